@@ -1,0 +1,92 @@
+#pragma once
+// The one CSV reader of the system: point files, trials.csv and raw trajectory files.
+//
+// Dialect:
+//  - a record ends at LF, CR or CRLF;
+//  - fields are separated by commas; a field is quoted only when '"' is its very first
+//    character; inside quotes commas and line breaks belong to the field and "" is one '"';
+//    after the closing quote, characters up to the next comma are appended to the field;
+//    outside a quoted field '"' is an ordinary character; a file ending inside quotes ends
+//    the field and the record there;
+//  - white space is never trimmed;
+//  - a line without any character is skipped (it still counts as a physical line);
+//  - a UTF-8 byte-order mark at the very start of the input is dropped.
+//
+// The input is read in chunks, so memory stays bounded by the longest record.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vovirido {
+
+// Raised when a file cannot be opened or read; the message names the path and the reason.
+class CsvFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class CsvReader {
+ public:
+  // Opens a file; throws CsvFileError naming the path and the reason when it cannot.
+  explicit CsvReader(const std::filesystem::path& path);
+  // Reads from text already in memory (tests, fuzzing).
+  static CsvReader from_string(std::string text);
+  ~CsvReader();
+  CsvReader(CsvReader&&) noexcept;
+  CsvReader& operator=(CsvReader&&) noexcept;
+
+  // Advances to the next record. Returns false at the end of the input.
+  // Throws CsvFileError when reading the file fails.
+  bool next_record();
+
+  // Fields of the current record. Views stay valid until the next call to next_record.
+  std::span<const std::string_view> fields() const;
+
+  // Physical line (from 1) on which the current record starts. Skipped empty lines and
+  // line breaks inside quoted fields count as lines.
+  std::size_t line_number() const;
+
+  // Name of the input, for messages (the path, or "<string>").
+  const std::string& source_name() const;
+
+ private:
+  CsvReader();
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// A table with a header: the first record names the columns.
+class CsvTable {
+ public:
+  // Reads the header at once. An input without any record has no header (has_header() false).
+  explicit CsvTable(CsvReader reader);
+
+  bool has_header() const;
+  const std::vector<std::string>& column_names() const;
+  // Index of the column of this name; when a name repeats, the last such column.
+  std::optional<std::size_t> column_index(std::string_view name) const;
+
+  // Advances to the next data row. False at the end of the input.
+  bool next_row();
+  // The row's field of a column index, or nullopt when the row is shorter.
+  std::optional<std::string_view> field(std::size_t column) const;
+  std::span<const std::string_view> row_fields() const;
+  std::size_t line_number() const;
+  const std::string& source_name() const;
+
+ private:
+  CsvReader reader_;
+  bool has_header_ = false;
+  std::vector<std::string> names_;
+};
+
+}  // namespace vovirido

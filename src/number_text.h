@@ -1,0 +1,26 @@
+#pragma once
+// Number text shared by every table the system reads.
+//
+// Whole number: optional white space, optional sign, one or more decimal digits, optional
+// white space ("1.0" is not whole).
+// Real number: optional white space, optional sign, digits with an optional decimal point
+// (digits on at least one side), optional exponent (e/E, optional sign, digits), optional
+// white space; or inf, infinity, nan in any letter case after an optional sign.
+// Too large for a double gives infinity, too small gives zero. No decimal comma, no
+// underscores, no hex. Empty text and anything else is not a number.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace vovirido {
+
+std::optional<double> parse_real(std::string_view text);
+
+// Whole numbers beyond the 64-bit range saturate at its limits, keeping their sign.
+std::optional<std::int64_t> parse_whole(std::string_view text);
+
+// Nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+double round_half_even(double value);
+
+}  // namespace vovirido

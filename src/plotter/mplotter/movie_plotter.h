@@ -1,0 +1,118 @@
+#pragma once
+// The movie engine: trials in, one MP4 movie out.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "plotter/mplotter/movie_segment.h"
+#include "plotter/mplotter/movie_settings.h"
+#include "plotter/mplotter/point.h"
+#include "plotter/mplotter/rgb_image.h"
+
+namespace vovirido {
+
+class Scene;
+
+// Canvas size in inches and the plot-area rectangle as fractions of the canvas, measured
+// from its bottom-left corner.
+struct CanvasLayout {
+  double canvas_width = 0;
+  double canvas_height = 0;
+  double left = 0;
+  double bottom = 0;
+  double width = 0;
+  double height = 0;
+};
+
+// Every failure of the engine carries one of these (or a platform error) with its message.
+class MoviePlotterError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One element of the datasets argument: a point-file path or a point list.
+using DatasetSource = std::variant<std::string, Dataset>;
+
+// Duration of a dataset in seconds: largest time minus smallest time.
+double _ds_duration(const Dataset& dataset);
+
+class MoviePlotter {
+ public:
+  // Loads the point files, validates the settings and normalises every trial.
+  // Throws MoviePlotterError (or a CSV/number error) with a message; on failure no engine exists.
+  MoviePlotter(std::vector<DatasetSource> data, std::string out_fn, MovieSettings settings = {});
+  virtual ~MoviePlotter();
+  MoviePlotter(const MoviePlotter&) = delete;
+  MoviePlotter& operator=(const MoviePlotter&) = delete;
+
+  // Makes the movie at filename(). May be called again; each call writes the movie anew.
+  void plot();
+
+  // Progress hooks, the engine's only replaceable operations. The base versions draw a text
+  // bar on standard output.
+  virtual void init_progress_bar();
+  virtual void update_progress_bar(double progress);
+
+  const std::string& filename() const { return filename_; }
+  const MovieSettings& settings() const { return settings_; }
+  const std::vector<Dataset>& datasets() const { return datasets_; }
+  std::pair<double, double> plot_area_size_pixels() const { return plot_area_size_pixels_; }
+  const std::vector<MovieSegment>& plt_segments() const { return plt_segments_; }
+  double plt_total_duration() const { return plt_total_duration_; }
+  // Number of the timeline's last frame (F - 1); needs a laid-out timeline.
+  long long plt_total_n_frames() const;
+
+  // --- Steps of construction and of the run; protected so tests and subclasses reach them.
+ protected:
+  // Construction (loading)
+  std::vector<Dataset> _load_data(const std::vector<DatasetSource>& data);
+  Dataset _load_points_from_csv(const std::string& csv_path);
+
+  // Normalisation
+  void _align_and_rescale_dataset_points();
+  std::pair<std::vector<double>, std::vector<double>> _dataset_dimensions() const;
+  void _rescale_datasets(const std::vector<double>& ds_widths, const std::vector<double>& ds_heights);
+  double single_ds_scale_factor(double w, double h) const;
+
+  // Timeline
+  double _init_data_to_plot();
+  std::vector<FrameList> _dataset_to_segment(const Dataset& dataset) const;
+  long long sec_to_nframes(double sec) const;
+  const MovieSegment& _find_segment_for_frame(long long frame_num) const;
+
+  // Canvas and scene
+  CanvasLayout _compute_canvas_size() const;
+  void _setup_figure();
+
+  // Frame generation
+  RgbImage _generate_frame(double t);
+  void _plot_point(const MovieSegment& segment, long long frame_num);
+  void _start_plotting_new_dataset(int ds_ind);
+  void _add_points(FrameList points);
+  void _set_blank_frame();
+
+  // --- Fields
+  std::string filename_;
+  MovieSettings settings_;
+  std::vector<Dataset> datasets_;
+  // Where each dataset came from, for messages: the file path, or empty for a point list.
+  std::vector<std::string> dataset_sources_;
+  std::pair<double, double> plot_area_size_pixels_{0, 0};
+  int progress_last_ = -1;
+  std::vector<MovieSegment> plt_segments_;
+
+  // Run state
+  double plt_total_duration_ = 0;
+  std::optional<long long> last_ind_in_segment_;
+  std::unique_ptr<Scene> plt_fig_;  // the canvas with its dot layer and title item
+  std::vector<std::pair<double, double>> plt_xy_;
+  std::vector<int> plt_z_;
+};
+
+}  // namespace vovirido

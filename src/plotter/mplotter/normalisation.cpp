@@ -1,0 +1,86 @@
+// Brings every trial into the common plot area: drops samples that are not drawn, scales each
+// trial by its own factor, centres it and makes its time start at 0.
+#include <algorithm>
+#include <string>
+
+#include "plotter/mplotter/movie_plotter.h"
+
+namespace vovirido {
+namespace {
+
+bool is_retained(const Point& p) { return p.t >= 0 && p.z > 0; }
+
+}  // namespace
+
+void MoviePlotter::_align_and_rescale_dataset_points() {
+  const auto [widths, heights] = _dataset_dimensions();
+  const double s = settings_.scale;
+  const double m = settings_.inner_margin;
+  const double largest_width = *std::max_element(widths.begin(), widths.end());
+  const double largest_height = *std::max_element(heights.begin(), heights.end());
+  plot_area_size_pixels_ = {largest_width * s + m * 2, largest_height * s + m * 2};
+  _rescale_datasets(widths, heights);
+}
+
+std::pair<std::vector<double>, std::vector<double>> MoviePlotter::_dataset_dimensions() const {
+  const double s = settings_.scale;
+  std::vector<double> widths;
+  std::vector<double> heights;
+  for (const Dataset& dataset : datasets_) {
+    double min_x = dataset.front().x * s, max_x = min_x;
+    double min_y = dataset.front().y * s, max_y = min_y;
+    for (const Point& p : dataset) {
+      min_x = std::min(min_x, p.x * s);
+      max_x = std::max(max_x, p.x * s);
+      min_y = std::min(min_y, p.y * s);
+      max_y = std::max(max_y, p.y * s);
+    }
+    widths.push_back(max_x - min_x);    // ds_width
+    heights.push_back(max_y - min_y);   // ds_height
+  }
+  return {widths, heights};
+}
+
+double MoviePlotter::single_ds_scale_factor(double w, double h) const {
+  const auto [pw, ph] = plot_area_size_pixels_;
+  const double fw = w > 0 ? pw / w : 1.0;
+  const double fh = h > 0 ? ph / h : 1.0;
+  return std::min(fw, fh);
+}
+
+void MoviePlotter::_rescale_datasets(const std::vector<double>& ds_widths,
+                                     const std::vector<double>& ds_heights) {
+  const double s = settings_.scale;
+  for (std::size_t i = 0; i < datasets_.size(); ++i) {
+    Dataset retained;
+    std::copy_if(datasets_[i].begin(), datasets_[i].end(), std::back_inserter(retained), is_retained);
+    if (retained.empty()) {
+      std::string where = "Trial #" + std::to_string(i);
+      if (!dataset_sources_.empty() && !dataset_sources_[i].empty()) where += " (" + dataset_sources_[i] + ")";
+      throw MoviePlotterError(where + " has no sample with time >= 0 and pressure > 0.");
+    }
+    const double f = single_ds_scale_factor(ds_widths[i] * s, ds_heights[i] * s);
+    double min_x = retained.front().x * f, max_x = min_x;
+    double min_y = retained.front().y * f, max_y = min_y;
+    double t0 = retained.front().t;
+    for (Point& p : retained) {
+      p.x = p.x * f;
+      p.y = p.y * f;
+      min_x = std::min(min_x, p.x);
+      max_x = std::max(max_x, p.x);
+      min_y = std::min(min_y, p.y);
+      max_y = std::max(max_y, p.y);
+      t0 = std::min(t0, p.t);
+    }
+    const double cx = (max_x + min_x) / 2;
+    const double cy = (max_y + min_y) / 2;
+    for (Point& p : retained) {
+      p.x = p.x - cx;
+      p.y = p.y - cy;
+      p.t = p.t - t0;
+    }
+    datasets_[i] = std::move(retained);
+  }
+}
+
+}  // namespace vovirido

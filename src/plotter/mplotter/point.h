@@ -1,0 +1,19 @@
+#pragma once
+
+#include <vector>
+
+namespace vovirido {
+
+// One pen sample: position, pressure (z) and time in seconds.
+struct Point {
+  double x = 0;
+  double y = 0;
+  double z = 0;
+  double t = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+// The ordered points of one trial; never empty inside the engine.
+using Dataset = std::vector<Point>;
+
+}  // namespace vovirido

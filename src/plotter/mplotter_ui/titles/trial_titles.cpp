@@ -1,0 +1,1 @@
+// Trial titles from the title format and trials.csv.

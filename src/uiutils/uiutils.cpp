@@ -1,0 +1,1 @@
+// Credit footer and screen size.

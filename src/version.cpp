@@ -1,0 +1,7 @@
+#include "version.h"
+
+namespace vovirido {
+
+Version version() { return {2, 0, 0}; }
+
+}  // namespace vovirido
