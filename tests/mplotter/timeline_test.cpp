@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plotter/mplotter/movie_plotter.h"
+
+namespace vovirido {
+namespace {
+
+// Reaches the engine's protected timeline steps.
+class TimelinePlotter : public MoviePlotter {
+ public:
+  using MoviePlotter::MoviePlotter;
+  using MoviePlotter::_dataset_to_segment;
+  using MoviePlotter::_find_segment_for_frame;
+  using MoviePlotter::_init_data_to_plot;
+  using MoviePlotter::sec_to_nframes;
+};
+
+// A straight stroke whose samples lie at the given times, all retained.
+Dataset stroke_at_times(const std::vector<double>& times) {
+  Dataset points;
+  double x = 0;
+  for (double t : times) points.push_back({x++, x * 0.5, 50, t});
+  return points;
+}
+
+Dataset stroke_lasting(double seconds) { return stroke_at_times({0, seconds / 2, seconds}); }
+
+struct SegmentView {
+  std::string kind;
+  int ds_num;
+  long long frame1;
+  long long n_frames;
+  friend bool operator==(const SegmentView&, const SegmentView&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const SegmentView& s) {
+  return os << s.kind << "(ds " << s.ds_num << ", frames " << s.frame1 << "+" << s.n_frames << ")";
+}
+
+std::vector<SegmentView> segments_of(const MoviePlotter& plotter) {
+  std::vector<SegmentView> views;
+  for (const MovieSegment& s : plotter.plt_segments()) views.push_back({s.kind, s.ds_num, s.frame1, s.n_frames});
+  return views;
+}
+
+std::vector<std::vector<double>> times_of(const std::vector<FrameList>& schedule) {
+  std::vector<std::vector<double>> times;
+  for (FrameList frame : schedule) {
+    times.emplace_back();
+    for (const Point& p : frame) times.back().push_back(p.t);
+  }
+  return times;
+}
+
+struct LayoutCase {
+  std::string name;
+  MovieSettings settings;
+  std::vector<SegmentView> segments;
+  double total_duration;
+  long long last_frame;
+};
+
+class TimelineLayout : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(TimelineLayout, LaysOutSegmentsDurationAndLastFrame) {
+  const LayoutCase& c = GetParam();
+  TimelinePlotter plotter({stroke_lasting(1.0), stroke_lasting(0.5)}, "out.mp4", c.settings);
+  const double duration = plotter._init_data_to_plot();
+  EXPECT_EQ(segments_of(plotter), c.segments);
+  EXPECT_NEAR(duration, c.total_duration, 1e-12);
+  EXPECT_EQ(plotter.plt_total_n_frames(), c.last_frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoTrials, TimelineLayout,
+    testing::Values(
+        LayoutCase{"defaults",
+                   {},
+                   {{"draw", 0, 0, 20}, {"hold", 0, 20, 10}, {"blank", 0, 30, 4}, {"draw", 1, 34, 10}, {"hold", 1, 44, 10}},
+                   2.7,
+                   53},
+        LayoutCase{"double_speed",
+                   {.speedup_factor = 2.0},
+                   {{"draw", 0, 0, 10}, {"hold", 0, 10, 5}, {"blank", 0, 15, 2}, {"draw", 1, 17, 5}, {"hold", 1, 22, 5}},
+                   1.35,
+                   26},
+        LayoutCase{"no_delays",
+                   {.end_of_dataset_delay = 0, .inter_dataset_delay = 0},
+                   {{"draw", 0, 0, 20}, {"draw", 1, 20, 10}},
+                   1.5,
+                   29},
+        LayoutCase{"negative_delays_count_as_none",
+                   {.end_of_dataset_delay = -1, .inter_dataset_delay = -0.5},
+                   {{"draw", 0, 0, 20}, {"draw", 1, 20, 10}},
+                   1.5,
+                   29}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Timeline, SlowSpeedRoundsDelayFramesUp) {
+  TimelinePlotter plotter({stroke_lasting(1.0)}, "out.mp4", {.speedup_factor = 0.3});
+  EXPECT_EQ(plotter.sec_to_nframes(0.5 / 0.3), 34);
+  EXPECT_EQ(plotter.sec_to_nframes(0.2 / 0.3), 14);
+}
+
+TEST(Timeline, SingleTrialNeverGetsBlank) {
+  TimelinePlotter plotter({stroke_lasting(1.0)}, "out.mp4");
+  plotter._init_data_to_plot();
+  EXPECT_EQ(segments_of(plotter), (std::vector<SegmentView>{{"draw", 0, 0, 20}, {"hold", 0, 20, 10}}));
+}
+
+struct ScheduleCase {
+  std::string name;
+  std::vector<double> times;
+  std::vector<std::vector<double>> frames;
+};
+
+class DrawingSchedule : public testing::TestWithParam<ScheduleCase> {};
+
+// The last frame list takes every remaining point, so the finished picture is complete.
+TEST_P(DrawingSchedule, PlacesEveryPointAndTheLastFrameTakesTheRest) {
+  const ScheduleCase& c = GetParam();
+  TimelinePlotter plotter({stroke_at_times(c.times)}, "out.mp4");
+  const Dataset& dataset = plotter.datasets()[0];
+  EXPECT_EQ(times_of(plotter._dataset_to_segment(dataset)), c.frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Defaults, DrawingSchedule,
+    testing::Values(
+        ScheduleCase{"uneven_times", {0, 0.02, 0.04, 0.06, 0.10, 0.12}, {{0}, {0.02, 0.04}, {0.06, 0.10, 0.12}}},
+        ScheduleCase{"shorter_than_a_frame", {0, 0.03}, {{0, 0.03}}},
+        ScheduleCase{"equal_first_times", {0, 0, 0.1}, {{0, 0}, {0.1}}},
+        ScheduleCase{"sample_above_every_time_keeps_one_back", {0, 0.01, 0.02, 0.2}, {{0}, {0.01, 0.02}, {}, {0.2}}},
+        ScheduleCase{"single_point_has_no_frames", {0}, {}},
+        ScheduleCase{"all_points_at_one_time", {0.5, 0.5}, {}},
+        // Out-of-order times are placed where the binary search finds them; nothing is sorted.
+        ScheduleCase{"unsorted_times", {0, 0.2, 0.01, 0.12, 0.16}, {{0}, {0.2, 0.01}, {}, {0.12, 0.16}}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Timeline, OnePointTrialGetsEmptyDrawAndHoldWithoutData) {
+  TimelinePlotter plotter({Dataset{{1, 2, 50, 0}}}, "out.mp4");
+  plotter._init_data_to_plot();
+  ASSERT_EQ(segments_of(plotter), (std::vector<SegmentView>{{"draw", 0, 0, 0}, {"hold", 0, 0, 10}}));
+  EXPECT_TRUE(plotter.plt_segments()[1].data.empty());
+}
+
+TEST(Timeline, HoldCarriesTheLastFrameList) {
+  TimelinePlotter plotter({stroke_at_times({0, 0.02, 0.04, 0.06, 0.10, 0.12})}, "out.mp4");
+  plotter._init_data_to_plot();
+  const MovieSegment& hold = plotter.plt_segments()[1];
+  ASSERT_EQ(hold.data.size(), 1u);
+  EXPECT_EQ(times_of(hold.data), (std::vector<std::vector<double>>{{0.06, 0.10, 0.12}}));
+}
+
+TEST(Timeline, FindsTheSegmentOfEveryFrameAndRejectsOthers) {
+  TimelinePlotter plotter({stroke_lasting(1.0), stroke_lasting(0.5)}, "out.mp4");
+  plotter._init_data_to_plot();
+  EXPECT_EQ(plotter._find_segment_for_frame(0).kind, "draw");
+  EXPECT_EQ(plotter._find_segment_for_frame(19).kind, "draw");
+  EXPECT_EQ(plotter._find_segment_for_frame(20).kind, "hold");
+  EXPECT_EQ(plotter._find_segment_for_frame(33).kind, "blank");
+  EXPECT_EQ(plotter._find_segment_for_frame(34).ds_num, 1);
+  EXPECT_EQ(plotter._find_segment_for_frame(53).kind, "hold");
+  for (long long frame : {-1LL, 54LL}) {
+    try {
+      plotter._find_segment_for_frame(frame);
+      ADD_FAILURE() << "frame " << frame << " was found";
+    } catch (const MoviePlotterError& e) {
+      EXPECT_EQ(std::string(e.what()), "Frame #" + std::to_string(frame) + " is out of range.");
+    }
+  }
+}
+
+TEST(Timeline, ZeroDurationTrialWithoutHoldHasNoFrames) {
+  TimelinePlotter plotter({Dataset{{1, 2, 50, 0}}}, "out.mp4", {.end_of_dataset_delay = 0});
+  plotter._init_data_to_plot();
+  EXPECT_EQ(plotter.plt_total_n_frames(), -1);
+  EXPECT_THROW(plotter._find_segment_for_frame(0), MoviePlotterError);
+}
+
+TEST(Timeline, LayingOutAgainGivesTheSameTimeline) {
+  TimelinePlotter plotter({stroke_lasting(1.0), stroke_lasting(0.5)}, "out.mp4");
+  plotter._init_data_to_plot();
+  const auto first = segments_of(plotter);
+  plotter._init_data_to_plot();
+  EXPECT_EQ(segments_of(plotter), first);
+}
+
+}  // namespace
+}  // namespace vovirido
