@@ -1,12 +1,110 @@
+// Frame callback: brings the scene up to date for one frame number and renders it. Dots
+// accumulate from frame to frame within a trial, so the encoder must ask for the frames in
+// order; the scene paints only the dots added since the previous frame.
+#include <algorithm>
+#include <string>
+
+#include "number_text.h"
 #include "plotter/mplotter/movie_plotter.h"
 #include "plotter/mplotter/scene.h"
 
 namespace vovirido {
+namespace {
 
-RgbImage MoviePlotter::_generate_frame(double) { throw MoviePlotterError("frames: not built yet"); }
-void MoviePlotter::_plot_point(const MovieSegment&, long long) {}
-void MoviePlotter::_start_plotting_new_dataset(int) {}
-void MoviePlotter::_add_points(FrameList) {}
-void MoviePlotter::_set_blank_frame() {}
+const MovieSegment* draw_segment_of(const std::vector<MovieSegment>& segments, int ds_num) {
+  for (const MovieSegment& segment : segments) {
+    if (segment.kind == "draw" && segment.ds_num == ds_num) return &segment;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+RgbImage MoviePlotter::_generate_frame(double t) {
+  if (!plt_fig_) throw MoviePlotterError("The canvas is not set up.");
+  const auto n = static_cast<long long>(round_half_even(t * settings_.fps));
+  const MovieSegment& segment = _find_segment_for_frame(n);
+  if (segment.kind == "draw") {
+    _plot_point(segment, n);
+  } else if (segment.kind == "hold") {
+    // A trial of duration 0 has no draw frames; its hold shows it finished all the same.
+    const MovieSegment* draw = draw_segment_of(plt_segments_, segment.ds_num);
+    if (draw && draw->n_frames == 0 && plt_current_trial_ != segment.ds_num) {
+      _start_trial_without_frames(segment.ds_num);
+    }
+  } else if (segment.kind == "blank") {
+    _set_blank_frame();
+  } else {
+    throw MoviePlotterError("Unknown segment kind: " + segment.kind);
+  }
+  RgbImage image = figure_to_rgb_image(*plt_fig_);
+  // A timeline of one frame has last frame number 0: that frame is the whole movie.
+  const long long last_frame = plt_total_n_frames();
+  update_progress_bar(last_frame > 0 ? static_cast<double>(n) / static_cast<double>(last_frame) * 100 : 100.0);
+  return image;
+}
+
+void MoviePlotter::_plot_point(const MovieSegment& segment, long long frame_num) {
+  long long i = frame_num - segment.frame1;
+  if (i < 0) {
+    i = 0;
+  } else if (i >= segment.n_frames) {
+    i = segment.n_frames - 1;
+  }
+  if (last_ind_in_segment_ == i) return;
+  last_ind_in_segment_ = i;
+
+  const std::size_t dots_before = plt_xy_.size();
+  if (i == 0) _start_plotting_new_dataset(segment.ds_num);
+  _add_points(segment.data.at(static_cast<std::size_t>(i)));
+
+  // The dot layer shows the whole of plt_xy_. When it already shows everything but the dots
+  // just added, hand it only those, so the kept picture gains just them.
+  if (i != 0 && plt_fig_->dot_count() == dots_before) {
+    plt_fig_->append_dots(std::span(plt_xy_).subspan(dots_before), std::span(plt_z_).subspan(dots_before));
+  } else {
+    plt_fig_->replace_dots(plt_xy_, plt_z_);
+  }
+}
+
+void MoviePlotter::_start_plotting_new_dataset(int ds_ind) {
+  plt_xy_.clear();
+  plt_z_.clear();
+  if (settings_.titles) {
+    const std::vector<std::string>& titles = *settings_.titles;
+    if (ds_ind < 0 || static_cast<std::size_t>(ds_ind) >= titles.size()) {
+      throw MoviePlotterError("Trial #" + std::to_string(ds_ind) + " has no title: " +
+                              std::to_string(titles.size()) + " titles given for " +
+                              std::to_string(datasets_.size()) + " datasets.");
+    }
+    plt_fig_->set_title_text(titles[static_cast<std::size_t>(ds_ind)]);
+    plt_fig_->show_title();
+  }
+  last_ind_in_segment_.reset();
+  plt_current_trial_ = ds_ind;
+}
+
+void MoviePlotter::_add_points(FrameList points) {
+  const double black_pressure = settings_.black_pressure;
+  if (!points.empty() && !(black_pressure > 0)) {
+    throw MoviePlotterError("black_pressure must be greater than 0.");
+  }
+  for (const Point& p : points) {
+    plt_xy_.emplace_back(p.x, p.y);
+    const double shade = round_half_even(std::min(p.z, black_pressure) / black_pressure * 255);
+    plt_z_.push_back(static_cast<int>(shade));
+  }
+}
+
+void MoviePlotter::_set_blank_frame() {
+  plt_fig_->clear_dots();
+  plt_fig_->hide_title();
+}
+
+void MoviePlotter::_start_trial_without_frames(int ds_ind) {
+  _start_plotting_new_dataset(ds_ind);
+  _add_points(datasets_.at(static_cast<std::size_t>(ds_ind)));
+  plt_fig_->replace_dots(plt_xy_, plt_z_);
+}
 
 }  // namespace vovirido

@@ -96,6 +96,8 @@ class MoviePlotter {
   void _start_plotting_new_dataset(int ds_ind);
   void _add_points(FrameList points);
   void _set_blank_frame();
+  // A trial without draw frames starts at its hold instead: its title and all its points.
+  void _start_trial_without_frames(int ds_ind);
 
   // --- Fields
   std::string filename_;
@@ -113,6 +115,8 @@ class MoviePlotter {
   std::unique_ptr<Scene> plt_fig_;  // the canvas with its dot layer and title item
   std::vector<std::pair<double, double>> plt_xy_;
   std::vector<int> plt_z_;
+  // The trial whose dots plt_xy_ holds: absent until a trial starts in this run.
+  std::optional<int> plt_current_trial_;
 };
 
 }  // namespace vovirido

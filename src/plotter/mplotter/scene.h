@@ -1,11 +1,119 @@
 #pragma once
-// Off-screen picture of one run: canvas, plot area, dot layer and title item.
+// Off-screen picture of one run: the canvas, the plot area with its coordinate system, the dot
+// layer and the title item, drawn with Cairo at 72 dots per inch (one point = one image pixel).
+//
+// The scene keeps its rendered picture between renders. When the dot layer only grew since the
+// last render, the next render paints just the new dots onto the kept picture; any other change
+// (dots replaced or cleared, title changed, shown or hidden) repaints the picture from scratch.
+// Dots are composited one by one in list order either way, so both paths give the same pixels.
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "plotter/mplotter/rgb_image.h"
+
+// Cairo's handle types, declared here so the header does not pull in cairo.h.
+using cairo_surface_t = struct _cairo_surface;
+using cairo_t = struct _cairo;
 
 namespace vovirido {
 
+// Where the plot area lies on the canvas and how engine pixels map onto image pixels.
+struct PlotGeometry {
+  double canvas_width = 0;             // inches
+  double canvas_height = 0;            // inches
+  double h_margin = 0;                 // inches, left and right of the plot area
+  double v_margin = 0;                 // inches, below the plot area
+  double inches_per_engine_pixel = 0;  // the common scale of both directions
+  double plot_width = 0;               // W, engine pixels
+  double plot_height = 0;              // H, engine pixels
+
+  // Continuous image coordinates of an engine position, from the frame's left and top edges.
+  double column(double x) const { return 72 * (h_margin + (x + plot_width / 2) * inches_per_engine_pixel); }
+  double row(double y) const {
+    return 72 * (canvas_height - v_margin - (y + plot_height / 2) * inches_per_engine_pixel);
+  }
+
+  // Frame size in whole image pixels: the canvas rounded up, then widened by one background
+  // pixel at the right or bottom where needed to make it even (the video encoder needs that).
+  int width_pixels() const;
+  int height_pixels() const;
+};
+
+struct SceneStyle {
+  double point_size = 5;      // dot area in square points
+  double title_fontsize = 8;  // points
+  bool invert = false;        // black background and white ink
+};
+
+struct CairoSurfaceDeleter {
+  void operator()(cairo_surface_t* surface) const;
+};
+struct CairoContextDeleter {
+  void operator()(cairo_t* context) const;
+};
+using CairoSurface = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
+using CairoContext = std::unique_ptr<cairo_t, CairoContextDeleter>;
+
 class Scene {
  public:
-  ~Scene() = default;
+  using Position = std::pair<double, double>;  // (x, y) in engine pixels
+
+  // A canvas in the scheme's background with an empty dot layer and a hidden, empty title.
+  // Throws MoviePlotterError when Cairo cannot create the canvas.
+  Scene(const PlotGeometry& geometry, const SceneStyle& style);
+
+  const PlotGeometry& geometry() const { return geometry_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // Dot layer. Shades run from 0 (background colour) to 255 (ink colour); one per position.
+  void replace_dots(std::span<const Position> positions, std::span<const int> shades);
+  // Adds dots after the current ones; they are painted over the kept picture.
+  void append_dots(std::span<const Position> positions, std::span<const int> shades);
+  void clear_dots();
+  std::size_t dot_count() const { return positions_.size(); }
+
+  // Title item.
+  void set_title_text(std::string text);
+  void show_title();
+  void hide_title();
+  const std::string& title_text() const { return title_text_; }
+  bool title_visible() const { return title_visible_; }
+
+  // Brings the kept picture up to date and returns it as an RGB image.
+  RgbImage render();
+  // The same picture painted afresh on a new canvas, for checking the kept one.
+  RgbImage render_from_scratch() const;
+
+ private:
+  void paint_everything(cairo_t* cr) const;
+  void paint_dots(cairo_t* cr, std::size_t first, std::size_t end) const;
+  void paint_title(cairo_t* cr) const;
+
+  PlotGeometry geometry_;
+  SceneStyle style_;
+  int width_ = 0;
+  int height_ = 0;
+  double background_ = 1;  // grey level 0..1 of the background
+  double ink_ = 0;         // grey level 0..1 of the title and of shade 255
+
+  std::vector<Position> positions_;
+  std::vector<int> shades_;
+  std::string title_text_;
+  bool title_visible_ = false;
+
+  CairoSurface surface_;
+  CairoContext context_;
+  std::size_t painted_dots_ = 0;  // dots of the layer already on the kept picture
+  bool repaint_ = true;           // the kept picture must be painted from scratch
 };
+
+// Renders the run's canvas into an RGB image (rows from the top, no alpha).
+RgbImage figure_to_rgb_image(Scene& figure);
 
 }  // namespace vovirido

@@ -1,0 +1,214 @@
+#include "plotter/mplotter/scene.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <string>
+
+#include "plotter/mplotter/movie_plotter.h"
+
+namespace vovirido {
+namespace {
+
+// Cairo's image surfaces are limited to this many pixels in each direction.
+constexpr double kLargestSide = 32767;
+
+// A side within a millionth of a pixel of a whole number is that whole number, so that a
+// canvas of exactly 360 pixels computed as 360.00000000000006 does not gain a column.
+int even_pixels(double inches) {
+  const double pixels = std::ceil(inches * 72 - 1e-6);
+  if (!(pixels >= 0 && pixels < kLargestSide)) {
+    throw MoviePlotterError("The canvas is too large to draw: " + std::to_string(inches) + " inches.");
+  }
+  const int whole = static_cast<int>(pixels);
+  return whole % 2 == 0 ? whole : whole + 1;
+}
+
+struct FontOptionsDeleter {
+  void operator()(cairo_font_options_t* options) const { cairo_font_options_destroy(options); }
+};
+using FontOptions = std::unique_ptr<cairo_font_options_t, FontOptionsDeleter>;
+
+void check_status(cairo_status_t status) {
+  if (status != CAIRO_STATUS_SUCCESS) throw MoviePlotterError(cairo_status_to_string(status));
+}
+
+CairoSurface make_surface(int width, int height) {
+  CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+  check_status(cairo_surface_status(surface.get()));
+  return surface;
+}
+
+CairoContext make_context(cairo_surface_t* surface) {
+  CairoContext context(cairo_create(surface));
+  check_status(cairo_status(context.get()));
+  return context;
+}
+
+RgbImage surface_to_rgb(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  RgbImage image;
+  image.width = cairo_image_surface_get_width(surface);
+  image.height = cairo_image_surface_get_height(surface);
+  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  std::uint8_t* out = image.pixels.data();
+  for (int row = 0; row < image.height; ++row) {
+    const unsigned char* line = data + static_cast<std::size_t>(row) * stride;
+    for (int column = 0; column < image.width; ++column) {
+      // RGB24 keeps each pixel as a native 32-bit word 0x00RRGGBB.
+      std::uint32_t pixel;
+      std::memcpy(&pixel, line + column * 4, sizeof pixel);
+      *out++ = static_cast<std::uint8_t>(pixel >> 16);
+      *out++ = static_cast<std::uint8_t>(pixel >> 8);
+      *out++ = static_cast<std::uint8_t>(pixel);
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+int PlotGeometry::width_pixels() const { return even_pixels(canvas_width); }
+int PlotGeometry::height_pixels() const { return even_pixels(canvas_height); }
+
+void CairoSurfaceDeleter::operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+void CairoContextDeleter::operator()(cairo_t* context) const { cairo_destroy(context); }
+
+Scene::Scene(const PlotGeometry& geometry, const SceneStyle& style)
+    : geometry_(geometry),
+      style_(style),
+      width_(geometry.width_pixels()),
+      height_(geometry.height_pixels()),
+      background_(style.invert ? 0.0 : 1.0),
+      ink_(style.invert ? 1.0 : 0.0),
+      surface_(make_surface(width_, height_)),
+      context_(make_context(surface_.get())) {}
+
+void Scene::replace_dots(std::span<const Position> positions, std::span<const int> shades) {
+  positions_.assign(positions.begin(), positions.end());
+  shades_.assign(shades.begin(), shades.end());
+  repaint_ = true;
+}
+
+void Scene::append_dots(std::span<const Position> positions, std::span<const int> shades) {
+  positions_.insert(positions_.end(), positions.begin(), positions.end());
+  shades_.insert(shades_.end(), shades.begin(), shades.end());
+}
+
+void Scene::clear_dots() {
+  positions_.clear();
+  shades_.clear();
+  repaint_ = true;
+}
+
+void Scene::set_title_text(std::string text) {
+  if (text == title_text_) return;
+  title_text_ = std::move(text);
+  if (title_visible_) repaint_ = true;
+}
+
+void Scene::show_title() {
+  if (!title_visible_) repaint_ = true;
+  title_visible_ = true;
+}
+
+void Scene::hide_title() {
+  if (title_visible_) repaint_ = true;
+  title_visible_ = false;
+}
+
+RgbImage Scene::render() {
+  cairo_t* cr = context_.get();
+  if (repaint_) {
+    paint_everything(cr);
+    repaint_ = false;
+  } else {
+    paint_dots(cr, painted_dots_, positions_.size());
+  }
+  painted_dots_ = positions_.size();
+  check_status(cairo_status(cr));
+  return surface_to_rgb(surface_.get());
+}
+
+RgbImage Scene::render_from_scratch() const {
+  CairoSurface surface = make_surface(width_, height_);
+  CairoContext context = make_context(surface.get());
+  paint_everything(context.get());
+  check_status(cairo_status(context.get()));
+  return surface_to_rgb(surface.get());
+}
+
+// The title goes beneath the dots: it lies above the plot area, and the two can share at most
+// one anti-aliased row of pixels. Painting it first lets later dots compose onto the kept
+// picture exactly as they do onto a fresh one.
+void Scene::paint_everything(cairo_t* cr) const {
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgb(cr, background_, background_, background_);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  if (title_visible_) paint_title(cr);
+  paint_dots(cr, 0, positions_.size());
+}
+
+void Scene::paint_dots(cairo_t* cr, std::size_t first, std::size_t end) const {
+  if (first >= end) return;
+  const PlotGeometry& g = geometry_;
+  const double left = g.column(-g.plot_width / 2);
+  const double right = g.column(g.plot_width / 2);
+  const double top = g.row(g.plot_height / 2);
+  const double bottom = g.row(-g.plot_height / 2);
+  const double radius = std::sqrt(style_.point_size) / 2;
+
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, left, top, right - left, bottom - top);
+  cairo_clip(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+  for (std::size_t i = first; i < end; ++i) {
+    // Shade s lies s/255 of the way from the background to the ink.
+    const double grey = background_ + (ink_ - background_) * (shades_[i] / 255.0);
+    cairo_set_source_rgb(cr, grey, grey, grey);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, g.column(positions_[i].first), g.row(positions_[i].second), radius, 0, 2 * std::numbers::pi);
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+}
+
+void Scene::paint_title(cairo_t* cr) const {
+  if (title_text_.empty()) return;
+  const PlotGeometry& g = geometry_;
+  cairo_save(cr);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, style_.title_fontsize);
+  // Unhinted outlines and metrics keep the title exactly where the layout puts it.
+  const FontOptions options(cairo_font_options_create());
+  cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options.get());
+
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  cairo_text_extents_t text;
+  cairo_text_extents(cr, title_text_.c_str(), &text);
+  // The text box runs from the font's ascent above the baseline to its descent below; its
+  // bottom sits h_margin engine pixels (the inch setting taken as a count of engine pixels)
+  // above the plot area, centred on x = 0.
+  const double bottom = g.row(g.plot_height / 2 + g.h_margin);
+  cairo_move_to(cr, g.column(0) - text.x_advance / 2, bottom - font.descent);
+  cairo_set_source_rgb(cr, ink_, ink_, ink_);
+  cairo_show_text(cr, title_text_.c_str());
+  cairo_restore(cr);
+}
+
+RgbImage figure_to_rgb_image(Scene& figure) { return figure.render(); }
+
+}  // namespace vovirido
