@@ -1,0 +1,7 @@
+#pragma once
+// The Qt-free library: version, common utilities and the raw trajectory reader.
+// (Qt helpers such as screen_size live apart in uiutils/.)
+
+#include "commonio/trajectory.h"
+#include "utils/utils.h"
+#include "version.h"
