@@ -1,1 +1,119 @@
-// Trial titles from the title format and trials.csv.
+#include "plotter/mplotter_ui/titles/trial_titles.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "csv_reader.h"
+#include "number_text.h"
+#include "plotter/mplotter_ui/titles/title_number_format.h"
+
+namespace vovirido {
+namespace {
+
+constexpr std::string_view kTableName = "trials.csv";
+constexpr std::string_view kFileNameColumn = "traj_file_name";
+
+std::filesystem::path trials_table_path(const std::string& trial_file) {
+  // An empty folder part joins to a name relative to the working folder.
+  return std::filesystem::path(trial_file).parent_path() / kTableName;
+}
+
+bool table_exists(const std::filesystem::path& path) {
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(path, ignored);
+}
+
+std::string replacement_for(std::string_view value) {
+  if (value == "NA") return "NA";
+  if (std::optional<double> number = parse_real(value)) return format_title_number(*number);
+  return std::string(value);
+}
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+  std::string result;
+  std::size_t copied_up_to = 0;
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + from.size())) {
+    result.append(text, copied_up_to, at - copied_up_to);
+    result.append(to);
+    copied_up_to = at + from.size();
+  }
+  result.append(text, copied_up_to);
+  text = std::move(result);
+}
+
+// Fills the placeholders of one title from the table's row for base_name. The table is
+// read only up to that row.
+std::string title_from_table(const std::filesystem::path& table_path, const std::string& base_name,
+                             const std::string& title_str, std::vector<std::string>& warnings) {
+  CsvTable table{CsvReader(table_path)};
+  if (!table.has_header()) throw TitleError("trials.csv is empty: " + table_path.string());
+  std::optional<std::size_t> name_column = table.column_index(kFileNameColumn);
+  if (!name_column) throw TitleError("trials.csv missing required column 'traj_file_name'");
+
+  bool matched = false;
+  while (table.next_row()) {
+    if (table.field(*name_column) == std::optional<std::string_view>(base_name)) {
+      matched = true;
+      break;
+    }
+  }
+  if (!matched) warnings.push_back("No matching row in trials.csv for " + base_name + ". Using NA.");
+
+  std::string title = title_str;
+  for (const TitlePlaceholder& placeholder : find_title_placeholders(title_str)) {
+    std::optional<std::size_t> column = table.column_index(placeholder.keyword);
+    if (!column) throw TitleError("Keyword '" + placeholder.keyword + "' not found in trials.csv");
+    std::string replacement = "NA";
+    if (matched) {
+      std::optional<std::string_view> value = table.field(*column);
+      if (!value) {
+        throw TitleError("The row for " + base_name + " in trials.csv has no value in column '" +
+                         placeholder.keyword + "'");
+      }
+      replacement = replacement_for(*value);
+    }
+    replace_all(title, "{" + placeholder.keyword + "}", replacement);
+  }
+  return title;
+}
+
+}  // namespace
+
+std::string path_base_name(std::string_view path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+std::string strip_extension(std::string_view name) {
+  std::size_t first_non_dot = name.find_first_not_of('.');
+  std::size_t last_dot = name.rfind('.');
+  if (first_non_dot == std::string_view::npos || last_dot == std::string_view::npos ||
+      last_dot < first_non_dot) {
+    return std::string(name);
+  }
+  return std::string(name.substr(0, last_dot));
+}
+
+GeneratedTitles generate_titles_for_files(const std::vector<std::string>& input_files,
+                                          const std::string& title_format) {
+  GeneratedTitles result;
+  result.titles.reserve(input_files.size());
+  for (const std::string& file : input_files) {
+    std::string base_name = path_base_name(file);
+    std::string title_str = title_format.empty() ? strip_extension(base_name) : title_format;
+    if (title_str.find('{') == std::string::npos) {
+      result.titles.push_back(std::move(title_str));
+      continue;
+    }
+    std::filesystem::path table_path = trials_table_path(file);
+    if (!table_exists(table_path)) {
+      result.warnings.push_back("No trials.csv found for " + base_name + ". Using NA.");
+      result.titles.push_back(_replace_all_keywords_with_na(title_str));
+      continue;
+    }
+    result.titles.push_back(title_from_table(table_path, base_name, title_str, result.warnings));
+  }
+  return result;
+}
+
+}  // namespace vovirido

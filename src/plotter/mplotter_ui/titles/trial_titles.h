@@ -1,0 +1,37 @@
+#pragma once
+// Trial titles: one title per trial file from the title format and the trials.csv table
+// beside each file. Qt-free, so the desktop preview, the movie worker and the command-line
+// tool share it; it keeps no state, so any thread may call it.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plotter/mplotter_ui/titles/title_placeholders.h"
+
+namespace vovirido {
+
+// A failure that stops title generation; what() is the message shown to the user.
+class TitleError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct GeneratedTitles {
+  std::vector<std::string> titles;    // one per input file, in input order
+  std::vector<std::string> warnings;  // at most one per input file, in input order
+};
+
+// Throws TitleError (or CsvFileError when a trials.csv cannot be read); a failure returns
+// none of the titles or warnings gathered so far.
+GeneratedTitles generate_titles_for_files(const std::vector<std::string>& input_files,
+                                          const std::string& title_format);
+
+// Last component of a path: the file name with its extension.
+std::string path_base_name(std::string_view path);
+
+// A file name without its extension. Leading dots never start an extension.
+std::string strip_extension(std::string_view name);
+
+}  // namespace vovirido
