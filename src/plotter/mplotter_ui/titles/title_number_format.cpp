@@ -7,7 +7,7 @@ namespace vovirido {
 
 std::string format_title_number(double value) {
   if (std::isnan(value)) return "nan";
-  // to_chars with a precision is specified as printf "%.6g" in the "C" locale: correctly
+  // to_chars with a precision behaves as printf "%.6g" in the "C" locale: correctly
   // rounded, exact ties to even, trailing zeros dropped.
   char buffer[32];
   auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
