@@ -1,1 +1,346 @@
 #include "csv_reader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace vovirido {
+namespace {
+
+constexpr std::size_t kChunkSize = 256 * 1024;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Bytes that end an unquoted field.
+struct FieldEndTable {
+  bool ends[256] = {};
+  constexpr FieldEndTable() {
+    ends[static_cast<unsigned char>(',')] = true;
+    ends[static_cast<unsigned char>('\r')] = true;
+    ends[static_cast<unsigned char>('\n')] = true;
+  }
+};
+constexpr FieldEndTable kFieldEnd;
+
+bool ends_field(char c) { return kFieldEnd.ends[static_cast<unsigned char>(c)]; }
+
+// Line breaks in [first, last): CR, LF and CRLF each count once.
+std::size_t count_line_breaks(const char* buffer, std::size_t first, std::size_t last) {
+  std::size_t breaks = 0;
+  for (std::size_t i = first; i < last; ++i) {
+    if (buffer[i] == '\r') {
+      ++breaks;
+    } else if (buffer[i] == '\n' && (i == 0 || buffer[i - 1] != '\r')) {
+      ++breaks;
+    }
+  }
+  return breaks;
+}
+
+// UTF-8 as the standard defines it: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool is_valid_utf8(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size) {
+    // Plain ASCII is by far the most common: test eight bytes at a time.
+    if (i + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char lead = bytes[i];
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + length > size) return false;
+    if (bytes[i + 1] < low || bytes[i + 1] > high) return false;
+    for (std::size_t k = 2; k < length; ++k) {
+      if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct CsvReader::State {
+  FileHandle file;  // null when reading from memory
+  std::string source_name;
+  std::string buffer;
+  std::size_t begin = 0;  // first byte not yet consumed
+  std::size_t end = 0;    // end of the bytes read so far
+  bool eof = false;
+  bool at_start = true;   // the byte-order mark is looked for once
+  bool had_content = false;
+  std::size_t line = 1;   // physical line of buffer[begin]
+  std::size_t record_line = 0;
+  std::vector<std::string_view> fields;
+  std::string scratch;    // unescaped quoted fields of the current record
+
+  enum class Parse { kRecord, kNeedMore, kEnd };
+
+  void refill();
+  Parse parse_record();
+};
+
+void CsvReader::State::refill() {
+  if (!file) {
+    eof = true;
+    return;
+  }
+  // Keep the unfinished record; grow when it fills the whole buffer.
+  const std::size_t kept = end - begin;
+  if (begin > 0 && kept > 0) std::memmove(buffer.data(), buffer.data() + begin, kept);
+  begin = 0;
+  end = kept;
+  if (buffer.size() < kChunkSize) buffer.resize(kChunkSize);
+  if (end == buffer.size()) buffer.resize(buffer.size() * 2);
+  const std::size_t got = std::fread(buffer.data() + end, 1, buffer.size() - end, file.get());
+  end += got;
+  if (got == 0) {
+    if (std::ferror(file.get())) {
+      const int error = errno;
+      throw CsvFileError("Cannot read '" + source_name + "': " + std::strerror(error));
+    }
+    eof = true;
+  }
+}
+
+CsvReader::State::Parse CsvReader::State::parse_record() {
+  if (at_start) {
+    if (end - begin < 3 && !eof) return Parse::kNeedMore;
+    // A byte-order mark is an encoding marker, not text of the first field.
+    if (end - begin >= 3 && std::memcmp(buffer.data() + begin, "\xEF\xBB\xBF", 3) == 0) begin += 3;
+    at_start = false;
+    had_content = end > begin;
+  }
+  const char* buf = buffer.data();
+
+  // Lines without any character are skipped; they are committed at once.
+  for (;;) {
+    if (begin == end) return eof ? Parse::kEnd : Parse::kNeedMore;
+    const char c = buf[begin];
+    if (c == '\n') {
+      ++begin;
+      ++line;
+    } else if (c == '\r') {
+      if (begin + 1 == end && !eof) return Parse::kNeedMore;
+      ++begin;
+      ++line;
+      if (begin < end && buf[begin] == '\n') ++begin;
+    } else {
+      break;
+    }
+  }
+
+  const std::size_t record_start = begin;
+  std::size_t p = begin;
+  std::size_t breaks = 0;
+  fields.clear();
+  scratch.clear();
+  // Unescaped text is never longer than its raw text, so views into scratch stay valid.
+  scratch.reserve(end - record_start);
+
+  for (;;) {
+    if (p < end && buf[p] == '"') {
+      ++p;
+      std::size_t segment = p;  // start of text not yet copied to scratch
+      std::size_t content_end = 0;
+      bool in_scratch = false;
+      const std::size_t scratch_start = scratch.size();
+      bool ended_by_eof = false;
+      for (;;) {
+        const void* found = std::memchr(buf + p, '"', end - p);
+        if (found == nullptr) {
+          if (!eof) return Parse::kNeedMore;
+          // The input ends inside quotes: the field and the record end here.
+          breaks += count_line_breaks(buf, p, end);
+          content_end = end;
+          p = end;
+          ended_by_eof = true;
+          break;
+        }
+        const std::size_t quote = static_cast<const char*>(found) - buf;
+        breaks += count_line_breaks(buf, p, quote);
+        if (quote + 1 == end && !eof) return Parse::kNeedMore;
+        if (quote + 1 < end && buf[quote + 1] == '"') {
+          // "" stands for one quote: keep the text up to and including the first of them.
+          scratch.append(buf + segment, quote + 1 - segment);
+          in_scratch = true;
+          segment = quote + 2;
+          p = quote + 2;
+          continue;
+        }
+        content_end = quote;
+        p = quote + 1;
+        break;
+      }
+      // Characters after the closing quote, up to the next comma, join the field.
+      const std::size_t tail_start = p;
+      if (!ended_by_eof) {
+        while (p < end && !ends_field(buf[p])) ++p;
+        if (p == end && !eof) return Parse::kNeedMore;
+      }
+      if (in_scratch || p != tail_start) {
+        scratch.append(buf + segment, content_end - segment);
+        scratch.append(buf + tail_start, p - tail_start);
+        fields.emplace_back(scratch.data() + scratch_start, scratch.size() - scratch_start);
+      } else {
+        fields.emplace_back(buf + segment, content_end - segment);
+      }
+    } else {
+      const std::size_t field_start = p;
+      while (p < end && !ends_field(buf[p])) ++p;
+      if (p == end && !eof) return Parse::kNeedMore;
+      fields.emplace_back(buf + field_start, p - field_start);
+    }
+
+    if (p == end) break;  // the input ends without a final line break
+    if (buf[p] == ',') {
+      ++p;
+      continue;
+    }
+    if (buf[p] == '\r') {
+      if (p + 1 == end && !eof) return Parse::kNeedMore;
+      ++p;
+      if (p < end && buf[p] == '\n') ++p;
+    } else {
+      ++p;
+    }
+    ++breaks;
+    break;
+  }
+
+  record_line = line;
+  if (!is_valid_utf8(std::string_view(buf + record_start, p - record_start))) {
+    throw CsvFileError(source_name + ", line " + std::to_string(record_line) + ": the text is not valid UTF-8");
+  }
+  line += breaks;
+  begin = p;
+  return Parse::kRecord;
+}
+
+CsvReader::CsvReader() : state_(std::make_unique<State>()) {}
+
+CsvReader::CsvReader(const std::filesystem::path& path) : CsvReader() {
+  state_->source_name = path.string();
+  errno = 0;
+  state_->file.reset(std::fopen(path.c_str(), "rb"));
+  if (!state_->file) {
+    const int error = errno;
+    throw CsvFileError("Cannot open '" + state_->source_name + "': " +
+                       (error != 0 ? std::strerror(error) : "unknown reason"));
+  }
+  // The reader keeps its own buffer; a second one inside stdio would only copy.
+  std::setvbuf(state_->file.get(), nullptr, _IONBF, 0);
+}
+
+CsvReader CsvReader::from_string(std::string text) {
+  CsvReader reader;
+  reader.state_->source_name = "<string>";
+  reader.state_->buffer = std::move(text);
+  reader.state_->end = reader.state_->buffer.size();
+  reader.state_->eof = true;
+  return reader;
+}
+
+CsvReader::~CsvReader() = default;
+CsvReader::CsvReader(CsvReader&&) noexcept = default;
+CsvReader& CsvReader::operator=(CsvReader&&) noexcept = default;
+
+bool CsvReader::next_record() {
+  for (;;) {
+    switch (state_->parse_record()) {
+      case State::Parse::kRecord:
+        return true;
+      case State::Parse::kEnd:
+        state_->fields.clear();
+        state_->file.reset();  // closed as soon as everything is read
+        return false;
+      case State::Parse::kNeedMore:
+        state_->refill();
+        break;
+    }
+  }
+}
+
+std::span<const std::string_view> CsvReader::fields() const { return state_->fields; }
+
+std::size_t CsvReader::line_number() const { return state_->record_line; }
+
+const std::string& CsvReader::source_name() const { return state_->source_name; }
+
+bool CsvReader::had_content() const { return state_->had_content; }
+
+CsvTable::CsvTable(CsvReader reader) : reader_(std::move(reader)) {
+  if (!reader_.next_record()) {
+    // Only empty lines: the first of them is a header without names.
+    has_header_ = reader_.had_content();
+    return;
+  }
+  has_header_ = true;
+  if (reader_.line_number() > 1) {
+    // The first line was empty: a header without names; this record is the first row.
+    pending_row_ = true;
+    return;
+  }
+  names_.assign(reader_.fields().begin(), reader_.fields().end());
+}
+
+bool CsvTable::has_header() const { return has_header_; }
+
+const std::vector<std::string>& CsvTable::column_names() const { return names_; }
+
+std::optional<std::size_t> CsvTable::column_index(std::string_view name) const {
+  for (std::size_t i = names_.size(); i-- > 0;) {
+    if (names_[i] == name) return i;
+  }
+  return std::nullopt;
+}
+
+bool CsvTable::next_row() {
+  if (pending_row_) {
+    pending_row_ = false;
+    return true;
+  }
+  if (!has_header_) return false;
+  return reader_.next_record();
+}
+
+std::optional<std::string_view> CsvTable::field(std::size_t column) const {
+  const auto fields = reader_.fields();
+  if (column >= fields.size()) return std::nullopt;
+  return fields[column];
+}
+
+std::span<const std::string_view> CsvTable::row_fields() const { return reader_.fields(); }
+
+std::size_t CsvTable::line_number() const { return reader_.line_number(); }
+
+const std::string& CsvTable::source_name() const { return reader_.source_name(); }
+
+}  // namespace vovirido

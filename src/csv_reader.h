@@ -10,7 +10,8 @@
 //    the field and the record there;
 //  - white space is never trimmed;
 //  - a line without any character is skipped (it still counts as a physical line);
-//  - a UTF-8 byte-order mark at the very start of the input is dropped.
+//  - a UTF-8 byte-order mark at the very start of the input is dropped;
+//  - the text must be UTF-8: a record with other bytes raises CsvFileError naming its line.
 //
 // The input is read in chunks, so memory stays bounded by the longest record.
 
@@ -58,6 +59,10 @@ class CsvReader {
   // Name of the input, for messages (the path, or "<string>").
   const std::string& source_name() const;
 
+  // Whether the input holds any byte besides a byte-order mark; known after the first
+  // call to next_record. Tells an empty input from one of empty lines only.
+  bool had_content() const;
+
  private:
   CsvReader();
   struct State;
@@ -67,7 +72,8 @@ class CsvReader {
 // A table with a header: the first record names the columns.
 class CsvTable {
  public:
-  // Reads the header at once. An input without any record has no header (has_header() false).
+  // Reads the header at once. An empty input has no header (has_header() false); an empty
+  // first line is a header without names.
   explicit CsvTable(CsvReader reader);
 
   bool has_header() const;
@@ -87,6 +93,7 @@ class CsvTable {
   CsvReader reader_;
   bool has_header_ = false;
   std::vector<std::string> names_;
+  bool pending_row_ = false;  // the record read as header was already the first row
 };
 
 }  // namespace vovirido

@@ -1,0 +1,99 @@
+#include "number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace vovirido {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct RealCase {
+  std::string text;
+  double value;
+};
+
+class ParseRealAccepts : public testing::TestWithParam<RealCase> {};
+
+TEST_P(ParseRealAccepts, GivesTheValue) {
+  const std::optional<double> parsed = parse_real(GetParam().text);
+  ASSERT_TRUE(parsed.has_value()) << '"' << GetParam().text << '"';
+  EXPECT_EQ(*parsed, GetParam().value);
+  EXPECT_EQ(std::signbit(*parsed), std::signbit(GetParam().value)) << "sign of " << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NumberText, ParseRealAccepts,
+    testing::Values(RealCase{"1", 1}, RealCase{" 1 ", 1}, RealCase{"\t-2.5\r\n", -2.5}, RealCase{"+3", 3},
+                    RealCase{"1.", 1}, RealCase{".5", 0.5}, RealCase{"-.5", -0.5}, RealCase{"1e3", 1000},
+                    RealCase{"1E-2", 0.01}, RealCase{"2.5e+2", 250}, RealCase{"007.50", 7.5},
+                    RealCase{"-0", -0.0}, RealCase{"0.0", 0.0}, RealCase{"0.1", 0.1},
+                    RealCase{"123456789012345678901234567890", 1.2345678901234568e29},
+                    RealCase{"inf", kInf}, RealCase{"-Infinity", -kInf}, RealCase{"+INF", kInf},
+                    RealCase{"  iNfInItY ", kInf},
+                    // Out of the range of a double: infinity when too large, zero when too small.
+                    RealCase{"1e400", kInf}, RealCase{"-1e400", -kInf}, RealCase{"1000e306", kInf},
+                    RealCase{"1e-400", 0.0}, RealCase{"-1e-400", -0.0}, RealCase{"0.0001e-321", 0.0},
+                    RealCase{"1e99999999999999999999", kInf}, RealCase{"1e-99999999999999999999", 0.0},
+                    RealCase{"0e99999", 0.0}, RealCase{"1e-320", 1e-320}, RealCase{"1.7976931348623157e308", 1.7976931348623157e308}));
+
+TEST(NumberText, NanInAnyCaseWithASign) {
+  for (const char* text : {"nan", "NaN", "-nan", "+NAN", " nan "}) {
+    const std::optional<double> parsed = parse_real(text);
+    ASSERT_TRUE(parsed.has_value()) << text;
+    EXPECT_TRUE(std::isnan(*parsed)) << text;
+  }
+}
+
+class ParseRealRejects : public testing::TestWithParam<std::string> {};
+
+TEST_P(ParseRealRejects, IsNotANumber) { EXPECT_EQ(parse_real(GetParam()), std::nullopt) << '"' << GetParam() << '"'; }
+
+INSTANTIATE_TEST_SUITE_P(NumberText, ParseRealRejects,
+                         testing::Values("", " ", "abc", "1,5", "1_0", "0x10", "0x1p3", "nan(1)", "nan()", "1e", "1e+",
+                                         "e5", ".", "+", "-", "+.", ".e1", "1.2.3", "1 2", "++1", "+-1", "--1", "infinit",
+                                         "in", "infinityy", "1e5.5", "1d5", "1f", "\xD9\xA1", "- 1", "1e 5"));
+
+struct WholeCase {
+  std::string text;
+  std::int64_t value;
+};
+
+class ParseWholeAccepts : public testing::TestWithParam<WholeCase> {};
+
+TEST_P(ParseWholeAccepts, GivesTheValue) { EXPECT_EQ(parse_whole(GetParam().text), GetParam().value) << GetParam().text; }
+
+INSTANTIATE_TEST_SUITE_P(
+    NumberText, ParseWholeAccepts,
+    testing::Values(WholeCase{"0", 0}, WholeCase{" 1 ", 1}, WholeCase{"-5", -5}, WholeCase{"+7", 7},
+                    WholeCase{"007", 7}, WholeCase{"-0", 0}, WholeCase{"\t12\n", 12},
+                    WholeCase{"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+                    WholeCase{"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+                    // Beyond 64 bits: saturated, sign kept.
+                    WholeCase{"9223372036854775808", std::numeric_limits<std::int64_t>::max()},
+                    WholeCase{"-9223372036854775809", std::numeric_limits<std::int64_t>::min()},
+                    WholeCase{"99999999999999999999999", std::numeric_limits<std::int64_t>::max()},
+                    WholeCase{"-99999999999999999999999", std::numeric_limits<std::int64_t>::min()}));
+
+class ParseWholeRejects : public testing::TestWithParam<std::string> {};
+
+TEST_P(ParseWholeRejects, IsNotAWholeNumber) { EXPECT_EQ(parse_whole(GetParam()), std::nullopt) << GetParam(); }
+
+INSTANTIATE_TEST_SUITE_P(NumberText, ParseWholeRejects,
+                         testing::Values("", " ", "1.0", "1.", ".0", "1e3", "0x1", "1_0", "1,0", "inf", "nan", "+", "-",
+                                         "--1", "+-1", "1 2", "abc", "- 1"));
+
+TEST(NumberText, RoundHalfEven) {
+  const std::pair<double, double> cases[] = {
+      {0.5, 0},   {1.5, 2},   {2.5, 2},   {3.5, 4},   {-0.5, -0.0}, {-1.5, -2}, {-2.5, -2},
+      {2.4, 2},   {2.6, 3},   {-2.6, -3}, {7, 7},     {0.49999999999999994, 0}, {1e300, 1e300},
+      {4503599627370495.5, 4503599627370496}, {kInf, kInf}, {-kInf, -kInf}};
+  for (const auto& [value, rounded] : cases) EXPECT_EQ(round_half_even(value), rounded) << value;
+  EXPECT_TRUE(std::isnan(round_half_even(std::nan(""))));
+}
+
+}  // namespace
+}  // namespace vovirido
