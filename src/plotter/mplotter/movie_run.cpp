@@ -1,9 +1,46 @@
+// The run: timeline, progress report, scene, encoding, final report, release of the canvas.
+
+#include <cmath>
+#include <iostream>
+
+#include "number_text.h"
 #include "plotter/mplotter/movie_plotter.h"
+#include "plotter/mplotter/progress_bar_text.h"
+#include "plotter/mplotter/scene.h"
+#include "plotter/mplotter/video_writer.h"
 
 namespace vovirido {
 
-void MoviePlotter::plot() { throw MoviePlotterError("run: not built yet"); }
-void MoviePlotter::init_progress_bar() {}
-void MoviePlotter::update_progress_bar(double) {}
+void MoviePlotter::plot() {
+  plt_total_duration_ = _init_data_to_plot();
+  init_progress_bar();
+  _setup_figure();
+  last_ind_in_segment_.reset();
+
+  VideoJob job;
+  job.frame_source = [this](double t) { return _generate_frame(t); };
+  job.duration = plt_total_duration_;
+  job.fps = settings_.fps;
+  job.output_path = filename_;
+  job.timeline_frames = plt_total_n_frames() + 1;
+  write_video(job);
+
+  update_progress_bar(100);
+  plt_fig_.reset();
+}
+
+void MoviePlotter::init_progress_bar() {
+  progress_last_ = -1;
+  std::cout << "\n\n";
+  update_progress_bar(0);
+}
+
+void MoviePlotter::update_progress_bar(double progress) {
+  if (!std::isfinite(progress)) return;  // no whole percentage to show
+  const int percent = static_cast<int>(round_half_even(progress));
+  if (percent == progress_last_) return;
+  progress_last_ = percent;
+  std::cout << progress_bar_text(percent) << std::flush;
+}
 
 }  // namespace vovirido

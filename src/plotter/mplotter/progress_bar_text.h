@@ -1,0 +1,17 @@
+#pragma once
+// The text of the engine's console progress bar.
+
+#include <string>
+
+namespace vovirido {
+
+inline constexpr int kProgressBarCells = 50;
+
+// Filled cells for a whole percentage: 50 x percent / 100 rounded half to even (99 -> 50).
+int progress_bar_filled_cells(int percent);
+
+// A carriage return, "[", the filled cells as "#", the rest as "-", "] ", the percentage
+// and "%": the bar overwrites the previous one on a terminal line.
+std::string progress_bar_text(int percent);
+
+}  // namespace vovirido

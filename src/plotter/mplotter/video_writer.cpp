@@ -1,0 +1,218 @@
+#include "plotter/mplotter/video_writer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "plotter/mplotter/ffmpeg_raii.h"
+#include "plotter/mplotter/temp_output_file.h"
+
+namespace vovirido {
+namespace {
+
+void check(int result, const std::string& what) {
+  if (result < 0) throw VideoWriterError(what + ": " + ffmpeg::error_text(result));
+}
+
+std::string size_text(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+// The encoders to try, best first: libx264, any other H.264 encoder that takes yuv420p, then
+// FFmpeg's own MPEG-4 part 2 encoder.
+std::vector<const AVCodec*> candidate_encoders() {
+  std::vector<const AVCodec*> encoders;
+  const AVCodec* x264 = avcodec_find_encoder_by_name("libx264");
+  if (x264) encoders.push_back(x264);
+  void* iterator = nullptr;
+  while (const AVCodec* codec = av_codec_iterate(&iterator)) {
+    if (codec == x264 || codec->id != AV_CODEC_ID_H264 || !av_codec_is_encoder(codec)) continue;
+    if (codec->capabilities & AV_CODEC_CAP_EXPERIMENTAL) continue;
+    bool takes_yuv420p = false;
+    for (const AVPixelFormat* format = codec->pix_fmts; format && *format != AV_PIX_FMT_NONE; ++format)
+      takes_yuv420p = takes_yuv420p || *format == AV_PIX_FMT_YUV420P;
+    if (takes_yuv420p) encoders.push_back(codec);
+  }
+  if (const AVCodec* mpeg4 = avcodec_find_encoder(AV_CODEC_ID_MPEG4)) encoders.push_back(mpeg4);
+  return encoders;
+}
+
+// One MP4 file with one video stream, written in the order of FFmpeg's muxing example:
+// output context, stream, encoder, file, header, frames, flush, trailer, close.
+class Mp4Encoder {
+ public:
+  Mp4Encoder(const std::string& file_url, int width, int height, AVRational frame_rate)
+      : width_(width), height_(height), coded_width_(width + width % 2), coded_height_(height + height % 2) {
+    AVFormatContext* format = nullptr;
+    check(avformat_alloc_output_context2(&format, nullptr, "mp4", file_url.c_str()),
+          "Cannot write the movie: no MP4 muxer");
+    format_.reset(format);
+    // The faststart pass reopens the file by its URL: keep every opening on the file protocol.
+    format_->protocol_whitelist = av_strdup("file");
+    stream_ = avformat_new_stream(format_.get(), nullptr);
+    if (!stream_) throw VideoWriterError("Cannot write the movie: out of memory");
+
+    open_encoder(frame_rate);
+    check(avcodec_parameters_from_context(stream_->codecpar, codec_.get()), "Cannot write the movie");
+    stream_->time_base = codec_->time_base;
+    stream_->avg_frame_rate = frame_rate;
+
+    ffmpeg::Dictionary io_options;
+    io_options.set("protocol_whitelist", "file");
+    check(avio_open2(&format_->pb, file_url.c_str(), AVIO_FLAG_WRITE, nullptr, io_options.address()),
+          "Cannot write the movie");
+    ffmpeg::Dictionary mux_options;
+    mux_options.set("movflags", "+faststart");  // index first, so the movie streams
+    check(avformat_write_header(format_.get(), mux_options.address()), "Cannot write the movie header");
+
+    frame_.reset(av_frame_alloc());
+    packet_.reset(av_packet_alloc());
+    if (!frame_ || !packet_) throw VideoWriterError("Cannot write the movie: out of memory");
+    frame_->format = codec_->pix_fmt;
+    frame_->width = coded_width_;
+    frame_->height = coded_height_;
+    check(av_frame_get_buffer(frame_.get(), 0), "Cannot write the movie");
+    sws_.reset(sws_getContext(coded_width_, coded_height_, AV_PIX_FMT_RGB24, coded_width_, coded_height_,
+                              codec_->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!sws_) throw VideoWriterError("Cannot write the movie: no RGB to YUV conversion");
+  }
+
+  const char* encoder_name() const { return codec_->codec->name; }
+
+  void write(const RgbImage& image, std::int64_t frame_number) {
+    if (image.width != width_ || image.height != height_ ||
+        image.pixels.size() != static_cast<std::size_t>(width_) * height_ * 3)
+      throw VideoWriterError("Frame " + std::to_string(frame_number) + " is " +
+                             size_text(image.width, image.height) + " pixels; the movie's frames are " +
+                             size_text(width_, height_) + ".");
+    const std::uint8_t* source = coded_rgb(image);
+    const int source_stride = coded_width_ * 3;
+    check(av_frame_make_writable(frame_.get()), "Cannot encode the movie");
+    sws_scale(sws_.get(), &source, &source_stride, 0, coded_height_, frame_->data, frame_->linesize);
+    frame_->pts = frame_number;
+    send(frame_.get());
+  }
+
+  void finish() {
+    send(nullptr);  // flush: the encoder hands out the frames it still holds
+    check(av_write_trailer(format_.get()), "Cannot finish the movie file");
+    check(avio_closep(&format_->pb), "Cannot finish the movie file");
+  }
+
+ private:
+  void open_encoder(AVRational frame_rate) {
+    const std::vector<const AVCodec*> encoders = candidate_encoders();
+    std::string failures;
+    for (const AVCodec* encoder : encoders) {
+      ffmpeg::CodecContextPtr context(avcodec_alloc_context3(encoder));
+      if (!context) throw VideoWriterError("Cannot write the movie: out of memory");
+      context->width = coded_width_;
+      context->height = coded_height_;
+      context->time_base = av_inv_q(frame_rate);
+      context->framerate = frame_rate;
+      context->pix_fmt = AV_PIX_FMT_YUV420P;
+      context->thread_count = 0;  // as many threads as the encoder finds useful
+      // swscale converts with the BT.601 matrix into limited range: say so in the stream.
+      context->colorspace = AVCOL_SPC_SMPTE170M;
+      context->color_primaries = AVCOL_PRI_SMPTE170M;
+      context->color_trc = AVCOL_TRC_SMPTE170M;
+      context->color_range = AVCOL_RANGE_MPEG;
+      if (format_->oformat->flags & AVFMT_GLOBALHEADER) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+
+      ffmpeg::Dictionary options;
+      if (std::string(encoder->name) == "libx264") {
+        options.set("preset", kX264Settings.preset);
+        options.set("tune", kX264Settings.tune);
+        options.set("crf", std::to_string(kX264Settings.crf));
+      } else if (encoder->id == AV_CODEC_ID_MPEG4) {
+        context->flags |= AV_CODEC_FLAG_QSCALE;
+        context->global_quality = FF_QP2LAMBDA * 2;
+      } else {
+        context->bit_rate = std::max<std::int64_t>(
+            2'000'000, static_cast<std::int64_t>(coded_width_ * coded_height_ * av_q2d(frame_rate)));
+      }
+      const int result = avcodec_open2(context.get(), encoder, options.address());
+      if (result >= 0) {
+        codec_ = std::move(context);
+        return;
+      }
+      failures += std::string(failures.empty() ? "" : "; ") + encoder->name + ": " + ffmpeg::error_text(result);
+    }
+    throw VideoWriterError("Cannot write the movie: the installed FFmpeg has no usable H.264 or MPEG-4 encoder" +
+                           (failures.empty() ? std::string(".") : " (" + failures + ")."));
+  }
+
+  // The image as the encoder's even-sized picture: yuv420p halves the chroma in both
+  // directions, so an odd width or height gets one more column or row copied from the edge.
+  const std::uint8_t* coded_rgb(const RgbImage& image) {
+    if (coded_width_ == width_ && coded_height_ == height_) return image.pixels.data();
+    const std::size_t row_bytes = static_cast<std::size_t>(width_) * 3;
+    const std::size_t coded_row_bytes = static_cast<std::size_t>(coded_width_) * 3;
+    padded_.resize(coded_row_bytes * coded_height_);
+    for (int row = 0; row < coded_height_; ++row) {
+      const std::uint8_t* from = image.pixels.data() + row_bytes * std::min(row, height_ - 1);
+      std::uint8_t* to = padded_.data() + coded_row_bytes * row;
+      std::copy(from, from + row_bytes, to);
+      if (coded_width_ != width_) std::copy(from + row_bytes - 3, from + row_bytes, to + row_bytes);
+    }
+    return padded_.data();
+  }
+
+  // Sends one frame (or the flush request, nullptr) and writes every packet that comes out.
+  // EAGAIN and EOF only mean the encoder wants more input or is drained.
+  void send(const AVFrame* frame) {
+    check(avcodec_send_frame(codec_.get(), frame), "Cannot encode the movie");
+    for (;;) {
+      const int result = avcodec_receive_packet(codec_.get(), packet_.get());
+      if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return;
+      check(result, "Cannot encode the movie");
+      av_packet_rescale_ts(packet_.get(), codec_->time_base, stream_->time_base);
+      packet_->stream_index = stream_->index;
+      check(av_interleaved_write_frame(format_.get(), packet_.get()), "Cannot write the movie file");
+    }
+  }
+
+  int width_, height_;
+  int coded_width_, coded_height_;
+  ffmpeg::FormatContextPtr format_;
+  AVStream* stream_ = nullptr;  // owned by format_
+  ffmpeg::CodecContextPtr codec_;
+  ffmpeg::FramePtr frame_;
+  ffmpeg::PacketPtr packet_;
+  ffmpeg::SwsContextPtr sws_;
+  std::vector<std::uint8_t> padded_;
+};
+
+}  // namespace
+
+long long movie_frame_count(double duration, double fps, long long timeline_frames) {
+  // The tolerance absorbs the rounding of sums such as 2.7 s x 20 fps = 53.99999...
+  const double exact = std::floor(duration * fps + 1e-9);
+  long long frames = exact >= 1 ? static_cast<long long>(std::min(exact, 1e18)) : 1;
+  if (timeline_frames > 0) frames = std::min(frames, timeline_frames);
+  return frames;
+}
+
+void write_video(const VideoJob& job) {
+  av_log_set_level(AV_LOG_QUIET);
+  if (!(job.fps > 0) || !std::isfinite(job.fps))
+    throw VideoWriterError("Cannot write the movie: the frame rate must be greater than 0.");
+  const AVRational frame_rate = av_d2q(job.fps, 1 << 16);
+  const long long frames = movie_frame_count(job.duration, job.fps, job.timeline_frames);
+
+  TempOutputFile file(job.output_path);  // first, so a bad folder fails before any rendering
+  // Frame 0 gives the picture size the encoder is opened with.
+  RgbImage first = job.frame_source(0.0);
+  if (first.width <= 0 || first.height <= 0)
+    throw VideoWriterError("Cannot write the movie: the frames are " + size_text(first.width, first.height) +
+                           " pixels.");
+  Mp4Encoder encoder("file:" + file.path().string(), first.width, first.height, frame_rate);
+  encoder.write(first, 0);
+  first = RgbImage{};  // the writer holds no frame once the encoder has it
+  for (long long i = 1; i < frames; ++i) encoder.write(job.frame_source(static_cast<double>(i) / job.fps), i);
+  encoder.finish();
+  file.commit();
+}
+
+}  // namespace vovirido

@@ -1,0 +1,52 @@
+#pragma once
+// Encodes one movie into an MP4 file: H.264 in yuv420p, video only, frames pulled one by one
+// from a callback. The file appears at the output path only once it is complete.
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "plotter/mplotter/rgb_image.h"
+
+namespace vovirido {
+
+// A failure of the writer itself (output folder, encoder, file writing), with a message for
+// the user. Failures of the frame source pass through the writer unchanged.
+class VideoWriterError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Gives the frame at a time in seconds from the start of the movie.
+using FrameSource = std::function<RgbImage(double t)>;
+
+struct VideoJob {
+  FrameSource frame_source;
+  double duration = 0;      // seconds of movie
+  double fps = 20;          // frames per second, may be fractional
+  std::string output_path;  // a path in the file system, never read as a URL
+  // Number of frames the source holds (frame numbers 0 to timeline_frames - 1); the writer
+  // never asks beyond them.
+  long long timeline_frames = 0;
+};
+
+// Rate control for libx264, also used by the benchmark's encode-only reference.
+struct X264Settings {
+  const char* preset;
+  const char* tune;
+  int crf;
+};
+inline constexpr X264Settings kX264Settings{"veryfast", "animation", 14};
+
+// Frames the writer writes: floor(duration x fps), tolerant of floating error (2.7 s at
+// 20 fps is 54 frames), at least 1 so the movie has a picture, and at most timeline_frames
+// when that is positive. With a timeline of no frames the single request for frame 0 lets
+// the source report why.
+long long movie_frame_count(double duration, double fps, long long timeline_frames);
+
+// Writes the movie: asks job.frame_source for the frames at i / fps, i = 0, 1, ... in order,
+// on the calling thread, encodes them and moves the finished file to job.output_path.
+// On any failure the output path is left as it was and no temporary file remains.
+void write_video(const VideoJob& job);
+
+}  // namespace vovirido
