@@ -1,1 +1,5 @@
-int main() { return 0; }
+// The desktop application's entry point.
+
+#include "plotter/mplotter_ui/run.h"
+
+int main(int argc, char** argv) { vovirido::run(argc, argv); }

@@ -1,0 +1,22 @@
+#include "plotter/mplotter_ui/run.h"
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "plotter/mplotter_ui/select_files_dialog.h"
+
+namespace vovirido {
+
+void run(int argc, char** argv) {
+  int status = 0;
+  {
+    // QApplication keeps a reference to argc, which lives on for the whole loop here.
+    QApplication application(argc, argv);
+    SelectFilesDialog dialog;
+    dialog.show();
+    status = application.exec();
+  }
+  std::exit(status);
+}
+
+}  // namespace vovirido

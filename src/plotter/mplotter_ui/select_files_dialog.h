@@ -1,0 +1,98 @@
+#pragma once
+// The main dialog: trial files and their order, the output movie file, the picture,
+// animation and video settings, and the title format.
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "plotter/mplotter_ui/no_ime_spin_box.h"
+
+class QCloseEvent;
+class QComboBox;
+class QFormLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+namespace vovirido {
+
+class SelectFilesDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // A top-level window without a parent.
+  SelectFilesDialog();
+
+  // Seams: everything that would wait for the user goes through these, so a test can
+  // replace them. Each default shows the real modal window, parented to this dialog.
+  //
+  // A modal message box (Information for "Help", Warning, Critical for "Error"). The text
+  // is shown as plain text, never as rich text.
+  std::function<void(QMessageBox::Icon icon, const QString& title, const QString& text)>
+      show_message_box;
+  // The modal run of the title preview (a child dialog of this one).
+  std::function<void(QDialog& preview)> run_preview;
+  // QFileDialog::getOpenFileNames / getSaveFileName with this dialog as parent.
+  std::function<QStringList(const QString& caption, const QString& dir, const QString& filter)>
+      get_open_file_names;
+  std::function<QString(const QString& caption, const QString& dir, const QString& filter)>
+      get_save_file_name;
+
+  // Widgets, in the order construction creates them; the dialog owns them as Qt children.
+  QListWidget* list_widget = nullptr;
+  QPushButton* btn_add = nullptr;
+  QPushButton* btn_remove = nullptr;
+  QPushButton* btn_up = nullptr;
+  QPushButton* btn_down = nullptr;
+  QLineEdit* output_lineedit = nullptr;
+  QPushButton* btn_output_file = nullptr;
+  QComboBox* combo_bg = nullptr;
+  NoIMESpinBox* spin_dot_size = nullptr;
+  NoIMESpinBox* spin_pressure = nullptr;
+  QLineEdit* title_lineedit = nullptr;
+  QPushButton* btn_preview_titles = nullptr;
+  NoIMESpinBox* spin_title_font = nullptr;
+  NoIMEDoubleSpinBox* spin_speedup = nullptr;
+  NoIMEDoubleSpinBox* spin_end_delay = nullptr;
+  NoIMEDoubleSpinBox* spin_inter_delay = nullptr;
+  NoIMESpinBox* spin_fps = nullptr;
+  NoIMEDoubleSpinBox* spin_max_w = nullptr;
+  NoIMEDoubleSpinBox* spin_max_h = nullptr;
+  QPushButton* btn_prepare_movie = nullptr;
+
+  // True once a movie has been started; closing the dialog then leaves the application
+  // running for the progress dialog.
+  bool generating = false;
+
+ public slots:
+  // Shows the titles the current files and title format resolve to.
+  void on_clicked_preview_titles();
+
+ protected:
+  // Quits the application unless a movie has been started.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void init_button_operations();
+  void _disable_ime_on_editors();
+
+  QGroupBox* build_parameters_box();
+  QFormLayout* build_picture_form();
+  QFormLayout* build_animation_form();
+  QFormLayout* build_output_video_form();
+
+  // "?" link that shows `text` as its tooltip and, when activated, in a "Help" box.
+  QLabel* help_link(const QString& text);
+  // `widget` stretched, followed by its help link.
+  QWidget* row_with_help(QWidget* widget, const QString& helptext);
+  // A light grey rule.
+  static QWidget* hline();
+};
+
+}  // namespace vovirido

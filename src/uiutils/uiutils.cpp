@@ -1,1 +1,0 @@
-// Credit footer and screen size.
