@@ -73,9 +73,8 @@ void MoviePlotter::_start_plotting_new_dataset(int ds_ind) {
   if (settings_.titles) {
     const std::vector<std::string>& titles = *settings_.titles;
     if (ds_ind < 0 || static_cast<std::size_t>(ds_ind) >= titles.size()) {
-      throw MoviePlotterError("Trial #" + std::to_string(ds_ind) + " has no title: " +
-                              std::to_string(titles.size()) + " titles given for " +
-                              std::to_string(datasets_.size()) + " datasets.");
+      throw MoviePlotterError("Titles must hold one text per dataset: " + std::to_string(titles.size()) +
+                              " given for " + std::to_string(datasets_.size()) + " datasets.");
     }
     plt_fig_->set_title_text(titles[static_cast<std::size_t>(ds_ind)]);
     plt_fig_->show_title();
@@ -85,10 +84,7 @@ void MoviePlotter::_start_plotting_new_dataset(int ds_ind) {
 }
 
 void MoviePlotter::_add_points(FrameList points) {
-  const double black_pressure = settings_.black_pressure;
-  if (!points.empty() && !(black_pressure > 0)) {
-    throw MoviePlotterError("black_pressure must be greater than 0.");
-  }
+  const double black_pressure = settings_.black_pressure;  // greater than 0, checked at construction
   for (const Point& p : points) {
     plt_xy_.emplace_back(p.x, p.y);
     const double shade = round_half_even(std::min(p.z, black_pressure) / black_pressure * 255);

@@ -190,7 +190,6 @@ void Scene::paint_title(cairo_t* cr) const {
   cairo_set_font_size(cr, style_.title_fontsize);
   // Unhinted outlines and metrics keep the title exactly where the layout puts it.
   const FontOptions options(cairo_font_options_create());
-  cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
   cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
   cairo_set_font_options(cr, options.get());
@@ -203,9 +202,12 @@ void Scene::paint_title(cairo_t* cr) const {
   // bottom sits h_margin engine pixels (the inch setting taken as a count of engine pixels)
   // above the plot area, centred on x = 0.
   const double bottom = g.row(g.plot_height / 2 + g.h_margin);
+  // Filled as outlines: Cairo places shown glyphs on whole pixels, outlines go exactly there.
+  cairo_new_path(cr);
   cairo_move_to(cr, g.column(0) - text.x_advance / 2, bottom - font.descent);
+  cairo_text_path(cr, title_text_.c_str());
   cairo_set_source_rgb(cr, ink_, ink_, ink_);
-  cairo_show_text(cr, title_text_.c_str());
+  cairo_fill(cr);
   cairo_restore(cr);
 }
 
