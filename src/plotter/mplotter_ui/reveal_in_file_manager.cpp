@@ -1,0 +1,40 @@
+#include "plotter/mplotter_ui/reveal_in_file_manager.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace vovirido {
+
+DesktopPlatform current_desktop_platform() {
+#if defined(Q_OS_MACOS)
+  return DesktopPlatform::macos;
+#elif defined(Q_OS_WIN)
+  return DesktopPlatform::windows;
+#else
+  return DesktopPlatform::other;
+#endif
+}
+
+ProgramLaunch reveal_launch(DesktopPlatform platform, const QString& path) {
+  switch (platform) {
+    case DesktopPlatform::macos:
+      return {"open", {"-R", path}};
+    case DesktopPlatform::windows:
+      return {"explorer", {"/select,", path}};
+    case DesktopPlatform::other:
+      break;
+  }
+  // A bare file name has the current folder as its folder part.
+  return {"xdg-open", {QFileInfo(path).path()}};
+}
+
+std::optional<QString> launch_and_wait(const ProgramLaunch& launch) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::ForwardedChannels);
+  process.start(launch.program, launch.arguments);
+  if (!process.waitForStarted(-1)) return process.errorString();
+  process.waitForFinished(-1);
+  return std::nullopt;
+}
+
+}  // namespace vovirido

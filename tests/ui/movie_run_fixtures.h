@@ -1,0 +1,46 @@
+#pragma once
+// Shared by the worker and progress-dialog tests: a Qt application for the offscreen
+// platform, and small point files in a temporary folder that make short real movies.
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <string>
+
+#include "plotter/mplotter_ui/movie_config.h"
+
+namespace vovirido::testing {
+
+// One application per test program, created by whichever test needs it first.
+inline void ensure_qt_application() {
+  if (QApplication::instance() != nullptr) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "ui_tests";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);  // lives until the process ends
+}
+
+// A trial of `samples` points on a slanted line, one sample every 0.05 s, full pressure.
+inline void write_point_file(const std::string& path, int samples) {
+  std::ofstream out(path);
+  out << "x,y,pressure,time\n";
+  for (int i = 0; i < samples; ++i) out << i << ',' << (i % 7) << ",80," << i * 0.05 << '\n';
+}
+
+// Settings for a tiny, quick movie.
+inline MovieConfig small_movie_config() {
+  MovieConfig config;
+  config.fps = 10;
+  config.plot_area_max_size = {1.0, 1.0};
+  config.end_of_dataset_delay = 0.2;
+  config.inter_dataset_delay = 0.1;
+  return config;
+}
+
+inline std::string path_in(const QTemporaryDir& dir, const char* name) {
+  return dir.filePath(name).toStdString();
+}
+
+}  // namespace vovirido::testing
