@@ -1,0 +1,128 @@
+// Rendering speed of the frame callback alone (no encoding):
+//  - frames per second over a whole movie at the default canvas and at a 20 x 16 inch one;
+//  - per-frame time across one 100,000-point trial, first and last 10% of its draw frames,
+//    next to a from-scratch render of the same pictures for comparison.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <vector>
+
+#include "plotter/mplotter/movie_plotter.h"
+#include "plotter/mplotter/scene.h"
+
+namespace vovirido {
+namespace {
+
+class BenchPlotter : public MoviePlotter {
+ public:
+  using MoviePlotter::MoviePlotter;
+  void start_run() {
+    _init_data_to_plot();
+    _setup_figure();
+    last_ind_in_segment_.reset();
+  }
+  RgbImage frame(long long i) { return _generate_frame(static_cast<double>(i) / settings().fps); }
+  const MovieSegment& draw_segment() const { return plt_segments_.front(); }
+  Scene& scene() { return *plt_fig_; }
+  void update_progress_bar(double) override {}
+};
+
+// Handwriting-like scribble sampled at 200 Hz: overlapping loops drifting across the area,
+// pressure swelling and fading. Extents keep the proportions 5 : 4.
+Dataset scribble(int n_points) {
+  Dataset points;
+  points.reserve(static_cast<std::size_t>(n_points));
+  for (int k = 0; k < n_points; ++k) {
+    const double t = k / 200.0;
+    const double x = 400 * std::sin(2 * std::numbers::pi * t / 37) + 60 * std::cos(2 * std::numbers::pi * t * 3.1);
+    const double y = 320 * std::sin(2 * std::numbers::pi * t / 23) + 40 * std::sin(2 * std::numbers::pi * t * 2.3);
+    const double z = 70 + 60 * std::sin(2 * std::numbers::pi * t * 0.7);
+    points.push_back({x, y, z, t});
+  }
+  return points;
+}
+
+void render_movie(benchmark::State& state, MovieSettings settings) {
+  // Three trials of 10 seconds each (2,000 points): 200 draw frames, holds and blanks.
+  BenchPlotter plotter({scribble(2000), scribble(2000), scribble(2000)}, "bench.mp4", settings);
+  long long frames = 0;
+  int width = 0, height = 0;
+  for (auto _ : state) {
+    plotter.start_run();
+    for (long long i = 0; i <= plotter.plt_total_n_frames(); ++i) {
+      RgbImage image = plotter.frame(i);
+      benchmark::DoNotOptimize(image.pixels.data());
+      width = image.width;
+      height = image.height;
+      ++frames;
+    }
+  }
+  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  state.counters["width_px"] = width;
+  state.counters["height_px"] = height;
+}
+
+void BM_RenderDefaultCanvas(benchmark::State& state) { render_movie(state, {}); }
+void BM_RenderCanvas20x16Inches(benchmark::State& state) {
+  render_movie(state, {.plot_area_max_size = {20, 16}});
+}
+BENCHMARK(BM_RenderDefaultCanvas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderCanvas20x16Inches)->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+double mean(const std::vector<double>& values) {
+  double sum = 0;
+  for (double v : values) sum += v;
+  return sum / static_cast<double>(values.size());
+}
+
+// Per-frame render time must not grow with the dots already drawn.
+void profile_long_trial() {
+  constexpr int kPoints = 100000;
+  BenchPlotter plotter({scribble(kPoints)}, "bench.mp4");
+  plotter.start_run();
+  const long long n_draw = plotter.draw_segment().n_frames;
+  std::vector<double> ms(static_cast<std::size_t>(n_draw));
+  for (long long i = 0; i < n_draw; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    RgbImage image = plotter.frame(i);
+    benchmark::DoNotOptimize(image.pixels.data());
+    ms[static_cast<std::size_t>(i)] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  const std::size_t tenth = ms.size() / 10;
+  const std::vector<double> first(ms.begin(), ms.begin() + static_cast<long>(tenth));
+  const std::vector<double> last(ms.end() - static_cast<long>(tenth), ms.end());
+  // What painting every frame from scratch would cost at the end of the trial.
+  std::vector<double> scratch;
+  for (int k = 0; k < 20; ++k) {
+    const auto start = std::chrono::steady_clock::now();
+    RgbImage image = plotter.scene().render_from_scratch();
+    benchmark::DoNotOptimize(image.pixels.data());
+    scratch.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::printf("\n100,000-point trial at the default settings: %lld draw frames, %dx%d pixels\n", n_draw,
+              plotter.scene().width(), plotter.scene().height());
+  std::printf("  first 10%% of frames: mean %.4f ms, median %.4f ms per frame\n", mean(first), median(first));
+  std::printf("  last 10%% of frames:  mean %.4f ms, median %.4f ms per frame\n", mean(last), median(last));
+  std::printf("  from-scratch render of the finished trial (%zu dots): median %.2f ms\n",
+              plotter.scene().dot_count(), median(scratch));
+}
+
+}  // namespace
+}  // namespace vovirido
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  vovirido::profile_long_trial();
+  return 0;
+}
