@@ -1,0 +1,93 @@
+#include "cli/command_options.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "version.h"
+
+namespace vovirido::cli {
+namespace {
+
+// The engine checks no setting, so the command keeps each one in the range the engine needs.
+// CLI11's own range validators let "nan" through; these reject every non-finite value.
+CLI::Validator finite_number(const char* description, bool (*accept)(double)) {
+  return CLI::Validator(
+      [accept, description](std::string& text) -> std::string {
+        double value = 0;
+        if (!CLI::detail::lexical_cast(text, value)) return "Value " + text + " is not a number";
+        if (!std::isfinite(value) || !accept(value)) {
+          return "Value " + text + " is not " + description;
+        }
+        return {};
+      },
+      "");
+}
+
+const CLI::Validator kPositive =
+    finite_number("a finite number greater than 0", [](double v) { return v > 0; });
+const CLI::Validator kNonNegative =
+    finite_number("a finite number of 0 or more", [](double v) { return v >= 0; });
+const CLI::Validator kFinite = finite_number("a finite number", [](double) { return true; });
+
+std::string version_text() {
+  const Version v = version();
+  std::ostringstream text;
+  text << "vovirido-movie " << v.major << '.' << v.minor << '.' << v.patch;
+  return text.str();
+}
+
+}  // namespace
+
+void add_command_options(CLI::App& app, CommandOptions& options) {
+  app.description(std::string(kUsageLine) +
+                  "\n\nMakes one MP4 movie that replays the pen trajectories of the trial files, "
+                  "one trial after another, in the order given.");
+  app.option_defaults()->always_capture_default();
+  app.set_version_flag("--version", version_text(), "Print the version and exit");
+
+  app.add_option("-o,--output", options.output, "The movie file to write (.mp4)")
+      ->required()
+      ->type_name("OUT.mp4");
+  app.add_option("trials", options.trial_files, "Point files (CSV), one per trial, in movie order")
+      ->required()
+      ->type_name("TRIAL.csv");
+
+  MovieSettings& s = options.settings;
+  app.add_option("--speedup-factor", s.speedup_factor, "Playback speed factor")
+      ->check(kPositive);
+  app.add_option("--end-of-dataset-delay", s.end_of_dataset_delay,
+                 "Seconds (at speed 1) to hold each finished trial; none when not above 0")
+      ->check(kFinite);
+  app.add_option("--inter-dataset-delay", s.inter_dataset_delay,
+                 "Seconds (at speed 1) of blank screen between trials; none when not above 0")
+      ->check(kFinite);
+  app.add_option("--fps", s.fps, "Frames per second")->check(kPositive);
+  app.add_option("--point-size", s.point_size, "Dot area in square points")->check(kPositive);
+  app.add_option("--black-pressure", s.black_pressure, "Pressure that gives the full ink shade")
+      ->check(kPositive);
+  app.add_flag("--invert", s.invert, "White dots and title on a black background");
+  app.add_option("--plot-area-max-size", s.plot_area_max_size,
+                 "Largest plot area, width and height in inches")
+      ->type_name("W H")
+      ->check(kPositive);
+  app.add_option("--title-fontsize", s.title_fontsize, "Title font size in points")
+      ->check(kNonNegative);
+  app.add_option("--scale", s.scale, "Engine pixels per trajectory unit")->check(kPositive);
+  app.add_option("--inner-margin", s.inner_margin,
+                 "Engine pixels added on each side of the plot area")
+      ->check(kNonNegative);
+  app.add_option("--h-margin", s.h_margin, "Inches left and right of the plot area")
+      ->check(kNonNegative);
+  app.add_option("--v-margin", s.v_margin, "Inches below the plot area and above the title")
+      ->check(kNonNegative);
+
+  app.add_option("--title-format", options.title_format,
+                 "Title of each trial; {column} takes that column of the trials.csv beside the "
+                 "trial file; empty: the file name without extension");
+  app.add_flag("--no-titles", options.no_titles, "Make the movie without titles");
+  app.add_flag("-q,--quiet", options.quiet, "Print nothing on standard output");
+  app.add_flag("--dry-run", options.dry_run,
+               "Load and check the trials, lay out the movie, print it as JSON and write no movie");
+}
+
+}  // namespace vovirido::cli

@@ -1,0 +1,31 @@
+#pragma once
+// What the command line of vovirido-movie asks for, and how CLI11 fills it in.
+
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "plotter/mplotter/movie_settings.h"
+
+namespace vovirido::cli {
+
+struct CommandOptions {
+  std::string output;                    // the movie to write
+  std::vector<std::string> trial_files;  // point files, in movie order
+  MovieSettings settings;                // every setting starts at the engine's default
+  std::string title_format = "Trial #{trial_id}";  // the dialog's default format
+  bool no_titles = false;
+  bool quiet = false;
+  bool dry_run = false;
+};
+
+// Adds every option of the command to `app`; parsing writes the values into `options`,
+// which must outlive `app`.
+void add_command_options(CLI::App& app, CommandOptions& options);
+
+// The first line of the help text, also shown after a usage error.
+inline constexpr const char* kUsageLine =
+    "Usage: vovirido-movie -o OUT.mp4 [options] TRIAL.csv [TRIAL.csv ...]";
+
+}  // namespace vovirido::cli

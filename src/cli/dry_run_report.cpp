@@ -1,0 +1,75 @@
+#include "cli/dry_run_report.h"
+
+#include <cstddef>
+
+#include "plotter/mplotter/scene.h"
+#include "plotter/mplotter/video_writer.h"
+
+namespace vovirido::cli {
+namespace {
+
+using nlohmann::json;
+
+json timeline_json(const std::vector<MovieSegment>& segments) {
+  json timeline = json::array();
+  for (const MovieSegment& segment : segments) {
+    timeline.push_back({{"kind", segment.kind},
+                        {"ds_num", segment.ds_num},
+                        {"frame1", segment.frame1},
+                        {"n_frames", segment.n_frames}});
+  }
+  return timeline;
+}
+
+template <class P>
+json loaded_points_tmp(const P& plotter, std::size_t i) {  // TEMPORARY
+  if constexpr (requires { plotter.points_loaded(); }) return plotter.points_loaded().at(i);
+  return nullptr;
+}
+
+json trials_json(const CommandPlotter& plotter, const std::vector<std::string>& sources,
+                 const std::optional<std::vector<std::string>>& titles) {
+  json trials = json::array();
+  const std::vector<Dataset>& datasets = plotter.datasets();
+  for (std::size_t i = 0; i < datasets.size(); ++i) {
+    json loaded = loaded_points_tmp(plotter, i);
+    trials.push_back({{"source", sources.at(i)},
+                      {"points_loaded", loaded},
+                      {"points_retained", datasets[i].size()},
+                      {"duration", _ds_duration(datasets[i])},
+                      {"title", titles ? json(titles->at(i)) : json(nullptr)}});
+  }
+  return trials;
+}
+
+}  // namespace
+
+nlohmann::json make_dry_run_report(CommandPlotter& plotter, const std::vector<std::string>& sources,
+                                   const std::optional<std::vector<std::string>>& titles,
+                                   const std::vector<std::string>& warnings) {
+  const double total_duration = plotter.lay_out_timeline();
+  const MovieSettings& settings = plotter.settings();
+  const CanvasLayout layout = plotter.canvas_layout();
+  // The scene turns the canvas inches into whole, even image pixels; only the size matters here.
+  const PlotGeometry frame{.canvas_width = layout.canvas_width, .canvas_height = layout.canvas_height};
+  const auto [plot_width, plot_height] = plotter.plot_area_size_pixels();
+
+  return {
+      {"output", plotter.filename()},
+      {"fps", settings.fps},
+      {"plot_area_size_pixels", {plot_width, plot_height}},
+      {"canvas",
+       {{"width_in", layout.canvas_width},
+        {"height_in", layout.canvas_height},
+        {"width_px", frame.width_pixels()},
+        {"height_px", frame.height_pixels()}}},
+      {"total_duration", total_duration},
+      // As many frames as the video writer would ask for in a run.
+      {"frames", movie_frame_count(total_duration, settings.fps, plotter.plt_total_n_frames() + 1)},
+      {"timeline", timeline_json(plotter.plt_segments())},
+      {"trials", trials_json(plotter, sources, titles)},
+      {"warnings", warnings},
+  };
+}
+
+}  // namespace vovirido::cli

@@ -1,0 +1,26 @@
+// vovirido-movie: makes the trial movie from the command line, for scripts and batch work.
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/command_options.h"
+#include "cli/movie_command.h"
+
+int main(int argc, char** argv) {
+  using namespace vovirido::cli;
+  CommandOptions options;
+  CLI::App app;
+  app.name("vovirido-movie");
+  add_command_options(app, options);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& done) {  // --help or --version
+    return app.exit(done);
+  } catch (const CLI::ParseError& bad_usage) {
+    std::cerr << "vovirido-movie: " << bad_usage.what() << '\n'
+              << kUsageLine << '\n'
+              << "Run with --help for more information.\n";
+    return kBadUsage;
+  }
+  return run_movie_command(options, std::cout, std::cerr);
+}

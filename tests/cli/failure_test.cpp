@@ -1,0 +1,86 @@
+// Failures: "Error: " and the message on standard error, exit status 1, no movie.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "command_process.h"
+#include "trial_folder.h"
+
+namespace vovirido::cli_test {
+namespace {
+
+const char* const kPointFile = "x,y,pressure,time\n0,0,50,0\n10,5,50,1\n";
+
+struct FailureCase {
+  std::string name;
+  std::map<std::string, std::string> files;  // written into the trial folder
+  std::vector<std::string> args;             // after -o m.mp4
+  std::string err;                           // all of standard error
+};
+
+class FailureTest : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailureTest, ReportsTheMessageAndExitsWithOne) {
+  TrialFolder folder;
+  for (const auto& [name, text] : GetParam().files) folder.write(name, text);
+  std::vector<std::string> args{"-o", "m.mp4"};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+
+  for (const char* mode : {"run", "dry run"}) {
+    SCOPED_TRACE(mode);
+    std::vector<std::string> mode_args = args;
+    if (std::string(mode) == "dry run") mode_args.insert(mode_args.begin(), "--dry-run");
+    const CommandResult result = run_movie_command(mode_args, folder.path());
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, GetParam().err);
+    EXPECT_THAT(result.out, testing::Not(testing::HasSubstr("Movie created")));
+    EXPECT_FALSE(std::filesystem::exists(folder / "m.mp4"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailureTest,
+    testing::Values(
+        FailureCase{"MissingFile",
+                    {{"a.csv", kPointFile}},
+                    {"--title-format", "Plain", "a.csv", "missing.csv"},
+                    "Error: Cannot open 'missing.csv': No such file or directory\n"},
+        // The titles are resolved before any trial is loaded, so their warnings come first.
+        FailureCase{"MissingFileAfterTitleWarnings",
+                    {},
+                    {"missing.csv"},
+                    "Warning: No trials.csv found for missing.csv. Using NA.\n"
+                    "Error: Cannot open 'missing.csv': No such file or directory\n"},
+        FailureCase{"MissingColumn",
+                    {{"a.csv", kPointFile}, {"b.csv", "x,y,pressure\n0,0,50\n"}},
+                    {"--no-titles", "a.csv", "b.csv"},
+                    "Error: CSV file must contain 'x', 'y', 'pressure', and 'time' columns.\n"},
+        FailureCase{"NoValidPoints",
+                    {{"a.csv", "x,y,pressure,time,on_paper\n0,0,50,0,0\n"}},
+                    {"--no-titles", "a.csv"},
+                    "Error: No valid points loaded from CSV.\n"},
+        FailureCase{"TrialsTableWithoutFileColumn",
+                    {{"a.csv", kPointFile}, {"trials.csv", "file,trial_id\na.csv,3\n"}},
+                    {"a.csv"},
+                    "Error: trials.csv missing required column 'traj_file_name'\n"},
+        FailureCase{"UnknownKeyword",
+                    {{"a.csv", kPointFile}, {"trials.csv", "traj_file_name,trial_id\na.csv,3\n"}},
+                    {"--title-format", "Session {session}", "a.csv"},
+                    "Error: Keyword 'session' not found in trials.csv\n"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST(OutputFailureTest, AMissingOutputFolderFailsTheRun) {
+  TrialFolder folder;
+  folder.write("a.csv", kPointFile);
+  const CommandResult result =
+      run_movie_command({"-o", "no_such_folder/m.mp4", "--no-titles", "a.csv"}, folder.path());
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_THAT(result.err, testing::StartsWith("Error: Cannot write the movie: "));
+  EXPECT_THAT(result.out, testing::Not(testing::HasSubstr("Movie created")));
+}
+
+}  // namespace
+}  // namespace vovirido::cli_test

@@ -1,0 +1,91 @@
+// Command-line handling: usage errors, --help and --version.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command_process.h"
+#include "trial_folder.h"
+
+namespace vovirido::cli_test {
+namespace {
+
+using testing::HasSubstr;
+
+const char* const kUsageHint =
+    "Usage: vovirido-movie -o OUT.mp4 [options] TRIAL.csv [TRIAL.csv ...]\n"
+    "Run with --help for more information.\n";
+
+const char* const kPointFile = "x,y,pressure,time\n0,0,50,0\n10,5,50,1\n";
+
+struct BadUsage {
+  std::string name;
+  std::vector<std::string> args;
+  std::string complaint;  // what the first line of standard error says
+};
+
+class BadUsageTest : public testing::TestWithParam<BadUsage> {};
+
+TEST_P(BadUsageTest, ExitsWithTwoAndAUsageHintWithoutWritingAMovie) {
+  TrialFolder folder;
+  folder.write("a.csv", kPointFile);
+  const CommandResult result = run_movie_command(GetParam().args, folder.path());
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_THAT(result.err, testing::StartsWith("vovirido-movie: "));
+  EXPECT_THAT(result.err, HasSubstr(GetParam().complaint));
+  EXPECT_THAT(result.err, testing::EndsWith(kUsageHint));
+  EXPECT_FALSE(std::filesystem::exists(folder / "m.mp4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadUsageTest,
+    testing::Values(
+        BadUsage{"NoArguments", {}, "--output is required"},
+        BadUsage{"NoOutput", {"a.csv"}, "--output is required"},
+        BadUsage{"NoTrials", {"-o", "m.mp4"}, "trials is required"},
+        BadUsage{"UnknownOption", {"-o", "m.mp4", "--colour", "red", "a.csv"}, "--colour"},
+        BadUsage{"FpsZero", {"-o", "m.mp4", "--fps", "0", "a.csv"}, "greater than 0"},
+        BadUsage{"FpsNotANumber", {"-o", "m.mp4", "--fps", "fast", "a.csv"}, "fast"},
+        BadUsage{"FpsNan", {"-o", "m.mp4", "--fps", "nan", "a.csv"}, "greater than 0"},
+        BadUsage{"SpeedupNegative", {"-o", "m.mp4", "--speedup-factor", "-2", "a.csv"},
+                 "greater than 0"},
+        BadUsage{"BlackPressureZero", {"-o", "m.mp4", "--black-pressure", "0", "a.csv"},
+                 "greater than 0"},
+        BadUsage{"ScaleInfinite", {"-o", "m.mp4", "--scale", "inf", "a.csv"}, "greater than 0"},
+        BadUsage{"PlotAreaOneNumber", {"-o", "m.mp4", "a.csv", "--plot-area-max-size", "5"},
+                 "--plot-area-max-size"},
+        BadUsage{"PlotAreaZeroHeight", {"-o", "m.mp4", "--plot-area-max-size", "5", "0", "a.csv"},
+                 "greater than 0"},
+        BadUsage{"InnerMarginNegative", {"-o", "m.mp4", "--inner-margin", "-1", "a.csv"},
+                 "0 or more"},
+        BadUsage{"DelayInfinite", {"-o", "m.mp4", "--inter-dataset-delay", "inf", "a.csv"},
+                 "finite"}),
+    [](const testing::TestParamInfo<BadUsage>& info) { return info.param.name; });
+
+TEST(VersionTest, PrintsTheVersionAndExitsWithZero) {
+  TrialFolder folder;
+  const CommandResult result = run_movie_command({"--version"}, folder.path());
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, "vovirido-movie 2.0.0\n");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(HelpTest, NamesEveryOptionWithItsDefault) {
+  TrialFolder folder;
+  const CommandResult result = run_movie_command({"--help"}, folder.path());
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_THAT(result.out, HasSubstr("Usage: vovirido-movie -o OUT.mp4 [options] TRIAL.csv"));
+  for (const char* option :
+       {"--output", "--speedup-factor", "--end-of-dataset-delay", "--inter-dataset-delay", "--fps",
+        "--point-size", "--black-pressure", "--invert", "--plot-area-max-size", "--title-fontsize",
+        "--scale", "--inner-margin", "--h-margin", "--v-margin", "--title-format", "--no-titles",
+        "--quiet", "--dry-run", "--version"}) {
+    EXPECT_THAT(result.out, HasSubstr(option));
+  }
+  EXPECT_THAT(result.out, HasSubstr("Trial #{trial_id}"));
+}
+
+}  // namespace
+}  // namespace vovirido::cli_test
