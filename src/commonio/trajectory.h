@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "csv_reader.h"  // CsvFileError
+
 namespace vovirido {
 
 // One pen sample; the fields are free to change after construction.
