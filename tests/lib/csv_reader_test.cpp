@@ -60,6 +60,8 @@ struct DialectCase {
   std::vector<Record> records;
 };
 
+void PrintTo(const DialectCase& c, std::ostream* out) { *out << c.name; }
+
 class CsvDialect : public TempDir, public testing::WithParamInterface<DialectCase> {};
 
 TEST_P(CsvDialect, ReadsRecordsAndLines) {

@@ -1,13 +1,43 @@
 #include "plotter/mplotter/movie_plotter.h"
 
+#include <charconv>
+#include <cmath>
+#include <string_view>
 #include <type_traits>
 
 #include "plotter/mplotter/scene.h"
+#include "plotter/mplotter/settings_validation.h"
 
 namespace vovirido {
+namespace {
+
+std::string shortest_text(double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+// A point list given by the caller must hold drawable numbers: a NaN or an infinity would
+// turn every normalised position of its trial into NaN.
+void check_points_are_finite(const Dataset& points, std::size_t trial) {
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Point& p = points[i];
+    const std::pair<std::string_view, double> fields[] = {
+        {"x", p.x}, {"y", p.y}, {"z (pressure)", p.z}, {"t (time)", p.t}};
+    for (const auto& [name, value] : fields) {
+      if (!std::isfinite(value)) {
+        throw MoviePlotterError("Trial #" + std::to_string(trial) + ", point #" + std::to_string(i) + ": " +
+                                std::string(name) + " is not a finite number (" + shortest_text(value) + ").");
+      }
+    }
+  }
+}
+
+}  // namespace
 
 MoviePlotter::MoviePlotter(std::vector<DatasetSource> data, std::string out_fn, MovieSettings settings)
     : filename_(std::move(out_fn)), settings_(std::move(settings)) {
+  validate_movie_settings(settings_);
   datasets_ = _load_data(data);
   _align_and_rescale_dataset_points();
   progress_last_ = -1;
@@ -26,6 +56,7 @@ std::vector<Dataset> MoviePlotter::_load_data(const std::vector<DatasetSource>& 
     } else {
       const Dataset& points = std::get<Dataset>(element);
       if (points.empty()) throw MoviePlotterError("Each dataset must contain at least one Point.");
+      check_points_are_finite(points, loaded.size());
       loaded.push_back(points);
       dataset_sources_.emplace_back();
     }

@@ -1,6 +1,7 @@
 // Brings every trial into the common plot area: drops samples that are not drawn, scales each
 // trial by its own factor, centres it and makes its time start at 0.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "plotter/mplotter/movie_plotter.h"
@@ -9,6 +10,23 @@ namespace vovirido {
 namespace {
 
 bool is_retained(const Point& p) { return p.t >= 0 && p.z > 0; }
+
+// The canvas needs a plot area of some size: with no inner margin, trials that are all
+// points on one vertical (or horizontal) line leave it without width (or height).
+void check_plot_area(std::pair<double, double> size) {
+  const auto [width, height] = size;
+  if (!std::isfinite(width) || !std::isfinite(height)) {
+    throw MoviePlotterError("The plot area would not have a finite size: the trials' coordinates are too large.");
+  }
+  if (!(width > 0)) {
+    throw MoviePlotterError(
+        "The plot area would have no width: every trial has all its points at one x position and inner_margin is 0.");
+  }
+  if (!(height > 0)) {
+    throw MoviePlotterError(
+        "The plot area would have no height: every trial has all its points at one y position and inner_margin is 0.");
+  }
+}
 
 }  // namespace
 
@@ -19,6 +37,7 @@ void MoviePlotter::_align_and_rescale_dataset_points() {
   const double largest_width = *std::max_element(widths.begin(), widths.end());
   const double largest_height = *std::max_element(heights.begin(), heights.end());
   plot_area_size_pixels_ = {largest_width * s + m * 2, largest_height * s + m * 2};
+  check_plot_area(plot_area_size_pixels_);
   _rescale_datasets(widths, heights);
 }
 
@@ -56,8 +75,8 @@ void MoviePlotter::_rescale_datasets(const std::vector<double>& ds_widths,
     std::copy_if(datasets_[i].begin(), datasets_[i].end(), std::back_inserter(retained), is_retained);
     if (retained.empty()) {
       std::string where = "Trial #" + std::to_string(i);
-      if (!dataset_sources_.empty() && !dataset_sources_[i].empty()) where += " (" + dataset_sources_[i] + ")";
-      throw MoviePlotterError(where + " has no sample with time >= 0 and pressure > 0.");
+      if (i < dataset_sources_.size() && !dataset_sources_[i].empty()) where += " (" + dataset_sources_[i] + ")";
+      throw MoviePlotterError(where + " has no sample with time >= 0 and pressure > 0, so nothing of it can be drawn.");
     }
     const double f = single_ds_scale_factor(ds_widths[i] * s, ds_heights[i] * s);
     double min_x = retained.front().x * f, max_x = min_x;

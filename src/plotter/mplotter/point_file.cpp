@@ -1,11 +1,97 @@
-#include <stdexcept>
+// Reading one trial from its point file.
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
 
+#include "csv_reader.h"
+#include "number_text.h"
 #include "plotter/mplotter/movie_plotter.h"
 
 namespace vovirido {
+namespace {
+
+// A value shown in a message: quoted, and cut short when it is long.
+std::string quoted_value(std::string_view text) {
+  constexpr std::size_t kLongest = 40;
+  if (text.size() <= kLongest) return "\"" + std::string(text) + "\"";
+  std::size_t cut = kLongest;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+  return "\"" + std::string(text.substr(0, cut)) + "…\"";
+}
+
+// Reads the values of the current row of a point file; failures name the file, the line,
+// the column and the text.
+class RowValues {
+ public:
+  explicit RowValues(const CsvTable& table) : table_(table) {}
+
+  std::int64_t whole(std::size_t column, std::string_view name) const {
+    const std::string_view text = value_text(column, name);
+    const std::optional<std::int64_t> value = parse_whole(text);
+    if (!value) fail(name, quoted_value(text) + " is not a whole number");
+    return *value;
+  }
+
+  double real(std::size_t column, std::string_view name) const {
+    const std::string_view text = value_text(column, name);
+    const std::optional<double> value = parse_real(text);
+    if (!value) fail(name, quoted_value(text) + " is not a number");
+    // inf and nan are number text, but no position, pressure or time can be drawn from them.
+    if (!std::isfinite(*value)) fail(name, quoted_value(text) + " is not a finite number");
+    return *value;
+  }
+
+ private:
+  std::string_view value_text(std::size_t column, std::string_view name) const {
+    const std::optional<std::string_view> text = table_.field(column);
+    if (!text) {
+      const std::size_t count = table_.row_fields().size();
+      fail(name, "the value is missing (the row has only " + std::to_string(count) + (count == 1 ? " field)" : " fields)"));
+    }
+    return *text;
+  }
+
+  [[noreturn]] void fail(std::string_view name, const std::string& problem) const {
+    throw MoviePlotterError(table_.source_name() + ", line " + std::to_string(table_.line_number()) +
+                            ", column '" + std::string(name) + "': " + problem);
+  }
+
+  const CsvTable& table_;
+};
+
+}  // namespace
 
 Dataset MoviePlotter::_load_points_from_csv(const std::string& csv_path) {
-  throw MoviePlotterError("Point files are not readable yet: " + csv_path);
+  Dataset points;
+  {
+    // The file is open only within this block and closed on every path.
+    CsvTable table{CsvReader(csv_path)};
+    const auto x_column = table.column_index("x");
+    const auto y_column = table.column_index("y");
+    const auto pressure_column = table.column_index("pressure");
+    const auto time_column = table.column_index("time");
+    if (!x_column || !y_column || !pressure_column || !time_column) {
+      throw MoviePlotterError("CSV file must contain 'x', 'y', 'pressure', and 'time' columns.");
+    }
+    const auto on_paper_column = table.column_index("on_paper");
+    const auto char_num_column = table.column_index("char_num");
+
+    const RowValues values(table);
+    while (table.next_row()) {
+      // Pen-up rows and rows outside any character are skipped before anything else is read.
+      if (on_paper_column && values.whole(*on_paper_column, "on_paper") == 0) continue;
+      if (char_num_column && values.whole(*char_num_column, "char_num") == 0) continue;
+      const double x = values.real(*x_column, "x");
+      const double y = values.real(*y_column, "y");
+      const double pressure = values.real(*pressure_column, "pressure");
+      const double time = values.real(*time_column, "time");
+      if (x == 0 && y == 0 && pressure == 0 && time == 0) continue;  // an all-zero filler row
+      points.push_back({x, y, pressure, time});
+    }
+  }
+  if (points.empty()) throw MoviePlotterError("No valid points loaded from CSV.");
+  return points;
 }
 
 }  // namespace vovirido

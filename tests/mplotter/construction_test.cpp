@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "csv_reader.h"
+#include "plotter/mplotter/movie_plotter.h"
+
+namespace vovirido {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+Dataset small_trial() { return {{0, 0, 10, 0}, {4, 2, 10, 1}}; }
+
+std::string construction_error(std::vector<DatasetSource> data, MovieSettings settings = {}) {
+  try {
+    MoviePlotter plotter(std::move(data), "out.mp4", std::move(settings));
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "(constructed)";
+}
+
+class Construction : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vovirido_construction_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string write(const std::string& name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string missing_path() const { return (dir_ / "missing.csv").string(); }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(Construction, NoDatasets) { EXPECT_EQ(construction_error({}), "No datasets provided."); }
+
+TEST_F(Construction, EmptyPointListFailsBeforeLaterFileIsOpened) {
+  EXPECT_EQ(construction_error({Dataset{}, missing_path()}), "Each dataset must contain at least one Point.");
+}
+
+TEST_F(Construction, UnopenableFileFailsBeforeLaterEmptyList) {
+  EXPECT_EQ(construction_error({missing_path(), Dataset{}}),
+            "Cannot open '" + missing_path() + "': No such file or directory");
+}
+
+TEST_F(Construction, PointFileFailureEndsConstruction) {
+  const std::string path = write("t.csv", "x,y,pressure,time\n0,0,0,0\n");
+  EXPECT_EQ(construction_error({small_trial(), path}), "No valid points loaded from CSV.");
+}
+
+TEST_F(Construction, PathsAndPointListsKeepTheirOrderAndCallerListsStayUntouched) {
+  const std::string path = write("t.csv", "x,y,pressure,time\n0,0,1,7\n1,1,1,8\n2,2,1,9\n");
+  const std::vector<DatasetSource> data = {Dataset{{5, 5, 1, 3}}, path, small_trial()};
+  const std::vector<DatasetSource> original = data;
+  MoviePlotter plotter(data, "out.mp4");
+  EXPECT_EQ(data, original);
+  ASSERT_EQ(plotter.datasets().size(), 3u);
+  EXPECT_EQ(plotter.datasets()[0].size(), 1u);
+  EXPECT_EQ(plotter.datasets()[1].size(), 3u);
+  EXPECT_EQ(plotter.datasets()[2].size(), 2u);
+  EXPECT_EQ(plotter.filename(), "out.mp4");
+  EXPECT_TRUE(plotter.plt_segments().empty());
+}
+
+TEST_F(Construction, PenUpOnlyFileLoadsButHasNothingToDraw) {
+  const std::string path = write("pen_up.csv", "x,y,pressure,time\n1,2,0,0\n3,4,0,1\n");
+  EXPECT_EQ(construction_error({small_trial(), path}),
+            "Trial #1 (" + path + ") has no sample with time >= 0 and pressure > 0, so nothing of it can be drawn.");
+}
+
+TEST_F(Construction, PointListWithNothingToDraw) {
+  EXPECT_EQ(construction_error({small_trial(), small_trial(), Dataset{{1, 1, 5, -1}, {2, 2, 5, -0.5}}}),
+            "Trial #2 has no sample with time >= 0 and pressure > 0, so nothing of it can be drawn.");
+  EXPECT_EQ(construction_error({Dataset{{1, 1, 0, 1}, {2, 2, -3, 2}}}),
+            "Trial #0 has no sample with time >= 0 and pressure > 0, so nothing of it can be drawn.");
+}
+
+TEST_F(Construction, NonFiniteValuesInPointListsAreNamed) {
+  struct Case {
+    Point point;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{kNaN, 0, 1, 0}, "Trial #1, point #1: x is not a finite number (nan)."},
+      {{0, kInf, 1, 0}, "Trial #1, point #1: y is not a finite number (inf)."},
+      {{0, 0, -kInf, 0}, "Trial #1, point #1: z (pressure) is not a finite number (-inf)."},
+      {{0, 0, 1, kInf}, "Trial #1, point #1: t (time) is not a finite number (inf)."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(construction_error({small_trial(), Dataset{{1, 1, 1, 1}, c.point}}), c.message);
+  }
+}
+
+struct SettingsCase {
+  std::string name;
+  MovieSettings settings;
+  std::string message;
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingsLimits : public testing::TestWithParam<SettingsCase> {};
+
+TEST_P(SettingsLimits, FailWithTheSettingNamed) {
+  EXPECT_EQ(construction_error({small_trial()}, GetParam().settings), GetParam().message);
+}
+
+const SettingsCase kBadSettings[] = {
+    {"FpsZero", {.fps = 0}, "Setting 'fps' must be greater than 0, got 0."},
+    {"FpsNaN", {.fps = kNaN}, "Setting 'fps' must be a finite number, got nan."},
+    {"SpeedupNegative", {.speedup_factor = -1.5}, "Setting 'speedup_factor' must be greater than 0, got -1.5."},
+    {"ScaleZero", {.scale = 0}, "Setting 'scale' must be greater than 0, got 0."},
+    {"BlackPressureZero", {.black_pressure = 0}, "Setting 'black_pressure' must be greater than 0, got 0."},
+    {"PointSizeZero", {.point_size = 0}, "Setting 'point_size' must be greater than 0, got 0."},
+    {"PlotAreaWidthZero", {.plot_area_max_size = {0, 4}},
+     "Setting 'plot_area_max_size' must have a finite width and height greater than 0, got (0, 4)."},
+    {"PlotAreaHeightNegative", {.plot_area_max_size = {5, -1}},
+     "Setting 'plot_area_max_size' must have a finite width and height greater than 0, got (5, -1)."},
+    {"PlotAreaInfinite", {.plot_area_max_size = {kInf, 4}},
+     "Setting 'plot_area_max_size' must have a finite width and height greater than 0, got (inf, 4)."},
+    {"InnerMarginNegative", {.inner_margin = -1}, "Setting 'inner_margin' must not be negative, got -1."},
+    {"TitleFontsizeNegative", {.title_fontsize = -0.5}, "Setting 'title_fontsize' must not be negative, got -0.5."},
+    {"HMarginNegative", {.h_margin = -0.1}, "Setting 'h_margin' must not be negative, got -0.1."},
+    {"VMarginNegative", {.v_margin = -2}, "Setting 'v_margin' must not be negative, got -2."},
+    {"EndDelayInfinite", {.end_of_dataset_delay = kInf}, "Setting 'end_of_dataset_delay' must be a finite number, got inf."},
+    {"InterDelayNaN", {.inter_dataset_delay = kNaN}, "Setting 'inter_dataset_delay' must be a finite number, got nan."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Construction, SettingsLimits, testing::ValuesIn(kBadSettings),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(Construction, SettingsAreCheckedBeforeAnyFileIsRead) {
+  EXPECT_EQ(construction_error({missing_path()}, {.fps = 0}), "Setting 'fps' must be greater than 0, got 0.");
+}
+
+TEST_F(Construction, SettingsAtTheirLimitsAreAccepted) {
+  const MovieSettings settings{.title_fontsize = 0, .end_of_dataset_delay = -1, .inter_dataset_delay = 0,
+                               .inner_margin = 0, .h_margin = 0, .v_margin = 0};
+  EXPECT_EQ(construction_error({small_trial()}, settings), "(constructed)");
+}
+
+TEST_F(Construction, PlotAreaWithoutWidthOrHeight) {
+  const Dataset vertical = {{3, 0, 1, 0}, {3, 10, 1, 1}};
+  const Dataset horizontal = {{0, 3, 1, 0}, {10, 3, 1, 1}};
+  EXPECT_EQ(construction_error({vertical, Dataset{{1, 1, 1, 1}}}, {.inner_margin = 0}),
+            "The plot area would have no width: every trial has all its points at one x position and inner_margin is 0.");
+  EXPECT_EQ(construction_error({horizontal}, {.inner_margin = 0}),
+            "The plot area would have no height: every trial has all its points at one y position and inner_margin is 0.");
+  EXPECT_EQ(construction_error({vertical, horizontal}, {.inner_margin = 0}), "(constructed)");
+}
+
+TEST_F(Construction, CoordinatesTooLargeForAPlotArea) {
+  EXPECT_EQ(construction_error({Dataset{{-1e308, 0, 1, 0}, {1e308, 1, 1, 1}}}),
+            "The plot area would not have a finite size: the trials' coordinates are too large.");
+}
+
+}  // namespace
+}  // namespace vovirido
