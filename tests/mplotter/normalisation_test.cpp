@@ -1,29 +1,121 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "plotter/mplotter/movie_plotter.h"
 
 namespace vovirido {
 namespace {
 
+// Reaches the per-trial factor.
+class NormalisingPlotter : public MoviePlotter {
+ public:
+  using MoviePlotter::MoviePlotter;
+  using MoviePlotter::single_ds_scale_factor;
+};
+
+// A trial through the given (x, y) positions, all retained, 0.1 s apart.
 Dataset trial(std::initializer_list<std::pair<double, double>> xy) {
   Dataset points;
   double t = 0;
-  for (auto [x, y] : xy) points.push_back({x, y, 50, t += 0.1});
+  for (auto [x, y] : xy) {
+    points.push_back({x, y, 50, t});
+    t += 0.1;
+  }
   return points;
 }
 
+std::vector<std::pair<double, double>> positions(const Dataset& dataset) {
+  std::vector<std::pair<double, double>> xy;
+  for (const Point& p : dataset) xy.emplace_back(p.x, p.y);
+  return xy;
+}
+
+using Positions = std::vector<std::pair<double, double>>;
+
+const Dataset kFirstTrial = trial({{0, 0}, {100, 50}, {50, 25}});
+
 TEST(Normalisation, ScalesAndCentresOneTrial) {
-  MoviePlotter plotter({trial({{0, 0}, {100, 50}, {50, 25}})}, "out.mp4");
+  NormalisingPlotter plotter({kFirstTrial}, "out.mp4");
   EXPECT_EQ(plotter.plot_area_size_pixels(), std::make_pair(130.0, 80.0));
+  EXPECT_EQ(plotter.single_ds_scale_factor(100, 50), 1.3);  // min(1.3, 1.6)
+  EXPECT_EQ(positions(plotter.datasets()[0]), (Positions{{-65, -32.5}, {65, 32.5}, {0, 0}}));
+  EXPECT_EQ(plotter.datasets()[0][0].t, 0);
+  EXPECT_EQ(plotter.datasets()[0][0].z, 50);
+}
+
+TEST(Normalisation, EachTrialHasItsOwnFactor) {
+  NormalisingPlotter plotter({kFirstTrial, trial({{0, 0}, {20, 40}})}, "out.mp4");
+  EXPECT_EQ(plotter.plot_area_size_pixels(), std::make_pair(130.0, 80.0));
+  EXPECT_EQ(plotter.single_ds_scale_factor(20, 40), 2.0);  // min(6.5, 2.0)
+  EXPECT_EQ(positions(plotter.datasets()[1]), (Positions{{-20, -40}, {20, 40}}));
+  EXPECT_EQ(positions(plotter.datasets()[0]), (Positions{{-65, -32.5}, {65, 32.5}, {0, 0}}));
+}
+
+TEST(Normalisation, ScaleEntersThePlotAreaTwice) {
+  NormalisingPlotter plotter({kFirstTrial}, "out.mp4", {.scale = 2});
+  EXPECT_EQ(plotter.plot_area_size_pixels(), std::make_pair(430.0, 230.0));
+  EXPECT_EQ(plotter.single_ds_scale_factor(400, 200), 1.075);  // min(1.075, 1.15)
+  // A quarter of the plot area's width.
+  EXPECT_EQ(positions(plotter.datasets()[0]), (Positions{{-53.75, -26.875}, {53.75, 26.875}, {0, 0}}));
+}
+
+TEST(Normalisation, StrokeWithoutWidthIsNeverEnlarged) {
+  NormalisingPlotter plotter({kFirstTrial, trial({{0, 0}, {0, 40}})}, "out.mp4");
+  EXPECT_EQ(plotter.single_ds_scale_factor(0, 40), 1.0);  // min(1.0, 2.0)
+  EXPECT_EQ(positions(plotter.datasets()[1]), (Positions{{0, -20}, {0, 20}}));
+}
+
+TEST(Normalisation, PointsNotDrawnStillWidenThePlotArea) {
+  Dataset points = {{0, 0, 50, 0}, {200, 0, 0, 0.1}, {100, 50, 50, 0.2}};
+  NormalisingPlotter plotter({points}, "out.mp4");
+  EXPECT_EQ(plotter.plot_area_size_pixels(), std::make_pair(230.0, 80.0));
+  EXPECT_DOUBLE_EQ(plotter.single_ds_scale_factor(200, 50), 1.15);  // min(1.15, 1.6)
+  const Dataset& ds = plotter.datasets()[0];
+  ASSERT_EQ(ds.size(), 2u);
+  EXPECT_DOUBLE_EQ(ds[0].x, -57.5);
+  EXPECT_DOUBLE_EQ(ds[0].y, -28.75);
+  EXPECT_DOUBLE_EQ(ds[1].x, 57.5);
+  EXPECT_DOUBLE_EQ(ds[1].y, 28.75);
+}
+
+TEST(Normalisation, OnePointTrial) {
+  NormalisingPlotter plotter({Dataset{{7, -3, 20, 12.5}}}, "out.mp4");
+  EXPECT_EQ(plotter.plot_area_size_pixels(), std::make_pair(30.0, 30.0));
+  EXPECT_EQ(plotter.datasets()[0], (Dataset{{0, 0, 20, 0}}));
+}
+
+TEST(Normalisation, TimesStartAtZeroAndUndrawnSamplesAreDropped) {
+  const Dataset points = {{0, 0, 10, 5.0}, {1, 1, 10, -1}, {2, 2, 10, 5.1}, {3, 3, 0, 5.2},
+                          {4, 4, -5, 5.25}, {5, 5, 30, 5.3}};
+  NormalisingPlotter plotter({points}, "out.mp4");
   const Dataset& ds = plotter.datasets()[0];
   ASSERT_EQ(ds.size(), 3u);
-  EXPECT_DOUBLE_EQ(ds[0].x, -65);
-  EXPECT_DOUBLE_EQ(ds[0].y, -32.5);
-  EXPECT_DOUBLE_EQ(ds[1].x, 65);
-  EXPECT_DOUBLE_EQ(ds[1].y, 32.5);
-  EXPECT_DOUBLE_EQ(ds[2].x, 0);
-  EXPECT_DOUBLE_EQ(ds[2].y, 0);
-  EXPECT_DOUBLE_EQ(ds[0].t, 0);
+  EXPECT_EQ(ds[0].t, 0);
+  EXPECT_EQ(ds[1].t, 5.1 - 5.0);
+  EXPECT_EQ(ds[2].t, 5.3 - 5.0);
+  EXPECT_NEAR(ds[1].t, 0.1, 1e-12);
+  EXPECT_NEAR(ds[2].t, 0.3, 1e-12);
+  EXPECT_EQ(ds[0].z, 10);
+  EXPECT_EQ(ds[2].z, 30);
+}
+
+TEST(Normalisation, TimesAreNotSorted) {
+  const Dataset points = {{0, 0, 10, 3}, {1, 1, 10, 1}, {2, 2, 10, 2}};
+  NormalisingPlotter plotter({points}, "out.mp4");
+  const Dataset& ds = plotter.datasets()[0];
+  EXPECT_EQ((std::vector<double>{ds[0].t, ds[1].t, ds[2].t}), (std::vector<double>{2, 0, 1}));
+}
+
+TEST(Normalisation, FactorIsOneWithoutExtent) {
+  NormalisingPlotter plotter({kFirstTrial}, "out.mp4");
+  EXPECT_EQ(plotter.single_ds_scale_factor(0, 0), 1.0);
+}
+
+TEST(Normalisation, AllPointsAtOnePositionLieAtTheCentre) {
+  NormalisingPlotter plotter({kFirstTrial, Dataset{{9, 9, 1, 0}, {9, 9, 1, 1}}}, "out.mp4");
+  EXPECT_EQ(positions(plotter.datasets()[1]), (Positions{{0, 0}, {0, 0}}));
 }
 
 }  // namespace
