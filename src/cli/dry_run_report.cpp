@@ -8,7 +8,7 @@
 namespace vovirido::cli {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 json timeline_json(const std::vector<MovieSegment>& segments) {
   json timeline = json::array();
@@ -44,7 +44,7 @@ json trials_json(const CommandPlotter& plotter, const std::vector<std::string>& 
 
 }  // namespace
 
-nlohmann::json make_dry_run_report(CommandPlotter& plotter, const std::vector<std::string>& sources,
+nlohmann::ordered_json make_dry_run_report(CommandPlotter& plotter, const std::vector<std::string>& sources,
                                    const std::optional<std::vector<std::string>>& titles,
                                    const std::vector<std::string>& warnings) {
   const double total_duration = plotter.lay_out_timeline();
