@@ -1,6 +1,8 @@
 #include "utils/parameter_parsers.h"
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "number_text.h"
 #include "utils/message_pattern.h"
@@ -33,6 +35,20 @@ bool equals_ignoring_case(std::string_view text, std::string_view lower_case_wor
   return true;
 }
 
+// The whole-number parser saturates at the 64-bit limits; a saturated result is only exact when
+// the text spells the limit itself (leading zeros and a plus sign aside).
+bool is_exact(std::int64_t value, std::string_view whole_text) {
+  if (value != std::numeric_limits<std::int64_t>::max() && value != std::numeric_limits<std::int64_t>::min()) {
+    return true;
+  }
+  std::string canonical;
+  if (whole_text.front() == '-') canonical = "-";
+  whole_text.remove_prefix(whole_text.front() == '-' || whole_text.front() == '+' ? 1 : 0);
+  while (whole_text.size() > 1 && whole_text.front() == '0') whole_text.remove_prefix(1);
+  canonical += whole_text;
+  return canonical == std::to_string(value);
+}
+
 }  // namespace
 
 namespace detail {
@@ -45,7 +61,7 @@ std::optional<std::int64_t> parse_int(std::string_view arg_name, std::string_vie
                                       std::string_view err_location, bool allow_empty) {
   const auto text = trimmed(arg_value);
   if (text.empty() && allow_empty) return std::nullopt;
-  if (const auto whole = parse_whole(text)) return *whole;
+  if (const auto whole = parse_whole(text); whole && is_exact(*whole, text)) return *whole;
   detail::fail_whole_number(arg_name, err_location, text);
 }
 

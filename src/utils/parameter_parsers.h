@@ -27,8 +27,8 @@ class ParameterError : public std::invalid_argument {
 
 inline constexpr std::string_view kDefaultErrLocation = "configuration file";
 
-// Text: a whole number such as " 42 " or "007"; "4.0" is not whole. Whole numbers beyond the
-// 64-bit range saturate at its limits.
+// Text: a whole number such as " 42 " or "007"; "4.0" is not whole. Whole numbers outside the
+// 64-bit range fail.
 std::optional<std::int64_t> parse_int(std::string_view arg_name, std::string_view arg_value,
                                       std::string_view err_location = kDefaultErrLocation,
                                       bool allow_empty = false);

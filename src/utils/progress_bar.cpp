@@ -13,12 +13,13 @@ void require_nonzero_total(double total) {
 }
 
 std::string fixed_point_text(double value, int decimals) {
-  // Large enough for any double in fixed point with up to 100 decimals; more would not change
-  // the digits that matter for a percentage.
-  char buffer[512];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                                    decimals < 0 ? 0 : (decimals > 100 ? 100 : decimals));
-  return std::string(buffer, result.ptr);
+  if (decimals < 0) throw std::invalid_argument("Progress bar decimals must not be negative");
+  // Room for the 309 integer digits of the largest double, the sign, the point and the decimals.
+  std::string text(320 + static_cast<std::size_t>(decimals), '\0');
+  const auto result =
+      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
+  text.resize(static_cast<std::size_t>(result.ptr - text.data()));
+  return text;
 }
 
 }  // namespace
@@ -26,7 +27,7 @@ std::string fixed_point_text(double value, int decimals) {
 void print_progress_bar(double iteration, double total, std::string_view prefix, std::string_view suffix,
                         int decimals, int length, std::string_view fill, std::ostream& out) {
   require_nonzero_total(total);
-  const double percent = 100 * (iteration / total);
+  const std::string percent_text = fixed_point_text(100 * (iteration / total), decimals);
   const double cells = std::floor(length * iteration / total);
   if (!std::isfinite(cells)) throw std::invalid_argument("Progress bar position must be a finite number");
 
@@ -38,7 +39,7 @@ void print_progress_bar(double iteration, double total, std::string_view prefix,
   for (double i = 0; i < cells; ++i) line += fill;
   for (double i = 0; i < dashes; ++i) line += '-';
   line += "| ";
-  line += fixed_point_text(percent, decimals);
+  line += percent_text;
   line += "% ";
   line += suffix;
   if (iteration == total) line += '\n';
@@ -54,8 +55,8 @@ void ProgressBar::progress(double n) {
   require_nonzero_total(_total);
   const double percent = round_half_even(n / _total * 1000) / 10;
   if (_last_progress && *_last_progress == percent) return;
-  _last_progress = percent;
   print_progress_bar(percent, 100, _prefix, _suffix, 1, 100, kFullBlock, *_out);
+  _last_progress = percent;
 }
 
 void ProgressBar::must_print_on_next() { _last_progress.reset(); }

@@ -17,7 +17,8 @@ inline constexpr std::string_view kFullBlock = "\xE2\x96\x88";
 // iteration equals total. The percentage is iteration / total * 100 in fixed point with
 // `decimals` digits, correctly rounded (exact ties to the even digit). The bar has
 // floor(length * iteration / total) cells of `fill`, then "-" for the rest of `length`.
-// Throws std::invalid_argument when total is 0 or the bar position is not finite.
+// Throws std::invalid_argument, printing nothing, when total is 0, decimals is negative or the
+// bar position is not finite.
 void print_progress_bar(double iteration, double total, std::string_view prefix = "Progress: ",
                         std::string_view suffix = "", int decimals = 1, int length = 100,
                         std::string_view fill = kFullBlock, std::ostream& out = std::cout);

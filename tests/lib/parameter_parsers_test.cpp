@@ -55,7 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
                     IntTextCase{"1e3", false, {}, kIntPrefix + "\"1e3\""},
                     IntTextCase{"12abc", true, {}, kIntPrefix + "\"12abc\""},
                     IntTextCase{"1 2", false, {}, kIntPrefix + "\"1 2\""},
-                    IntTextCase{"- 2", false, {}, kIntPrefix + "\"- 2\""}));
+                    IntTextCase{"- 2", false, {}, kIntPrefix + "\"- 2\""},
+                    // The 64-bit limits are whole numbers; one past them is out of range.
+                    IntTextCase{"+0009223372036854775807", false, std::numeric_limits<std::int64_t>::max(), ""},
+                    IntTextCase{"-9223372036854775808", false, std::numeric_limits<std::int64_t>::min(), ""},
+                    IntTextCase{"9223372036854775808", false, {}, kIntPrefix + "\"9223372036854775808\""},
+                    IntTextCase{"-9223372036854775809", false, {}, kIntPrefix + "\"-9223372036854775809\""}));
 
 TEST(ParseInt, DefaultLocationIsTheConfigurationFile) {
   EXPECT_EQ(failure_of([] { parse_int("fps", "x"); }),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -63,9 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Cells are rounded down.
         BarCase{2, 3, 1, 10, "######----| 66.7% done"}, BarCase{-1, 10, 1, 4, "-----| -10.0% done"}));
 
-TEST(PrintProgressBar, ZeroTotalFails) {
+TEST(PrintProgressBar, InvalidArgumentsFailWithoutPrinting) {
   std::ostringstream out;
   EXPECT_THROW(print_progress_bar(1, 0, "", "", 1, 10, "#", out), std::invalid_argument);
+  EXPECT_THROW(print_progress_bar(1, 10, "", "", -1, 10, "#", out), std::invalid_argument);
+  EXPECT_THROW(print_progress_bar(NAN, 10, "", "", 1, 10, "#", out), std::invalid_argument);
+  EXPECT_THROW(print_progress_bar(INFINITY, 10, "", "", 1, 10, "#", out), std::invalid_argument);
   EXPECT_EQ(out.str(), "");
 }
 
@@ -132,6 +136,15 @@ TEST(ProgressBar, ZeroTotalFails) {
   EXPECT_THROW(ProgressBar(0, "", "", true, out), std::invalid_argument);
   ProgressBar bar(0, "", "", false, out);
   EXPECT_THROW(bar.progress(1), std::invalid_argument);
+}
+
+TEST(ProgressBar, FailedProgressLeavesTheLastPrintedPercentage) {
+  std::ostringstream out;
+  ProgressBar bar(10, "pre", "suf", true, out);
+  out.str("");
+  EXPECT_THROW(bar.progress(NAN), std::invalid_argument);
+  bar.progress(0);  // still 0.0: nothing to print
+  EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace
