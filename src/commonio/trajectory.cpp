@@ -1,6 +1,7 @@
 #include "commonio/trajectory.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "csv_reader.h"
@@ -19,6 +20,10 @@ constexpr std::array<std::string_view, 4> kColumns = {"x", "y", "pressure", "tim
 
 // Line breaks inside a record's fields: CR, LF and CR LF each count once.
 std::size_t line_breaks_in(std::string_view text) {
+  // Almost every field has none: two vectorised scans settle that before any counting.
+  if (std::memchr(text.data(), '\n', text.size()) == nullptr && std::memchr(text.data(), '\r', text.size()) == nullptr) {
+    return 0;
+  }
   std::size_t breaks = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++breaks;

@@ -70,6 +70,11 @@ TEST_F(TrajectoryFile, EmptyFilesAndHeadersWithoutRowsGiveNoPoints) {
   EXPECT_TRUE(load_trajectory(write("a,b\n\n")).empty());  // columns are missing, but no row needs them
 }
 
+TEST_F(TrajectoryFile, ByteOrderMarkIsNotPartOfTheFirstColumnName) {
+  EXPECT_EQ(load_trajectory(write("\xEF\xBB\xBFx,y,pressure,time\n1,2,3,4\n")),
+            (std::vector<TrajectoryPoint>{{1, 2, 3, 4}}));
+}
+
 TEST_F(TrajectoryFile, QuotedNumbersAndCarriageReturnLineEnds) {
   const auto path = write("x,y,pressure,time\r\n\"1\",2,3,4\r5,6,7,8");
   EXPECT_EQ(load_trajectory(path), (std::vector<TrajectoryPoint>{{1, 2, 3, 4}, {5, 6, 7, 8}}));
