@@ -211,6 +211,19 @@ TEST(FrameGeneration, UnknownSegmentKindFails) {
   }
 }
 
+TEST(FrameGeneration, FrameBeyondTheTimelineFails) {
+  FramePlotter plotter({looping_stroke(0.5)}, "out.mp4");
+  plotter.start_run();
+  const long long beyond = plotter.plt_total_n_frames() + 1;
+  try {
+    plotter.frame(beyond);
+    FAIL() << "expected a failure";
+  } catch (const MoviePlotterError& e) {
+    EXPECT_EQ(std::string(e.what()), "Frame #" + std::to_string(beyond) + " is out of range.");
+  }
+  EXPECT_TRUE(plotter.progress.empty());
+}
+
 TEST(FrameGeneration, ReportsFrameNumberOverLastFrameNumberAsPercent) {
   // 20 draw frames and a hold of 81 frames: the last frame is number 100.
   FramePlotter plotter({looping_stroke(1.0)}, "out.mp4", {.end_of_dataset_delay = 4.05});
