@@ -39,6 +39,7 @@ MoviePlotter::MoviePlotter(std::vector<DatasetSource> data, std::string out_fn, 
     : filename_(std::move(out_fn)), settings_(std::move(settings)) {
   validate_movie_settings(settings_);
   datasets_ = _load_data(data);
+  for (const Dataset& dataset : datasets_) points_loaded_.push_back(dataset.size());
   _align_and_rescale_dataset_points();
   progress_last_ = -1;
   plt_segments_.clear();

@@ -62,6 +62,8 @@ class MoviePlotter {
   const std::string& filename() const { return filename_; }
   const MovieSettings& settings() const { return settings_; }
   const std::vector<Dataset>& datasets() const { return datasets_; }
+  // Points per trial as loaded (after the point-file filters), before normalisation.
+  const std::vector<std::size_t>& points_loaded() const { return points_loaded_; }
   std::pair<double, double> plot_area_size_pixels() const { return plot_area_size_pixels_; }
   const std::vector<MovieSegment>& plt_segments() const { return plt_segments_; }
   double plt_total_duration() const { return plt_total_duration_; }
@@ -105,6 +107,7 @@ class MoviePlotter {
   std::vector<Dataset> datasets_;
   // Where each dataset came from, for messages: the file path, or empty for a point list.
   std::vector<std::string> dataset_sources_;
+  std::vector<std::size_t> points_loaded_;
   std::pair<double, double> plot_area_size_pixels_{0, 0};
   int progress_last_ = -1;
   std::vector<MovieSegment> plt_segments_;
