@@ -85,7 +85,7 @@ void add_command_options(CLI::App& app, CommandOptions& options) {
                  "Title of each trial; {column} takes that column of the trials.csv beside the "
                  "trial file; empty: the file name without extension");
   app.add_flag("--no-titles", options.no_titles, "Make the movie without titles");
-  app.add_flag("-q,--quiet", options.quiet, "Print nothing on standard output");
+  app.add_flag("-q,--quiet", options.quiet, "No progress bar and no closing line on standard output");
   app.add_flag("--dry-run", options.dry_run,
                "Load and check the trials, lay out the movie, print it as JSON and write no movie");
 }

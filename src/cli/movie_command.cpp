@@ -41,8 +41,7 @@ void make_movie(const CommandOptions& options, std::ostream& out, std::ostream& 
   MovieSettings settings = options.settings;
   settings.titles = resolved.titles;
   std::vector<DatasetSource> data(options.trial_files.begin(), options.trial_files.end());
-  CommandPlotter plotter(std::move(data), options.output, std::move(settings),
-                         options.quiet || options.dry_run);
+  CommandPlotter plotter(std::move(data), options.output, std::move(settings), options.quiet);
 
   if (options.dry_run) {
     out << make_dry_run_report(plotter, options.trial_files, resolved.titles, resolved.warnings)
