@@ -73,6 +73,7 @@ class Mp4Encoder {
     frame_->width = coded_width_;
     frame_->height = coded_height_;
     check(av_frame_get_buffer(frame_.get(), 0), "Cannot write the movie");
+    clear_frame_buffers();
     sws_.reset(sws_getContext(coded_width_, coded_height_, AV_PIX_FMT_RGB24, coded_width_, coded_height_,
                               codec_->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!sws_) throw VideoWriterError("Cannot write the movie: no RGB to YUV conversion");
@@ -88,7 +89,10 @@ class Mp4Encoder {
                              size_text(width_, height_) + ".");
     const std::uint8_t* source = coded_rgb(image);
     const int source_stride = coded_width_ * 3;
-    check(av_frame_make_writable(frame_.get()), "Cannot encode the movie");
+    if (!av_frame_is_writable(frame_.get())) {
+      check(av_frame_make_writable(frame_.get()), "Cannot encode the movie");
+      clear_frame_buffers();
+    }
     sws_scale(sws_.get(), &source, &source_stride, 0, coded_height_, frame_->data, frame_->linesize);
     frame_->pts = frame_number;
     send(frame_.get());
@@ -143,20 +147,33 @@ class Mp4Encoder {
                            (failures.empty() ? std::string(".") : " (" + failures + ")."));
   }
 
-  // The image as the encoder's even-sized picture: yuv420p halves the chroma in both
-  // directions, so an odd width or height gets one more column or row copied from the edge.
+  // The image copied into the writer's own buffer: swscale's vector code reads a few bytes
+  // beyond the last pixel, so the buffer ends with zeroed padding. yuv420p halves the chroma
+  // in both directions, so an odd width or height also gets one more column or row copied
+  // from the edge.
   const std::uint8_t* coded_rgb(const RgbImage& image) {
-    if (coded_width_ == width_ && coded_height_ == height_) return image.pixels.data();
+    constexpr std::size_t kPadding = 64;
     const std::size_t row_bytes = static_cast<std::size_t>(width_) * 3;
     const std::size_t coded_row_bytes = static_cast<std::size_t>(coded_width_) * 3;
-    padded_.resize(coded_row_bytes * coded_height_);
+    staging_.resize(coded_row_bytes * coded_height_ + kPadding, 0);
+    if (coded_width_ == width_ && coded_height_ == height_) {
+      std::copy(image.pixels.begin(), image.pixels.end(), staging_.begin());
+      return staging_.data();
+    }
     for (int row = 0; row < coded_height_; ++row) {
       const std::uint8_t* from = image.pixels.data() + row_bytes * std::min(row, height_ - 1);
-      std::uint8_t* to = padded_.data() + coded_row_bytes * row;
+      std::uint8_t* to = staging_.data() + coded_row_bytes * row;
       std::copy(from, from + row_bytes, to);
       if (coded_width_ != width_) std::copy(from + row_bytes - 3, from + row_bytes, to + row_bytes);
     }
-    return padded_.data();
+    return staging_.data();
+  }
+
+  // Zeroes the picture with its row padding, so encoder code that reads whole vector
+  // registers past the last column always sees the same bytes.
+  void clear_frame_buffers() {
+    for (int plane = 0; plane < AV_NUM_DATA_POINTERS && frame_->buf[plane]; ++plane)
+      std::fill_n(frame_->buf[plane]->data, frame_->buf[plane]->size, std::uint8_t{0});
   }
 
   // Sends one frame (or the flush request, nullptr) and writes every packet that comes out.
@@ -181,7 +198,7 @@ class Mp4Encoder {
   ffmpeg::FramePtr frame_;
   ffmpeg::PacketPtr packet_;
   ffmpeg::SwsContextPtr sws_;
-  std::vector<std::uint8_t> padded_;
+  std::vector<std::uint8_t> staging_;
 };
 
 }  // namespace
