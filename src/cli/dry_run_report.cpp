@@ -21,20 +21,14 @@ json timeline_json(const std::vector<MovieSegment>& segments) {
   return timeline;
 }
 
-template <class P>
-json loaded_points_tmp(const P& plotter, std::size_t i) {  // TEMPORARY
-  if constexpr (requires { plotter.points_loaded(); }) return plotter.points_loaded().at(i);
-  return nullptr;
-}
-
 json trials_json(const CommandPlotter& plotter, const std::vector<std::string>& sources,
                  const std::optional<std::vector<std::string>>& titles) {
   json trials = json::array();
   const std::vector<Dataset>& datasets = plotter.datasets();
+  const std::vector<std::size_t>& points_loaded = plotter.points_loaded();
   for (std::size_t i = 0; i < datasets.size(); ++i) {
-    json loaded = loaded_points_tmp(plotter, i);
     trials.push_back({{"source", sources.at(i)},
-                      {"points_loaded", loaded},
+                      {"points_loaded", points_loaded.at(i)},
                       {"points_retained", datasets[i].size()},
                       {"duration", _ds_duration(datasets[i])},
                       {"title", titles ? json(titles->at(i)) : json(nullptr)}});
@@ -44,9 +38,10 @@ json trials_json(const CommandPlotter& plotter, const std::vector<std::string>& 
 
 }  // namespace
 
-nlohmann::ordered_json make_dry_run_report(CommandPlotter& plotter, const std::vector<std::string>& sources,
-                                   const std::optional<std::vector<std::string>>& titles,
-                                   const std::vector<std::string>& warnings) {
+nlohmann::ordered_json make_dry_run_report(CommandPlotter& plotter,
+                                           const std::vector<std::string>& sources,
+                                           const std::optional<std::vector<std::string>>& titles,
+                                           const std::vector<std::string>& warnings) {
   const double total_duration = plotter.lay_out_timeline();
   const MovieSettings& settings = plotter.settings();
   const CanvasLayout layout = plotter.canvas_layout();

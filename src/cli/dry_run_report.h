@@ -13,8 +13,9 @@ namespace vovirido::cli {
 
 // `sources` are the trial files in movie order; `titles` is absent for a movie without titles.
 // Lays out the plotter's timeline.
-nlohmann::ordered_json make_dry_run_report(CommandPlotter& plotter, const std::vector<std::string>& sources,
-                                   const std::optional<std::vector<std::string>>& titles,
-                                   const std::vector<std::string>& warnings);
+nlohmann::ordered_json make_dry_run_report(CommandPlotter& plotter,
+                                           const std::vector<std::string>& sources,
+                                           const std::optional<std::vector<std::string>>& titles,
+                                           const std::vector<std::string>& warnings);
 
 }  // namespace vovirido::cli
