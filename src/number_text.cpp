@@ -29,63 +29,47 @@ bool equals_ignoring_case(std::string_view text, std::string_view lower_word) {
   return true;
 }
 
-// Shape of a decimal real after its sign: where the digits are, for the range decision below.
-struct DecimalShape {
-  bool valid = false;
-  bool all_zero_digits = true;
-  // Decimal exponent of the first non-zero digit (value ~ 10^magnitude), saturated.
-  long long magnitude = 0;
-};
-
-DecimalShape check_decimal(std::string_view body) {
-  DecimalShape shape;
+// For a decimal text out of the range of a double: whether it is too large (rather than too
+// small). The text has the shape of a decimal real after its sign.
+bool is_too_large(std::string_view body) {
   std::size_t i = 0;
-  long long integer_digits = 0;
+  long long integer_digits = 0;  // counted from the first non-zero digit
   long long leading_fraction_zeros = 0;
-  std::size_t digits = 0;
-  while (i < body.size() && is_digit(body[i])) {
-    if (body[i] != '0') shape.all_zero_digits = false;
-    if (!shape.all_zero_digits) ++integer_digits;
-    ++i;
-    ++digits;
+  bool seen_non_zero = false;
+  for (; i < body.size() && is_digit(body[i]); ++i) {
+    seen_non_zero = seen_non_zero || body[i] != '0';
+    if (seen_non_zero) ++integer_digits;
   }
   if (i < body.size() && body[i] == '.') {
-    ++i;
-    while (i < body.size() && is_digit(body[i])) {
-      if (shape.all_zero_digits) {
-        if (body[i] == '0') {
-          ++leading_fraction_zeros;
-        } else {
-          shape.all_zero_digits = false;
-        }
+    for (++i; i < body.size() && is_digit(body[i]); ++i) {
+      if (seen_non_zero) continue;
+      if (body[i] == '0') {
+        ++leading_fraction_zeros;
+      } else {
+        seen_non_zero = true;
       }
-      ++i;
-      ++digits;
     }
   }
-  if (digits == 0) return shape;
+  if (!seen_non_zero) return false;
   long long exponent = 0;
   if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
     ++i;
     bool negative = false;
     if (i < body.size() && (body[i] == '+' || body[i] == '-')) negative = body[i++] == '-';
-    if (i == body.size()) return shape;
-    while (i < body.size() && is_digit(body[i])) {
+    for (; i < body.size() && is_digit(body[i]); ++i) {
       if (exponent < 1'000'000'000) exponent = exponent * 10 + (body[i] - '0');
-      ++i;
     }
     if (negative) exponent = -exponent;
   }
-  if (i != body.size()) return shape;
-  shape.valid = true;
-  shape.magnitude = integer_digits > 0 ? integer_digits - 1 + exponent : -(leading_fraction_zeros + 1) + exponent;
-  return shape;
+  // Decimal exponent of the first non-zero digit.
+  const long long magnitude = integer_digits > 0 ? integer_digits - 1 + exponent : exponent - leading_fraction_zeros - 1;
+  return magnitude > 0;
 }
 
 }  // namespace
 
 std::optional<double> parse_real(std::string_view text) {
-  text = trim_spaces(text);
+  if (!text.empty() && (is_space(text.front()) || is_space(text.back()))) text = trim_spaces(text);
   bool negative = false;
   std::string_view body = text;
   if (!body.empty() && (body[0] == '+' || body[0] == '-')) {
@@ -102,22 +86,23 @@ std::optional<double> parse_real(std::string_view text) {
     }
     return std::nullopt;
   }
-  const DecimalShape shape = check_decimal(body);
-  if (!shape.valid) return std::nullopt;
-
+  // From a digit or a point on, from_chars reads exactly the decimal grammar (digits with an
+  // optional point, digits on at least one side, optional exponent); it must use every
+  // character. Signs, spaces and words were dealt with above, and it reads no hex here.
+  const char* const last = body.data() + body.size();
   double value = 0;
-  const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value);
+  const auto [end, error] = std::from_chars(body.data(), last, value);
+  if (end != last) return std::nullopt;
   if (error == std::errc::result_out_of_range) {
-    // Out of range for a double: large numbers become infinity, tiny ones zero.
-    value = (!shape.all_zero_digits && shape.magnitude > 0) ? std::numeric_limits<double>::infinity() : 0.0;
-  } else if (error != std::errc() || end != body.data() + body.size()) {
+    value = is_too_large(body) ? std::numeric_limits<double>::infinity() : 0.0;
+  } else if (error != std::errc()) {
     return std::nullopt;
   }
   return negative ? -value : value;
 }
 
 std::optional<std::int64_t> parse_whole(std::string_view text) {
-  text = trim_spaces(text);
+  if (!text.empty() && (is_space(text.front()) || is_space(text.back()))) text = trim_spaces(text);
   bool negative = false;
   std::string_view digits = text;
   if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {

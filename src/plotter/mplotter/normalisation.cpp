@@ -71,8 +71,10 @@ void MoviePlotter::_rescale_datasets(const std::vector<double>& ds_widths,
                                      const std::vector<double>& ds_heights) {
   const double s = settings_.scale;
   for (std::size_t i = 0; i < datasets_.size(); ++i) {
-    Dataset retained;
-    std::copy_if(datasets_[i].begin(), datasets_[i].end(), std::back_inserter(retained), is_retained);
+    // The engine's datasets are its own copies, so the samples that are not drawn are
+    // dropped in place: a large trial is never held twice.
+    Dataset& retained = datasets_[i];
+    std::erase_if(retained, [](const Point& p) { return !is_retained(p); });
     if (retained.empty()) {
       std::string where = "Trial #" + std::to_string(i);
       if (i < dataset_sources_.size() && !dataset_sources_[i].empty()) where += " (" + dataset_sources_[i] + ")";
@@ -98,7 +100,6 @@ void MoviePlotter::_rescale_datasets(const std::vector<double>& ds_widths,
       p.y = p.y - cy;
       p.t = p.t - t0;
     }
-    datasets_[i] = std::move(retained);
   }
 }
 

@@ -1,6 +1,7 @@
 // Reading one trial from its point file.
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ class RowValues {
  public:
   explicit RowValues(const CsvTable& table) : table_(table) {}
 
+  // Call after each advance of the table.
+  void start_row() { fields_ = table_.row_fields(); }
+
   std::int64_t whole(std::size_t column, std::string_view name) const {
     const std::string_view text = value_text(column, name);
     const std::optional<std::int64_t> value = parse_whole(text);
@@ -44,12 +48,11 @@ class RowValues {
 
  private:
   std::string_view value_text(std::size_t column, std::string_view name) const {
-    const std::optional<std::string_view> text = table_.field(column);
-    if (!text) {
-      const std::size_t count = table_.row_fields().size();
+    if (column >= fields_.size()) {
+      const std::size_t count = fields_.size();
       fail(name, "the value is missing (the row has only " + std::to_string(count) + (count == 1 ? " field)" : " fields)"));
     }
-    return *text;
+    return fields_[column];
   }
 
   [[noreturn]] void fail(std::string_view name, const std::string& problem) const {
@@ -58,6 +61,7 @@ class RowValues {
   }
 
   const CsvTable& table_;
+  std::span<const std::string_view> fields_;
 };
 
 }  // namespace
@@ -77,8 +81,9 @@ Dataset MoviePlotter::_load_points_from_csv(const std::string& csv_path) {
     const auto on_paper_column = table.column_index("on_paper");
     const auto char_num_column = table.column_index("char_num");
 
-    const RowValues values(table);
+    RowValues values(table);
     while (table.next_row()) {
+      values.start_row();
       // Pen-up rows and rows outside any character are skipped before anything else is read.
       if (on_paper_column && values.whole(*on_paper_column, "on_paper") == 0) continue;
       if (char_num_column && values.whole(*char_num_column, "char_num") == 0) continue;
