@@ -2,6 +2,7 @@
 // A fresh folder per test, for point files, trials.csv and the movies the command writes.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,9 @@ class TrialFolder {
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    path_ = std::filesystem::temp_directory_path() / ("vovirido_cli_" + name);
+    // The process id keeps apart the same test run from two build folders at once.
+    path_ = std::filesystem::temp_directory_path() /
+            ("vovirido_cli_" + std::to_string(getpid()) + "_" + name);
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
