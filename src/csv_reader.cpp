@@ -98,6 +98,7 @@ struct CsvReader::State {
   bool had_content = false;
   std::size_t line = 1;   // physical line of buffer[begin]
   std::size_t record_line = 0;
+  std::size_t record_last_line = 0;
   std::vector<std::string_view> fields;
   std::string scratch;    // unescaped quoted fields of the current record
 
@@ -159,7 +160,8 @@ CsvReader::State::Parse CsvReader::State::parse_record() {
 
   const std::size_t record_start = begin;
   std::size_t p = begin;
-  std::size_t breaks = 0;
+  std::size_t breaks = 0;  // inside quoted fields, and the record's own line break
+  bool ended_by_line_break = false;
   fields.clear();
   scratch.clear();
   // Unescaped text is never longer than its raw text, so views into scratch stay valid.
@@ -232,10 +234,12 @@ CsvReader::State::Parse CsvReader::State::parse_record() {
       ++p;
     }
     ++breaks;
+    ended_by_line_break = true;
     break;
   }
 
   record_line = line;
+  record_last_line = line + breaks - (ended_by_line_break ? 1 : 0);
   if (!is_valid_utf8(std::string_view(buf + record_start, p - record_start))) {
     throw CsvFileError(source_name + ", line " + std::to_string(record_line) + ": the text is not valid UTF-8");
   }
@@ -292,6 +296,8 @@ std::span<const std::string_view> CsvReader::fields() const { return state_->fie
 
 std::size_t CsvReader::line_number() const { return state_->record_line; }
 
+std::size_t CsvReader::last_line_number() const { return state_->record_last_line; }
+
 const std::string& CsvReader::source_name() const { return state_->source_name; }
 
 bool CsvReader::had_content() const { return state_->had_content; }
@@ -340,6 +346,8 @@ std::optional<std::string_view> CsvTable::field(std::size_t column) const {
 std::span<const std::string_view> CsvTable::row_fields() const { return reader_.fields(); }
 
 std::size_t CsvTable::line_number() const { return reader_.line_number(); }
+
+std::size_t CsvTable::last_line_number() const { return reader_.last_line_number(); }
 
 const std::string& CsvTable::source_name() const { return reader_.source_name(); }
 

@@ -55,6 +55,9 @@ class CsvReader {
   // Physical line (from 1) on which the current record starts. Skipped empty lines and
   // line breaks inside quoted fields count as lines.
   std::size_t line_number() const;
+  // Physical line on which the current record ends: later than line_number() when a quoted
+  // field holds line breaks.
+  std::size_t last_line_number() const;
 
   // Name of the input, for messages (the path, or "<string>").
   const std::string& source_name() const;
@@ -87,6 +90,7 @@ class CsvTable {
   std::optional<std::string_view> field(std::size_t column) const;
   std::span<const std::string_view> row_fields() const;
   std::size_t line_number() const;
+  std::size_t last_line_number() const;
   const std::string& source_name() const;
 
  private:

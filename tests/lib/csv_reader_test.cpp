@@ -13,9 +13,12 @@ namespace {
 struct Record {
   std::size_t line;
   std::vector<std::string> fields;
+  std::size_t last_line = 0;  // 0: the same as line
   friend bool operator==(const Record&, const Record&) = default;
   friend std::ostream& operator<<(std::ostream& out, const Record& r) {
-    out << "line " << r.line << ":";
+    out << "line " << r.line;
+    if (r.last_line != 0) out << "-" << r.last_line;
+    out << ":";
     for (const auto& f : r.fields) out << " [" << testing::PrintToString(f) << "]";
     return out;
   }
@@ -24,7 +27,8 @@ struct Record {
 std::vector<Record> read_all(CsvReader reader) {
   std::vector<Record> records;
   while (reader.next_record()) {
-    records.push_back({reader.line_number(), {reader.fields().begin(), reader.fields().end()}});
+    const std::size_t last_line = reader.last_line_number() == reader.line_number() ? 0 : reader.last_line_number();
+    records.push_back({reader.line_number(), {reader.fields().begin(), reader.fields().end()}, last_line});
   }
   return records;
 }
@@ -93,12 +97,13 @@ const DialectCase kDialectCases[] = {
     {"DoubledQuoteThenTextAfterClosingQuote", "\"a\"\"b\"c,d", {{1, {"a\"bc", "d"}}}},
     {"QuoteInsideUnquotedField", "a\"b,c\"\n", {{1, {"a\"b", "c\""}}}},
     {"SpaceBeforeQuoteMeansUnquoted", " \"a,b\"", {{1, {" \"a", "b\""}}}},
-    {"EofInsideQuotes", "x,\"abc\nd", {{1, {"x", "abc\nd"}}}},
+    {"EofInsideQuotes", "x,\"abc\nd", {{1, {"x", "abc\nd"}, 2}}},
     {"EofRightAfterOpeningQuote", "x,\"", {{1, {"x", ""}}}},
-    {"MultiLineFieldCountsLines", "h\n\"a\nb\"\nc\n", {{1, {"h"}}, {2, {"a\nb"}}, {4, {"c"}}}},
-    {"CrLfInsideQuotesIsOneLine", "\"a\r\nb\",x\r\ny", {{1, {"a\r\nb", "x"}}, {3, {"y"}}}},
-    {"CrThenDoubledQuoteThenLf", "\"a\r\"\"\nb\"\nz", {{1, {"a\r\"\nb"}}, {4, {"z"}}}},
-    {"EmptyLinesInsideQuotes", "\"\n\n\"\nz", {{1, {"\n\n"}}, {4, {"z"}}}},
+    {"MultiLineFieldCountsLines", "h\n\"a\nb\"\nc\n", {{1, {"h"}}, {2, {"a\nb"}, 3}, {4, {"c"}}}},
+    {"CrLfInsideQuotesIsOneLine", "\"a\r\nb\",x\r\ny", {{1, {"a\r\nb", "x"}, 2}, {3, {"y"}}}},
+    {"CrThenDoubledQuoteThenLf", "\"a\r\"\"\nb\"\nz", {{1, {"a\r\"\nb"}, 3}, {4, {"z"}}}},
+    {"EmptyLinesInsideQuotes", "\"\n\n\"\nz", {{1, {"\n\n"}, 3}, {4, {"z"}}}},
+    {"LineBreakAtEndOfQuotedFieldAtEof", "\"a\n", {{1, {"a\n"}, 2}}},
     {"QuotedFieldThenCr", "\"a\"\rb", {{1, {"a"}}, {2, {"b"}}}},
     {"ByteOrderMarkDropped", "\xEF\xBB\xBFx,y\n1,2", {{1, {"x", "y"}}, {2, {"1", "2"}}}},
     {"ByteOrderMarkThenQuote", "\xEF\xBB\xBF\"x\",y", {{1, {"x", "y"}}}},
@@ -133,7 +138,7 @@ TEST_F(TempDir, RecordLongerThanManyChunks) {
   std::string unescaped = quoted_field;
   unescaped.replace(unescaped.find("\"\""), 2, "\"");
   EXPECT_EQ(read_all(CsvReader(write_file("long.csv", text))),
-            (std::vector<Record>{{1, {"h"}}, {2, {long_field, unescaped}}, {4, {"end"}}}));
+            (std::vector<Record>{{1, {"h"}}, {2, {long_field, unescaped}, 3}, {4, {"end"}}}));
 }
 
 TEST_F(TempDir, CannotOpenNamesPathAndReason) {

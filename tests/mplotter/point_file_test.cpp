@@ -112,6 +112,7 @@ const PointFileCase kPointFileCases[] = {
     {"DecimalComma", kHeader + "1,2,3,\"4,5\"\n", {}, "{file}, line 2, column 'time': \"4,5\" is not a number"},
     {"LongTextCutShort", kHeader + "1," + std::string(50, 'a') + ",3,4\n", {},
      "{file}, line 2, column 'y': \"" + std::string(40, 'a') + "…\" is not a number"},
+    {"NotUtf8", kHeader + "1,2,3,4\n\xE9,2,3,4\n", {}, "{file}, line 3: the text is not valid UTF-8"},
     // Non-finite numbers are number text but cannot be drawn.
     {"Infinity", kHeader + "1,2,3,inf\n", {}, "{file}, line 2, column 'time': \"inf\" is not a finite number"},
     {"NaN", kHeader + "1,2,NaN,4\n", {}, "{file}, line 2, column 'pressure': \"NaN\" is not a finite number"},
