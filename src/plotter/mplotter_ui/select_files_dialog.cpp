@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "plotter/mplotter_ui/progress_dialog.h"
 #include "uiutils/copyright_msg.h"
 
 namespace vovirido {
@@ -85,6 +87,13 @@ QFormLayout* section_form() {
   return form;
 }
 
+bool ask_plain_yes_no(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+  box.setDefaultButton(QMessageBox::No);
+  box.setTextFormat(Qt::PlainText);
+  return box.exec() == QMessageBox::Yes;
+}
+
 void show_plain_message_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                             const QString& text) {
   QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
@@ -105,6 +114,10 @@ SelectFilesDialog::SelectFilesDialog() {
   get_save_file_name = [this](const QString& caption, const QString& dir, const QString& filter) {
     return QFileDialog::getSaveFileName(this, caption, dir, filter);
   };
+  ask_yes_no = [this](const QString& title, const QString& text) {
+    return ask_plain_yes_no(this, title, text);
+  };
+  run_progress_dialog = [](PrepareMovieProgressDialog& progress) { progress.exec(); };
 
   setWindowTitle(QStringLiteral("Vovirido: Movie plotter"));
   resize(900, 600);
@@ -297,8 +310,114 @@ void SelectFilesDialog::_disable_ime_on_editors() {
 
 // Connects each button to its slot.
 void SelectFilesDialog::init_button_operations() {
+  connect(btn_add, &QPushButton::clicked, this, &SelectFilesDialog::on_clicked_add_files);
+  connect(btn_remove, &QPushButton::clicked, this, &SelectFilesDialog::on_clicked_remove_selected);
+  connect(btn_up, &QPushButton::clicked, this, &SelectFilesDialog::on_clicked_move_up);
+  connect(btn_down, &QPushButton::clicked, this, &SelectFilesDialog::on_clicked_move_down);
+  connect(btn_output_file, &QPushButton::clicked, this,
+          &SelectFilesDialog::on_clicked_select_output_file);
+  connect(list_widget, &QListWidget::itemSelectionChanged, this,
+          &SelectFilesDialog::update_prepare_button);
+  connect(output_lineedit, &QLineEdit::textChanged, this, &SelectFilesDialog::update_prepare_button);
+  connect(btn_prepare_movie, &QPushButton::clicked, this,
+          &SelectFilesDialog::on_clicked_prepare_movie);
   connect(btn_preview_titles, &QPushButton::clicked, this,
           &SelectFilesDialog::on_clicked_preview_titles);
+}
+
+QStringList SelectFilesDialog::_file_list() const {
+  QStringList paths;
+  for (int row = 0; row < list_widget->count(); ++row) paths << list_widget->item(row)->text();
+  return paths;
+}
+
+void SelectFilesDialog::on_clicked_add_files() {
+  const QStringList picked = get_open_file_names(QStringLiteral("Select CSV files"), QString(),
+                                                 QStringLiteral("CSV Files (*.csv)"));
+  if (!picked.isEmpty()) {
+    // Paths are compared exactly, as typed: the first occurrence keeps its place.
+    QStringList paths = _file_list() + picked;
+    paths.removeDuplicates();
+    list_widget->clear();
+    list_widget->addItems(paths);
+  }
+  update_prepare_button();
+}
+
+void SelectFilesDialog::on_clicked_remove_selected() {
+  const QList<QListWidgetItem*> selected = list_widget->selectedItems();
+  for (auto item = selected.crbegin(); item != selected.crend(); ++item) {
+    delete list_widget->takeItem(list_widget->row(*item));
+  }
+  update_prepare_button();
+}
+
+void SelectFilesDialog::on_clicked_move_up() {
+  const int row = list_widget->currentRow();
+  if (row <= 0) return;  // first row, or no current row
+  list_widget->insertItem(row - 1, list_widget->takeItem(row));
+  list_widget->setCurrentRow(row - 1);
+}
+
+void SelectFilesDialog::on_clicked_move_down() {
+  const int row = list_widget->currentRow();
+  if (row < 0 || row >= list_widget->count() - 1) return;  // no current row, or last row
+  list_widget->insertItem(row + 1, list_widget->takeItem(row));
+  list_widget->setCurrentRow(row + 1);
+}
+
+void SelectFilesDialog::on_clicked_select_output_file() {
+  const QString caption = QStringLiteral("Select output movie file");
+  while (true) {
+    QString name = get_save_file_name(caption, QString(), QStringLiteral("MP4 Files (*.mp4)"));
+    if (name.isEmpty()) break;
+    if (!name.endsWith(QStringLiteral(".mp4"), Qt::CaseInsensitive)) {
+      name += QStringLiteral(".mp4");
+      // The save dialog asked about the name as typed, not about this one. "No" goes back
+      // to the dialog, as its own question does.
+      if (QFileInfo::exists(name) &&
+          !ask_yes_no(caption, QFileInfo(name).fileName() +
+                                   QStringLiteral(" already exists.\nDo you want to replace it?"))) {
+        continue;
+      }
+    }
+    output_lineedit->setText(name);
+    break;
+  }
+  update_prepare_button();
+}
+
+void SelectFilesDialog::update_prepare_button() {
+  btn_prepare_movie->setEnabled(list_widget->count() > 0 &&
+                                !output_lineedit->text().trimmed().isEmpty());
+}
+
+MovieConfig SelectFilesDialog::config() const {
+  MovieConfig config;
+  config.speedup_factor = spin_speedup->value();
+  config.end_of_dataset_delay = spin_end_delay->value();
+  config.inter_dataset_delay = spin_inter_delay->value();
+  config.fps = spin_fps->value();
+  config.point_size = spin_dot_size->value();
+  config.black_pressure = spin_pressure->value();
+  config.invert = combo_bg->currentText() == QStringLiteral("Black");
+  config.plot_area_max_size = {spin_max_w->value(), spin_max_h->value()};
+  config.title_fontsize = spin_title_font->value();
+  return config;
+}
+
+void SelectFilesDialog::on_clicked_prepare_movie() {
+  const QStringList input_files = _file_list();
+  const QString output_file = output_lineedit->text().trimmed();
+  const MovieConfig movie_config = config();
+  const QString title_format = title_lineedit->text().trimmed();
+  generating = true;
+  // Closing the last visible window requests a quit; showing the progress dialog before
+  // the event loop runs again withdraws it, so all of this stays in one handler.
+  close();
+  PrepareMovieProgressDialog progress(input_files, output_file, movie_config, title_format);
+  progress.start_plotting();
+  run_progress_dialog(progress);
 }
 
 void SelectFilesDialog::closeEvent(QCloseEvent* event) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "plotter/mplotter_ui/movie_config.h"
 #include "plotter/mplotter_ui/no_ime_spin_box.h"
 
 class QCloseEvent;
@@ -21,6 +22,8 @@ class QPushButton;
 class QWidget;
 
 namespace vovirido {
+
+class PrepareMovieProgressDialog;
 
 class SelectFilesDialog : public QDialog {
   Q_OBJECT
@@ -43,6 +46,10 @@ class SelectFilesDialog : public QDialog {
       get_open_file_names;
   std::function<QString(const QString& caption, const QString& dir, const QString& filter)>
       get_save_file_name;
+  // A modal Yes/No question; true for Yes.
+  std::function<bool(const QString& title, const QString& text)> ask_yes_no;
+  // The modal run of the progress dialog that makes the movie.
+  std::function<void(PrepareMovieProgressDialog& progress)> run_progress_dialog;
 
   // Widgets, in the order construction creates them; the dialog owns them as Qt children.
   QListWidget* list_widget = nullptr;
@@ -70,7 +77,19 @@ class SelectFilesDialog : public QDialog {
   // running for the progress dialog.
   bool generating = false;
 
+  // The nine movie settings as the widgets hold them now.
+  MovieConfig config() const;
+
  public slots:
+  void on_clicked_add_files();
+  void on_clicked_remove_selected();
+  void on_clicked_move_up();
+  void on_clicked_move_down();
+  void on_clicked_select_output_file();
+  // Enables "Prepare movie!" exactly when files are listed and an output name is set.
+  void update_prepare_button();
+  // Hands the movie over to the progress dialog; returns when that dialog has closed.
+  void on_clicked_prepare_movie();
   // Shows the titles the current files and title format resolve to.
   void on_clicked_preview_titles();
 
@@ -81,6 +100,8 @@ class SelectFilesDialog : public QDialog {
  private:
   void init_button_operations();
   void _disable_ime_on_editors();
+  // The listed paths, top to bottom: the movie's trial order.
+  QStringList _file_list() const;
 
   QGroupBox* build_parameters_box();
   QFormLayout* build_picture_form();
