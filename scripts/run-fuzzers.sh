@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer programs with clang and runs each for a given time.
+#
+#   scripts/run-fuzzers.sh [seconds per target] [targets running at once] [target ...]
+#
+# Defaults: 600 seconds, 2 at a time, every target. Each target starts from its seed corpus
+# (fuzz/corpus/<target>, left unchanged) plus what earlier runs found (kept in the build
+# folder). A crashing or failing input lands in <build>/fuzz-artifacts/<target>/; copy it to
+# fuzz/regressions/<target>/ once the fault is fixed, so the test suite replays it.
+# Environment: FUZZ_BUILD_DIR (default build-fuzz), FUZZ_RSS_LIMIT_MB (default 2048).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-600}
+parallel=${2:-2}
+shift $(( $# > 2 ? 2 : $# ))
+targets=("$@")
+if ((${#targets[@]} == 0)); then targets=(csv_reader number_text point_file trial_titles trajectory); fi
+build=${FUZZ_BUILD_DIR:-build-fuzz}
+rss_limit=${FUZZ_RSS_LIMIT_MB:-2048}
+
+# Longest input per target: numbers are short; tables need room for several rows.
+declare -A max_len=([csv_reader]=8192 [number_text]=128 [point_file]=8192 [trial_titles]=4096 [trajectory]=8192)
+declare -A dictionary=([csv_reader]=csv [number_text]=number_text [point_file]=csv [trial_titles]=csv [trajectory]=csv)
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOVIRIDO_FUZZ=ON \
+  -DVOVIRIDO_SANITIZE=ON -DVOVIRIDO_BUILD_GUI=OFF -DVOVIRIDO_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS=-Wno-unknown-warning-option >/dev/null
+cmake --build "$build" -j "$parallel" --target "${targets[@]/#/fuzz_}"
+
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+run_one() {
+  local target=$1
+  local work="$build/fuzz-corpus/$target" artifacts="$build/fuzz-artifacts/$target/" log="$build/fuzz-logs/$target.log"
+  mkdir -p "$work" "$artifacts" "$(dirname "$log")"
+  "$build/fuzz/fuzz_$target" "$work" "fuzz/corpus/$target" \
+    -max_total_time="$seconds" -max_len="${max_len[$target]}" -rss_limit_mb="$rss_limit" -timeout=10 \
+    -dict="fuzz/dictionaries/${dictionary[$target]}.dict" -artifact_prefix="$artifacts" -print_final_stats=1 \
+    >"$log" 2>&1
+}
+
+pids=()
+names=()
+for target in "${targets[@]}"; do
+  while (( $(jobs -rp | wc -l) >= parallel )); do sleep 1; done
+  run_one "$target" &
+  pids+=($!)
+  names+=("$target")
+done
+
+status=0
+for i in "${!pids[@]}"; do
+  target=${names[$i]}
+  log="$build/fuzz-logs/$target.log"
+  if wait "${pids[$i]}"; then result=clean; else result="FINDING (see $log)"; status=1; fi
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+  echo "$target: $runs executions in ${seconds}s: $result"
+done
+exit $status
