@@ -135,6 +135,8 @@ struct MoveCase {
   int expected_current_row;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
+
 class MoveTest : public MainDialogActionsTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(MoveTest, MovesOnlyTheCurrentFileOnePlaceAndKeepsItCurrent) {
@@ -174,6 +176,10 @@ struct OutputNameCase {
   QString chosen;
   QString expected;
 };
+
+void PrintTo(const OutputNameCase& c, std::ostream* out) {
+  *out << c.chosen.toStdString() << " -> " << c.expected.toStdString();
+}
 
 class OutputNameTest : public MainDialogActionsTest, public ::testing::WithParamInterface<OutputNameCase> {};
 

@@ -138,6 +138,8 @@ struct FailureCase {
   std::string expected_message;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
 class PlotRunnerFailureTest : public PlotRunnerTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(PlotRunnerFailureTest, ReportsErrorOnceThenFinishedWithoutSuccess) {

@@ -19,7 +19,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "movie_run_fixtures.h"
@@ -150,26 +149,33 @@ TEST_F(ProgressDialogTest, ProgressMovesTheBarAndAppendsNonEmptyMessagesAsPlainT
                                              "Error: <b>bold</b> & <i>x</i>"}));
 }
 
-class ProgressDialogEndTest : public ProgressDialogTest,
-                              public ::testing::WithParamInterface<std::tuple<bool, bool, QString>> {};
+struct EndCase {
+  bool canceled;
+  bool success;
+  QString label;
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) {
+  *out << "canceled=" << c.canceled << " success=" << c.success << " -> " << c.label.toStdString();
+}
+
+class ProgressDialogEndTest : public ProgressDialogTest, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(ProgressDialogEndTest, LabelFollowsPrecedenceAndRevealIsOffered) {
-  const auto& [canceled, success, label] = GetParam();
   auto dialog = make_dialog({"a.csv"}, "out.mp4");
-  dialog->canceled = canceled;
-  dialog->on_finished(success);
-  EXPECT_EQ(dialog->top_label->text(), label);
+  dialog->canceled = GetParam().canceled;
+  dialog->on_finished(GetParam().success);
+  EXPECT_EQ(dialog->top_label->text(), GetParam().label);
   EXPECT_FALSE(dialog->btn_cancel->isEnabled());
   EXPECT_EQ(dialog->btn_reveal->text(), "reveal in finder");
   EXPECT_TRUE(dialog->btn_reveal->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ProgressDialogEndTest,
-    ::testing::Values(std::make_tuple(false, true, QString("Finished successfully")),
-                      std::make_tuple(false, false, QString("Error occurred")),
-                      std::make_tuple(true, true, QString("Cancelled; the file may be incomplete.")),
-                      std::make_tuple(true, false, QString("Cancelled; the file may be incomplete."))));
+INSTANTIATE_TEST_SUITE_P(Table, ProgressDialogEndTest,
+                         ::testing::Values(EndCase{false, true, "Finished successfully"},
+                                           EndCase{false, false, "Error occurred"},
+                                           EndCase{true, true, "Cancelled; the file may be incomplete."},
+                                           EndCase{true, false, "Cancelled; the file may be incomplete."}));
 
 TEST_F(ProgressDialogTest, CancelBeforeStartDoesNothing) {
   auto dialog = make_dialog({"a.csv"}, "out.mp4");

@@ -25,6 +25,8 @@ struct PercentageCase {
   int expected;
 };
 
+void PrintTo(const PercentageCase& c, std::ostream* out) { *out << c.progress << " -> " << c.expected; }
+
 class ProgressPercentageTest : public ::testing::TestWithParam<PercentageCase> {};
 
 TEST_P(ProgressPercentageTest, RoundsHalvesToEvenWithinZeroToHundred) {
