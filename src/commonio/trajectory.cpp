@@ -1,7 +1,6 @@
 #include "commonio/trajectory.h"
 
 #include <array>
-#include <cstring>
 #include <string>
 
 #include "csv_reader.h"
@@ -16,26 +15,6 @@ constexpr std::array<std::string_view, 4> kColumns = {"x", "y", "pressure", "tim
 [[noreturn]] void fail_missing_column(std::string_view name, std::size_t line_num, std::string_view filename) {
   throw TrajectoryError(fill_pattern("Invalid format in line {:} in {:}: there is no column {:}",
                                      {std::to_string(line_num), filename, name}));
-}
-
-// Line breaks inside a record's fields: CR, LF and CR LF each count once.
-std::size_t line_breaks_in(std::string_view text) {
-  // Almost every field has none: two vectorised scans settle that before any counting.
-  if (std::memchr(text.data(), '\n', text.size()) == nullptr && std::memchr(text.data(), '\r', text.size()) == nullptr) {
-    return 0;
-  }
-  std::size_t breaks = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++breaks;
-  }
-  return breaks;
-}
-
-// The reader numbers a record by the line it starts on; the record's line is where it ends.
-std::size_t last_line_of_record(const CsvTable& table) {
-  std::size_t line = table.line_number();
-  for (const auto field : table.row_fields()) line += line_breaks_in(field);
-  return line;
 }
 
 }  // namespace
@@ -63,7 +42,8 @@ std::vector<TrajectoryPoint> load_trajectory(const std::filesystem::path& filena
 
   std::vector<TrajectoryPoint> points;
   while (table.next_row()) {
-    const std::size_t line_num = last_line_of_record(table);
+    // A record with a multi-line quoted field is numbered by its last line.
+    const std::size_t line_num = table.last_line_number();
     std::array<double, kColumns.size()> values;
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
       if (!column_of[c]) fail_missing_column(kColumns[c], line_num, shown_name);
