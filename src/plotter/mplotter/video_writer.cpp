@@ -129,6 +129,7 @@ class Mp4Encoder {
         options.set("preset", kX264Settings.preset);
         options.set("tune", kX264Settings.tune);
         options.set("crf", std::to_string(kX264Settings.crf));
+        options.set("mbtree", kX264Settings.mbtree ? "1" : "0");
       } else if (encoder->id == AV_CODEC_ID_MPEG4) {
         context->flags |= AV_CODEC_FLAG_QSCALE;
         context->global_quality = FF_QP2LAMBDA * 2;

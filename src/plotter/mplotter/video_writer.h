@@ -30,13 +30,17 @@ struct VideoJob {
   long long timeline_frames = 0;
 };
 
-// Rate control for libx264, also used by the benchmark's encode-only reference.
+// Rate control for libx264, also used by the benchmark's encode-only reference. Constant
+// quality 14 keeps every dot within a few grey levels; macroblock-tree rate control is off
+// because it starves rarely referenced frames, which made single dots fade for a frame.
+// Reasons and measurements: README, "Video encoding".
 struct X264Settings {
   const char* preset;
   const char* tune;
   int crf;
+  bool mbtree;
 };
-inline constexpr X264Settings kX264Settings{"veryfast", "animation", 14};
+inline constexpr X264Settings kX264Settings{"veryfast", "animation", 14, false};
 
 // Frames the writer writes: floor(duration x fps), tolerant of floating error (2.7 s at
 // 20 fps is 54 frames), at least 1 so the movie has a picture, and at most timeline_frames

@@ -1,0 +1,288 @@
+// Whole movie run against the encode-only floor, and peak memory against movie length.
+//
+//   movie_run_bench [--runs N] [--keep FOLDER]
+//
+// 1. Peak memory (maximum resident set, each run in a child process of its own) of the run
+//    for 10 trials and for 100 trials, 4 s each at 200 Hz, default settings.
+// 2. Wall time of the whole run (plot(): timeline, scene, rendering, encoding, file) for the
+//    10 trials, against the floor: the same frames rendered beforehand and encoded with the
+//    same libx264 settings by the ffmpeg command from a raw rgb24 pipe. Runs alternate and
+//    the best of N is reported, since other programs share the machine.
+// 3. Quality: PSNR of the decoded movie against the rendered frames, overall and around the dots.
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "plotter/mplotter/movie_plotter.h"
+#include "plotter/mplotter/video_writer.h"
+
+namespace {
+
+using namespace vovirido;
+using Clock = std::chrono::steady_clock;
+
+// One cursive-like trial: loops drifting to the right, 4 s at 200 Hz, pressure swelling and
+// fading with each stroke.
+Dataset generated_trial(int index, double seconds = 4.0, double rate = 200.0) {
+  std::mt19937 random(1234 + index);
+  std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+  Dataset points;
+  const int samples = static_cast<int>(seconds * rate);
+  for (int i = 0; i < samples; ++i) {
+    const double t = i / rate;
+    const double x = 40 * t + 25 * std::cos(2 * M_PI * 2.5 * t + index) + jitter(random);
+    const double y = 40 * std::sin(2 * M_PI * 2.5 * t) + 15 * std::sin(2 * M_PI * 0.4 * t + index) + jitter(random);
+    const double pressure = 15 + 70 * std::pow(std::sin(M_PI * 2.5 * t), 2);
+    points.push_back({x, y, pressure, 1.5 + t});
+  }
+  return points;
+}
+
+std::vector<DatasetSource> generated_trials(int count) {
+  std::vector<DatasetSource> trials;
+  for (int i = 0; i < count; ++i) trials.emplace_back(generated_trial(i));
+  return trials;
+}
+
+// The engine's own hooks are kept for the timed run; this one only renders frames.
+class FrameRenderer : public MoviePlotter {
+ public:
+  using MoviePlotter::MoviePlotter;
+  void init_progress_bar() override {}
+  void update_progress_bar(double) override {}
+
+  // Renders the frames a run writes into a raw rgb24 file; gives (width, height, frames).
+  std::tuple<int, int, long long> render_to(const std::filesystem::path& raw) {
+    plt_total_duration_ = _init_data_to_plot();
+    _setup_figure();
+    last_ind_in_segment_.reset();
+    const long long frames = movie_frame_count(plt_total_duration_, settings_.fps, plt_total_n_frames() + 1);
+    std::ofstream file(raw, std::ios::binary);
+    int width = 0, height = 0;
+    for (long long i = 0; i < frames; ++i) {
+      const RgbImage image = _generate_frame(static_cast<double>(i) / settings_.fps);
+      width = image.width;
+      height = image.height;
+      file.write(reinterpret_cast<const char*>(image.pixels.data()), static_cast<std::streamsize>(image.pixels.size()));
+    }
+    return {width, height, frames};
+  }
+};
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct ChildResult {
+  double seconds = 0;
+  long max_rss_kib = 0;
+};
+
+// Runs plot() on `trials` trials in a child process: its wall time and peak resident memory.
+ChildResult run_in_child(int trials, const std::filesystem::path& output) {
+  std::cout.flush();
+  std::fflush(stdout);  // or the child's stdout redirection would write our buffer again
+  const pid_t child = fork();
+  if (child == 0) {
+    std::FILE* quiet = std::freopen("/dev/null", "w", stdout);  // the progress bar
+    (void)quiet;
+    try {
+      MoviePlotter plotter(generated_trials(trials), output.string());
+      plotter.plot();
+      _exit(0);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "run failed: %s\n", error.what());
+      _exit(1);
+    }
+  }
+  const auto start = Clock::now();
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  ChildResult result{seconds_since(start), usage.ru_maxrss};
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::cerr << "child run failed\n";
+    std::exit(1);
+  }
+  return result;
+}
+
+std::string shell_quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string encode_command(int width, int height, double fps, const std::filesystem::path& raw,
+                           const std::filesystem::path& output) {
+  return "ffmpeg -v error -nostdin -y -f rawvideo -pix_fmt rgb24 -s " + std::to_string(width) + "x" +
+         std::to_string(height) + " -r " + std::to_string(static_cast<int>(fps)) + " -i - -c:v libx264 -preset " +
+         kX264Settings.preset + " -tune " + kX264Settings.tune + " -crf " + std::to_string(kX264Settings.crf) + " -mbtree " + (kX264Settings.mbtree ? "1" : "0") +
+         " -pix_fmt yuv420p -movflags +faststart -an " + shell_quote(output.string()) + " < " +
+         shell_quote(raw.string());
+}
+
+struct Quality {
+  double psnr_all = 0;         // dB over every sample of every frame
+  double worst_frame = 1e9;    // dB, the worst single frame
+  double psnr_ink = 0;         // dB over the pixels within 2 pixels of a drawn (non-background) pixel
+  double worst_ink_frame = 1e9;
+  int max_error = 0;           // largest difference of one sample, in grey levels
+};
+
+double psnr_of(double squared_error, double samples) {
+  return squared_error == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / (squared_error / samples));
+}
+
+// Decodes the movie with the ffmpeg command and compares it with the rendered frames, overall
+// and around the dots, where the white background cannot hide a faded dot.
+Quality movie_quality(const std::filesystem::path& movie, const std::filesystem::path& raw, int width, int height,
+                      const std::filesystem::path& decoded) {
+  const std::string command = "ffmpeg -v error -nostdin -y -i " + shell_quote(movie.string()) +
+                              " -f rawvideo -pix_fmt rgb24 " + shell_quote(decoded.string());
+  if (std::system(command.c_str()) != 0) return {};
+  std::ifstream rendered_file(raw, std::ios::binary), decoded_file(decoded, std::ios::binary);
+  const std::size_t pixels = static_cast<std::size_t>(width) * height;
+  std::vector<std::uint8_t> rendered(pixels * 3), decoded_frame(pixels * 3);
+  std::vector<char> near_ink(pixels);
+  Quality quality;
+  double error_all = 0, error_ink = 0, samples_all = 0, samples_ink = 0;
+  while (rendered_file.read(reinterpret_cast<char*>(rendered.data()), static_cast<std::streamsize>(rendered.size())) &&
+         decoded_file.read(reinterpret_cast<char*>(decoded_frame.data()), static_cast<std::streamsize>(decoded_frame.size()))) {
+    std::fill(near_ink.begin(), near_ink.end(), 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const std::uint8_t* p = &rendered[(static_cast<std::size_t>(y) * width + x) * 3];
+        if (p[0] == rendered[0] && p[1] == rendered[1] && p[2] == rendered[2]) continue;  // background
+        for (int dy = -2; dy <= 2; ++dy)
+          for (int dx = -2; dx <= 2; ++dx)
+            if (y + dy >= 0 && y + dy < height && x + dx >= 0 && x + dx < width)
+              near_ink[static_cast<std::size_t>(y + dy) * width + x + dx] = 1;
+      }
+    double frame_all = 0, frame_ink = 0, frame_ink_samples = 0;
+    for (std::size_t i = 0; i < rendered.size(); ++i) {
+      const int difference = std::abs(int(rendered[i]) - int(decoded_frame[i]));
+      frame_all += double(difference) * difference;
+      if (near_ink[i / 3]) {
+        frame_ink += double(difference) * difference;
+        ++frame_ink_samples;
+        quality.max_error = std::max(quality.max_error, difference);
+      }
+    }
+    error_all += frame_all;
+    samples_all += double(rendered.size());
+    error_ink += frame_ink;
+    samples_ink += frame_ink_samples;
+    quality.worst_frame = std::min(quality.worst_frame, psnr_of(frame_all, double(rendered.size())));
+    if (frame_ink_samples > 0) quality.worst_ink_frame = std::min(quality.worst_ink_frame, psnr_of(frame_ink, frame_ink_samples));
+  }
+  quality.psnr_all = psnr_of(error_all, samples_all);
+  quality.psnr_ink = psnr_of(error_ink, samples_ink);
+  return quality;
+}
+
+// The same frames encoded by this program's writer, read back from the raw file: the writer's
+// own floor, without the ffmpeg command's start-up and pipe.
+double encode_raw_in_process(const std::filesystem::path& raw, int width, int height, long long frames, double fps,
+                             const std::filesystem::path& output) {
+  std::ifstream file(raw, std::ios::binary);
+  VideoJob job;
+  job.fps = fps;
+  job.duration = static_cast<double>(frames) / fps;
+  job.timeline_frames = frames;
+  job.output_path = output.string();
+  job.frame_source = [&](double) {
+    RgbImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
+    file.read(reinterpret_cast<char*>(image.pixels.data()), static_cast<std::streamsize>(image.pixels.size()));
+    return image;
+  };
+  const auto start = Clock::now();
+  write_video(job);
+  return seconds_since(start);
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 3;
+  std::filesystem::path keep;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--keep" && i + 1 < argc) keep = argv[++i];
+  }
+  const std::filesystem::path folder =
+      keep.empty() ? std::filesystem::temp_directory_path() / ("movie_run_bench-" + std::to_string(getpid())) : keep;
+  std::filesystem::create_directories(folder);
+  const auto movie = folder / "run.mp4";
+  const auto floor_movie = folder / "floor.mp4";
+  const auto raw = folder / "frames.rgb";
+
+  std::cout << "Movie run benchmark: 10 trials of 4 s at 200 Hz, default settings ("
+            << kX264Settings.preset << ", tune " << kX264Settings.tune << ", crf " << kX264Settings.crf
+            << ", mbtree " << kX264Settings.mbtree << ")\n";
+
+  // Memory first, while this process is still small (children start as copies of it).
+  const ChildResult short_run = run_in_child(10, movie);
+  const ChildResult long_run = run_in_child(100, folder / "long.mp4");
+  std::cout << "peak memory, 10 trials:  " << short_run.max_rss_kib / 1024.0 << " MiB (" << short_run.seconds
+            << " s)\n";
+  std::cout << "peak memory, 100 trials: " << long_run.max_rss_kib / 1024.0 << " MiB (" << long_run.seconds
+            << " s)\n";
+
+  FrameRenderer renderer(generated_trials(10), movie.string());
+  const auto render_start = Clock::now();
+  const auto [width, height, frames] = renderer.render_to(raw);
+  const double render_seconds = seconds_since(render_start);
+  std::cout << "frames: " << frames << " of " << width << "x" << height << " pixels; rendering alone "
+            << render_seconds << " s\n";
+
+  const std::string command = encode_command(width, height, renderer.settings().fps, raw, floor_movie);
+  std::vector<double> whole, floor, in_process;
+  for (int run = 0; run < runs; ++run) {
+    whole.push_back(run_in_child(10, movie).seconds);
+    in_process.push_back(encode_raw_in_process(raw, width, height, frames, renderer.settings().fps, folder / "writer_only.mp4"));
+    const auto start = Clock::now();
+    if (std::system(command.c_str()) != 0) {
+      std::cerr << "ffmpeg failed: " << command << "\n";
+      return 1;
+    }
+    floor.push_back(seconds_since(start));
+  }
+  const double best_whole = *std::min_element(whole.begin(), whole.end());
+  const double best_floor = *std::min_element(floor.begin(), floor.end());
+  std::cout << "whole run:  best " << best_whole << " s, median " << median(whole) << " s\n";
+  std::cout << "floor:      best " << best_floor << " s, median " << median(floor) << " s  (" << command.substr(0, command.find(" < ")) << ")\n";
+  std::cout << "writer alone on the rendered frames: best " << *std::min_element(in_process.begin(), in_process.end())
+            << " s, median " << median(in_process) << " s\n";
+  std::cout << "ratio:      " << best_whole / best_floor << " (best), " << median(whole) / median(floor)
+            << " (median); target 1.15\n";
+  std::cout << "file sizes: run " << std::filesystem::file_size(movie) / 1024 << " KiB, floor "
+            << std::filesystem::file_size(floor_movie) / 1024 << " KiB\n";
+  const Quality quality = movie_quality(movie, raw, width, height, folder / "decoded.rgb");
+  std::cout << "quality of the run's movie against the rendered frames: PSNR " << quality.psnr_all
+            << " dB (worst frame " << quality.worst_frame << "), around the dots " << quality.psnr_ink
+            << " dB (worst frame " << quality.worst_ink_frame << "), largest error " << quality.max_error
+            << " grey levels\n";
+
+  if (keep.empty()) std::filesystem::remove_all(folder);
+  return 0;
+}
