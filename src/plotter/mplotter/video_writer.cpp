@@ -4,7 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "plotter/mplotter/ffmpeg_raii.h"
@@ -45,8 +47,7 @@ class Mp4Encoder {
   Mp4Encoder(const std::string& file_url, int width, int height, AVRational frame_rate)
       : width_(width), height_(height), coded_width_(width + width % 2), coded_height_(height + height % 2) {
     AVFormatContext* format = nullptr;
-    check(avformat_alloc_output_context2(&format, nullptr, "mp4", file_url.c_str()),
-          "Cannot write the movie: no MP4 muxer");
+    check(avformat_alloc_output_context2(&format, nullptr, "mp4", file_url.c_str()), "Cannot write the movie");
     format_.reset(format);
     // The faststart pass reopens the file by its URL: keep every opening on the file protocol.
     format_->protocol_whitelist = av_strdup("file");
@@ -61,10 +62,10 @@ class Mp4Encoder {
     ffmpeg::Dictionary io_options;
     io_options.set("protocol_whitelist", "file");
     check(avio_open2(&format_->pb, file_url.c_str(), AVIO_FLAG_WRITE, nullptr, io_options.address()),
-          "Cannot write the movie");
+          "Cannot write the movie file");
     ffmpeg::Dictionary mux_options;
     mux_options.set("movflags", "+faststart");  // index first, so the movie streams
-    check(avformat_write_header(format_.get(), mux_options.address()), "Cannot write the movie header");
+    check(avformat_write_header(format_.get(), mux_options.address()), "Cannot write the movie file");
 
     frame_.reset(av_frame_alloc());
     packet_.reset(av_packet_alloc());
@@ -100,8 +101,8 @@ class Mp4Encoder {
 
   void finish() {
     send(nullptr);  // flush: the encoder hands out the frames it still holds
-    check(av_write_trailer(format_.get()), "Cannot finish the movie file");
-    check(avio_closep(&format_->pb), "Cannot finish the movie file");
+    check(av_write_trailer(format_.get()), "Cannot write the movie file");
+    check(avio_closep(&format_->pb), "Cannot write the movie file");
   }
 
  private:
@@ -220,17 +221,26 @@ void write_video(const VideoJob& job) {
   const long long frames = movie_frame_count(job.duration, job.fps, job.timeline_frames);
 
   TempOutputFile file(job.output_path);  // first, so a bad folder fails before any rendering
-  // Frame 0 gives the picture size the encoder is opened with.
-  RgbImage first = job.frame_source(0.0);
-  if (first.width <= 0 || first.height <= 0)
-    throw VideoWriterError("Cannot write the movie: the frames are " + size_text(first.width, first.height) +
-                           " pixels.");
-  Mp4Encoder encoder("file:" + file.path().string(), first.width, first.height, frame_rate);
-  encoder.write(first, 0);
-  first = RgbImage{};  // the writer holds no frame once the encoder has it
-  for (long long i = 1; i < frames; ++i) encoder.write(job.frame_source(static_cast<double>(i) / job.fps), i);
-  encoder.finish();
-  file.commit();
+  try {
+    // Frame 0 gives the picture size the encoder is opened with.
+    RgbImage first = job.frame_source(0.0);
+    if (first.width <= 0 || first.height <= 0)
+      throw VideoWriterError("Cannot write the movie: the frames are " + size_text(first.width, first.height) +
+                             " pixels.");
+    Mp4Encoder encoder("file:" + file.path().string(), first.width, first.height, frame_rate);
+    encoder.write(first, 0);
+    first = RgbImage{};  // the writer holds no frame once the encoder has it
+    for (long long i = 1; i < frames; ++i) encoder.write(job.frame_source(static_cast<double>(i) / job.fps), i);
+    encoder.finish();
+    file.commit();
+  } catch (const VideoWriterError&) {
+    // A vanished folder explains the file error better than the error itself does.
+    const std::filesystem::path folder = std::filesystem::absolute(job.output_path).parent_path();
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(folder, ignored))
+      throw VideoWriterError("Cannot write the movie: the folder \"" + folder.string() + "\" was removed during the run.");
+    throw;
+  }
 }
 
 }  // namespace vovirido
