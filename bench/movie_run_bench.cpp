@@ -87,9 +87,21 @@ double seconds_since(Clock::time_point start) {
 }
 
 struct ChildResult {
-  double seconds = 0;
+  double seconds = 0;      // wall time
+  double cpu_seconds = 0;  // user and system time of all its threads
   long max_rss_kib = 0;
 };
+
+double cpu_seconds_of(const rusage& usage) {
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU time of the finished child processes so far (for the ffmpeg command run by system()).
+double children_cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return cpu_seconds_of(usage);
+}
 
 // Runs plot() on `trials` trials in a child process: its wall time and peak resident memory.
 ChildResult run_in_child(int trials, const std::filesystem::path& output) {
@@ -112,7 +124,7 @@ ChildResult run_in_child(int trials, const std::filesystem::path& output) {
   int status = 0;
   rusage usage{};
   wait4(child, &status, 0, &usage);
-  ChildResult result{seconds_since(start), usage.ru_maxrss};
+  ChildResult result{seconds_since(start), cpu_seconds_of(usage), usage.ru_maxrss};
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::cerr << "child run failed\n";
     std::exit(1);
@@ -256,16 +268,20 @@ int main(int argc, char** argv) {
             << render_seconds << " s\n";
 
   const std::string command = encode_command(width, height, renderer.settings().fps, raw, floor_movie);
-  std::vector<double> whole, floor, in_process;
+  std::vector<double> whole, floor, in_process, whole_cpu, floor_cpu;
   for (int run = 0; run < runs; ++run) {
-    whole.push_back(run_in_child(10, movie).seconds);
+    const ChildResult child = run_in_child(10, movie);
+    whole.push_back(child.seconds);
+    whole_cpu.push_back(child.cpu_seconds);
     in_process.push_back(encode_raw_in_process(raw, width, height, frames, renderer.settings().fps, folder / "writer_only.mp4"));
+    const double cpu_before = children_cpu_seconds();
     const auto start = Clock::now();
     if (std::system(command.c_str()) != 0) {
       std::cerr << "ffmpeg failed: " << command << "\n";
       return 1;
     }
     floor.push_back(seconds_since(start));
+    floor_cpu.push_back(children_cpu_seconds() - cpu_before);
   }
   const double best_whole = *std::min_element(whole.begin(), whole.end());
   const double best_floor = *std::min_element(floor.begin(), floor.end());
@@ -275,6 +291,8 @@ int main(int argc, char** argv) {
             << " s, median " << median(in_process) << " s\n";
   std::cout << "ratio:      " << best_whole / best_floor << " (best), " << median(whole) / median(floor)
             << " (median); target 1.15\n";
+  std::cout << "CPU time:   whole run median " << median(whole_cpu) << " s, floor median " << median(floor_cpu)
+            << " s, ratio " << median(whole_cpu) / median(floor_cpu) << "\n";
   std::cout << "file sizes: run " << std::filesystem::file_size(movie) / 1024 << " KiB, floor "
             << std::filesystem::file_size(floor_movie) / 1024 << " KiB\n";
   const Quality quality = movie_quality(movie, raw, width, height, folder / "decoded.rgb");
