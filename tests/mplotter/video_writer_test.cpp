@@ -2,7 +2,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cmath>
 #include <filesystem>
@@ -191,17 +195,29 @@ TEST_F(VideoWriterTest, MissingFolderFailsBeforeAnyFrame) {
   EXPECT_TRUE(movie.requested.empty());
 }
 
+// Root writes into folders whatever their permission bits say; a read-only file system stops
+// it too, where one can be mounted.
 TEST_F(VideoWriterTest, ReadOnlyFolderFails) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  DotMovie movie(32, 32, 2, 20);
-  try {
-    write_video(job(movie, 1, 20, folder / "movie.mp4"));
-    FAIL() << "expected a failure";
-  } catch (const VideoWriterError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Cannot write the movie: the folder \"" + folder.path().string() + "\" is not writable.");
+  const auto read_only = folder / "read-only";
+  std::filesystem::create_directory(read_only);
+  bool mounted = false;
+  if (geteuid() == 0) {
+    if (::mount("tmpfs", read_only.c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+      GTEST_SKIP() << "root writes into read-only folders and cannot mount here: " << std::strerror(errno);
+    mounted = true;
+  } else {
+    std::filesystem::permissions(read_only, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   }
+  DotMovie movie(32, 32, 2, 20);
+  std::string message;
+  try {
+    write_video(job(movie, 1, 20, read_only / "movie.mp4"));
+  } catch (const VideoWriterError& error) {
+    message = error.what();
+  }
+  if (mounted) ::umount(read_only.c_str());
+  EXPECT_EQ(message, "Cannot write the movie: the folder \"" + read_only.string() + "\" is not writable.");
+  EXPECT_TRUE(movie.requested.empty());
 }
 
 TEST_F(VideoWriterTest, OutputPathThatIsAFolderFailsAndKeepsTheFolder) {
