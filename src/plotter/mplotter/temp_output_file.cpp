@@ -1,6 +1,7 @@
 #include "plotter/mplotter/temp_output_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,33 +45,76 @@ TempOutputFile::TempOutputFile(const std::filesystem::path& output_path)
     throw VideoWriterError("Cannot write the movie: the output path " + quoted(output_path) +
                            " names no file.");
   const std::filesystem::path folder = output_path_.parent_path();
+  folder_fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder_fd_ < 0) fail_to_create(folder, errno);
+
+  // Preferably a file without a name: should the run fail, it vanishes with its descriptor,
+  // even from a folder made read-only meanwhile. Writers reach it through /proc.
+  unnamed_fd_ = ::openat(folder_fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (unnamed_fd_ >= 0) {
+    temp_path_ = "/proc/self/fd/" + std::to_string(unnamed_fd_);
+    if (::access(temp_path_.c_str(), W_OK) == 0) return;
+    ::close(unnamed_fd_);  // no /proc: fall back to a named file
+    unnamed_fd_ = -1;
+  } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    const int error = errno;
+    ::close(folder_fd_);
+    fail_to_create(folder, error);
+  }
   for (int attempt = 0;; ++attempt) {
-    // Hidden and short, so it neither shows in a file manager nor exceeds the name limit.
-    std::filesystem::path candidate = folder / (".vovirido-" + random_tag() + ".mp4.part");
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    std::string candidate = hidden_name();
+    const int fd = ::openat(folder_fd_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
-      temp_path_ = std::move(candidate);
+      temp_path_ = folder / candidate;
+      temp_name_ = std::move(candidate);
       return;
     }
-    if (errno != EEXIST || attempt == 100) fail_to_create(folder, errno);
+    const int error = errno;
+    if (error != EEXIST || attempt == 100) {
+      ::close(folder_fd_);
+      fail_to_create(folder, error);
+    }
   }
 }
 
 TempOutputFile::~TempOutputFile() {
-  if (!committed_) ::unlink(temp_path_.c_str());
+  if (!committed_ && !temp_name_.empty()) ::unlinkat(folder_fd_, temp_name_.c_str(), 0);
+  if (unnamed_fd_ >= 0) ::close(unnamed_fd_);
+  ::close(folder_fd_);
+}
+
+std::string TempOutputFile::hidden_name() {
+  // Hidden and short, so it neither shows in a file manager nor exceeds the name limit.
+  return ".vovirido-" + random_tag() + ".mp4.part";
 }
 
 void TempOutputFile::commit() {
-  const int fd = ::open(temp_path_.c_str(), O_RDONLY | O_CLOEXEC);
+  const std::filesystem::path folder = output_path_.parent_path();
+  const int fd = unnamed_fd_ >= 0 ? unnamed_fd_ : ::openat(folder_fd_, temp_name_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 || ::fsync(fd) != 0) {
     const int error = errno;
-    if (fd >= 0) ::close(fd);
-    throw VideoWriterError("Cannot write the movie: " + std::string(std::strerror(error)) + " in " +
-                           quoted(temp_path_.parent_path()) + ".");
+    if (fd >= 0 && fd != unnamed_fd_) ::close(fd);
+    throw VideoWriterError("Cannot write the movie: " + std::string(std::strerror(error)) + " in " + quoted(folder) +
+                           ".");
   }
-  ::close(fd);
-  if (std::rename(temp_path_.c_str(), output_path_.c_str()) != 0)
+  if (fd != unnamed_fd_) ::close(fd);
+  // The movie goes where the user asked for it, not into a folder moved away meanwhile.
+  struct stat held {}, at_path {};
+  if (::fstat(folder_fd_, &held) != 0 || ::stat(folder.c_str(), &at_path) != 0 || held.st_dev != at_path.st_dev ||
+      held.st_ino != at_path.st_ino)
+    throw VideoWriterError("Cannot write the movie: the folder " + quoted(folder) +
+                           " was moved or removed during the run.");
+  // A complete unnamed file gets a hidden name first: rename() then replaces the output at once.
+  for (int attempt = 0; temp_name_.empty(); ++attempt) {
+    std::string candidate = hidden_name();
+    if (::linkat(AT_FDCWD, temp_path_.c_str(), folder_fd_, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temp_name_ = std::move(candidate);
+    } else if (errno != EEXIST || attempt == 100) {
+      fail_to_create(folder, errno);
+    }
+  }
+  if (::renameat(folder_fd_, temp_name_.c_str(), folder_fd_, output_path_.filename().c_str()) != 0)
     throw VideoWriterError("Cannot write the movie: cannot replace " + quoted(output_path_) + " (" +
                            std::strerror(errno) + ").");
   committed_ = true;
