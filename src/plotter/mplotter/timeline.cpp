@@ -2,6 +2,7 @@
 // finished picture and a blank screen before the next trial.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "plotter/mplotter/movie_plotter.h"
@@ -26,6 +27,19 @@ std::size_t upper_bound_by_time(const Point* points, std::size_t count, double t
   return lo;
 }
 
+// A stretch of movie longer than this many frames would take days to render and gigabytes
+// to schedule; it comes from a time column in another unit than seconds, not from writing.
+constexpr double kMostFrames = 1e7;
+
+long long whole_frames(double frames, double seconds) {
+  if (!(std::abs(frames) <= kMostFrames)) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g seconds of movie would need more than %.0f frames", seconds, kMostFrames);
+    throw MoviePlotterError(std::string(text) + "; are the times in seconds?");
+  }
+  return static_cast<long long>(frames);
+}
+
 }  // namespace
 
 double _ds_duration(const Dataset& dataset) {
@@ -35,13 +49,14 @@ double _ds_duration(const Dataset& dataset) {
 }
 
 long long MoviePlotter::sec_to_nframes(double sec) const {
-  return static_cast<long long>(std::ceil(sec * settings_.fps));
+  return whole_frames(std::ceil(sec * settings_.fps), sec);
 }
 
 std::vector<FrameList> MoviePlotter::_dataset_to_segment(const Dataset& dataset) const {
   const double duration = _ds_duration(dataset);
   const double step = (1 / settings_.fps) * settings_.speedup_factor;
-  const long long n_samples = duration > 0 ? static_cast<long long>(std::ceil(duration / step)) : 0;
+  const long long n_samples =
+      duration > 0 ? whole_frames(std::ceil(duration / step), duration / settings_.speedup_factor) : 0;
 
   std::vector<FrameList> schedule;
   schedule.reserve(static_cast<std::size_t>(n_samples));
