@@ -1,0 +1,37 @@
+// Inputs the fuzzers found faults with (fuzz/regressions/), checked here for the exact
+// outcome; the replay programs of fuzz/ run the same files for crashes and sanitizer reports.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "plotter/mplotter/movie_plotter.h"
+
+namespace vovirido {
+namespace {
+
+const std::string kRegressions = VOVIRIDO_SOURCE_DIR "/fuzz/regressions/";
+
+std::string run_failure(MoviePlotter& engine) {
+  try {
+    engine.plot();
+  } catch (const MoviePlotterError& failure) {
+    return failure.what();
+  }
+  return "";
+}
+
+// A time column far from seconds made the frame count overflow its integer type.
+TEST(FuzzFindings, TrialLastingLongerThanAnyMovieFailsWithAMessage) {
+  MoviePlotter engine({kRegressions + "point_file/trial_lasting_1e66_seconds.csv"}, "/nonexistent/movie.mp4");
+  EXPECT_EQ(run_failure(engine), "1e+65 seconds of movie would need more than 10000000 frames; are the times in seconds?");
+}
+
+TEST(FuzzFindings, DelayLongerThanAnyMovieFailsWithAMessage) {
+  MoviePlotter engine({Dataset{{0, 0, 10, 0}, {1, 1, 10, 1}}}, "/nonexistent/movie.mp4",
+                      MovieSettings{.end_of_dataset_delay = 1e300});
+  EXPECT_EQ(run_failure(engine), "1e+300 seconds of movie would need more than 10000000 frames; are the times in seconds?");
+}
+
+}  // namespace
+}  // namespace vovirido
