@@ -54,8 +54,14 @@ status=0
 for i in "${!pids[@]}"; do
   target=${names[$i]}
   log="$build/fuzz-logs/$target.log"
-  if wait "${pids[$i]}"; then result=clean; else result="FINDING (see $log)"; status=1; fi
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-  echo "$target: $runs executions in ${seconds}s: $result"
+  if wait "${pids[$i]}"; then
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    echo "$target: $runs executions in ${seconds}s: clean"
+  else
+    # libFuzzer stops at the first finding; its last status line tells how far it got.
+    runs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
+    echo "$target: FINDING after about $runs executions: see $log and $build/fuzz-artifacts/$target/"
+    status=1
+  fi
 done
 exit $status
