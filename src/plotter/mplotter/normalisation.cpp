@@ -62,8 +62,10 @@ std::pair<std::vector<double>, std::vector<double>> MoviePlotter::_dataset_dimen
 
 double MoviePlotter::single_ds_scale_factor(double w, double h) const {
   const auto [pw, ph] = plot_area_size_pixels_;
-  const double fw = w > 0 ? pw / w : 1.0;
-  const double fh = h > 0 ? ph / h : 1.0;
+  // An extent so tiny that the factor overflows (a subnormal width) counts as none at all:
+  // an infinite factor would turn the trial's positions into NaN.
+  const double fw = w > 0 && std::isfinite(pw / w) ? pw / w : 1.0;
+  const double fh = h > 0 && std::isfinite(ph / h) ? ph / h : 1.0;
   return std::min(fw, fh);
 }
 
