@@ -33,5 +33,13 @@ TEST(FuzzFindings, DelayLongerThanAnyMovieFailsWithAMessage) {
   EXPECT_EQ(run_failure(engine), "1e+300 seconds of movie would need more than 10000000 frames; are the times in seconds?");
 }
 
+// Extents of 1e-320 made the scale factor infinite and every position NaN. Such a trial is
+// now scaled by 1, like one without extent, and only centred.
+TEST(FuzzFindings, SubnormalExtentsAreScaledByOne) {
+  MoviePlotter engine({kRegressions + "point_file/subnormal_extent.csv"}, "/nonexistent/movie.mp4");
+  const double half = 1e-320 / 2;
+  EXPECT_EQ(engine.datasets()[0], (Dataset{{-half, -half, 1, 0}, {half, half, 1, 1}}));
+}
+
 }  // namespace
 }  // namespace vovirido
