@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace vovirido {
 namespace {
 
 struct FooterCase {
+  std::string label;
   std::variant<QString, QStringList> names;
   int year;
   QString notice;
@@ -57,10 +59,11 @@ TEST_P(CopyrightMsg, AppendsACentredRowWithNoticeAndLink) {
 INSTANTIATE_TEST_SUITE_P(
     Footer, CopyrightMsg,
     ::testing::Values(
-        FooterCase{QString("Vovirido developers"), 2026, "copyright © 2026 Vovirido developers"},
-        FooterCase{QStringList{"Ada", "Grace", "Alan"}, 1999, "copyright © 1999 to Ada, Grace, Alan"},
-        FooterCase{QStringList{"Ada"}, 2026, "copyright © 2026 to Ada"},
-        FooterCase{QStringList{}, 2026, "copyright © 2026 to "}));
+        FooterCase{"one_text", QString("Vovirido developers"), 2026, "copyright © 2026 Vovirido developers"},
+        FooterCase{"three_names", QStringList{"Ada", "Grace", "Alan"}, 1999, "copyright © 1999 to Ada, Grace, Alan"},
+        FooterCase{"one_name", QStringList{"Ada"}, 2026, "copyright © 2026 to Ada"},
+        FooterCase{"no_names", QStringList{}, 2026, "copyright © 2026 to "}),
+    [](const auto& info) { return info.param.label; });
 
 // Stands in for the system browser: QDesktopServices hands https links to it.
 class UrlRecorder : public QObject {
