@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plotter/mplotter/ffmpeg_raii.h"
+#include "plotter/mplotter/frame_handoff.h"
 #include "plotter/mplotter/temp_output_file.h"
 
 namespace vovirido {
@@ -82,12 +83,17 @@ class Mp4Encoder {
 
   const char* encoder_name() const { return codec_->codec->name; }
 
-  void write(const RgbImage& image, std::int64_t frame_number) {
+  // Safe from any thread: reads only the size fixed at construction.
+  void check_size(const RgbImage& image, std::int64_t frame_number) const {
     if (image.width != width_ || image.height != height_ ||
         image.pixels.size() != static_cast<std::size_t>(width_) * height_ * 3)
       throw VideoWriterError("Frame " + std::to_string(frame_number) + " is " +
                              size_text(image.width, image.height) + " pixels; the movie's frames are " +
                              size_text(width_, height_) + ".");
+  }
+
+  void write(const RgbImage& image, std::int64_t frame_number) {
+    check_size(image, frame_number);
     const std::uint8_t* source = coded_rgb(image);
     const int source_stride = coded_width_ * 3;
     if (!av_frame_is_writable(frame_.get())) {
@@ -228,9 +234,18 @@ void write_video(const VideoJob& job) {
       throw VideoWriterError("Cannot write the movie: the frames are " + size_text(first.width, first.height) +
                              " pixels.");
     Mp4Encoder encoder("file:" + file.path().string(), first.width, first.height, frame_rate);
-    encoder.write(first, 0);
-    first = RgbImage{};  // the writer holds no frame once the encoder has it
-    for (long long i = 1; i < frames; ++i) encoder.write(job.frame_source(static_cast<double>(i) / job.fps), i);
+    {
+      // Frames are drawn here, on the caller's thread, and encoded on the hand-off's thread.
+      FrameHandOff encoding([&encoder](const RgbImage& image, std::int64_t i) { encoder.write(image, i); });
+      encoding.push(std::move(first), 0);
+      for (long long i = 1; i < frames; ++i) {
+        encoding.rethrow_failure();  // ask for no further frame once the encoder has failed
+        RgbImage image = job.frame_source(static_cast<double>(i) / job.fps);
+        encoder.check_size(image, i);
+        encoding.push(std::move(image), i);
+      }
+      encoding.drain();
+    }
     encoder.finish();
     file.commit();
   } catch (const VideoWriterError&) {

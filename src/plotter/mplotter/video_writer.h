@@ -49,8 +49,10 @@ inline constexpr X264Settings kX264Settings{"veryfast", "animation", 14, false};
 long long movie_frame_count(double duration, double fps, long long timeline_frames);
 
 // Writes the movie: asks job.frame_source for the frames at i / fps, i = 0, 1, ... in order,
-// on the calling thread, encodes them and moves the finished file to job.output_path.
-// On any failure the output path is left as it was and no temporary file remains.
+// on the calling thread, encodes them on a thread of its own (one frame behind) and moves the
+// finished file to job.output_path. A failure of the source passes out unchanged; after an
+// encoder failure no further frame is asked for than the one being drawn. On any failure the
+// output path is left as it was and no temporary file remains.
 void write_video(const VideoJob& job);
 
 }  // namespace vovirido
