@@ -132,4 +132,10 @@ double round_half_even(double value) {
   return std::fmod(below, 2.0) == 0 ? below : below + 1;
 }
 
+std::string shortest_text(double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
 }  // namespace vovirido

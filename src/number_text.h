@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vovirido {
@@ -22,5 +23,8 @@ std::optional<std::int64_t> parse_whole(std::string_view text);
 
 // Nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double round_half_even(double value);
+
+// The shortest text that reads back to the same value ("0", "-1.5", "1e+300", "inf", "nan").
+std::string shortest_text(double value);
 
 }  // namespace vovirido

@@ -2,7 +2,6 @@
 // Shared by the main-dialog tests: the application object and a dialog whose modal
 // windows are recorded instead of shown.
 
-#include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QString>
@@ -13,22 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "ui/qt_application.h"
 #include "plotter/mplotter_ui/select_files_dialog.h"
 
 // Readable QString values in test failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace vovirido::testing {
-
-// One application per test program, created by whichever test needs it first.
-inline void ensure_widgets_application() {
-  if (QApplication::instance() != nullptr) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "ui_tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);  // lives until the process ends
-}
 
 struct ShownMessageBox {
   QMessageBox::Icon icon;

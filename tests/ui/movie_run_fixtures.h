@@ -2,25 +2,15 @@
 // Shared by the worker and progress-dialog tests: a Qt application for the offscreen
 // platform, and small point files in a temporary folder that make short real movies.
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <fstream>
 #include <string>
 
+#include "ui/qt_application.h"
 #include "plotter/mplotter_ui/movie_config.h"
 
 namespace vovirido::testing {
-
-// One application per test program, created by whichever test needs it first.
-inline void ensure_qt_application() {
-  if (QApplication::instance() != nullptr) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "ui_tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);  // lives until the process ends
-}
 
 // A trial of `samples` points on a slanted line, one sample every 0.05 s, full pressure.
 inline void write_point_file(const std::string& path, int samples) {

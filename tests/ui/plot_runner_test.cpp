@@ -60,7 +60,7 @@ class RunRecorder {
 
 class PlotRunnerTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { testing::ensure_qt_application(); }
+  static void SetUpTestSuite() { testing::ensure_widgets_application(); }
 
   std::vector<Event> run_to_end(PlotRunner& runner, RunRecorder& recorder) {
     runner.start();

@@ -55,7 +55,7 @@ void hold_worker_at_message(PlotRunner& runner, const QString& prefix) {
 
 class ProgressDialogTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { testing::ensure_qt_application(); }
+  static void SetUpTestSuite() { testing::ensure_widgets_application(); }
 
   std::unique_ptr<PrepareMovieProgressDialog> make_dialog(const QStringList& files, const QString& output,
                                                           const QString& title_format = "plain") {
@@ -317,14 +317,14 @@ TEST(RevealLaunchTest, ProgramAndArgumentsPerPlatform) {
 }
 
 TEST(LaunchAndWaitTest, ProgramThatCannotStartGivesTheLaunchFailure) {
-  testing::ensure_qt_application();
+  testing::ensure_widgets_application();
   const std::optional<QString> failure = launch_and_wait({"vovirido-no-such-program", {}});
   ASSERT_TRUE(failure.has_value());
   EXPECT_FALSE(failure->isEmpty());
 }
 
 TEST(LaunchAndWaitTest, StartsWithoutShellAndIgnoresExitStatus) {
-  testing::ensure_qt_application();
+  testing::ensure_widgets_application();
   QTemporaryDir dir;
   // A shell would split this name and run the part after ';'.
   const QString odd_name = dir.filePath("a b; touch c");

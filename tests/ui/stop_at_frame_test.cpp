@@ -62,7 +62,7 @@ class StoppingRecorder {
 
 class StopAtFrameTest : public ::testing::TestWithParam<int> {
  protected:
-  static void SetUpTestSuite() { testing::ensure_qt_application(); }
+  static void SetUpTestSuite() { testing::ensure_widgets_application(); }
   QTemporaryDir dir;
 };
 

@@ -1,21 +1,15 @@
 #include "plotter/mplotter/movie_plotter.h"
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <type_traits>
 
+#include "number_text.h"
 #include "plotter/mplotter/scene.h"
 #include "plotter/mplotter/settings_validation.h"
 
 namespace vovirido {
 namespace {
-
-std::string shortest_text(double value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-}
 
 // A point list given by the caller must hold drawable numbers: a NaN or an infinity would
 // turn every normalised position of its trial into NaN.

@@ -1,20 +1,14 @@
 #include "plotter/mplotter/settings_validation.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
 
+#include "number_text.h"
 #include "plotter/mplotter/movie_plotter.h"
 
 namespace vovirido {
 namespace {
-
-std::string shortest_text(double value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-}
 
 [[noreturn]] void fail(std::string_view name, std::string_view requirement, const std::string& got) {
   throw MoviePlotterError("Setting '" + std::string(name) + "' " + std::string(requirement) + ", got " + got + ".");
