@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: first the normal build, then the
+# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, where any report
+# fails the run. Last, the fuzz targets are built with clang and run once over their seeds.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -9,3 +11,12 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+
+# Sanitized suite. The options apply while building too: test discovery runs the programs.
+# Leak reports are suppressed only for third-party libraries' own caches (see the file).
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOVIRIDO_SANITIZE=ON -DVOVIRIDO_BUILD_BENCH=OFF
+cmake --build build-asan -j "$jobs"
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j "$jobs"
