@@ -20,3 +20,7 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppre
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOVIRIDO_SANITIZE=ON -DVOVIRIDO_BUILD_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# Fuzz targets: built with clang and run over a fixed number of inputs each, as a smoke
+# check; scripts/run-fuzzers.sh runs them for as long as wanted.
+FUZZ_RUNS=3000 ./scripts/run-fuzzers.sh 0 "$jobs"

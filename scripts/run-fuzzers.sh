@@ -7,7 +7,9 @@
 # (fuzz/corpus/<target>, left unchanged) plus what earlier runs found (kept in the build
 # folder). A crashing or failing input lands in <build>/fuzz-artifacts/<target>/; copy it to
 # fuzz/regressions/<target>/ once the fault is fixed, so the test suite replays it.
-# Environment: FUZZ_BUILD_DIR (default build-fuzz), FUZZ_RSS_LIMIT_MB (default 2048).
+# Environment: FUZZ_BUILD_DIR (default build-fuzz), FUZZ_RSS_LIMIT_MB (default 2048), and
+# FUZZ_RUNS: a fixed number of inputs per target with a fixed seed instead of a time (the
+# test suite's smoke check, repeatable).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,8 +37,12 @@ run_one() {
   local target=$1
   local work="$build/fuzz-corpus/$target" artifacts="$build/fuzz-artifacts/$target/" log="$build/fuzz-logs/$target.log"
   mkdir -p "$work" "$artifacts" "$(dirname "$log")"
-  "$build/fuzz/fuzz_$target" "$work" "fuzz/corpus/$target" \
-    -max_total_time="$seconds" -max_len="${max_len[$target]}" -rss_limit_mb="$rss_limit" -timeout=10 \
+  local length=(-max_total_time="$seconds")
+  if [[ -n ${FUZZ_RUNS:-} ]]; then length=(-runs="$FUZZ_RUNS" -seed=1); fi
+  local seeds=("fuzz/corpus/$target")
+  if [[ -d fuzz/regressions/$target ]]; then seeds+=("fuzz/regressions/$target"); fi
+  "$build/fuzz/fuzz_$target" "$work" "${seeds[@]}" \
+    "${length[@]}" -max_len="${max_len[$target]}" -rss_limit_mb="$rss_limit" -timeout=10 \
     -dict="fuzz/dictionaries/${dictionary[$target]}.dict" -artifact_prefix="$artifacts" -print_final_stats=1 \
     >"$log" 2>&1
 }
@@ -56,7 +62,8 @@ for i in "${!pids[@]}"; do
   log="$build/fuzz-logs/$target.log"
   if wait "${pids[$i]}"; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-    echo "$target: $runs executions in ${seconds}s: clean"
+    if [[ -n ${FUZZ_RUNS:-} ]]; then how="with a fixed seed"; else how="in ${seconds}s"; fi
+    echo "$target: $runs executions $how: clean"
   else
     # libFuzzer stops at the first finding; its last status line tells how far it got.
     runs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
