@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "csv_reader.h"
 #include "fuzz_support.h"
@@ -23,13 +24,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& table_folder() {
-  static const fs::path folder = [] {
+// A folder of its own for trials.csv, removed when the process ends.
+class TableFolder {
+ public:
+  TableFolder() {
     std::string pattern = (fs::temp_directory_path() / "vovirido-titles-fuzz-XXXXXX").string();
     FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
-    return fs::path(pattern);
-  }();
-  return folder;
+    path_ = pattern;
+  }
+  ~TableFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+const fs::path& table_folder() {
+  static const TableFolder folder;
+  return folder.path();
 }
 
 void check_number_form(std::string_view value) {
