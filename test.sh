@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: first the normal build, then the
 # whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, where any report
-# fails the run. Last, the fuzz targets are built with clang and run once over their seeds.
+# fails the run. Last, the fuzz targets are built with clang and each run briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 
