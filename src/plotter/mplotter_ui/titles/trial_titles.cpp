@@ -13,6 +13,9 @@ namespace {
 
 constexpr std::string_view kTableName = "trials.csv";
 constexpr std::string_view kFileNameColumn = "traj_file_name";
+// Values may hold placeholders of later keywords, so each keyword can multiply the title's
+// length; a title line is never near this long.
+constexpr std::size_t kLongestTitle = 10'000;
 
 std::filesystem::path trials_table_path(const std::string& trial_file) {
   // An empty folder part joins to a name relative to the working folder.
@@ -28,6 +31,14 @@ std::string replacement_for(std::string_view value) {
   if (value == "NA") return "NA";
   if (std::optional<double> number = parse_real(value)) return format_title_number(*number);
   return std::string(value);
+}
+
+// Length of text once every occurrence of from is replaced by to.
+std::size_t replaced_length(const std::string& text, std::string_view from, std::string_view to) {
+  std::size_t length = text.size();
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + from.size()))
+    length = length - from.size() + to.size();
+  return length;
 }
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
@@ -73,7 +84,12 @@ std::string title_from_table(const std::filesystem::path& table_path, const std:
       }
       replacement = replacement_for(*value);
     }
-    replace_all(title, "{" + placeholder.keyword + "}", replacement);
+    const std::string from = "{" + placeholder.keyword + "}";
+    if (replaced_length(title, from, replacement) > kLongestTitle) {
+      throw TitleError("The title for " + base_name + " grows beyond " + std::to_string(kLongestTitle) +
+                       " bytes as its placeholders are filled: do values in trials.csv hold placeholders?");
+    }
+    replace_all(title, from, replacement);
   }
   return title;
 }
