@@ -16,6 +16,8 @@ extern "C" {
 #include <sstream>
 #include <stdexcept>
 
+#include "plotter/mplotter/ffmpeg_raii.h"
+
 namespace vovirido::testing {
 namespace {
 
@@ -23,24 +25,14 @@ void check(int result, const char* what) {
   if (result < 0) throw std::runtime_error(std::string("decoding: ") + what);
 }
 
+// A demuxer opened with avformat_open_input is closed with avformat_close_input, unlike the
+// writer's output context; the other owners are the writer's own.
 struct InputDeleter {
   void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
 };
-struct CodecDeleter {
-  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameDeleter {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketDeleter {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct SwsDeleter {
-  void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
 
 RgbImage to_rgb(const AVFrame& frame) {
-  std::unique_ptr<SwsContext, SwsDeleter> sws(
+  ffmpeg::SwsContextPtr sws(
       sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width,
                      frame.height, AV_PIX_FMT_RGB24, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
   if (!sws) throw std::runtime_error("decoding: no conversion to RGB");
@@ -100,12 +92,12 @@ DecodedMovie decode_movie(const std::filesystem::path& path) {
 
   const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
   if (!decoder) throw std::runtime_error("decoding: no decoder");
-  std::unique_ptr<AVCodecContext, CodecDeleter> codec(avcodec_alloc_context3(decoder));
+  ffmpeg::CodecContextPtr codec(avcodec_alloc_context3(decoder));
   check(avcodec_parameters_to_context(codec.get(), stream->codecpar), "parameters");
   check(avcodec_open2(codec.get(), decoder, nullptr), "open decoder");
 
-  std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
-  std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
+  ffmpeg::PacketPtr packet(av_packet_alloc());
+  ffmpeg::FramePtr frame(av_frame_alloc());
   auto drain = [&] {
     for (;;) {
       const int result = avcodec_receive_frame(codec.get(), frame.get());

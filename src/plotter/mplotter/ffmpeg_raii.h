@@ -1,7 +1,7 @@
 #pragma once
 // Owners for the FFmpeg objects of the video writer, and the one place that turns an
-// AVERROR into text. Only video_writer.cpp includes this, so FFmpeg's headers stay out of
-// the engine's interface.
+// AVERROR into text. Only the writer (and the tests that decode its movies) include this, so
+// FFmpeg's headers stay out of the engine's interface.
 
 extern "C" {
 #include <libavcodec/avcodec.h>
