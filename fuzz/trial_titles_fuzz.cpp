@@ -17,8 +17,8 @@
 #include "csv_reader.h"
 #include "fuzz_support.h"
 #include "number_text.h"
-#include "plotter/mplotter_ui/titles/title_number_format.h"
-#include "plotter/mplotter_ui/titles/trial_titles.h"
+#include "titles/title_number_format.h"
+#include "titles/trial_titles.h"
 #include "utf8_text.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "plotter/mplotter/figure_writer.h"
 #include "plotter/mplotter/movie_plotter.h"
 #include "plotter/mplotter/video_writer.h"
-#include "plotter/mplotter_ui/titles/trial_titles.h"
+#include "titles/trial_titles.h"
 #include "trial.h"
 #include "utils/csv_format.h"
 #include "version.h"

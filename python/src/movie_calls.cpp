@@ -17,7 +17,7 @@
 #include "plotter/mplotter/point_file.h"
 #include "plotter/mplotter/progress_bar_text.h"
 #include "plotter/mplotter/trial_file_loading.h"
-#include "plotter/mplotter_ui/titles/trial_titles.h"
+#include "titles/trial_titles.h"
 #include "settings_keywords.h"
 
 namespace py = pybind11;

@@ -7,7 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "plotter/mplotter/movie_settings.h"
-#include "plotter/mplotter_ui/titles/trial_titles.h"
+#include "titles/trial_titles.h"
 
 namespace vovirido::cli {
 

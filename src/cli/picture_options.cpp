@@ -1,7 +1,7 @@
 #include "cli/picture_options.h"
 
 #include "plotter/mplotter/provenance.h"
-#include "plotter/mplotter_ui/titles/trial_titles.h"
+#include "titles/trial_titles.h"
 
 namespace vovirido::cli {
 ResolvedTitles resolve_titles(const std::vector<std::string>& trial_files, const std::string& title_format,

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plotter/mplotter_ui/titles/trial_titles.h"
+#include "titles/trial_titles.h"
 
 namespace vovirido {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "plotter/mplotter_ui/titles/title_number_format.h"
-#include "plotter/mplotter_ui/titles/title_placeholders.h"
-#include "plotter/mplotter_ui/titles/trial_titles.h"
+#include "titles/title_number_format.h"
+#include "titles/title_placeholders.h"
+#include "titles/trial_titles.h"
 
 #include <cmath>
 #include <limits>

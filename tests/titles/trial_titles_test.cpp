@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "csv_reader.h"
-#include "plotter/mplotter_ui/titles/trial_titles.h"
+#include "titles/trial_titles.h"
 
 namespace vovirido {
 namespace {

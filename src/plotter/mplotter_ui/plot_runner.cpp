@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "plotter/mplotter_ui/titles/trial_titles.h"
+#include "titles/trial_titles.h"
 #include "plotter/mplotter_ui/ui_movie_plotter.h"
 
 namespace vovirido {

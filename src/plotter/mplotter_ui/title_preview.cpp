@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "plotter/mplotter_ui/select_files_dialog.h"
-#include "plotter/mplotter_ui/titles/trial_titles.h"
+#include "titles/trial_titles.h"
 
 namespace vovirido {
 namespace {

@@ -1,4 +1,4 @@
-#include "plotter/mplotter_ui/titles/title_number_format.h"
+#include "titles/title_number_format.h"
 
 #include <charconv>
 #include <cmath>

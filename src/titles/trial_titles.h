@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plotter/mplotter_ui/titles/title_placeholders.h"
+#include "titles/title_placeholders.h"
 #include "stop_request.h"
 
 namespace vovirido {

@@ -1,4 +1,4 @@
-#include "plotter/mplotter_ui/titles/title_placeholders.h"
+#include "titles/title_placeholders.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>

@@ -1,4 +1,4 @@
-#include "plotter/mplotter_ui/titles/trial_titles.h"
+#include "titles/trial_titles.h"
 
 #include <filesystem>
 #include <map>
@@ -10,7 +10,7 @@
 #include "csv_reader.h"
 #include "number_text.h"
 #include "utf8_text.h"
-#include "plotter/mplotter_ui/titles/title_number_format.h"
+#include "titles/title_number_format.h"
 
 namespace vovirido {
 namespace {
