@@ -1,0 +1,30 @@
+#pragma once
+// What a run would make, worked out before it: the finished picture of one trial and the
+// movie's length, frame count and frame size as the dry run gives them. For a front end that
+// shows the user a picture while the settings change; it writes no file.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "plotter/mplotter/movie_settings.h"
+#include "plotter/mplotter/rgb_image.h"
+
+namespace vovirido {
+
+struct MoviePreview {
+  RgbImage picture;            // the finished picture of the chosen trial, as the hold shows it
+  double total_duration = 0;   // seconds
+  long long frames = 0;        // as many as a run writes
+  int frame_width = 0;         // image pixels
+  int frame_height = 0;
+  std::vector<std::string> warnings;  // what loading noticed, in trial order
+};
+
+// Loads `trial_files` with `settings` (titles already resolved, one per file), lays out the
+// movie's plan and draws trial `trial` (from 0). Throws what a run would throw on the same
+// files and settings, so a file that cannot be read fails here with the run's message.
+MoviePreview preview_movie(const std::vector<std::string>& trial_files, std::size_t trial,
+                           const MovieSettings& settings);
+
+}  // namespace vovirido
