@@ -1,0 +1,82 @@
+#include "plotter/mplotter_ui/trial_list_drop.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+
+namespace vovirido {
+namespace {
+
+bool has_local_files(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return false;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const QStringList& trial_file_patterns() {
+  // The extensions the readers recognise a format by, and the plain tables and number lists
+  // they recognise by content.
+  static const QStringList patterns = {QStringLiteral("*.csv"),  QStringLiteral("*.txt"),
+                                       QStringLiteral("*.svc"),  QStringLiteral("*.txyp"),
+                                       QStringLiteral("*.inkml"), QStringLiteral("*.ink"),
+                                       QStringLiteral("*.unp"),  QStringLiteral("*.unipen")};
+  return patterns;
+}
+
+QStringList trial_paths_from_urls(const QList<QUrl>& urls) {
+  QStringList paths;
+  for (const QUrl& url : urls) {
+    if (!url.isLocalFile()) continue;
+    const QFileInfo info(url.toLocalFile());
+    if (info.isDir()) {
+      const QDir folder(info.filePath());
+      for (const QFileInfo& file :
+           folder.entryInfoList(trial_file_patterns(), QDir::Files | QDir::Readable, QDir::Name)) {
+        // The titles table beside the trials is no trial.
+        if (file.fileName().compare(QStringLiteral("trials.csv"), Qt::CaseInsensitive) == 0) continue;
+        paths << file.filePath();
+      }
+    } else if (info.exists()) {
+      paths << info.filePath();
+    }
+  }
+  return paths;
+}
+
+TrialListDrop::TrialListDrop(QAbstractItemView* view) : QObject(view) {
+  view->setAcceptDrops(true);
+  view->viewport()->setAcceptDrops(true);
+  view->viewport()->installEventFilter(this);
+}
+
+bool TrialListDrop::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (!has_local_files(drag->mimeData())) return false;
+      drag->setDropAction(Qt::CopyAction);
+      drag->accept();
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (!has_local_files(drop->mimeData())) return false;
+      drop->setDropAction(Qt::CopyAction);
+      drop->accept();
+      emit dropped(trial_paths_from_urls(drop->mimeData()->urls()));
+      return true;
+    }
+    default:
+      return QObject::eventFilter(watched, event);
+  }
+}
+
+}  // namespace vovirido

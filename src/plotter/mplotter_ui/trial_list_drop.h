@@ -1,0 +1,36 @@
+#pragma once
+// Files and folders dropped on the trial list. A file is taken as it is, whatever its
+// format; a folder gives its trial files in name order.
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+class QAbstractItemView;
+
+namespace vovirido {
+
+// File name patterns of the trial formats the readers know, trials.csv aside.
+const QStringList& trial_file_patterns();
+
+// The paths the dropped urls stand for: a local file as it is; a folder's trial files
+// (trial_file_patterns(), without its trials.csv) in name order, not descending into
+// subfolders. Anything that is not a local file or folder is left out.
+QStringList trial_paths_from_urls(const QList<QUrl>& urls);
+
+// Makes `view` take drops of local files and folders and reports their trial paths.
+class TrialListDrop : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TrialListDrop(QAbstractItemView* view);
+
+ signals:
+  void dropped(const QStringList& paths);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace vovirido
