@@ -12,6 +12,7 @@ int run(int argc, char** argv) {
     // QApplication keeps a reference to argc, which lives on for the whole loop here.
     QApplication application(argc, argv);
     SelectFilesDialog dialog;
+    dialog.remember_between_runs();
     dialog.show();
     status = application.exec();
   }

@@ -15,8 +15,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 #include "plotter/mplotter/movie_formats.h"
+#include "plotter/mplotter_ui/file_filters.h"
+#include "plotter/mplotter_ui/import_options_box.h"
 #include "plotter/mplotter_ui/progress_dialog.h"
+#include "plotter/mplotter_ui/remembered_settings.h"
 #include "uiutils/copyright_msg.h"
 
 namespace vovirido {
@@ -109,11 +114,16 @@ SelectFilesDialog::SelectFilesDialog() {
     show_plain_message_box(this, icon, title, text);
   };
   run_preview = [](QDialog& preview) { preview.exec(); };
+  // The windows start in the folder last used and offer every format beside the asked one.
   get_open_file_names = [this](const QString& caption, const QString& dir, const QString& filter) {
-    return QFileDialog::getOpenFileNames(this, caption, dir, filter);
+    return QFileDialog::getOpenFileNames(this, caption, dir.isEmpty() ? remembered_folder(QStringLiteral("trials")) : dir,
+                                         with_trial_formats(filter));
   };
   get_save_file_name = [this](const QString& caption, const QString& dir, const QString& filter) {
-    return QFileDialog::getSaveFileName(this, caption, dir, filter);
+    const bool figure = filter == figure_filters();
+    const QString folder = remembered_folder(figure ? QStringLiteral("figure") : QStringLiteral("output"));
+    return QFileDialog::getSaveFileName(this, caption, dir.isEmpty() ? folder : dir,
+                                        figure ? filter : with_movie_formats(filter));
   };
   ask_yes_no = [this](const QString& title, const QString& text) {
     return ask_plain_yes_no(this, title, text);
@@ -168,7 +178,10 @@ SelectFilesDialog::SelectFilesDialog() {
   _disable_ime_on_editors();
   init_button_operations();
   generating = false;
+  build_side_column(main_layout);
 }
+
+SelectFilesDialog::~SelectFilesDialog() = default;
 
 QGroupBox* SelectFilesDialog::build_parameters_box() {
   auto* box = new QGroupBox(QStringLiteral("Parameters"));
@@ -333,16 +346,8 @@ QStringList SelectFilesDialog::_file_list() const {
 }
 
 void SelectFilesDialog::on_clicked_add_files() {
-  const QStringList picked = get_open_file_names(QStringLiteral("Select CSV files"), QString(),
-                                                 QStringLiteral("CSV Files (*.csv)"));
-  if (!picked.isEmpty()) {
-    // Paths are compared exactly, as typed: the first occurrence keeps its place.
-    QStringList paths = _file_list() + picked;
-    paths.removeDuplicates();
-    list_widget->clear();
-    list_widget->addItems(paths);
-  }
-  update_prepare_button();
+  add_trial_paths(get_open_file_names(QStringLiteral("Select CSV files"), QString(),
+                                      QStringLiteral("CSV Files (*.csv)")));
 }
 
 void SelectFilesDialog::on_clicked_remove_selected() {
@@ -384,6 +389,7 @@ void SelectFilesDialog::on_clicked_select_output_file() {
       }
     }
     output_lineedit->setText(name);
+    remembered_->set_folder(QStringLiteral("output"), QFileInfo(name).absolutePath());
     break;
   }
   update_prepare_button();
@@ -405,13 +411,20 @@ MovieConfig SelectFilesDialog::config() const {
   config.invert = combo_bg->currentText() == QStringLiteral("Black");
   config.plot_area_max_size = {spin_max_w->value(), spin_max_h->value()};
   config.title_fontsize = spin_title_font->value();
+  config.recordings = import_box->options();
   return config;
 }
 
 void SelectFilesDialog::on_clicked_prepare_movie() {
   const QStringList input_files = _file_list();
   const QString output_file = output_lineedit->text().trimmed();
-  const MovieConfig movie_config = config();
+  MovieConfig movie_config;
+  try {
+    movie_config = config();
+  } catch (const std::invalid_argument& error) {
+    show_message_box(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(error.what()));
+    return;
+  }
   const QString title_format = title_lineedit->text().trimmed();
   generating = true;
   // Closing the last visible window requests a quit; showing the progress dialog before
@@ -423,6 +436,7 @@ void SelectFilesDialog::on_clicked_prepare_movie() {
 }
 
 void SelectFilesDialog::closeEvent(QCloseEvent* event) {
+  if (remembering_) save_remembered_settings();
   QDialog::closeEvent(event);
   if (!generating) QApplication::quit();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "plotter/mplotter_ui/movie_config.h"
 #include "plotter/mplotter_ui/no_ime_spin_box.h"
@@ -19,11 +20,15 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QTimer;
 class QWidget;
 
 namespace vovirido {
 
+class ImportOptionsBox;
 class PrepareMovieProgressDialog;
+class PreviewPane;
+class RememberedSettings;
 
 class SelectFilesDialog : public QDialog {
   Q_OBJECT
@@ -31,6 +36,7 @@ class SelectFilesDialog : public QDialog {
  public:
   // A top-level window without a parent.
   SelectFilesDialog();
+  ~SelectFilesDialog() override;
 
   // Seams: everything that would wait for the user goes through these, so a test can
   // replace them. Each default shows the real modal window, parented to this dialog.
@@ -73,12 +79,32 @@ class SelectFilesDialog : public QDialog {
   NoIMEDoubleSpinBox* spin_max_h = nullptr;
   QPushButton* btn_prepare_movie = nullptr;
 
+  // Beside the parameters, in a column of their own: the live picture, how trial files are
+  // read, the research view, and the figure and defaults buttons.
+  PreviewPane* preview_pane = nullptr;
+  ImportOptionsBox* import_box = nullptr;
+  QGroupBox* research_view_box = nullptr;  // hidden while it has no options
+  QPushButton* btn_save_figure = nullptr;
+  QPushButton* btn_restore_defaults = nullptr;
+
   // True once a movie has been started; closing the dialog then leaves the application
   // running for the progress dialog.
   bool generating = false;
 
-  // The nine movie settings as the widgets hold them now.
+  // The nine movie settings and the reading options as the widgets hold them now. Throws
+  // std::invalid_argument for reading options the commands would refuse.
   MovieConfig config() const;
+
+  // Loads the settings, folders and window size remembered from the last run and
+  // remembers them again when the dialog closes (the application does this at its start).
+  void remember_between_runs();
+  // Stores them now.
+  void save_remembered_settings() const;
+  // The folder last used for "trials", "output" or "figure"; empty when none.
+  QString remembered_folder(const QString& purpose) const;
+
+  // Adds trial files at the end of the list, as the "+" button does.
+  void add_trial_paths(const QStringList& paths);
 
  public slots:
   void on_clicked_add_files();
@@ -92,6 +118,12 @@ class SelectFilesDialog : public QDialog {
   void on_clicked_prepare_movie();
   // Shows the titles the current files and title format resolve to.
   void on_clicked_preview_titles();
+  // Writes the figure of the listed trials.
+  void on_clicked_save_figure();
+  void on_clicked_restore_defaults();
+  // Asks the pane for a new picture once the current event has been handled, so a burst
+  // of changes makes one request.
+  void schedule_preview();
 
  protected:
   // Quits the application unless a movie has been started.
@@ -107,6 +139,9 @@ class SelectFilesDialog : public QDialog {
   QFormLayout* build_picture_form();
   QFormLayout* build_animation_form();
   QFormLayout* build_output_video_form();
+  // The column beside the parameters, its connections and the remembered fields.
+  void build_side_column(QLayout* main_layout);
+  void request_preview();
 
   // "?" link that shows `text` as its tooltip and, when activated, in a "Help" box.
   QLabel* help_link(const QString& text);
@@ -114,6 +149,10 @@ class SelectFilesDialog : public QDialog {
   QWidget* row_with_help(QWidget* widget, const QString& helptext);
   // A light grey rule.
   static QWidget* hline();
+
+  std::unique_ptr<RememberedSettings> remembered_;
+  bool remembering_ = false;
+  QTimer* preview_timer_ = nullptr;
 };
 
 }  // namespace vovirido
