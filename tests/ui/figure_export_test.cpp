@@ -21,7 +21,7 @@
 #include "plotter/mplotter/movie_preview.h"
 #include "plotter/mplotter_ui/figure_export.h"
 #include "plotter/mplotter_ui/file_filters.h"
-#include "plotter/mplotter_ui/titles/trial_titles.h"
+#include "titles/trial_titles.h"
 #include "side_column_support.h"
 
 namespace vovirido {

@@ -24,7 +24,7 @@
 #include "plotter/mplotter/movie_preview.h"
 #include "plotter/mplotter_ui/import_options_box.h"
 #include "plotter/mplotter_ui/preview_pane.h"
-#include "plotter/mplotter_ui/titles/trial_titles.h"
+#include "titles/trial_titles.h"
 #include "side_column_support.h"
 
 namespace vovirido {

@@ -27,7 +27,7 @@
 #include "plotter/mplotter_ui/preview_pane.h"
 #include "plotter/mplotter_ui/remembered_settings.h"
 #include "plotter/mplotter_ui/select_files_dialog.h"
-#include "plotter/mplotter_ui/titles/trial_titles.h"
+#include "titles/trial_titles.h"
 #include "plotter/mplotter_ui/trial_list_drop.h"
 
 namespace vovirido {
