@@ -149,6 +149,24 @@ TEST(ReplayPageHtml, NeedsAPositionTimeAndShadeForEverySample) {
   }
 }
 
+TEST(ReplayPageHtml, CarriesAColourScalesPaletteAndPenStates) {
+  ReplayPage page{.timeline = {{"hold", 0, 0, 1}}};
+  for (int s = 0; s < 256; ++s) page.palette.insert(page.palette.end(), {std::uint8_t(s), 7, std::uint8_t(255 - s)});
+  page.trials.push_back(
+      ReplayTrial{.columns = {1, 2}, .rows = {2, 3}, .times = {0, 1}, .shades = {1, 2}, .pen_down = {1, 0}});
+  const nlohmann::json data = replay_test::page_data(replay_page_html(page));
+  EXPECT_EQ(decode_bytes(data["palette"]), page.palette);
+  EXPECT_EQ(decode_bytes(data["trials"][0]["pen"]), page.trials[0].pen_down);
+
+  page.palette.resize(3 * 255);
+  try {
+    replay_page_html(page);
+    FAIL() << "no error";
+  } catch (const std::exception& error) {
+    EXPECT_STREQ(error.what(), "Cannot write the replay page: its palette needs 256 colours.");
+  }
+}
+
 TEST(ReplayPageFile, AMissingFolderFailsWithTheMoviesMessage) {
   QuietPlotter plotter({Dataset{{0, 0, 50, 0}, {1, 1, 50, 1}}}, "/nonexistent_vovirido_folder/replay.html");
   try {

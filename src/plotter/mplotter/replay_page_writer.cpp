@@ -96,6 +96,8 @@ json trial_data(const ReplayTrial& trial) {
 }  // namespace
 
 nlohmann::ordered_json replay_page_data(const ReplayPage& page) {
+  if (!page.palette.empty() && page.palette.size() != 3 * 256)
+    throw VideoWriterError("Cannot write the replay page: its palette needs 256 colours.");
   json timeline = json::array();
   for (const ReplaySegment& segment : page.timeline)
     timeline.push_back({{"kind", segment.kind}, {"trial", segment.trial}, {"start", segment.start}, {"end", segment.end}});
@@ -108,6 +110,7 @@ nlohmann::ordered_json replay_page_data(const ReplayPage& page) {
           {"background", page.background},
           {"ink", page.ink},
           {"plot", {page.plot_left, page.plot_top, page.plot_right, page.plot_bottom}},
+          {"palette", page.palette.empty() ? json(nullptr) : byte_column(page.palette)},
           {"dot_radius", page.dot_radius},
           {"title_font_size", page.title_font_size},
           {"title_center", page.title_center},

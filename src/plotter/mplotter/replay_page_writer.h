@@ -48,6 +48,9 @@ struct ReplayPage {
   double title_font_size = 0;
   double title_center = 0;    // column of the title's centre
   double title_baseline = 0;  // row of its baseline
+  // Red, green and blue of each shade 0..255 (768 bytes) for a colour scale; empty: the
+  // shades are greys from the background to the ink.
+  std::vector<std::uint8_t> palette;
   double fps = 20;
   double speedup = 1;  // recorded seconds per movie second
   std::vector<ReplaySegment> timeline;
