@@ -25,7 +25,6 @@
 #include "plotter/mplotter/frame_picture.h"
 #include "plotter/mplotter/movie_settings.h"
 #include "plotter/mplotter/point.h"
-#include "plotter/mplotter/replay_page_writer.h"
 #include "plotter/mplotter/rgb_image.h"
 #include "plotter/mplotter/trial_file_loading.h"
 #include "readers/recorded_trial.h"
@@ -33,6 +32,7 @@
 namespace vovirido {
 
 class Scene;
+struct ReplayPage;
 
 // Canvas size in inches and the plot-area rectangle as fractions of the canvas, measured
 // from its bottom-left corner.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "plotter/mplotter/movie_plotter.h"
+#include "plotter/mplotter/replay_page_writer.h"
 #include "plotter/mplotter/scene.h"
 #include "version.h"
 
