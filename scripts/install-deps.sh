@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pandas python3-pytest
   python3-setuptools python3-pip python3-venv
+  chromium
 )
 
 missing=()

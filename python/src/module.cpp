@@ -95,7 +95,10 @@ settings as for make_movie. Each file carries how it was made in its metadata.
 
   module.def("make_movie", &make_movie, py::arg("trials"), py::arg("output"), py::kw_only(),
              py::arg("titles") = py::none(), py::arg("progress") = true, R"doc(
-Makes the movie of the trials, in the order given, as an MP4 file at output; returns its path.
+Makes the movie of the trials, in the order given, at output; returns its path.
+
+The format follows output's extension: .mp4, .m4v, .mov, .mkv, .webm, .gif, or .html for a
+replay page (one self-contained HTML file with a player to pause, slow down and step).
 
 make_movie(trials, output, *, titles=None, progress=True, **settings) -> str
 

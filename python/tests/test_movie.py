@@ -170,3 +170,15 @@ def test_two_movies_from_two_threads(examples, tmp_path):
         np.testing.assert_array_equal(
             frames_of(tmp_path / f"{name}-together.mp4", record), frames_of(tmp_path / f"{name}-alone.mp4", record)
         )
+
+
+def test_replay_page_from_arrays_holds_the_command_s_data(short_trial_file, tmp_path):
+    page = vovirido.make_movie([arrays_of(short_trial_file)], tmp_path / "replay.html", titles=["</script>&"],
+                               progress=False, **FAST)
+    text = open(page, encoding="utf-8").read()
+    assert text.startswith("<!DOCTYPE html>")
+    start = text.index('<script type="application/json" id="replay-data">') + len(
+        '<script type="application/json" id="replay-data">')
+    data = json.loads(text[start:text.index("</script>", start)])
+    assert data["trials"][0]["title"] == "</script>&"
+    assert data["trials"][0]["count"] == vovirido.plan([short_trial_file], **FAST)["trials"][0]["points_retained"]

@@ -91,7 +91,7 @@ def make_movie(
     delimiter: str = ",",
     pen_down: str | Sequence[str] = "1",
 ) -> str:
-    """Makes the movie of the trials as an MP4 file at output; returns its path."""
+    """Makes the movie of the trials at output (.mp4, .webm, .gif, ... or an .html replay page); returns its path."""
 
 def plan(
     trials: TrialLike | Iterable[TrialLike],

@@ -8,6 +8,7 @@
 
 #include "cli/command_plotter.h"
 #include "cli/picture_options.h"
+#include "plotter/mplotter/movie_formats.h"
 #include "plotter/mplotter/movie_plan.h"
 #include "plotter/mplotter/provenance.h"
 
@@ -47,7 +48,8 @@ void make_movie(const CommandOptions& options, std::ostream& out, std::ostream& 
     err.flush();
   }
   if (!options.quiet) {
-    out << "\nMovie created: " << std::filesystem::path(options.output).filename().string() << '\n';
+    out << (is_replay_page_path(options.output) ? "\nReplay page created: " : "\nMovie created: ")
+        << std::filesystem::path(options.output).filename().string() << '\n';
   }
 }
 

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsage{"NoOutput", {"a.csv"}, "--output is required"},
         BadUsage{"NoTrials", {"-o", "m.mp4"}, "trials is required"},
         BadUsage{"OtherMovieExtension", {"-o", "m.avi", "a.csv"},
-                 "--output: \"m.avi\" is not a movie file name: the output must end in .mp4, .m4v, .mov, .mkv, .webm or .gif\n"},
+                 "--output: \"m.avi\" is not a movie file name: the output must end in .mp4, .m4v, .mov, .mkv, .webm, .gif or .html\n"},
         BadUsage{"NoMovieExtension", {"-o", "mp4", "a.csv"}, "\"mp4\" is not a movie file name"},
         BadUsage{"UnknownOption", {"-o", "m.mp4", "--colour", "red", "a.csv"}, "--colour"},
         BadUsage{"FpsZero", {"-o", "m.mp4", "--fps", "0", "a.csv"}, "greater than 0"},

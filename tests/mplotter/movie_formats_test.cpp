@@ -120,12 +120,15 @@ INSTANTIATE_TEST_SUITE_P(Table, GifDelayTest,
                                            GifDelayCase{7, 3, {14, 15, 14}}));
 
 TEST(MovieFormatsTest, ExtensionsAreMatchedInAnyCaseAndListedInMessages) {
-  EXPECT_EQ(movie_extensions_text(), ".mp4, .m4v, .mov, .mkv, .webm or .gif");
+  EXPECT_EQ(movie_extensions_text(), ".mp4, .m4v, .mov, .mkv, .webm, .gif or .html");
   ASSERT_NE(movie_format_for("/x/a.WEBM"), nullptr);
   EXPECT_EQ(movie_format_for("/x/a.WEBM")->codec, MovieCodec::kVp9);
   EXPECT_EQ(movie_format_for("a.mp4.avi"), nullptr);
   EXPECT_EQ(movie_format_for("mp4"), nullptr);
   EXPECT_EQ(movie_format_for("/x.gif/a"), nullptr);
+  EXPECT_TRUE(is_replay_page_path("/x/Replay.HTML"));
+  EXPECT_FALSE(is_replay_page_path("/x.html/a.mp4"));
+  EXPECT_FALSE(is_replay_page_path("a.htm"));
 }
 
 TEST(MovieFormatsTest, AnotherNameGetsAnMp4AsBefore) {
@@ -133,7 +136,7 @@ TEST(MovieFormatsTest, AnotherNameGetsAnMp4AsBefore) {
   write_dot_movie((folder / "m.avi").string(), 20, 3);
   EXPECT_EQ(decode_movie(folder / "m.avi").container, "mov,mp4,m4a,3gp,3g2,mj2");
   EXPECT_EQ(unsupported_movie_format_message("m.avi"),
-            "\"m.avi\" is not a movie file name: the output must end in .mp4, .m4v, .mov, .mkv, .webm or .gif");
+            "\"m.avi\" is not a movie file name: the output must end in .mp4, .m4v, .mov, .mkv, .webm, .gif or .html");
 }
 
 }  // namespace

@@ -23,6 +23,12 @@ const MovieSegment* draw_segment_of(const std::vector<MovieSegment>& segments, c
 
 }  // namespace
 
+std::uint8_t pressure_shade(double pressure, double black_pressure) {
+  // A negative pressure shows as background, as the shade's colour would be clipped to it.
+  const double shade = round_half_even(std::min(pressure, black_pressure) / black_pressure * 255);
+  return static_cast<std::uint8_t>(std::clamp(shade, 0.0, 255.0));
+}
+
 RgbImage MoviePlotter::_generate_frame(double t) {
   const long long n = _update_figure_for_frame(t);
   RgbImage image = figure_to_rgb_image(*plt_fig_);
@@ -104,12 +110,7 @@ void MoviePlotter::_start_plotting_new_dataset(int ds_ind) {
 }
 
 void MoviePlotter::_add_points(FrameList points) {
-  const double black_pressure = settings_.black_pressure;  // greater than 0, checked at construction
-  for (const Point& p : points) {
-    // A negative pressure shows as background, as the shade's colour would be clipped to it.
-    const double shade = round_half_even(std::min(p.z, black_pressure) / black_pressure * 255);
-    plt_dot_shades_.push_back(static_cast<std::uint8_t>(std::clamp(shade, 0.0, 255.0)));
-  }
+  for (const Point& p : points) plt_dot_shades_.push_back(pressure_shade(p.z, settings_.black_pressure));
   // Frames in order show a growing run of the trial's own points: the view just grows.
   // Points from elsewhere (a frame asked for again or out of order) are kept as copies.
   if (plt_dot_copies_.empty() && (plt_dots_.empty() || plt_dots_.data() + plt_dots_.size() == points.data())) {

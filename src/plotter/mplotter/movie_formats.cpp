@@ -12,6 +12,7 @@ constexpr std::array kFormats{
     MovieFormat{".mp4", "mp4", MovieCodec::kH264},      MovieFormat{".m4v", "mp4", MovieCodec::kH264},
     MovieFormat{".mov", "mov", MovieCodec::kH264},      MovieFormat{".mkv", "matroska", MovieCodec::kH264},
     MovieFormat{".webm", "webm", MovieCodec::kVp9},     MovieFormat{".gif", "gif", MovieCodec::kGif},
+    MovieFormat{".html", "", MovieCodec::kReplayPage},
 };
 
 std::string lower_case(std::string text) {
@@ -41,6 +42,11 @@ const std::vector<std::string>& movie_extensions() {
 }
 
 bool has_movie_extension(std::string_view path) { return movie_format_for(path) != nullptr; }
+
+bool is_replay_page_path(std::string_view path) {
+  const MovieFormat* format = movie_format_for(path);
+  return format && format->codec == MovieCodec::kReplayPage;
+}
 
 std::string movie_extensions_text() {
   std::string text;

@@ -32,6 +32,7 @@
 namespace vovirido {
 
 class Scene;
+struct ReplayPage;
 
 // Canvas size in inches and the plot-area rectangle as fractions of the canvas, measured
 // from its bottom-left corner.
@@ -65,6 +66,9 @@ using DatasetSource = std::variant<std::string, Dataset>;
 // Duration of a dataset in seconds: largest time minus smallest time.
 double _ds_duration(const Dataset& dataset);
 
+// The shade (0 background .. 255 ink) of a dot of this pressure; black_pressure > 0.
+std::uint8_t pressure_shade(double pressure, double black_pressure);
+
 class MoviePlotter {
  public:
   // Loads the point files, validates the settings and normalises every trial. Point lists
@@ -78,8 +82,13 @@ class MoviePlotter {
   MoviePlotter(const MoviePlotter&) = delete;
   MoviePlotter& operator=(const MoviePlotter&) = delete;
 
-  // Makes the movie at filename(). May be called again; each call writes the movie anew.
+  // Makes the movie at filename(), or the replay page when its extension is .html. May be
+  // called again; each call writes the file anew.
   void plot();
+
+  // The replay page's content: the timeline laid out as a run would, every trial's dots in
+  // image pixels of the frame, the picture's style and the record of how it was made.
+  ReplayPage replay_page();
 
   // The finished picture of trial `trial` (from 0) as the movie's hold shows it: its title
   // and every dot. The scene is the engine's own and stays valid until the next call or run.
@@ -144,6 +153,8 @@ class MoviePlotter {
   std::vector<FrameList> _dataset_to_segment(const Dataset& dataset) const;
   long long sec_to_nframes(double sec) const;
   const MovieSegment& _find_segment_for_frame(long long frame_num) const;
+
+  std::string _provenance_text() const;
 
   // Canvas and scene
   CanvasLayout _compute_canvas_size() const;

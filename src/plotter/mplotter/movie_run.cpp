@@ -4,13 +4,23 @@
 #include <iostream>
 
 #include "number_text.h"
+#include "plotter/mplotter/movie_formats.h"
 #include "plotter/mplotter/movie_plotter.h"
 #include "plotter/mplotter/progress_bar_text.h"
 #include "plotter/mplotter/provenance.h"
+#include "plotter/mplotter/replay_page_writer.h"
 #include "plotter/mplotter/scene.h"
 #include "plotter/mplotter/video_writer.h"
 
 namespace vovirido {
+
+std::string MoviePlotter::_provenance_text() const {
+  if (!provenance_.empty()) return provenance_;
+  std::vector<std::string> files;
+  for (const std::string& source : dataset_sources_)
+    if (!source.empty()) files.push_back(source);
+  return provenance_text(provenance_record("vovirido", settings_record(settings_), files));
+}
 
 void MoviePlotter::plot() {
   plt_total_duration_ = _init_data_to_plot();
@@ -18,19 +28,21 @@ void MoviePlotter::plot() {
   _setup_figure();
   last_ind_in_segment_.reset();
 
+  if (is_replay_page_path(filename_)) {
+    encoder_used_.clear();
+    write_replay_page(replay_page(), filename_);
+    update_progress_bar(100);
+    plt_fig_.reset();
+    return;
+  }
+
   VideoJob job;
   job.picture_source = [this](double t) { return _paint_frame(t); };
   job.duration = plt_total_duration_;
   job.fps = settings_.fps;
   job.output_path = filename_;
   job.timeline_frames = plt_total_n_frames() + 1;
-  job.comment = provenance_;
-  if (job.comment.empty()) {
-    std::vector<std::string> files;
-    for (const std::string& source : dataset_sources_)
-      if (!source.empty()) files.push_back(source);
-    job.comment = provenance_text(provenance_record("vovirido", settings_record(settings_), files));
-  }
+  job.comment = _provenance_text();
   encoder_used_ = write_video(job);
 
   update_progress_bar(100);

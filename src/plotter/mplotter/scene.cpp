@@ -270,27 +270,13 @@ void Scene::paint_dots(cairo_t* cr, std::size_t first, std::size_t end) const {
 
 void Scene::paint_title(cairo_t* cr) const {
   if (title_text_.empty()) return;
-  const PlotGeometry& g = geometry_;
   cairo_save(cr);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(cr, style_.title_fontsize);
-  // Unhinted outlines and metrics keep the title exactly where the layout puts it.
-  const FontOptions options(cairo_font_options_create());
-  cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(cr, options.get());
-
-  cairo_font_extents_t font;
-  cairo_font_extents(cr, &font);
+  select_title_font(cr);
   cairo_text_extents_t text;
   cairo_text_extents(cr, title_text_.c_str(), &text);
-  // The text box runs from the font's ascent above the baseline to its descent below; its
-  // bottom sits h_margin engine pixels (the inch setting taken as a count of engine pixels)
-  // above the plot area, centred on x = 0.
-  const double bottom = g.row(g.plot_height / 2 + g.h_margin);
   // Filled as outlines: Cairo places shown glyphs on whole pixels, outlines go exactly there.
   cairo_new_path(cr);
-  cairo_move_to(cr, g.column(0) - text.x_advance / 2, bottom - font.descent);
+  cairo_move_to(cr, title_center() - text.x_advance / 2, title_baseline());
   cairo_text_path(cr, title_text_.c_str());
   cairo_set_source_rgb(cr, ink_, ink_, ink_);
   cairo_fill(cr);
@@ -298,5 +284,31 @@ void Scene::paint_title(cairo_t* cr) const {
 }
 
 RgbImage figure_to_rgb_image(Scene& figure) { return figure.render(); }
+
+double Scene::dot_radius() const { return std::sqrt(style_.point_size) / 2; }
+
+void Scene::select_title_font(cairo_t* cr) const {
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, style_.title_fontsize);
+  // Unhinted outlines and metrics keep the title exactly where the layout puts it.
+  const FontOptions options(cairo_font_options_create());
+  cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options.get());
+}
+
+double Scene::title_baseline() const {
+  const PlotGeometry& g = geometry_;
+  cairo_t* cr = context_.get();
+  cairo_save(cr);
+  select_title_font(cr);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  cairo_restore(cr);
+  // The text box runs from the font's ascent above the baseline to its descent below; its
+  // bottom sits h_margin engine pixels (the inch setting taken as a count of engine pixels)
+  // above the plot area, centred on x = 0.
+  return g.row(g.plot_height / 2 + g.h_margin) - font.descent;
+}
 
 }  // namespace vovirido

@@ -107,11 +107,17 @@ class Scene {
   // user space, one unit per image pixel of the movie: the code every frame is painted with.
   void paint(cairo_t* cr) const { paint_everything(cr); }
   double background_grey() const { return background_; }  // 0 black .. 1 white
+  double ink_grey() const { return ink_; }
+  double dot_radius() const;  // in image pixels
+  // Where the title's baseline lies (image row) and the column its text is centred on.
+  double title_baseline() const;
+  double title_center() const { return geometry_.column(0); }
 
  private:
   void paint_everything(cairo_t* cr) const;
   void paint_dots(cairo_t* cr, std::size_t first, std::size_t end) const;
   void paint_title(cairo_t* cr) const;
+  void select_title_font(cairo_t* cr) const;
 
   PlotGeometry geometry_;
   SceneStyle style_;

@@ -367,7 +367,7 @@ std::string write_video(const VideoJob& job) {
   // A name in none of the formats gets an MP4, as every name did before there were others;
   // the commands and the dialog keep users to the listed extensions.
   const MovieFormat* movie_format = movie_format_for(job.output_path);
-  if (!movie_format) movie_format = &movie_formats().front();
+  if (!movie_format || movie_format->codec == MovieCodec::kReplayPage) movie_format = &movie_formats().front();
   const AVRational frame_rate = av_d2q(job.fps, 1 << 16);
   const long long frames = movie_frame_count(job.duration, job.fps, job.timeline_frames);
 

@@ -1,0 +1,76 @@
+#pragma once
+// The replay page: one self-contained HTML file holding the laid-out trials and a small
+// canvas player (replay_page_template.html) that replays them at their recorded pace, paused,
+// slowed down, scrubbed or stepped sample by sample. It needs nothing from the network.
+//
+// The trials go into the page as JSON inside <script type="application/json">, with every
+// character that could end the script or start markup written as a \u escape, and the
+// player sets file-derived text only as text: a title never becomes markup.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace vovirido {
+
+// One trial as the movie shows it: its dots in image pixels of the frame, in drawing order.
+struct ReplayTrial {
+  std::optional<std::string> title;  // absent in a movie without titles
+  std::string source;                // the trial file's name, or empty for points
+  std::vector<double> columns;       // from the frame's left edge
+  std::vector<double> rows;          // from the frame's top edge
+  std::vector<double> times;         // seconds since the trial's first sample
+  std::vector<std::uint8_t> shades;  // 0 background .. 255 ink
+  // 1 pen on the surface, 0 in the air, per dot; empty when every dot is drawn.
+  std::vector<std::uint8_t> pen_down;
+  double draw_start = 0;       // movie seconds of the first draw frame
+  double last_draw_frame = 0;  // movie seconds of the frame that shows the finished trial
+};
+
+// One stretch of the timeline in movie seconds: "draw", "hold" or "blank".
+struct ReplaySegment {
+  std::string kind;
+  int trial = 0;
+  double start = 0;
+  double end = 0;
+};
+
+struct ReplayPage {
+  int width = 0;  // frame size in pixels
+  int height = 0;
+  double background = 1;  // grey 0 black .. 1 white
+  double ink = 0;         // grey of shade 255 and of titles
+  double plot_left = 0, plot_top = 0, plot_right = 0, plot_bottom = 0;  // dots are clipped to it
+  double dot_radius = 0;
+  double title_font_size = 0;
+  double title_center = 0;    // column of the title's centre
+  double title_baseline = 0;  // row of its baseline
+  // Red, green and blue of each shade 0..255 (768 bytes) for a colour scale; empty: the
+  // shades are greys from the background to the ink.
+  std::vector<std::uint8_t> palette;
+  double fps = 20;
+  double speedup = 1;  // recorded seconds per movie second
+  std::vector<ReplaySegment> timeline;
+  std::vector<ReplayTrial> trials;
+  std::string generator;   // "vovirido 2.0.0"
+  std::string provenance;  // how the page was made (JSON text)
+};
+
+// The data the player reads: numbers of dots packed as little-endian typed arrays in base64
+// (positions as 1/64-pixel deltas, times as microsecond deltas, shades as bytes).
+nlohmann::ordered_json replay_page_data(const ReplayPage& page);
+
+// JSON text that is safe inside a <script> element: '<', '>', '&', U+2028 and U+2029 as \u escapes.
+std::string script_safe_json(const nlohmann::ordered_json& data);
+
+// The whole HTML document.
+std::string replay_page_html(const ReplayPage& page);
+
+// Writes the page at `path` through a temporary file renamed into place when complete.
+// Throws VideoWriterError with a message naming the file when it cannot be written.
+void write_replay_page(const ReplayPage& page, const std::string& path);
+
+}  // namespace vovirido

@@ -1,0 +1,61 @@
+// vovirido-movie writing a replay page: its data are the dry run's trials and frame, with the
+// titles of trials.csv and the command's options.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "command_process.h"
+#include "trial_folder.h"
+
+namespace vovirido::cli_test {
+namespace {
+
+using nlohmann::json;
+
+const std::filesystem::path kExamples = std::filesystem::path(VOVIRIDO_SOURCE_DIR) / "examples";
+
+json page_data(const std::string& html) {
+  const std::string opening = "<script type=\"application/json\" id=\"replay-data\">";
+  const std::size_t begin = html.find(opening) + opening.size();
+  return json::parse(html.substr(begin, html.find("</script>", begin) - begin));
+}
+
+TEST(ReplayPageCommandTest, WritesTheDryRunsTrialsWithTheirTitles) {
+  TrialFolder folder;
+  std::vector<std::string> args{"-o", "Replay.HTML", "--invert", "--speedup-factor", "2",
+                                (kExamples / "trial_01.csv").string(), (kExamples / "trial_03.csv").string()};
+  const CommandResult run = run_movie_command(args, folder.path());
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_THAT(run.out, testing::EndsWith("] 100%\nReplay page created: Replay.HTML\n"));
+
+  args.insert(args.begin(), "--dry-run");
+  const CommandResult dry = run_movie_command(args, folder.path());
+  ASSERT_EQ(dry.exit_status, 0) << dry.err;
+  const json plan = json::parse(dry.out);
+
+  const std::string html = folder.read("Replay.HTML");
+  EXPECT_THAT(html, testing::StartsWith("<!DOCTYPE html>"));
+  // Self-contained: nothing names another file or address.
+  EXPECT_THAT(html, testing::Not(testing::ContainsRegex("(src|href)=")));
+  const json data = page_data(html);
+  EXPECT_EQ(data["width"], plan["canvas"]["width_px"]);
+  EXPECT_EQ(data["height"], plan["canvas"]["height_px"]);
+  EXPECT_EQ(data["background"], 0.0);
+  EXPECT_EQ(data["speedup"], 2.0);
+  EXPECT_EQ(data["timeline"].size(), plan["timeline"].size());
+  ASSERT_EQ(data["trials"].size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(data["trials"][i]["title"], plan["trials"][i]["title"]);
+    EXPECT_EQ(data["trials"][i]["count"], plan["trials"][i]["points_retained"]);
+  }
+  EXPECT_EQ(data["trials"][0]["source"], "trial_01.csv");
+  EXPECT_THAT(data["provenance"].get<std::string>(), testing::HasSubstr("\"output\":\"Replay.HTML\""));
+}
+
+}  // namespace
+}  // namespace vovirido::cli_test

@@ -1,0 +1,181 @@
+// The replay page's data against the engine's layout: every dot where the scene paints it,
+// every time and shade, the timeline in movie seconds; and file-derived text kept as text.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plotter/mplotter/movie_plotter.h"
+#include "plotter/mplotter/replay_page_writer.h"
+#include "plotter/mplotter/scene.h"
+#include "replay_page_reading.h"
+
+namespace vovirido {
+namespace {
+
+using replay_test::decode_bytes;
+using replay_test::decode_numbers;
+using replay_test::TestFolder;
+
+class QuietPlotter : public MoviePlotter {
+ public:
+  using MoviePlotter::MoviePlotter;
+  void init_progress_bar() override {}
+  void update_progress_bar(double) override {}
+};
+
+Dataset zigzag(int n, double dt, double shift) {
+  Dataset points;
+  for (int k = 0; k < n; ++k) points.push_back({shift + k * 3.7, (k % 5) * 7.1, 10.0 + k * 7, k * dt});
+  return points;
+}
+
+struct RoundTripCase {
+  const char* name;
+  MovieSettings settings;
+};
+
+class ReplayPageRoundTrip : public testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(ReplayPageRoundTrip, DecodesToTheEnginesLaidOutDots) {
+  TestFolder folder;
+  // Times out of order, a trial that lasts no time, and one with hours between samples
+  // (too far apart for 32-bit microsecond steps).
+  const std::vector<DatasetSource> trials = {
+      zigzag(60, 0.013, 0),
+      Dataset{{5, 5, 80, 1.0}, {9, 2, 140, 1.0}},
+      Dataset{{0, 0, 50, 0}, {3, 1, 50, 0.3}, {6, 2, 50, 0.1}, {9, 3, 50, 0.2}},
+      Dataset{{0, 0, 50, 0}, {10, 10, 50, 7200.5}},
+  };
+  const std::string page_path = (folder / "replay.html").string();
+  MovieSettings settings = GetParam().settings;
+  settings.titles = std::vector<std::string>{"one", "two", "three", "four"};
+  QuietPlotter plotter(trials, page_path, settings);
+  plotter.plot();
+
+  const nlohmann::json data = replay_test::page_data(replay_test::read_text(page_path));
+  const Scene& scene = plotter.finished_trial_scene(0);
+  const PlotGeometry& g = scene.geometry();
+  EXPECT_EQ(data["width"], scene.width());
+  EXPECT_EQ(data["height"], scene.height());
+  EXPECT_EQ(data["background"], scene.background_grey());
+  EXPECT_DOUBLE_EQ(data["dot_radius"], scene.dot_radius());
+  EXPECT_DOUBLE_EQ(data["title_baseline"], scene.title_baseline());
+  EXPECT_DOUBLE_EQ(data["plot"][0], g.column(-g.plot_width / 2));
+  EXPECT_DOUBLE_EQ(data["plot"][3], g.row(-g.plot_height / 2));
+
+  const std::vector<MovieSegment>& segments = plotter.plt_segments();
+  ASSERT_EQ(data["timeline"].size(), segments.size());
+  const double fps = settings.fps;
+  for (std::size_t k = 0; k < segments.size(); ++k) {
+    EXPECT_EQ(data["timeline"][k]["kind"], segments[k].kind);
+    EXPECT_EQ(data["timeline"][k]["trial"], segments[k].ds_num);
+    EXPECT_DOUBLE_EQ(data["timeline"][k]["start"], segments[k].frame1 / fps);
+    EXPECT_DOUBLE_EQ(data["timeline"][k]["end"], (segments[k].frame1 + segments[k].n_frames) / fps);
+  }
+  EXPECT_DOUBLE_EQ(data["duration"], (plotter.plt_total_n_frames() + 1) / fps);
+
+  ASSERT_EQ(data["trials"].size(), trials.size());
+  for (std::size_t i = 0; i < trials.size(); ++i) {
+    SCOPED_TRACE("trial " + std::to_string(i));
+    const nlohmann::json& trial = data["trials"][i];
+    const Dataset& dots = plotter.datasets()[i];
+    ASSERT_EQ(trial["count"], dots.size());
+    EXPECT_EQ(trial["title"], (*settings.titles)[i]);
+    EXPECT_TRUE(trial["pen"].is_null());
+    const std::vector<double> x = decode_numbers(trial["x"], dots.size());
+    const std::vector<double> y = decode_numbers(trial["y"], dots.size());
+    const std::vector<double> t = decode_numbers(trial["t"], dots.size());
+    const std::vector<std::uint8_t> shades = decode_bytes(trial["shade"]);
+    ASSERT_EQ(shades.size(), dots.size());
+    for (std::size_t j = 0; j < dots.size(); ++j) {
+      EXPECT_NEAR(x[j], g.column(dots[j].x), 1.0 / 128);
+      EXPECT_NEAR(y[j], g.row(dots[j].y), 1.0 / 128);
+      EXPECT_NEAR(t[j], dots[j].t, 0.5e-6);
+      EXPECT_EQ(shades[j], pressure_shade(dots[j].z, settings.black_pressure));
+    }
+  }
+  EXPECT_EQ(data["trials"][0]["t"]["encoding"], "i32-delta");
+  EXPECT_EQ(data["trials"][3]["t"]["encoding"], "f64");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ReplayPageRoundTrip,
+    testing::Values(RoundTripCase{"defaults", {}},
+                    RoundTripCase{"styled", {.speedup_factor = 2.5, .end_of_dataset_delay = 0, .fps = 24,
+                                             .point_size = 9, .black_pressure = 60, .invert = true}},
+                    RoundTripCase{"no_blank", {.inter_dataset_delay = 0, .fps = 7, .same_scale = true}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScriptSafeJson, WritesMarkupCharactersAndLineSeparatorsAsEscapes) {
+  const struct {
+    std::string text;
+    std::string json;
+  } cases[] = {
+      {"</script><b>x</b>", R"("\u003c/script\u003e\u003cb\u003ex\u003c/b\u003e")"},
+      {"a & b <!-- c", R"("a \u0026 b \u003c!-- c")"},
+      {"line\xE2\x80\xA8sep\xE2\x80\xA9para", R"("line\u2028sep\u2029para")"},
+      {"\xE2\x80\xA6 stays", "\"\xE2\x80\xA6 stays\""},
+      {"quote \" and \\", R"("quote \" and \\")"},
+  };
+  for (const auto& [text, json] : cases) {
+    EXPECT_EQ(script_safe_json(nlohmann::ordered_json(text)), json) << text;
+    EXPECT_EQ(nlohmann::json::parse(script_safe_json(nlohmann::ordered_json(text))), text);
+  }
+}
+
+TEST(ReplayPageHtml, KeepsFileDerivedTextInsideTheDataScript) {
+  ReplayPage page{.width = 20, .height = 20, .timeline = {{"hold", 0, 0, 1}}};
+  ReplayTrial trial{.title = "</script><script>alert(1)</script>", .source = "<img src=x onerror=alert(2)>.csv",
+                    .columns = {1}, .rows = {2}, .times = {0}, .shades = {255}};
+  page.trials.push_back(trial);
+  const std::string html = replay_page_html(page);
+  EXPECT_EQ(html.find("alert(1)"), html.rfind("alert(1)")) << "the title is written once";
+  EXPECT_EQ(html.find("<img"), std::string::npos);
+  EXPECT_EQ(html.find("<script>alert"), std::string::npos);
+  const nlohmann::json data = replay_test::page_data(html);
+  EXPECT_EQ(data["trials"][0]["title"], *trial.title);
+  EXPECT_EQ(data["trials"][0]["source"], trial.source);
+}
+
+TEST(ReplayPageHtml, NeedsAPositionTimeAndShadeForEverySample) {
+  ReplayPage page{.trials = {ReplayTrial{.columns = {1, 2}, .rows = {2}, .times = {0, 1}, .shades = {1, 2}}}};
+  try {
+    replay_page_html(page);
+    FAIL() << "no error";
+  } catch (const std::exception& error) {
+    EXPECT_STREQ(error.what(), "Cannot write the replay page: each sample needs a position, a time and a shade.");
+  }
+}
+
+TEST(ReplayPageHtml, CarriesAColourScalesPaletteAndPenStates) {
+  ReplayPage page{.timeline = {{"hold", 0, 0, 1}}};
+  for (int s = 0; s < 256; ++s) page.palette.insert(page.palette.end(), {std::uint8_t(s), 7, std::uint8_t(255 - s)});
+  page.trials.push_back(
+      ReplayTrial{.columns = {1, 2}, .rows = {2, 3}, .times = {0, 1}, .shades = {1, 2}, .pen_down = {1, 0}});
+  const nlohmann::json data = replay_test::page_data(replay_page_html(page));
+  EXPECT_EQ(decode_bytes(data["palette"]), page.palette);
+  EXPECT_EQ(decode_bytes(data["trials"][0]["pen"]), page.trials[0].pen_down);
+
+  page.palette.resize(3 * 255);
+  try {
+    replay_page_html(page);
+    FAIL() << "no error";
+  } catch (const std::exception& error) {
+    EXPECT_STREQ(error.what(), "Cannot write the replay page: its palette needs 256 colours.");
+  }
+}
+
+TEST(ReplayPageFile, AMissingFolderFailsWithTheMoviesMessage) {
+  QuietPlotter plotter({Dataset{{0, 0, 50, 0}, {1, 1, 50, 1}}}, "/nonexistent_vovirido_folder/replay.html");
+  try {
+    plotter.plot();
+    FAIL() << "no error";
+  } catch (const std::exception& error) {
+    EXPECT_THAT(error.what(), testing::HasSubstr("\"/nonexistent_vovirido_folder\" does not exist."));
+  }
+}
+
+}  // namespace
+}  // namespace vovirido
