@@ -1,6 +1,7 @@
 #include "cli/study_command.h"
 
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -195,7 +196,10 @@ int run_study(const CLI::App& app, const StudyOptions& study, const CommandOptio
     job.argv.insert(job.argv.end(), movie.arguments.begin(), movie.arguments.end());
     jobs.push_back(std::move(job));
   }
-  StudyProgressView progress(out, err, &out == &std::cout && isatty(STDOUT_FILENO), defaults.quiet, jobs.size());
+  const bool terminal = &out == &std::cout && isatty(STDOUT_FILENO);
+  winsize size{};
+  const std::size_t width = terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+  StudyProgressView progress(out, err, terminal, defaults.quiet, jobs.size(), width);
   const std::vector<StudyFailure> failures =
       run_study_jobs(jobs, study.jobs > 0 ? study.jobs : cores(), progress);
   progress.close();
@@ -261,6 +265,12 @@ void add_study_options(CLI::App& app, StudyOptions& study) {
           },
           ""));
   app.add_flag("--force", study.force, "Make the plan's movies again even when they are up to date");
+  app.final_callback([&app, &study] {
+    if (study.active()) return;
+    for (const char* name : {"--jobs", "--shard", "--force"}) {
+      if (app.get_option(name)->count() > 0) throw CLI::ValidationError(name, "needs --plan or --per-folder");
+    }
+  });
 }
 
 int run_study_command(const CLI::App& app, const StudyOptions& study, const CommandOptions& defaults,

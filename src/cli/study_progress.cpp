@@ -5,13 +5,22 @@
 namespace vovirido::cli {
 
 StudyProgressView::StudyProgressView(std::ostream& out, std::ostream& err, bool terminal, bool quiet,
-                                     std::size_t total)
-    : out_(out), err_(err), terminal_(terminal), quiet_(quiet), total_(total) {}
+                                     std::size_t total, std::size_t width)
+    : out_(out), err_(err), terminal_(terminal), quiet_(quiet), total_(total), width_(width) {}
 
 std::string StudyProgressView::overall() const {
   std::string text = std::to_string(done_) + " of " + std::to_string(total_) + " movies done";
   if (failed_ > 0) text += ", " + std::to_string(failed_) + " failed";
   return text;
+}
+
+// A line longer than the terminal would wrap, and the block would no longer be where it is
+// redrawn: the start of the output's path goes.
+std::string StudyProgressView::fitted(const std::string& line) const {
+  if (width_ < 8 || line.size() < width_) return line;
+  std::size_t cut = line.size() - (width_ - 9);
+  while (cut < line.size() && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) ++cut;  // whole UTF-8 characters
+  return line.substr(0, 5) + "..." + line.substr(cut);
 }
 
 void StudyProgressView::erase() {
@@ -25,8 +34,8 @@ void StudyProgressView::redraw() {
   if (quiet_ || !terminal_) return;
   erase();
   for (const RunningMovie& movie : running_) {
-    const std::string percent = movie.percent < 0 ? "   " : std::to_string(movie.percent);
-    out_ << std::string(3 - std::min<std::size_t>(percent.size(), 3), ' ') << percent << "% " << movie.row->output
+    const std::string percent = std::to_string(std::max(movie.percent, 0));
+    out_ << fitted(std::string(3 - std::min<std::size_t>(percent.size(), 3), ' ') + percent + "% " + movie.row->output)
          << '\n';
   }
   out_ << overall() << '\n';

@@ -14,8 +14,9 @@ namespace vovirido::cli {
 
 class StudyProgressView : public StudyProgress {
  public:
-  // `total` movies to make; `quiet` shows only warnings.
-  StudyProgressView(std::ostream& out, std::ostream& err, bool terminal, bool quiet, std::size_t total);
+  // `total` movies to make; `quiet` shows only warnings; `width`: the terminal's columns (0: unknown).
+  StudyProgressView(std::ostream& out, std::ostream& err, bool terminal, bool quiet, std::size_t total,
+                    std::size_t width = 0);
 
   void started(const StudyRow& row) override;
   void advanced(const StudyRow& row, int percent) override;
@@ -30,6 +31,7 @@ class StudyProgressView : public StudyProgress {
     int percent;
   };
   std::string overall() const;
+  std::string fitted(const std::string& line) const;
   void redraw();
   void erase();
 
@@ -38,6 +40,7 @@ class StudyProgressView : public StudyProgress {
   bool terminal_;
   bool quiet_;
   std::size_t total_;
+  std::size_t width_;
   std::size_t done_ = 0;
   std::size_t failed_ = 0;
   std::vector<RunningMovie> running_;

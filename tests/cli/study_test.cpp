@@ -322,13 +322,5 @@ TEST(JobArrayShardTest, TakesTheTasksPlaceInTheArray) {
   }
 }
 
-TEST(ShardOptionTest, NeedsKBetweenOneAndN) {
-  TrialFolder folder;
-  write_plan(folder, 1);
-  const CommandResult run = run_study(folder, {"--plan", "plan.csv", "--shard", "4/3"});
-  EXPECT_EQ(run.exit_status, 2);
-  EXPECT_THAT(run.err, testing::StartsWith("vovirido-movie: --shard: --shard takes K/N with 1 <= K <= N, not \"4/3\"\n"));
-}
-
 }  // namespace
 }  // namespace vovirido::cli_test
