@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsage{"JobsWithoutAStudy", {"-o", "m.mp4", "-j", "2", "a.csv"}, "--jobs: needs --plan or --per-folder"},
         BadUsage{"ShardWithoutAStudy", {"-o", "m.mp4", "--shard", "1/2", "a.csv"},
                  "--shard: needs --plan or --per-folder"},
-        BadUsage{"PlanWithOutput", {"--plan", "p.csv", "-o", "m.mp4"}, "--plan excludes --output"},
+        BadUsage{"PlanWithOutput", {"--plan", "p.csv", "-o", "m.mp4"}, "--output excludes --plan"},
         BadUsage{"PlanWithTrials", {"--plan", "p.csv", "a.csv"}, "trials excludes --plan"},
         BadUsage{"PerFolderWithoutOutput", {"--per-folder", "*"}, "--output is required"},
         BadUsage{"JobsZero", {"--plan", "p.csv", "-j", "0"}, "--jobs"},
