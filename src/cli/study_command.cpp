@@ -55,7 +55,11 @@ void add_option_arguments(const CLI::Option& option, const std::vector<std::stri
   for (const std::string& value : values) {
     joined += (joined.empty() ? "" : std::string(1, option.get_delimiter() ? option.get_delimiter() : ',')) + value;
   }
-  arguments.push_back(name + "=" + joined);
+  if (joined.empty()) {
+    arguments.insert(arguments.end(), {name, ""});  // "--name=" would take the next argument
+  } else {
+    arguments.push_back(name + "=" + joined);  // a value such as "-1" stays a value
+  }
 }
 
 // A cell's values: an option taking several values takes them separated by spaces.

@@ -256,7 +256,9 @@ TEST(StudyTest, PerFolderMakesOneMovieOfEachFoldersTrialsInNameOrder) {
   EXPECT_EQ(first["origin"], "data/P01");
   EXPECT_EQ(first["trials"], nlohmann::json::array({"data/P01/a.csv", "data/P01/b.csv"}));
 
-  const CommandResult made = run_study(folder, {"--per-folder", "data/P*", "-o", "movies/{folder}.mp4", "-j", "2"});
+  // An empty value on the command line reaches every movie as an empty value.
+  const CommandResult made =
+      run_study(folder, {"--per-folder", "data/P*", "-o", "movies/{folder}.mp4", "-j", "2", "--title-format", ""});
   ASSERT_EQ(made.exit_status, 0) << made.err;
   EXPECT_EQ(last_line(made.out), "2 made, 0 up to date, 0 failed");
   EXPECT_TRUE(std::filesystem::exists(folder / "movies/P02.mp4"));
