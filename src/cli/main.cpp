@@ -5,6 +5,7 @@
 
 #include "cli/command_options.h"
 #include "cli/movie_command.h"
+#include "cli/study_command.h"
 #include "plotter/mplotter/ffmpeg_log.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
   CLI::App app;
   app.name("vovirido-movie");
   add_command_options(app, options);
+  StudyOptions study;
+  add_study_options(app, study);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& done) {  // --help or --version
@@ -24,5 +27,6 @@ int main(int argc, char** argv) {
               << "Run with --help for more information.\n";
     return kBadUsage;
   }
+  if (study.active()) return run_study_command(app, study, options, std::cout, std::cerr);
   return run_movie_command(options, std::cout, std::cerr);
 }

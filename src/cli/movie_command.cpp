@@ -23,10 +23,7 @@ void make_movie(const CommandOptions& options, std::ostream& out, std::ostream& 
   MovieSettings settings = options.settings;
   settings.titles = resolved.titles;
   std::vector<DatasetSource> data(options.trial_files.begin(), options.trial_files.end());
-  const nlohmann::ordered_json provenance = command_provenance(
-      "vovirido-movie", settings,
-      {{"output", options.output}, {"title_format", options.title_format}, {"no_titles", options.no_titles}},
-      options.trial_files);
+  const nlohmann::ordered_json provenance = movie_provenance(options, resolved.titles);
   CommandPlotter plotter(std::move(data), options.output, std::move(settings), options.quiet);
   plotter.set_provenance(provenance_text(provenance));
   for (const std::string& warning : plotter.load_warnings()) err << "Warning: " << warning << '\n';
@@ -54,6 +51,20 @@ void make_movie(const CommandOptions& options, std::ostream& out, std::ostream& 
 }
 
 }  // namespace
+
+nlohmann::ordered_json movie_provenance(const CommandOptions& options,
+                                        const std::optional<std::vector<std::string>>& titles) {
+  MovieSettings settings = options.settings;
+  settings.titles = titles;
+  return command_provenance(
+      "vovirido-movie", settings,
+      {{"output", options.output}, {"title_format", options.title_format}, {"no_titles", options.no_titles}},
+      options.trial_files);
+}
+
+nlohmann::ordered_json movie_provenance(const CommandOptions& options) {
+  return movie_provenance(options, resolve_titles(options.trial_files, options.title_format, options.no_titles).titles);
+}
 
 int run_movie_command(const CommandOptions& options, std::ostream& out, std::ostream& err) {
   return run_reporting_failure([&] { make_movie(options, out, err); }, out, err);

@@ -81,7 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "the columns need at least x=COLUMN and y=COLUMN"},
         BadUsage{"DelimiterTwoCharacters", {"-o", "m.mp4", "--delimiter", ";;", "a.csv"},
                  "\";;\" is not one character, tab or space"},
-        BadUsage{"SampleRateZero", {"-o", "m.mp4", "--sample-rate", "0", "a.csv"}, "greater than 0"}),
+        BadUsage{"SampleRateZero", {"-o", "m.mp4", "--sample-rate", "0", "a.csv"}, "greater than 0"},
+        BadUsage{"JobsWithoutAStudy", {"-o", "m.mp4", "-j", "2", "a.csv"}, "--jobs: needs --plan or --per-folder"},
+        BadUsage{"ShardWithoutAStudy", {"-o", "m.mp4", "--shard", "1/2", "a.csv"},
+                 "--shard: needs --plan or --per-folder"},
+        BadUsage{"PlanWithOutput", {"--plan", "p.csv", "-o", "m.mp4"}, "--output excludes --plan"},
+        BadUsage{"PlanWithTrials", {"--plan", "p.csv", "a.csv"}, "trials excludes --plan"},
+        BadUsage{"PerFolderWithoutOutput", {"--per-folder", "*"}, "--output is required"},
+        BadUsage{"JobsZero", {"--plan", "p.csv", "-j", "0"}, "--jobs"},
+        BadUsage{"ShardBeyondItsCount", {"--plan", "p.csv", "--shard", "4/3"},
+                 "--shard: --shard takes K/N with 1 <= K <= N, not \"4/3\"\n"}),
     [](const testing::TestParamInfo<BadUsage>& info) { return info.param.name; });
 
 TEST(VersionTest, PrintsTheVersionAndExitsWithZero) {

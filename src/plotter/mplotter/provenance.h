@@ -3,6 +3,7 @@
 // version, every setting, and each trial file with its size and modification time, so a
 // reader can tell later which data and which settings gave the picture.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,5 +27,9 @@ nlohmann::ordered_json provenance_record(std::string_view program, nlohmann::ord
 
 // The record as one line of ASCII JSON, for metadata fields that take only plain text.
 std::string provenance_text(const nlohmann::ordered_json& record);
+
+// The record stored in a movie's comment, or nothing when the file is missing, cannot be
+// opened as a movie, or holds no record (GIF movies have no comment). Never throws.
+std::optional<nlohmann::ordered_json> stored_movie_provenance(const std::string& movie_path);
 
 }  // namespace vovirido

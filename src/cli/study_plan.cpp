@@ -1,0 +1,196 @@
+#include "cli/study_plan.h"
+
+#include <glob.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <map>
+#include <system_error>
+
+#include "csv_reader.h"
+
+namespace vovirido::cli {
+namespace {
+
+// glob(3)'s result as an owner.
+class GlobResult {
+ public:
+  GlobResult(const std::string& pattern, int flags) { status_ = glob(pattern.c_str(), flags, nullptr, &result_); }
+  ~GlobResult() { globfree(&result_); }
+  GlobResult(const GlobResult&) = delete;
+  GlobResult& operator=(const GlobResult&) = delete;
+  std::vector<std::string> paths() const {
+    if (status_ != 0) return {};
+    return {result_.gl_pathv, result_.gl_pathv + result_.gl_pathc};
+  }
+
+ private:
+  glob_t result_{};
+  int status_ = 0;
+};
+
+std::string_view trimmed(std::string_view text) {
+  const auto space = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A path of the plan, relative to the plan's folder unless absolute.
+std::string in_folder(const std::filesystem::path& folder, std::string_view path) {
+  const std::filesystem::path given(path);
+  return given.is_absolute() || folder.empty() ? given.string() : (folder / given).string();
+}
+
+// Outputs given twice would be written by two jobs at once.
+void report_repeated_outputs(StudyPlan& plan) {
+  std::map<std::filesystem::path, const StudyRow*> first_row;
+  for (StudyRow& row : plan.rows) {
+    const std::filesystem::path key = std::filesystem::absolute(row.output).lexically_normal();
+    const auto [place, fresh] = first_row.emplace(key, &row);
+    if (!fresh) {
+      plan.add_problem(row.place, row.origin + ": the output \"" + row.output + "\" is also the output of " +
+                                      place->second->origin);
+    }
+  }
+}
+
+}  // namespace
+
+void StudyPlan::sort_problems() {
+  std::stable_sort(problems.begin(), problems.end(),
+                   [](const PlanProblem& a, const PlanProblem& b) { return a.place < b.place; });
+}
+
+std::vector<std::string> glob_paths(const std::string& pattern) {
+  std::vector<std::string> paths = GlobResult(pattern, 0).paths();
+  std::error_code error;
+  if (paths.empty() && std::filesystem::exists(pattern, error)) paths.push_back(pattern);
+  return paths;
+}
+
+bool is_trial_file_name(const std::filesystem::path& file) {
+  static const std::array<const char*, 7> extensions{".csv", ".svc", ".inkml", ".ink", ".unp", ".unipen", ".txyp"};
+  const std::string extension = lower(file.extension().string());
+  if (lower(file.filename().string()) == "trials.csv") return false;
+  return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+}
+
+StudyPlan read_study_plan(const std::filesystem::path& plan_path, const ColumnCheck& check_column) {
+  StudyPlan plan;
+  CsvTable table{CsvReader(plan_path)};
+  const std::string name = plan_path.string();
+  const std::filesystem::path folder = plan_path.parent_path();
+  const auto at = [&](std::size_t line) { return name + ", line " + std::to_string(line); };
+
+  if (!table.has_header()) {
+    plan.add_problem(1, name + ": the plan is empty; its first line names the columns output and trials");
+    return plan;
+  }
+  std::optional<std::size_t> output_column;
+  std::optional<std::size_t> trials_column;
+  std::vector<std::pair<std::size_t, std::string>> option_columns;
+  const std::vector<std::string>& columns = table.column_names();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const std::string column(trimmed(columns[i]));
+    if (column == "output") {
+      output_column = i;
+    } else if (column == "trials") {
+      trials_column = i;
+    } else if (const std::optional<std::string> why = check_column(column)) {
+      plan.add_problem(1, at(1) + ": column \"" + column + "\": " + *why);
+    } else {
+      option_columns.emplace_back(i, column);
+    }
+  }
+  for (const auto& [column, present] : {std::pair{"output", output_column.has_value()}, {"trials", trials_column.has_value()}}) {
+    if (!present) plan.add_problem(1, at(1) + ": the plan has no column \"" + column + "\"");
+  }
+  if (!plan.problems.empty()) return plan;
+
+  std::size_t number = 0;
+  while (table.next_row()) {
+    StudyRow row;
+    row.number = ++number;
+    row.place = table.line_number();
+    row.origin = at(row.place);
+    const std::size_t problems_before = plan.problems.size();
+    const std::string_view output = trimmed(table.field(*output_column).value_or(""));
+    if (output.empty()) plan.add_problem(row.place, row.origin + ": no output");
+    row.output = in_folder(folder, output);
+
+    std::string_view trials = table.field(*trials_column).value_or("");
+    bool any_pattern = false;
+    while (!trials.empty()) {
+      const std::size_t end = std::min(trials.find(';'), trials.size());
+      const std::string_view pattern = trimmed(trials.substr(0, end));
+      trials.remove_prefix(std::min(end + 1, trials.size()));
+      if (pattern.empty()) continue;
+      any_pattern = true;
+      const std::vector<std::string> matched = glob_paths(in_folder(folder, pattern));
+      if (matched.empty()) {
+        plan.add_problem(row.place, row.origin + ": no trial file matches \"" + std::string(pattern) + "\"");
+      }
+      row.trial_files.insert(row.trial_files.end(), matched.begin(), matched.end());
+    }
+    if (!any_pattern) plan.add_problem(row.place, row.origin + ": no trial files");
+    for (const auto& [column, option] : option_columns) {
+      const std::string_view cell = trimmed(table.field(column).value_or(""));
+      if (!cell.empty()) row.options.emplace_back(option, std::string(cell));
+    }
+    if (plan.problems.size() == problems_before) plan.rows.push_back(std::move(row));
+  }
+  report_repeated_outputs(plan);
+  return plan;
+}
+
+StudyPlan per_folder_plan(const std::string& folder_pattern, const std::string& output_pattern) {
+  StudyPlan plan;
+  std::vector<std::string> folders;
+  for (const std::string& path : GlobResult(folder_pattern, GLOB_ONLYDIR).paths()) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) folders.push_back(path);
+  }
+  if (folders.empty()) plan.add_problem(0, "no folder matches \"" + folder_pattern + "\"");
+
+  std::size_t number = 0;
+  for (const std::string& folder : folders) {
+    StudyRow row;
+    row.number = ++number;
+    row.place = number;
+    row.origin = folder;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+      std::error_code kind_error;
+      if (entry.is_regular_file(kind_error) && is_trial_file_name(entry.path())) {
+        row.trial_files.push_back(entry.path().string());
+      }
+    }
+    std::sort(row.trial_files.begin(), row.trial_files.end());
+    std::string folder_name = folder;
+    while (folder_name.size() > 1 && folder_name.back() == '/') folder_name.pop_back();
+    folder_name = std::filesystem::path(folder_name).filename().string();
+    row.output = output_pattern;
+    for (std::size_t at = row.output.find("{folder}"); at != std::string::npos;
+         at = row.output.find("{folder}", at + folder_name.size())) {
+      row.output.replace(at, 8, folder_name);
+    }
+    if (error) {
+      plan.add_problem(row.place, folder + ": cannot list the folder: " + error.message());
+    } else if (row.trial_files.empty()) {
+      plan.add_problem(row.place, folder + ": no trial files in the folder");
+    } else {
+      plan.rows.push_back(std::move(row));
+    }
+  }
+  report_repeated_outputs(plan);
+  return plan;
+}
+
+}  // namespace vovirido::cli

@@ -1,0 +1,122 @@
+#include "cli/study_runner.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <sstream>
+#include <system_error>
+
+#include "cli/child_process.h"
+
+namespace vovirido::cli {
+namespace {
+
+struct Running {
+  std::size_t job = 0;
+  std::unique_ptr<ChildProcess> process;
+  std::string output_tail;  // the end of the output, enough to find the last percentage
+  int percent = -1;
+};
+
+std::vector<std::string> lines_starting(const std::string& text, std::string_view prefix) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    if (line.starts_with(prefix)) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string failure_message(const std::string& errors, int status) {
+  std::string message;
+  for (const std::string& line : lines_starting(errors, "Error: ")) {
+    message += (message.empty() ? "" : "; ") + line.substr(7);
+  }
+  if (!message.empty()) return message;
+  std::string last_line;
+  std::istringstream stream(errors);
+  for (std::string line; std::getline(stream, line);) {
+    if (!line.empty() && !line.starts_with("Warning: ")) last_line = line;
+  }
+  const std::string ending = ending_text(status);
+  return last_line.empty() ? "the movie's process ended with " + ending : last_line + " (" + ending + ")";
+}
+
+}  // namespace
+
+int last_progress_percent(const std::string& output) {
+  for (std::size_t sign = output.rfind('%'); sign != std::string::npos && sign > 0;
+       sign = output.rfind('%', sign - 1)) {
+    std::size_t start = sign;
+    while (start > 0 && output[start - 1] >= '0' && output[start - 1] <= '9') --start;
+    const bool after_bar = start >= 2 && output[start - 1] == ' ' && output[start - 2] == ']';
+    if (after_bar && start < sign && sign - start <= 3) return std::stoi(output.substr(start, sign - start));
+    if (sign == 0) break;
+  }
+  return -1;
+}
+
+std::vector<StudyFailure> run_study_jobs(const std::vector<StudyJob>& jobs, int parallel, StudyProgress& progress) {
+  std::vector<std::pair<std::size_t, StudyFailure>> failures;
+  std::vector<Running> running;
+  std::size_t next = 0;
+  const std::size_t at_once = static_cast<std::size_t>(std::max(parallel, 1));
+
+  while (next < jobs.size() || !running.empty()) {
+    while (next < jobs.size() && running.size() < at_once) {
+      const StudyJob& job = jobs[next];
+      progress.started(*job.row);
+      try {
+        running.push_back({next, std::make_unique<ChildProcess>(job.argv)});
+      } catch (const std::system_error& cannot_start) {
+        failures.push_back({next, {job.row, cannot_start.what()}});
+        progress.finished(*job.row, &failures.back().second, {});
+      }
+      ++next;
+    }
+    if (running.empty()) continue;
+
+    std::vector<pollfd> entries;
+    for (const Running& movie : running) movie.process->add_poll_entries(entries);
+    if (poll(entries.data(), entries.size(), -1) < 0 && errno != EINTR) {
+      throw std::system_error(errno, std::generic_category(), "Cannot wait for the movies");
+    }
+    for (Running& movie : running) {
+      std::string output;
+      for (const pollfd& entry : entries) {
+        if (entry.revents) movie.process->read_ready(entry, output);
+      }
+      if (output.empty()) continue;
+      movie.output_tail += output;
+      if (movie.output_tail.size() > 256) movie.output_tail.erase(0, movie.output_tail.size() - 256);
+      const int percent = last_progress_percent(movie.output_tail);
+      if (percent != movie.percent) {
+        movie.percent = percent;
+        progress.advanced(*jobs[movie.job].row, percent);
+      }
+    }
+    for (auto movie = running.begin(); movie != running.end();) {
+      if (!movie->process->pipes_closed()) {
+        ++movie;
+        continue;
+      }
+      const int status = movie->process->wait();
+      const StudyJob& job = jobs[movie->job];
+      const std::string& errors = movie->process->errors();
+      const std::vector<std::string> warnings = lines_starting(errors, "Warning: ");
+      if (status == 0) {
+        progress.finished(*job.row, nullptr, warnings);
+      } else {
+        failures.push_back({movie->job, {job.row, failure_message(errors, status)}});
+        progress.finished(*job.row, &failures.back().second, warnings);
+      }
+      movie = running.erase(movie);
+    }
+  }
+  std::sort(failures.begin(), failures.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<StudyFailure> in_order;
+  for (auto& [job, failure] : failures) in_order.push_back(std::move(failure));
+  return in_order;
+}
+
+}  // namespace vovirido::cli

@@ -1,0 +1,328 @@
+// Studies: many movies from a plan or from folders, re-runs that skip what is up to date,
+// failures that stop nothing else, and shards of a plan, chosen directly or by a job array.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/shard.h"
+#include "command_process.h"
+#include "trial_folder.h"
+
+namespace vovirido::cli_test {
+namespace {
+
+const std::string kTrial = "x,y,pressure,time\n0,0,50,0\n10,5,50,0.1\n20,5,60,0.2\n";
+// Small and short movies: every test here makes several.
+const std::vector<std::string> kSmall{"--no-titles", "--plot-area-max-size", "1", "1", "--fps", "10",
+                                      "--end-of-dataset-delay", "0", "--inter-dataset-delay", "0"};
+
+// Runs vovirido-movie with `args` after kSmall, without a job array's variables from the
+// environment the tests run in, and with `variables` (NAME=VALUE) set.
+CommandResult run_study(const TrialFolder& folder, std::vector<std::string> args,
+                        const std::vector<std::string>& variables = {}) {
+  std::vector<std::string> argv{"env"};
+  for (const char* name : {"SLURM_ARRAY_TASK_ID", "SLURM_ARRAY_TASK_COUNT", "SLURM_ARRAY_TASK_MIN",
+                           "SLURM_ARRAY_TASK_MAX", "SLURM_ARRAY_TASK_STEP"}) {
+    argv.insert(argv.end(), {"-u", name});
+  }
+  argv.insert(argv.end(), variables.begin(), variables.end());
+  argv.push_back(VOVIRIDO_MOVIE_EXE);
+  argv.insert(argv.end(), kSmall.begin(), kSmall.end());
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_program(argv, folder.path());
+}
+
+// The movies a run started, from its plain progress lines, in order.
+std::vector<std::string> movies_made(const CommandResult& run) {
+  std::vector<std::string> made;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("Making ")) made.push_back(line.substr(7));
+  }
+  return made;
+}
+
+std::string last_line(const std::string& text) {
+  const std::size_t end = text.size() - (text.ends_with('\n') ? 1 : 0);
+  const std::size_t start = text.rfind('\n', end - 1);
+  return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+}
+
+// A plan of `rows` movies m1.mp4 ... from trials t1.csv ...
+void write_plan(const TrialFolder& folder, int rows, const std::string& extra_header = "",
+                const std::map<int, std::string>& extra_cells = {}) {
+  std::string plan = "output,trials" + extra_header + "\n";
+  for (int row = 1; row <= rows; ++row) {
+    const std::string n = std::to_string(row);
+    folder.write("t" + n + ".csv", kTrial);
+    plan += "m" + n + ".mp4,t" + n + ".csv";
+    if (!extra_header.empty()) plan += "," + (extra_cells.contains(row) ? extra_cells.at(row) : "");
+    plan += "\n";
+  }
+  folder.write("plan.csv", plan);
+}
+
+TEST(StudyTest, AFailingRowStopsNoOtherMovieAndIsListedAfterTheSummary) {
+  TrialFolder folder;
+  folder.write("good.csv", kTrial);
+  folder.write("empty.csv", "x,y,pressure,time\n");
+  folder.write("plan.csv",
+               "output,trials\n"
+               "a.mp4,good.csv\n"
+               "b.mp4,empty.csv\n"
+               "c.mp4,good.csv;good.csv\n");
+  const CommandResult run = run_study(folder, {"--plan", "plan.csv", "-j", "2"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(last_line(run.out), "2 made, 0 up to date, 1 failed");
+  EXPECT_THAT(run.err, testing::StartsWith("Failed: row 2 (plan.csv, line 3), b.mp4: "));
+  EXPECT_THAT(run.err, testing::HasSubstr("empty.csv"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "a.mp4"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "b.mp4"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "c.mp4"));
+  EXPECT_THAT(movies_made(run), testing::UnorderedElementsAre("a.mp4", "b.mp4", "c.mp4"));
+}
+
+TEST(StudyTest, ARunAgainMakesOnlyWhatAChangedFileOrCellTouches) {
+  TrialFolder folder;
+  write_plan(folder, 3, ",speedup-factor");
+  const std::vector<std::string> args{"--plan", "plan.csv", "-j", "1"};
+  const CommandResult first = run_study(folder, args);
+  ASSERT_EQ(first.exit_status, 0) << first.err;
+  EXPECT_EQ(last_line(first.out), "3 made, 0 up to date, 0 failed");
+
+  const CommandResult again = run_study(folder, args);
+  EXPECT_EQ(again.exit_status, 0) << again.err;
+  EXPECT_EQ(again.out, "0 made, 3 up to date, 0 failed\n");
+
+  // The same size, a later time: the recording was written again.
+  const auto written = std::filesystem::last_write_time(folder / "t2.csv");
+  std::filesystem::last_write_time(folder / "t2.csv", written + std::chrono::seconds(10));
+  const CommandResult touched = run_study(folder, args);
+  EXPECT_EQ(touched.exit_status, 0) << touched.err;
+  EXPECT_THAT(movies_made(touched), testing::ElementsAre("m2.mp4"));
+  EXPECT_EQ(last_line(touched.out), "1 made, 2 up to date, 0 failed");
+
+  std::vector<std::filesystem::file_time_type> times;
+  for (const char* trial : {"t1.csv", "t2.csv", "t3.csv"}) times.push_back(std::filesystem::last_write_time(folder / trial));
+  write_plan(folder, 3, ",speedup-factor", {{3, "2"}});  // writes the same trials again: their times are put back
+  for (int n = 1; n <= 3; ++n) {
+    std::filesystem::last_write_time(folder / ("t" + std::to_string(n) + ".csv"), times[n - 1]);
+  }
+  const CommandResult changed = run_study(folder, args);
+  EXPECT_EQ(changed.exit_status, 0) << changed.err;
+  EXPECT_THAT(movies_made(changed), testing::ElementsAre("m3.mp4"));
+  EXPECT_EQ(last_line(changed.out), "1 made, 2 up to date, 0 failed");
+
+  const CommandResult settled = run_study(folder, args);
+  EXPECT_EQ(settled.out, "0 made, 3 up to date, 0 failed\n");
+  const CommandResult other_default = run_study(folder, {"--plan", "plan.csv", "-j", "1", "--point-size", "3"});
+  EXPECT_EQ(last_line(other_default.out), "3 made, 0 up to date, 0 failed");
+  const CommandResult forced = run_study(folder, {"--plan", "plan.csv", "-j", "1", "--point-size", "3", "--force"});
+  EXPECT_EQ(last_line(forced.out), "3 made, 0 up to date, 0 failed");
+}
+
+struct ShardCase {
+  std::string name;
+  std::vector<std::vector<std::string>> runs;  // per job: arguments or NAME=VALUE variables
+};
+
+class ShardTest : public testing::TestWithParam<ShardCase> {};
+
+TEST_P(ShardTest, TheShardsTogetherMakeEveryMovieOnce) {
+  TrialFolder folder;
+  write_plan(folder, 7);
+  std::multiset<std::string> made;
+  for (const std::vector<std::string>& job : GetParam().runs) {
+    std::vector<std::string> args{"--plan", "plan.csv", "-j", "1"};
+    std::vector<std::string> variables;
+    for (const std::string& item : job) (item.starts_with("SLURM") ? variables : args).push_back(item);
+    const CommandResult run = run_study(folder, args, variables);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    for (const std::string& movie : movies_made(run)) made.insert(movie);
+  }
+  EXPECT_EQ(made, (std::multiset<std::string>{"m1.mp4", "m2.mp4", "m3.mp4", "m4.mp4", "m5.mp4", "m6.mp4", "m7.mp4"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Study, ShardTest,
+    testing::Values(
+        ShardCase{"Option", {{"--shard", "1/3"}, {"--shard", "2/3"}, {"--shard", "3/3"}}},
+        ShardCase{"TaskIdsFromZeroWithCount",
+                  {{"SLURM_ARRAY_TASK_ID=0", "SLURM_ARRAY_TASK_COUNT=3"},
+                   {"SLURM_ARRAY_TASK_ID=1", "SLURM_ARRAY_TASK_COUNT=3"},
+                   {"SLURM_ARRAY_TASK_ID=2", "SLURM_ARRAY_TASK_COUNT=3"}}},
+        ShardCase{"TaskIdsFromOneWithMinAndMax",
+                  {{"SLURM_ARRAY_TASK_ID=1", "SLURM_ARRAY_TASK_MIN=1", "SLURM_ARRAY_TASK_MAX=3"},
+                   {"SLURM_ARRAY_TASK_ID=2", "SLURM_ARRAY_TASK_MIN=1", "SLURM_ARRAY_TASK_MAX=3"},
+                   {"SLURM_ARRAY_TASK_ID=3", "SLURM_ARRAY_TASK_MIN=1", "SLURM_ARRAY_TASK_MAX=3"}}},
+        ShardCase{"OptionBeforeTheVariables",
+                  {{"--shard", "1/2", "SLURM_ARRAY_TASK_ID=0", "SLURM_ARRAY_TASK_COUNT=3"},
+                   {"--shard", "2/2", "SLURM_ARRAY_TASK_ID=0", "SLURM_ARRAY_TASK_COUNT=3"}}}),
+    [](const testing::TestParamInfo<ShardCase>& info) { return info.param.name; });
+
+TEST(StudyTest, DryRunPrintsOneRecordPerRowOfTheShard) {
+  TrialFolder folder;
+  write_plan(folder, 4, ",fps", {{3, "12"}});
+  const CommandResult run = run_study(folder, {"--plan", "plan.csv", "--shard", "1/2", "--dry-run"});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  std::vector<nlohmann::json> records;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) records.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]["row"], 1);
+  EXPECT_EQ(records[0]["origin"], "plan.csv, line 2");
+  EXPECT_EQ(records[0]["shard"], "1/2");
+  EXPECT_EQ(records[0]["up_to_date"], false);
+  EXPECT_EQ(records[1]["output"], "m3.mp4");
+  EXPECT_EQ(records[1]["trials"], nlohmann::json::array({"t3.csv"}));
+  const std::vector<std::string> arguments = records[1]["arguments"];
+  EXPECT_THAT(arguments, testing::IsSupersetOf({"--fps=12", "--no-titles=true", "--output=m3.mp4", "t3.csv"}));
+  EXPECT_THAT(arguments, testing::Not(testing::Contains("--fps=10"))) << "the cell replaces the default";
+  EXPECT_FALSE(std::filesystem::exists(folder / "m1.mp4"));
+}
+
+struct BadPlanCase {
+  std::string name;
+  std::string plan;
+  std::string err;
+};
+
+class BadPlanTest : public testing::TestWithParam<BadPlanCase> {};
+
+TEST_P(BadPlanTest, IsReportedBeforeAnyMovieIsMade) {
+  TrialFolder folder;
+  folder.write("t.csv", kTrial);
+  folder.write("plan.csv", GetParam().plan);
+  const CommandResult run = run_study(folder, {"--plan", "plan.csv"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, GetParam().err);
+  EXPECT_FALSE(std::filesystem::exists(folder / "ok.mp4")) << "the good row waits for a good plan";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Study, BadPlanTest,
+    testing::Values(
+        BadPlanCase{"RowsWithoutTrialsOrWithBadValues",
+                    "output,trials,fps,invert\n"
+                    "ok.mp4,t.csv,,\n"
+                    "b.mp4,missing/*.csv,,\n"
+                    "c.mp4,t.csv,-5,\n"
+                    "d.mp4,,,\n"
+                    "e.mp4,t.csv,,maybe\n"
+                    "ok.mp4,t.csv,,\n",
+                    "Error: plan.csv, line 3: no trial file matches \"missing/*.csv\"\n"
+                    "Error: plan.csv, line 4: --fps: Value -5 is not a finite number greater than 0\n"
+                    "Error: plan.csv, line 5: no trial files\n"
+                    "Error: plan.csv, line 6: Could not convert: --invert = maybe\n"
+                    "Error: plan.csv, line 7: the output \"ok.mp4\" is also the output of plan.csv, line 2\n"
+                    "Error: no movie was made: the plan has 5 problems\n"},
+        BadPlanCase{"ColumnsThatNameNoOption",
+                    "output,trials,colour,quiet\nok.mp4,t.csv,red,true\n",
+                    "Error: plan.csv, line 1: column \"colour\": no option --colour\n"
+                    "Error: plan.csv, line 1: column \"quiet\": --quiet is the same for every row: give it "
+                    "on the command line\n"
+                    "Error: no movie was made: the plan has 2 problems\n"},
+        BadPlanCase{"NoTrialsColumn", "output\nok.mp4\n",
+                    "Error: plan.csv, line 1: the plan has no column \"trials\"\n"
+                    "Error: no movie was made: the plan has 1 problem\n"}),
+    [](const testing::TestParamInfo<BadPlanCase>& info) { return info.param.name; });
+
+TEST(StudyTest, PerFolderMakesOneMovieOfEachFoldersTrialsInNameOrder) {
+  TrialFolder folder;
+  for (const char* participant : {"P01", "P02"}) {
+    std::filesystem::create_directories(folder / "data" / participant);
+    folder.write(std::string("data/") + participant + "/b.csv", kTrial);
+    folder.write(std::string("data/") + participant + "/a.csv", kTrial);
+    folder.write(std::string("data/") + participant + "/trials.csv", "trial_id\n1\n");
+    folder.write(std::string("data/") + participant + "/notes.txt", "not a trial");
+  }
+  std::filesystem::create_directories(folder / "movies");
+  const CommandResult run =
+      run_study(folder, {"--per-folder", "data/P*", "-o", "movies/{folder}.mp4", "-j", "2", "--dry-run"});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  const nlohmann::json first = nlohmann::json::parse(run.out.substr(0, run.out.find('\n')));
+  EXPECT_EQ(first["output"], "movies/P01.mp4");
+  EXPECT_EQ(first["origin"], "data/P01");
+  EXPECT_EQ(first["trials"], nlohmann::json::array({"data/P01/a.csv", "data/P01/b.csv"}));
+
+  // An empty value on the command line reaches every movie as an empty value.
+  const CommandResult made =
+      run_study(folder, {"--per-folder", "data/P*", "-o", "movies/{folder}.mp4", "-j", "2", "--title-format", ""});
+  ASSERT_EQ(made.exit_status, 0) << made.err;
+  EXPECT_EQ(last_line(made.out), "2 made, 0 up to date, 0 failed");
+  EXPECT_TRUE(std::filesystem::exists(folder / "movies/P02.mp4"));
+
+  const CommandResult none = run_study(folder, {"--per-folder", "nothing/*", "-o", "movies/{folder}.mp4"});
+  EXPECT_EQ(none.exit_status, 1);
+  EXPECT_EQ(none.err,
+            "Error: no folder matches \"nothing/*\"\nError: no movie was made: the folders have 1 problem\n");
+}
+
+TEST(StudyTest, QuietLeavesOnlyTheFailures) {
+  TrialFolder folder;
+  write_plan(folder, 2);
+  folder.write("t2.csv", "x,y,pressure,time\n");
+  const CommandResult run = run_study(folder, {"--plan", "plan.csv", "--quiet"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_THAT(run.err, testing::StartsWith("Failed: row 2 (plan.csv, line 3), m2.mp4: "));
+}
+
+struct JobArrayCase {
+  std::map<std::string, std::string> variables;
+  std::optional<cli::Shard> shard;
+  std::string error;
+};
+
+TEST(JobArrayShardTest, TakesTheTasksPlaceInTheArray) {
+  const std::vector<JobArrayCase> cases{
+      {{}, std::nullopt, ""},
+      {{{"SLURM_ARRAY_TASK_ID", "0"}, {"SLURM_ARRAY_TASK_COUNT", "4"}}, cli::Shard{1, 4}, ""},
+      {{{"SLURM_ARRAY_TASK_ID", "4"}, {"SLURM_ARRAY_TASK_COUNT", "4"}}, cli::Shard{1, 4}, ""},
+      {{{"SLURM_ARRAY_TASK_ID", "7"}, {"SLURM_ARRAY_TASK_MIN", "5"}, {"SLURM_ARRAY_TASK_MAX", "9"}}, cli::Shard{3, 5}, ""},
+      {{{"SLURM_ARRAY_TASK_ID", "9"}, {"SLURM_ARRAY_TASK_MIN", "1"}, {"SLURM_ARRAY_TASK_MAX", "9"},
+        {"SLURM_ARRAY_TASK_STEP", "2"}},
+       cli::Shard{5, 5}, ""},
+      {{{"SLURM_ARRAY_TASK_ID", "x"}, {"SLURM_ARRAY_TASK_COUNT", "4"}}, std::nullopt,
+       "SLURM_ARRAY_TASK_ID is not a whole number: \"x\""},
+      {{{"SLURM_ARRAY_TASK_ID", "2"}}, std::nullopt,
+       "SLURM_ARRAY_TASK_ID is set without SLURM_ARRAY_TASK_COUNT or SLURM_ARRAY_TASK_MIN and SLURM_ARRAY_TASK_MAX"},
+      {{{"SLURM_ARRAY_TASK_ID", "2"}, {"SLURM_ARRAY_TASK_MIN", "3"}, {"SLURM_ARRAY_TASK_COUNT", "2"}}, std::nullopt,
+       "SLURM_ARRAY_TASK_ID 2 is below SLURM_ARRAY_TASK_MIN 3"},
+  };
+  for (const JobArrayCase& c : cases) {
+    const auto variable = [&](const char* name) -> const char* {
+      const auto found = c.variables.find(name);
+      return found == c.variables.end() ? nullptr : found->second.c_str();
+    };
+    SCOPED_TRACE(testing::PrintToString(c.variables));
+    if (!c.error.empty()) {
+      EXPECT_THROW(
+          try { cli::shard_from_job_array(variable); } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+            throw;
+          },
+          std::invalid_argument);
+      continue;
+    }
+    const std::optional<cli::Shard> shard = cli::shard_from_job_array(variable);
+    ASSERT_EQ(shard.has_value(), c.shard.has_value());
+    if (shard) {
+      EXPECT_EQ(shard->text(), c.shard->text());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vovirido::cli_test
