@@ -91,6 +91,7 @@ struct CsvReader::State {
   std::string buffer;
   std::size_t begin = 0;  // first byte not yet consumed
   std::size_t end = 0;    // end of the bytes read so far
+  std::uintmax_t buffer_offset = 0;  // offset in the input of buffer[0]
   bool eof = false;
   bool at_start = true;   // the byte-order mark is looked for once
   bool had_content = false;
@@ -122,6 +123,7 @@ void CsvReader::State::refill() {
   // Keep the unfinished record; grow when it fills the whole buffer.
   const std::size_t kept = end - begin;
   if (begin > 0 && kept > 0) std::memmove(buffer.data(), buffer.data() + begin, kept);
+  buffer_offset += begin;
   begin = 0;
   end = kept;
   if (buffer.size() < kChunkSize) buffer.resize(kChunkSize);
@@ -306,6 +308,8 @@ std::size_t CsvReader::line_number() const { return state_->record_line; }
 
 std::size_t CsvReader::last_line_number() const { return state_->record_last_line; }
 
+std::uintmax_t CsvReader::consumed_bytes() const { return state_->buffer_offset + state_->begin; }
+
 const std::string& CsvReader::source_name() const { return state_->source_name; }
 
 bool CsvReader::had_content() const { return state_->had_content; }
@@ -356,6 +360,8 @@ std::span<const std::string_view> CsvTable::row_fields() const { return reader_.
 std::size_t CsvTable::line_number() const { return reader_.line_number(); }
 
 std::size_t CsvTable::last_line_number() const { return reader_.last_line_number(); }
+
+std::uintmax_t CsvTable::consumed_bytes() const { return reader_.consumed_bytes(); }
 
 const std::string& CsvTable::source_name() const { return reader_.source_name(); }
 

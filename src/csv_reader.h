@@ -66,6 +66,9 @@ class CsvReader {
   // field holds line breaks.
   std::size_t last_line_number() const;
 
+  // Bytes of the input up to the end of the current record (with its line break).
+  std::uintmax_t consumed_bytes() const;
+
   // Name of the input, for messages (the path, or "<string>").
   const std::string& source_name() const;
 
@@ -98,6 +101,7 @@ class CsvTable {
   std::span<const std::string_view> row_fields() const;
   std::size_t line_number() const;
   std::size_t last_line_number() const;
+  std::uintmax_t consumed_bytes() const;
   const std::string& source_name() const;
 
  private:

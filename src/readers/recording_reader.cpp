@@ -30,12 +30,6 @@ std::string quote_value(std::string_view text) {
   return "\"" + std::string(text.substr(0, cut)) + "…\"";
 }
 
-std::optional<double> finite_number(std::string_view text) {
-  const std::optional<double> value = parse_real(text);
-  if (!value || !std::isfinite(*value)) return std::nullopt;
-  return value;
-}
-
 // Opens a file, or throws the reader's "Cannot open" error with the system's reason and errno.
 std::ifstream open_for_reading(const std::filesystem::path& path) {
   errno = 0;
@@ -50,11 +44,36 @@ std::ifstream open_for_reading(const std::filesystem::path& path) {
 
 std::string read_whole_file(const std::filesystem::path& path) {
   std::ifstream in = open_for_reading(path);
-  std::string text;
-  char chunk[1 << 16];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, static_cast<std::size_t>(in.gcount()));
+  // One read of the whole size and one byte more, which finds the end; the loop goes on in
+  // case the file grew meanwhile.
+  std::string text(static_cast<std::size_t>(file_size_or_zero(path)) + 1, '\0');
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == text.size()) text.resize(std::max<std::size_t>(text.size() * 2, 1 << 16));
+    in.read(text.data() + filled, static_cast<std::streamsize>(text.size() - filled));
+    filled += static_cast<std::size_t>(in.gcount());
+    if (!in) break;
+  }
   if (in.bad()) throw CsvFileError("Cannot read '" + path.string() + "'");
+  text.resize(filled);
   return text;
+}
+
+std::uintmax_t file_size_or_zero(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  return error ? 0 : size;
+}
+
+void reserve_for_file(std::vector<RecordedSample>& samples, std::uintmax_t bytes_so_far, std::uintmax_t file_bytes) {
+  if (samples.empty() || bytes_so_far == 0 || file_bytes <= bytes_so_far) return;
+  // A little more than the guess, so that slightly longer rows later do not cost a doubling.
+  const double guess = static_cast<double>(samples.size()) * static_cast<double>(file_bytes) /
+                       static_cast<double>(bytes_so_far) * 1.05;
+  // Every sample takes two bytes at least (a value and a line break).
+  const double bound = std::min(guess, static_cast<double>(file_bytes) / 2);
+  if (bound > static_cast<double>(samples.max_size())) return;
+  samples.reserve(static_cast<std::size_t>(bound) + 16);
 }
 
 void finish_recording(RecordedTrial& trial, const std::string& source, TimeSource times, bool y_points_down,
