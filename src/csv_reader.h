@@ -43,11 +43,16 @@ class CsvFileError : public std::runtime_error {
 
 class CsvReader {
  public:
+  // Bytes read from a file at a time.
+  static constexpr std::size_t kDefaultChunkSize = 256 * 1024;
+
   // Opens a file; throws CsvFileError naming the path and the reason when it cannot.
   // The delimiter may be any byte but '"', CR and LF (std::invalid_argument otherwise).
-  explicit CsvReader(const std::filesystem::path& path, char delimiter = ',');
-  // Reads from text already in memory (tests, fuzzing).
-  static CsvReader from_string(std::string text, char delimiter = ',');
+  // chunk_size: bytes read at a time (at least 1); records may be longer.
+  explicit CsvReader(const std::filesystem::path& path, char delimiter = ',', std::size_t chunk_size = kDefaultChunkSize);
+  // Reads from text already in memory (tests, fuzzing): all at once, or chunk_size bytes at a
+  // time as from a file when chunk_size is not 0.
+  static CsvReader from_string(std::string text, char delimiter = ',', std::size_t chunk_size = 0);
   ~CsvReader();
   CsvReader(CsvReader&&) noexcept;
   CsvReader& operator=(CsvReader&&) noexcept;

@@ -191,6 +191,7 @@ RecordedTrial read_recording(const std::filesystem::path& path, std::string_view
 
 double median_sample_interval(const RecordedTrial& trial) {
   std::vector<double> intervals;
+  intervals.reserve(trial.samples.size());
   for (std::size_t i = 1; i < trial.samples.size(); ++i) {
     const double step = trial.samples[i].time - trial.samples[i - 1].time;
     if (step > 0) intervals.push_back(step);
