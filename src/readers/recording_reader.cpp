@@ -1,5 +1,7 @@
 #include "readers/recording_reader.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -65,6 +67,20 @@ std::uintmax_t file_size_or_zero(const std::filesystem::path& path) {
   return error ? 0 : size;
 }
 
+// Writing tens of megabytes of fresh samples costs a page fault every 4 KiB, which on a
+// virtual machine takes as long as reading the text; huge pages, where the system gives them
+// on request, take one fault per 2 MiB instead. Only the whole huge pages inside the range
+// are asked for.
+static void advise_huge_pages([[maybe_unused]] void* start, [[maybe_unused]] std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
+  if (bytes < 2 * kHugePage) return;
+  const auto first = (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto last = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(kHugePage - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // a hint: failure is harmless
+#endif
+}
+
 void reserve_for_file(std::vector<RecordedSample>& samples, std::uintmax_t bytes_so_far, std::uintmax_t file_bytes) {
   if (samples.empty() || bytes_so_far == 0 || file_bytes <= bytes_so_far) return;
   // A little more than the guess, so that slightly longer rows later do not cost a doubling.
@@ -74,6 +90,7 @@ void reserve_for_file(std::vector<RecordedSample>& samples, std::uintmax_t bytes
   const double bound = std::min(guess, static_cast<double>(file_bytes) / 2);
   if (bound > static_cast<double>(samples.max_size())) return;
   samples.reserve(static_cast<std::size_t>(bound) + 16);
+  advise_huge_pages(samples.data() + samples.size(), (samples.capacity() - samples.size()) * sizeof(RecordedSample));
 }
 
 void finish_recording(RecordedTrial& trial, const std::string& source, TimeSource times, bool y_points_down,
