@@ -103,6 +103,10 @@ class RecordScanner {
   // After kNeedMore, call again with the same start and more bytes after it.
   Result scan(const char* text, std::size_t size, bool final);
   const Record& record() const { return record_; }
+  // Of the record found last: whether a field of it is quoted, and else where its delimiters
+  // are, which splits it without a second look at its bytes.
+  bool has_quoted_field() const { return has_quoted_field_; }
+  const std::vector<std::size_t>& delimiters() const { return delimiters_; }
 
  private:
   enum class Place { kFieldStart, kUnquoted, kQuoted, kAfterQuote, kAfterCr };
@@ -121,17 +125,24 @@ class RecordScanner {
   std::size_t scanned_ = 0;       // bytes looked at so far
   std::size_t inner_breaks_ = 0;
   std::size_t text_end_ = 0;      // where the fields ended, once a carriage return was seen
+  bool has_quoted_field_ = false;
+  std::vector<std::size_t> delimiters_;
   Record record_;
 };
 
 RecordScanner::Result RecordScanner::scan(const char* text, std::size_t size, bool final) {
   std::size_t p = scanned_;
+  if (p == 0) {
+    has_quoted_field_ = false;
+    delimiters_.clear();
+  }
   for (;;) {
     switch (place_) {
       case Place::kFieldStart:
         if (p == size) break;
         if (text[p] == '"') {
           ++p;
+          has_quoted_field_ = true;
           place_ = Place::kQuoted;
           continue;
         }
@@ -141,7 +152,7 @@ RecordScanner::Result RecordScanner::scan(const char* text, std::size_t size, bo
         while (p < size && !ends_field_(text[p])) ++p;
         if (p == size) break;
         if (text[p] == delimiter_) {
-          ++p;
+          delimiters_.push_back(p++);
           place_ = Place::kFieldStart;
           continue;
         }
@@ -226,10 +237,10 @@ void split_fields(std::string_view record, char delimiter, std::vector<std::stri
         fields.emplace_back(text + segment, content_end - segment);
       }
     } else {
-      const void* found = std::memchr(text + p, delimiter, size - p);
-      const std::size_t field_end = found ? static_cast<const char*>(found) - text : size;
-      fields.emplace_back(text + p, field_end - p);
-      p = field_end;
+      // Fields are short: a plain loop costs less than a call to memchr for each.
+      const std::size_t field_start = p;
+      while (p < size && text[p] != delimiter) ++p;
+      fields.emplace_back(text + field_start, p - field_start);
     }
     if (p == size) return;
     ++p;  // the delimiter
@@ -338,9 +349,18 @@ CsvReader::State::Parse CsvReader::State::parse_record() {
   }
   fields.clear();
   scratch.clear();
-  // Unescaped text is never longer than its raw text, so views into scratch stay valid.
-  scratch.reserve(found.text_end);
-  split_fields(whole.substr(0, found.text_end), delimiter, fields, scratch);
+  if (scanner.has_quoted_field()) {
+    // Unescaped text is never longer than its raw text, so views into scratch stay valid.
+    scratch.reserve(found.text_end);
+    split_fields(whole.substr(0, found.text_end), delimiter, fields, scratch);
+  } else {
+    std::size_t field_start = 0;
+    for (const std::size_t at : scanner.delimiters()) {
+      fields.emplace_back(whole.data() + field_start, at - field_start);
+      field_start = at + 1;
+    }
+    fields.emplace_back(whole.data() + field_start, found.text_end - field_start);
+  }
   line += found.inner_breaks + (found.ended_by_line_break ? 1 : 0);
   begin += found.consumed;
   return Parse::kRecord;
