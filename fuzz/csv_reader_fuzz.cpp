@@ -1,5 +1,6 @@
-// CSV reader: the same text read from memory and from a file gives the same records, line
-// numbers and failures as a plain, unbuffered reading of the dialect written out below.
+// CSV reader: the same text read from memory (at once or in small chunks) and from a file
+// gives the same records, line numbers and failures as a plain, unbuffered reading of the
+// dialect written out below.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -185,6 +186,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(from_memory == expected);
   const Reading from_file = read_all(CsvReader(file.write(text)));
   FUZZ_CHECK(from_file == expected);
+  // Small chunks put their edges anywhere in a record: the reader resumes where it stopped.
+  const std::size_t chunk_size = 1 + size % 8;
+  FUZZ_CHECK(read_all(CsvReader::from_string(std::string(text), ',', chunk_size)) == expected);
+  FUZZ_CHECK(read_all(CsvReader(file.write(text), ',', chunk_size)) == expected);
   check_table(text, expected);
   return 0;
 }

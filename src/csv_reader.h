@@ -43,11 +43,16 @@ class CsvFileError : public std::runtime_error {
 
 class CsvReader {
  public:
+  // Bytes read from a file at a time.
+  static constexpr std::size_t kDefaultChunkSize = 256 * 1024;
+
   // Opens a file; throws CsvFileError naming the path and the reason when it cannot.
   // The delimiter may be any byte but '"', CR and LF (std::invalid_argument otherwise).
-  explicit CsvReader(const std::filesystem::path& path, char delimiter = ',');
-  // Reads from text already in memory (tests, fuzzing).
-  static CsvReader from_string(std::string text, char delimiter = ',');
+  // chunk_size: bytes read at a time (at least 1); records may be longer.
+  explicit CsvReader(const std::filesystem::path& path, char delimiter = ',', std::size_t chunk_size = kDefaultChunkSize);
+  // Reads from text already in memory (tests, fuzzing): all at once, or chunk_size bytes at a
+  // time as from a file when chunk_size is not 0.
+  static CsvReader from_string(std::string text, char delimiter = ',', std::size_t chunk_size = 0);
   ~CsvReader();
   CsvReader(CsvReader&&) noexcept;
   CsvReader& operator=(CsvReader&&) noexcept;
@@ -65,6 +70,9 @@ class CsvReader {
   // Physical line on which the current record ends: later than line_number() when a quoted
   // field holds line breaks.
   std::size_t last_line_number() const;
+
+  // Bytes of the input up to the end of the current record (with its line break).
+  std::uintmax_t consumed_bytes() const;
 
   // Name of the input, for messages (the path, or "<string>").
   const std::string& source_name() const;
@@ -98,6 +106,7 @@ class CsvTable {
   std::span<const std::string_view> row_fields() const;
   std::size_t line_number() const;
   std::size_t last_line_number() const;
+  std::uintmax_t consumed_bytes() const;
   const std::string& source_name() const;
 
  private:

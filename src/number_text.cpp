@@ -66,6 +66,34 @@ bool is_too_large(std::string_view body) {
   return magnitude > 0;
 }
 
+// Short plain decimals ("123", "-4.5", "0.0625"), the bulk of every recording, without the
+// general conversion: at most 15 digits make a whole number a double holds exactly, and one
+// division by an exact power of ten rounds correctly, so the value is the one from_chars gives.
+// False when the text is anything else (exponent, more digits, no digits, other characters).
+bool read_short_plain_decimal(std::string_view body, double& value) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (body.size() > 16) return false;
+  std::uint64_t digits = 0;
+  std::size_t digit_count = 0;
+  std::size_t point = body.size();  // index of the decimal point, if any
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    const char c = body[i];
+    if (is_digit(c)) {
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digit_count;
+    } else if (c == '.' && point == body.size()) {
+      point = i;
+    } else {
+      return false;
+    }
+  }
+  if (digit_count == 0 || digit_count > 15) return false;
+  const std::size_t fraction_digits = point == body.size() ? 0 : body.size() - point - 1;
+  value = static_cast<double>(digits) / kPowersOfTen[fraction_digits];
+  return true;
+}
+
 }  // namespace
 
 std::optional<double> parse_real(std::string_view text) {
@@ -89,8 +117,9 @@ std::optional<double> parse_real(std::string_view text) {
   // From a digit or a point on, from_chars reads exactly the decimal grammar (digits with an
   // optional point, digits on at least one side, optional exponent); it must use every
   // character. Signs, spaces and words were dealt with above, and it reads no hex here.
-  const char* const last = body.data() + body.size();
   double value = 0;
+  if (read_short_plain_decimal(body, value)) return negative ? -value : value;
+  const char* const last = body.data() + body.size();
   const auto [end, error] = std::from_chars(body.data(), last, value);
   if (end != last) return std::nullopt;
   if (error == std::errc::result_out_of_range) {

@@ -1,6 +1,7 @@
 // W3C InkML: channels from <traceFormat>, values in the trace text (explicit or as first or
 // second differences), traces of type penUp as hovering, time from the T channel or from the
 // trace's timeOffset and a sample rate. The XML itself is parsed by pugixml.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -44,6 +45,9 @@ double millimetres_per(std::string_view unit) {
   return 1;
 }
 
+// Samples read before the room for the whole file is guessed from the bytes they took.
+constexpr std::size_t kSamplesBeforeReserve = 256;
+
 struct Channel {
   std::string name;
   std::string units;
@@ -52,29 +56,24 @@ struct Channel {
 
 using TraceFormat = std::vector<Channel>;
 
-// Where things are in the text, for messages.
+// Where things are in the file, for messages. The parsed text is changed in place by the
+// parser, so lines and columns are counted in the file as it is on disk, and only when a
+// message needs them.
 class Positions {
  public:
-  Positions(std::string source, const std::string& text) : source_(std::move(source)) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\n') line_starts_.push_back(i + 1);
-    }
-  }
+  explicit Positions(std::filesystem::path path) : path_(std::move(path)), source_(path_.string()) {}
 
   std::string at(std::ptrdiff_t offset) const {
+    const std::string text = read_whole_file(path_);
     const std::size_t where = offset < 0 ? 0 : static_cast<std::size_t>(offset);
     std::size_t line = 1;
-    std::size_t low = 0, high = line_starts_.size();
-    while (low < high) {  // the last line start at or before `where`
-      const std::size_t mid = (low + high) / 2;
-      if (line_starts_[mid] <= where) {
-        low = mid + 1;
-      } else {
-        high = mid;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < std::min(where, text.size()); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        start = i + 1;
       }
     }
-    line = low + 1;
-    const std::size_t start = low == 0 ? 0 : line_starts_[low - 1];
     return "line " + std::to_string(line) + ", column " + std::to_string(where - start + 1);
   }
 
@@ -85,8 +84,8 @@ class Positions {
   const std::string& source() const { return source_; }
 
  private:
+  std::filesystem::path path_;
   std::string source_;
-  std::vector<std::size_t> line_starts_;
 };
 
 TraceFormat read_trace_format(const pugi::xml_node& format) {
@@ -119,7 +118,9 @@ struct ChannelState {
 class TraceText {
  public:
   TraceText(std::string_view text, const TraceFormat& format, const Positions& where, const pugi::xml_node& trace)
-      : text_(text), format_(format), where_(where), trace_(trace), states_(format.size()) {}
+      : text_(text), format_(format), where_(where), trace_(trace), states_(format.size()) {
+    for (const Channel& c : format_) regular_ += c.intermittent ? 0 : 1;
+  }
 
   template <typename PointSink>
   void read(PointSink&& sink) {
@@ -140,8 +141,7 @@ class TraceText {
         point[count] = read_value(count, number);
         ++count;
       }
-      std::size_t regular = 0;
-      for (const Channel& c : format_) regular += c.intermittent ? 0 : 1;
+      const std::size_t regular = regular_;
       if (count < regular) {
         where_.fail_at_element(trace_, "point " + std::to_string(number) + " has " + std::to_string(count) +
                                            (count == 1 ? " value" : " values") + " but the trace format has " +
@@ -224,6 +224,7 @@ class TraceText {
   const Positions& where_;
   const pugi::xml_node& trace_;
   std::vector<ChannelState> states_;
+  std::size_t regular_ = 0;  // channels every point has
   std::size_t pos_ = 0;
 };
 
@@ -258,10 +259,13 @@ std::optional<TraceFormat> format_of_context(const Document& doc, const pugi::xm
 }  // namespace
 
 RecordedTrial read_inkml(const std::filesystem::path& path, const ImportOptions& options) {
-  const std::string text = read_whole_file(path);
-  const Positions where(path.string(), text);
+  // The document is parsed in place: the text outlives the nodes, which point into it.
+  std::string text = read_whole_file(path);
+  const std::uintmax_t file_bytes = text.size();
+  const Positions where(path);
   pugi::xml_document xml;  // owns every node; freed on every path
-  const pugi::xml_parse_result parsed = xml.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+  const pugi::xml_parse_result parsed =
+      xml.load_buffer_inplace(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
   if (!parsed) {
     fail(path.string(), where.at(parsed.offset) + ": the XML is malformed (" + parsed.description() + ")");
   }
@@ -288,10 +292,14 @@ RecordedTrial read_inkml(const std::filesystem::path& path, const ImportOptions&
   if (options.sample_rate) doc.sample_rate = options.sample_rate;
 
   RecordedTrial trial{.format = "inkml", .has_pressure = false};
+  bool room_reserved = false;
   bool times_from_channel = false;
   bool times_from_offsets = false;
-  std::vector<double> trace_offsets;  // seconds, one per sample, when times come from offsets
-  std::vector<std::size_t> index_in_trace;
+  struct TraceStart {
+    std::size_t first_sample = 0;
+    double offset_seconds = 0;
+  };
+  std::vector<TraceStart> trace_starts;  // for times made from offsets and the sample rate
 
   auto read_trace = [&](const pugi::xml_node& trace, const TraceFormat& format) {
     std::optional<std::size_t> x, y, t, f;
@@ -321,16 +329,22 @@ RecordedTrial read_inkml(const std::filesystem::path& path, const ImportOptions&
     }
     const double offset_seconds = offset.value_or(0) * seconds_per(options.time_unit.value_or(TimeUnit::kMilliseconds));
     const bool in_air = attribute(trace, "type") == "penUp";
-    std::size_t index = 0;
-    TraceText values(trace.child_value(), format, where, trace);
+    trace_starts.push_back({trial.samples.size(), offset_seconds});
+    const std::string_view trace_text = trace.child_value();
+    TraceText values(trace_text, format, where, trace);
     values.read([&](const std::vector<double>& point) {
       RecordedSample sample{.x = point[*x] * x_scale, .y = point[*y] * y_scale, .on_surface = !in_air};
       if (f && std::isfinite(point[*f])) sample.pressure = point[*f];
       if (t) sample.time = (std::isfinite(point[*t]) ? point[*t] : 0) * t_scale + offset_seconds;
       trial.samples.push_back(sample);
-      trace_offsets.push_back(offset_seconds);
-      index_in_trace.push_back(index++);
     });
+    if (!room_reserved && trial.samples.size() >= kSamplesBeforeReserve && trace_text.data() >= text.data() &&
+        trace_text.data() < text.data() + text.size()) {
+      // The trace's text lies in the parsed text: the bytes up to its end held the samples so far.
+      room_reserved = true;
+      reserve_for_file(trial.samples, static_cast<std::uintmax_t>(trace_text.data() + trace_text.size() - text.data()),
+                       file_bytes);
+    }
   };
 
   // Walks the document in order; a <context> or <traceFormat> outside <definitions> sets the
@@ -345,14 +359,18 @@ RecordedTrial read_inkml(const std::filesystem::path& path, const ImportOptions&
       } else if (name == "context") {
         if (auto found = format_of_context(doc, node)) doc.current = std::move(*found);
       } else if (name == "trace" || name == "traceGroup") {
-        TraceFormat format = inherited.empty() ? doc.current : inherited;
+        const TraceFormat* format = inherited.empty() ? &doc.current : &inherited;
+        std::optional<TraceFormat> referenced;
         if (!attribute(node, "contextRef").empty() || !attribute(node, "traceFormatRef").empty()) {
-          if (auto found = format_of_context(doc, node)) format = std::move(*found);
+          referenced = format_of_context(doc, node);
+          if (referenced) format = &*referenced;
         }
         if (name == "trace") {
-          read_trace(node, format);
+          read_trace(node, *format);
         } else {
-          self(self, node, format);
+          // A group keeps the format it starts with, whatever its own children set later.
+          const TraceFormat group_format = *format;
+          self(self, node, group_format);
         }
       } else if (name == "traceView") {
         continue;  // references traces already read
@@ -374,9 +392,13 @@ RecordedTrial read_inkml(const std::filesystem::path& path, const ImportOptions&
     }
     // Points of a trace follow its timeOffset at the sample rate; without offsets they follow
     // each other across traces.
-    for (std::size_t i = 0; i < trial.samples.size(); ++i) {
-      const double step = static_cast<double>(times_from_offsets ? index_in_trace[i] : i);
-      trial.samples[i].time = trace_offsets[i] + step / *doc.sample_rate;
+    for (std::size_t k = 0; k < trace_starts.size(); ++k) {
+      const TraceStart& start = trace_starts[k];
+      const std::size_t end = k + 1 < trace_starts.size() ? trace_starts[k + 1].first_sample : trial.samples.size();
+      for (std::size_t i = start.first_sample; i < end; ++i) {
+        const double step = static_cast<double>(times_from_offsets ? i - start.first_sample : i);
+        trial.samples[i].time = start.offset_seconds + step / *doc.sample_rate;
+      }
     }
   }
   ImportOptions seconds = options;

@@ -1,11 +1,16 @@
 #pragma once
 // Shared by the format readers: messages, numbers and the finishing of a trial.
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "number_text.h"
 #include "readers/import_options.h"
 #include "readers/recorded_trial.h"
 
@@ -17,11 +22,23 @@ namespace vovirido::readers {
 // A value shown in a message: quoted and cut short when long.
 std::string quote_value(std::string_view text);
 
-// A finite real number, or nullopt.
-std::optional<double> finite_number(std::string_view text);
+// A finite real number, or nullopt. Inline: it runs for every value of a recording, and
+// returning the optional through a call costs more than the test.
+inline std::optional<double> finite_number(std::string_view text) {
+  const std::optional<double> value = parse_real(text);
+  if (value && std::isfinite(*value)) return *value;
+  return std::nullopt;
+}
 
 // The whole content of a file; CsvFileError when it cannot be read.
 std::string read_whole_file(const std::filesystem::path& path);
+
+// Makes room at once for the samples of the whole file, guessed from the bytes the samples so
+// far took, so that a long recording is not copied each time its vector grows.
+void reserve_for_file(std::vector<RecordedSample>& samples, std::uintmax_t bytes_so_far, std::uintmax_t file_bytes);
+
+// The size of a file, or 0 when it is unknown.
+std::uintmax_t file_size_or_zero(const std::filesystem::path& path);
 
 struct TimeSource {
   bool recorded = true;                         // false: the file has no times

@@ -1,5 +1,7 @@
 #include "readers/recording_reader.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -30,12 +32,6 @@ std::string quote_value(std::string_view text) {
   return "\"" + std::string(text.substr(0, cut)) + "…\"";
 }
 
-std::optional<double> finite_number(std::string_view text) {
-  const std::optional<double> value = parse_real(text);
-  if (!value || !std::isfinite(*value)) return std::nullopt;
-  return value;
-}
-
 // Opens a file, or throws the reader's "Cannot open" error with the system's reason and errno.
 std::ifstream open_for_reading(const std::filesystem::path& path) {
   errno = 0;
@@ -50,11 +46,51 @@ std::ifstream open_for_reading(const std::filesystem::path& path) {
 
 std::string read_whole_file(const std::filesystem::path& path) {
   std::ifstream in = open_for_reading(path);
-  std::string text;
-  char chunk[1 << 16];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, static_cast<std::size_t>(in.gcount()));
+  // One read of the whole size and one byte more, which finds the end; the loop goes on in
+  // case the file grew meanwhile.
+  std::string text(static_cast<std::size_t>(file_size_or_zero(path)) + 1, '\0');
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == text.size()) text.resize(std::max<std::size_t>(text.size() * 2, 1 << 16));
+    in.read(text.data() + filled, static_cast<std::streamsize>(text.size() - filled));
+    filled += static_cast<std::size_t>(in.gcount());
+    if (!in) break;
+  }
   if (in.bad()) throw CsvFileError("Cannot read '" + path.string() + "'");
+  text.resize(filled);
   return text;
+}
+
+std::uintmax_t file_size_or_zero(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  return error ? 0 : size;
+}
+
+// Writing tens of megabytes of fresh samples costs a page fault every 4 KiB, which on a
+// virtual machine takes as long as reading the text; huge pages, where the system gives them
+// on request, take one fault per 2 MiB instead. Only the whole huge pages inside the range
+// are asked for.
+static void advise_huge_pages([[maybe_unused]] void* start, [[maybe_unused]] std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
+  if (bytes < 2 * kHugePage) return;
+  const auto first = (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto last = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(kHugePage - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // a hint: failure is harmless
+#endif
+}
+
+void reserve_for_file(std::vector<RecordedSample>& samples, std::uintmax_t bytes_so_far, std::uintmax_t file_bytes) {
+  if (samples.empty() || bytes_so_far == 0 || file_bytes <= bytes_so_far) return;
+  // A little more than the guess, so that slightly longer rows later do not cost a doubling.
+  const double guess = static_cast<double>(samples.size()) * static_cast<double>(file_bytes) /
+                       static_cast<double>(bytes_so_far) * 1.05;
+  // Every sample takes two bytes at least (a value and a line break).
+  const double bound = std::min(guess, static_cast<double>(file_bytes) / 2);
+  if (bound > static_cast<double>(samples.max_size())) return;
+  samples.reserve(static_cast<std::size_t>(bound) + 16);
+  advise_huge_pages(samples.data() + samples.size(), (samples.capacity() - samples.size()) * sizeof(RecordedSample));
 }
 
 void finish_recording(RecordedTrial& trial, const std::string& source, TimeSource times, bool y_points_down,
@@ -172,6 +208,7 @@ RecordedTrial read_recording(const std::filesystem::path& path, std::string_view
 
 double median_sample_interval(const RecordedTrial& trial) {
   std::vector<double> intervals;
+  intervals.reserve(trial.samples.size());
   for (std::size_t i = 1; i < trial.samples.size(); ++i) {
     const double step = trial.samples[i].time - trial.samples[i - 1].time;
     if (step > 0) intervals.push_back(step);

@@ -11,6 +11,8 @@ namespace vovirido::readers {
 namespace {
 
 constexpr const char* kColumns = "X Y timestamp button azimuth altitude pressure";
+// Rows read before the room for the whole file is guessed from their length.
+constexpr std::size_t kSamplesBeforeReserve = 256;
 
 }  // namespace
 
@@ -20,6 +22,7 @@ RecordedTrial read_svc(const std::filesystem::path& path, const ImportOptions& o
   const std::string& source = reader.source_name();
   bool first = true;
   std::array<std::string_view, 7> values;
+  const std::uintmax_t file_bytes = file_size_or_zero(path);
   while (reader.next_record()) {
     // Runs of spaces (and a line's trailing blanks) separate nothing.
     std::size_t count = 0;
@@ -54,6 +57,7 @@ RecordedTrial read_svc(const std::filesystem::path& path, const ImportOptions& o
     }
     trial.samples.push_back({.x = numbers[0], .y = numbers[1], .pressure = numbers[6], .time = numbers[2],
                              .on_surface = numbers[3] == 1});
+    if (trial.samples.size() == kSamplesBeforeReserve) reserve_for_file(trial.samples, reader.consumed_bytes(), file_bytes);
   }
   // Device files count milliseconds from a large offset; converted files hold seconds. A
   // median step of a whole unit or more can only be milliseconds (tablets sample at 100-200 Hz).

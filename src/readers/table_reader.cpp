@@ -10,6 +10,9 @@
 namespace vovirido::readers {
 namespace {
 
+// Rows read before the room for the whole file is guessed from their length.
+constexpr std::size_t kSamplesBeforeReserve = 256;
+
 struct TableLayout {
   char delimiter = ',';
   ColumnMapping columns;
@@ -77,6 +80,7 @@ RecordedTrial read_tablet_table(const std::filesystem::path& path, std::string_v
   const std::optional<Column> pen = find_column(table, layout.columns.pen, source);
 
   RecordedTrial trial{.format = std::string(format), .has_pressure = pressure.has_value()};
+  const std::uintmax_t file_bytes = file_size_or_zero(path);
   while (table.next_row()) {
     const auto fields = table.row_fields();
     auto text = [&](const Column& column) -> std::string_view {
@@ -109,6 +113,7 @@ RecordedTrial read_tablet_table(const std::filesystem::path& path, std::string_v
       sample.on_surface = sample.pressure > 0;
     }
     trial.samples.push_back(sample);
+    if (trial.samples.size() == kSamplesBeforeReserve) reserve_for_file(trial.samples, table.consumed_bytes(), file_bytes);
   }
   finish_recording(trial, source, {.recorded = time.has_value(), .unit = layout.unit}, layout.y_points_down, options);
   return trial;

@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vovirido {
@@ -33,7 +36,9 @@ std::vector<Record> read_all(CsvReader reader) {
   return records;
 }
 
-std::vector<Record> read_text(const std::string& text) { return read_all(CsvReader::from_string(text)); }
+std::vector<Record> read_text(const std::string& text, std::size_t chunk_size = 0) {
+  return read_all(CsvReader::from_string(text, ',', chunk_size));
+}
 
 class TempDir : public testing::Test {
  protected:
@@ -43,7 +48,9 @@ class TempDir : public testing::Test {
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    dir_ = std::filesystem::temp_directory_path() / ("vovirido_csv_test_" + name);
+    // The process id keeps the folder apart from the same test run at the same time by
+    // another build of the project (another build type, another checkout).
+    dir_ = std::filesystem::temp_directory_path() / ("vovirido_csv_test_" + name + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
@@ -66,12 +73,17 @@ struct DialectCase {
 
 void PrintTo(const DialectCase& c, std::ostream* out) { *out << c.name; }
 
-class CsvDialect : public TempDir, public testing::WithParamInterface<DialectCase> {};
+// Each case is read whole, and in chunks of 1 to 8 bytes, so that every place in a record
+// (inside quotes, after a quote, after a carriage return, in a byte-order mark) meets a chunk
+// edge. Chunk size 0: the text in memory at once and the file in the reader's own chunks.
+class CsvDialect : public TempDir, public testing::WithParamInterface<std::tuple<DialectCase, std::size_t>> {};
 
 TEST_P(CsvDialect, ReadsRecordsAndLines) {
-  EXPECT_EQ(read_text(GetParam().text), GetParam().records);
+  const auto& [dialect, chunk_size] = GetParam();
+  EXPECT_EQ(read_text(dialect.text, chunk_size), dialect.records);
   // A file gives the same records as text in memory.
-  EXPECT_EQ(read_all(CsvReader(write_file("input.csv", GetParam().text))), GetParam().records);
+  const auto path = write_file("input.csv", dialect.text);
+  EXPECT_EQ(read_all(chunk_size == 0 ? CsvReader(path) : CsvReader(path, ',', chunk_size)), dialect.records);
 }
 
 const DialectCase kDialectCases[] = {
@@ -112,14 +124,19 @@ const DialectCase kDialectCases[] = {
     {"Utf8TextKept", "\xC3\xA9t\xC3\xA9,\xE2\x80\xA6\n", {{1, {"\xC3\xA9t\xC3\xA9", "\xE2\x80\xA6"}}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Csv, CsvDialect, testing::ValuesIn(kDialectCases),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Csv, CsvDialect,
+                         testing::Combine(testing::ValuesIn(kDialectCases), testing::Range<std::size_t>(0, 9)),
+                         [](const auto& info) {
+                           const std::size_t chunk_size = std::get<1>(info.param);
+                           return std::get<0>(info.param).name +
+                                  (chunk_size == 0 ? std::string() : "_Chunks" + std::to_string(chunk_size));
+                         });
 
 // Records that cross the reader's chunk boundaries, and records longer than a chunk, read
 // the same as the whole text in memory.
 TEST_F(TempDir, RecordsAcrossChunkBoundariesReadAsInMemory) {
   const std::string tricky = "\"q,\r\n\"\"x\"\"\"tail,\r\n\r\n\"\",a\"b\r\"multi\rline\"\n";
-  constexpr std::size_t kChunk = 256 * 1024;
+  constexpr std::size_t kChunk = CsvReader::kDefaultChunkSize;
   for (std::size_t offset = kChunk - tricky.size() - 2; offset <= kChunk + 2; ++offset) {
     std::string text;
     while (text.size() + 8 < offset) text += "1,2,3,4\n";

@@ -216,6 +216,37 @@ TEST(InkmlReader, TimesFromTraceOffsetsAndTheSampleRate) {
   EXPECT_FALSE(trial.samples[2].on_surface);
 }
 
+TEST(InkmlReader, TimesFollowAcrossTracesWithoutOffsets) {
+  TempFile file("r.inkml", "<ink><trace>1 2, 3 4</trace><trace type='penUp'>5 6</trace></ink>");
+  ImportOptions options{.sample_rate = 100};
+  const RecordedTrial trial = read(file.path(), options);
+  ASSERT_EQ(trial.samples.size(), 3u);
+  EXPECT_DOUBLE_EQ(trial.samples[2].time, 0.02);
+}
+
+// Long recordings make room for the whole file after their first rows: every sample is still
+// read, the last as well as the first, however the guess of their number turns out.
+TEST(LongRecordings, EverySampleIsReadInEachFormat) {
+  constexpr int kRows = 3000;
+  std::string svc = "3000\n", table = "EventType;T;X;Y;P\n", inkml = "<ink>";
+  for (int i = 0; i < kRows; ++i) {
+    // Rows grow longer towards the end, so the first rows' length guesses too few.
+    const std::string x = std::to_string(i) + (i > kRows / 2 ? ".000000" : "");
+    svc += x + " 7 " + std::to_string(5 * i) + " 1 0 0 9\n";
+    table += "1;" + std::to_string(5 * i) + ";" + x + ";7;0.5\n";
+    inkml += (i % 100 == 0 ? (i ? "</trace><trace>" : "<trace>") : ", ") + x + " 7";
+  }
+  inkml += "</trace></ink>";
+  TempFile svc_file("long.svc", svc), table_file("long.csv", table), inkml_file("long.inkml", inkml);
+  ImportOptions rate{.sample_rate = 200};
+  for (const RecordedTrial& trial : {read(svc_file.path()), read(table_file.path()), read(inkml_file.path(), rate)}) {
+    ASSERT_EQ(trial.samples.size(), static_cast<std::size_t>(kRows)) << trial.format;
+    EXPECT_EQ(trial.samples.front().x, 0) << trial.format;
+    EXPECT_EQ(trial.samples.back().x, kRows - 1) << trial.format;
+    EXPECT_DOUBLE_EQ(trial.samples.back().time, (kRows - 1) * 0.005) << trial.format;
+  }
+}
+
 TEST(UnipenReader, TimesFromPointsPerSecondWhenOnlyStrokeEndsAreTimed) {
   TempFile file("e.unp", ".COORD X Y T\n.POINTS_PER_SECOND 200\n.PEN_DOWN\n1 1 500\n2 2\n3 3 510\n.PEN_UP\n4 4\n");
   const RecordedTrial trial = read(file.path());

@@ -53,6 +53,7 @@ LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& op
     RecordedTrial trial = read_recording(path, format, options);
     // In-air samples are kept in the recording; the movie draws the samples on the surface,
     // in full ink where the format records no pressure.
+    points.reserve(trial.samples_on_surface());
     for (const RecordedSample& s : trial.samples) {
       if (!s.on_surface) continue;
       points.push_back({s.x, s.y, trial.has_pressure ? s.pressure : full_ink_pressure, s.time});
