@@ -83,6 +83,7 @@ class ResearchPlotter : public MoviePlotter {
 struct Pixel {
   int r, g, b;
 };
+std::ostream& operator<<(std::ostream& out, Pixel p) { return out << "rgb(" << p.r << ", " << p.g << ", " << p.b << ")"; }
 
 Pixel pixel_at(const RgbImage& image, double column, double row) {
   const auto x = static_cast<std::size_t>(column), y = static_cast<std::size_t>(row);
@@ -187,7 +188,12 @@ TEST_F(ResearchViewTest, InAirSamplesAndJumpLinesShowUnderTheInkAtTheirTime) {
   EXPECT_FALSE(line_shows(movie.frames[18]));
   EXPECT_TRUE(line_shows(movie.frames[19]));
   // Under the ink: the dots' centres keep the ink's colour.
-  for (const Point& p : ink) EXPECT_TRUE(is_dark(pixel_at(movie.frames[20], g.column(p.x), g.row(p.y))));
+  // (Dots at the plot area's edges are half clipped; their centres are left out.)
+  for (const Point& p : ink) {
+    if (std::abs(p.x) > g.plot_width / 2 - 1 || std::abs(p.y) > g.plot_height / 2 - 1) continue;
+    EXPECT_TRUE(is_dark(pixel_at(movie.frames[20], g.column(p.x), g.row(p.y))))
+        << pixel_at(movie.frames[20], g.column(p.x), g.row(p.y)) << " at " << p.x << ", " << p.y;
+  }
 }
 
 TEST_F(ResearchViewTest, PausesAreCirclesAtTheResumingPointGrowingWithTheirLength) {
@@ -221,9 +227,10 @@ TEST_F(ResearchViewTest, PenTipFollowsThePenWhileDrawingAndLeavesForTheHold) {
   EXPECT_TRUE(is_green(pixel_at(movie.frames[2], g.column(ink[2].x), g.row(ink[2].y))));
   EXPECT_FALSE(is_green(pixel_at(movie.frames[3], g.column(ink[2].x), g.row(ink[2].y))));
   // In the air after B's lift (1.2 s to 1.9 s): hollow, so the ink shows at its centre.
-  const Pixel lifted_centre = pixel_at(movie.frames[15], g.column(ink[9].x), g.row(ink[9].y));
-  EXPECT_TRUE(is_dark(lifted_centre));
-  EXPECT_TRUE(is_green(pixel_at(movie.frames[15], g.column(ink[9].x), g.row(ink[9].y) - radius)));
+  // (B's last dot lies on the plot area's right edge: the left half of the tip is looked at.)
+  const Pixel lifted_centre = pixel_at(movie.frames[15], g.column(ink[9].x) - 2, g.row(ink[9].y));
+  EXPECT_TRUE(is_dark(lifted_centre)) << lifted_centre;
+  EXPECT_TRUE(is_green(pixel_at(movie.frames[15], g.column(ink[9].x) - radius, g.row(ink[9].y))));
   // The hold shows no tip.
   EXPECT_FALSE(is_green(pixel_at(movie.frames.back(), g.column(ink.back().x), g.row(ink.back().y))));
 }
@@ -261,8 +268,11 @@ TEST_F(ResearchViewTest, ColourByTimeRunsThroughTheColormap) {
   const auto near_table = [](Pixel p, const std::array<float, 3>& c) {
     return std::abs(p.r - 255 * c[0]) < 24 && std::abs(p.g - 255 * c[1]) < 24 && std::abs(p.b - 255 * c[2]) < 24;
   };
-  EXPECT_TRUE(near_table(pixel_at(last, g.column(ink.front().x), g.row(ink.front().y)), kViridisTable[0]));
-  EXPECT_TRUE(near_table(pixel_at(last, g.column(ink.back().x), g.row(ink.back().y)), kViridisTable[255]));
+  // The first and last dots lie on the plot area's edges: looked at two pixels inside.
+  const Pixel first = pixel_at(last, g.column(ink.front().x) + 2, g.row(ink.front().y));
+  const Pixel end = pixel_at(last, g.column(ink.back().x), g.row(ink.back().y) - 2);
+  EXPECT_TRUE(near_table(first, kViridisTable[0])) << first;
+  EXPECT_TRUE(near_table(end, kViridisTable[255])) << end;
 }
 
 TEST_F(ResearchViewTest, LegendAndClockAppearBesideThePlotArea) {
