@@ -170,3 +170,28 @@ def test_two_movies_from_two_threads(examples, tmp_path):
         np.testing.assert_array_equal(
             frames_of(tmp_path / f"{name}-together.mp4", record), frames_of(tmp_path / f"{name}-alone.mp4", record)
         )
+
+
+def test_research_view_keywords_are_the_commands_options(examples, tmp_path):
+    command = os.environ.get("VOVIRIDO_MOVIE")
+    if not command:
+        pytest.skip("VOVIRIDO_MOVIE does not name the command")
+    output = str(tmp_path / "all.mp4")
+    printed = subprocess.run(
+        [command, "--dry-run", "-o", output, "--in-air", "--pauses", "150", "--color-by", "speed",
+         "--colormap", "magma", "--color-range", "0", "300", "--legend", *map(str, examples)],
+        check=True, capture_output=True, text=True,
+    ).stdout
+    printed_record = json.loads(printed)
+    printed_record.pop("provenance")
+    record = vovirido.plan(examples, output, in_air=True, pauses=150, color_by="speed", colormap="magma",
+                           color_range=(0, 300), legend=True)
+    assert record == printed_record
+    assert record["color_scale"] == {"by": "speed", "colormap": "magma", "min": 0.0, "max": 300.0, "unit": "units/s"}
+    assert record["trials"][0]["in_air_shown"] > 0
+    # The picture gains the colour bar beside the plot area.
+    plain = vovirido.render(examples[0])
+    research = vovirido.render(examples[0], legend=True, colormap="viridis", in_air=True)
+    assert research.shape[0] == plain.shape[0] and research.shape[1] == plain.shape[1] + 72
+    with pytest.raises(ValueError, match="colormap must be 'grey', 'viridis', 'cividis' or 'magma'"):
+        vovirido.render(examples[0], colormap="jet")
