@@ -129,8 +129,8 @@ TEST_F(DryRun, ResearchOptionsRejectBadValues) {
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_THAT(result.err, testing::HasSubstr(c.message));
   }
-  const CommandResult range = run_movie_command({"--dry-run", "-o", "movie.mp4", "--color-range", "5", "1", "a.csv"},
-                                                folder_.path());
+  const CommandResult range = run_movie_command(
+      {"--dry-run", "-o", "movie.mp4", "--no-titles", "--color-range", "5", "1", "a.csv"}, folder_.path());
   EXPECT_EQ(range.exit_status, 1);
   EXPECT_EQ(range.err,
             "Error: Setting 'color_range' must be two finite numbers, the first below the second, got (5, 1).\n");

@@ -107,6 +107,7 @@ void MoviePlotter::_start_plotting_new_dataset(int ds_ind) {
 }
 
 void MoviePlotter::_add_points(FrameList points) {
+  if (!plt_painter_) _setup_figure();  // dots can be added before a run sets up its canvas
   plt_painter_->add_points(points);
   _sync_painter_names();
 }
