@@ -83,8 +83,9 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-void profile_long_trial(const char* name, const MovieSettings& settings) {
-  constexpr int kPoints = 100000;
+// The cost per frame may grow with the inked area (the layers are composited per pixel, and
+// transparent pixels cost less), never beyond a whole canvas; twice the points show it flat.
+void profile_long_trial(const char* name, const MovieSettings& settings, int kPoints = 100000) {
   BenchPlotter plotter({scribble(kPoints)}, "bench.mp4", settings);
   plotter.start_run();
   const long long n_draw = plotter.draw_segment().n_frames;
@@ -99,7 +100,7 @@ void profile_long_trial(const char* name, const MovieSettings& settings) {
   const std::size_t tenth = ms.size() / 10;
   const std::vector<double> first(ms.begin(), ms.begin() + static_cast<long>(tenth));
   const std::vector<double> last(ms.end() - static_cast<long>(tenth), ms.end());
-  std::printf("\n100,000-point trial, %s: %lld draw frames, %dx%d pixels, %zu dots drawn\n", name, n_draw,
+  std::printf("\n%d-point trial, %s: %lld draw frames, %dx%d pixels, %zu dots drawn\n", kPoints, name, n_draw,
               plotter.scene().width(), plotter.scene().height(), plotter.scene().dot_count());
   std::printf("  median per frame: first 10%% %.3f ms, last 10%% %.3f ms\n", median(first), median(last));
 }
@@ -114,5 +115,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   vovirido::profile_long_trial("every option off", {});
   vovirido::profile_long_trial("every option on", vovirido::everything_on());
+  vovirido::profile_long_trial("every option on", vovirido::everything_on(), 200000);
   return 0;
 }
