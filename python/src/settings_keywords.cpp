@@ -86,6 +86,45 @@ bool set_import_option(ImportOptions& options, const std::string& name, py::hand
   return true;
 }
 
+// Sets one setting of the research view; false when `name` is none of them.
+bool set_research_option(MovieSettings& settings, const std::string& name, py::handle value) {
+  const std::pair<std::string_view, bool MovieSettings::*> flags[] = {
+      {"in_air", &MovieSettings::in_air}, {"pen_tip", &MovieSettings::pen_tip}, {"lines", &MovieSettings::lines},
+      {"legend", &MovieSettings::legend}, {"clock", &MovieSettings::clock}};
+  for (const auto& [setting, member] : flags) {
+    if (name == setting) {
+      settings.*member = truth(value, name);
+      return true;
+    }
+  }
+  if (name == "in_air_color") {
+    settings.in_air_color = text(value, name);
+  } else if (name == "pauses") {
+    settings.pauses_ms = value.is_none() ? std::nullopt : std::optional<double>(number(value, name));
+  } else if (name == "color_by") {
+    const std::optional<ColorBy> by = color_by_named(text(value, name));
+    if (!by) throw py::value_error("color_by must be 'pressure', 'speed' or 'time'");
+    settings.color_by = *by;
+  } else if (name == "colormap") {
+    const std::optional<Colormap> map = colormap_named(text(value, name));
+    if (!map) throw py::value_error("colormap must be 'grey', 'viridis', 'cividis' or 'magma'");
+    settings.colormap = *map;
+  } else if (name == "color_range") {
+    if (value.is_none()) {
+      settings.color_range.reset();
+    } else if (!py::isinstance<py::str>(value) && py::isinstance<py::sequence>(value) &&
+               py::len(value) == 2) {
+      const py::sequence items = py::reinterpret_borrow<py::sequence>(value);
+      settings.color_range = {{number(items[0], name), number(items[1], name)}};
+    } else {
+      throw py::type_error("Setting 'color_range' takes a (min, max) pair of numbers");
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 MovieSettings settings_from_keywords(const py::kwargs& keywords, const std::string& function) {
@@ -114,6 +153,7 @@ MovieSettings settings_from_keywords(const py::kwargs& keywords, const std::stri
       continue;
     }
     if (set_import_option(settings.recordings, name, value)) continue;
+    if (set_research_option(settings, name, value)) continue;
     if (name == "plot_area_max_size") {
       settings.plot_area_max_size = number_pair(value, name);
       continue;

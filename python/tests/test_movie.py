@@ -182,3 +182,28 @@ def test_replay_page_from_arrays_holds_the_command_s_data(short_trial_file, tmp_
     data = json.loads(text[start:text.index("</script>", start)])
     assert data["trials"][0]["title"] == "</script>&"
     assert data["trials"][0]["count"] == vovirido.plan([short_trial_file], **FAST)["trials"][0]["points_retained"]
+
+
+def test_research_view_keywords_are_the_commands_options(examples, tmp_path):
+    command = os.environ.get("VOVIRIDO_MOVIE")
+    if not command:
+        pytest.skip("VOVIRIDO_MOVIE does not name the command")
+    output = str(tmp_path / "all.mp4")
+    printed = subprocess.run(
+        [command, "--dry-run", "-o", output, "--in-air", "--pauses", "150", "--color-by", "speed",
+         "--colormap", "magma", "--color-range", "0", "300", "--legend", *map(str, examples)],
+        check=True, capture_output=True, text=True,
+    ).stdout
+    printed_record = json.loads(printed)
+    printed_record.pop("provenance")
+    record = vovirido.plan(examples, output, in_air=True, pauses=150, color_by="speed", colormap="magma",
+                           color_range=(0, 300), legend=True)
+    assert record == printed_record
+    assert record["color_scale"] == {"by": "speed", "colormap": "magma", "min": 0.0, "max": 300.0, "unit": "units/s"}
+    assert record["trials"][0]["in_air_shown"] > 0
+    # The picture gains the colour bar beside the plot area.
+    plain = vovirido.render(examples[0])
+    research = vovirido.render(examples[0], legend=True, colormap="viridis", in_air=True)
+    assert research.shape[0] == plain.shape[0] and research.shape[1] == plain.shape[1] + 72
+    with pytest.raises(ValueError, match="colormap must be 'grey', 'viridis', 'cividis' or 'magma'"):
+        vovirido.render(examples[0], colormap="jet")

@@ -90,6 +90,16 @@ def make_movie(
     columns: str | dict[str, str] | None = None,
     delimiter: str = ",",
     pen_down: str | Sequence[str] = "1",
+    in_air: bool = False,
+    in_air_color: str = "#56B4E9",
+    pauses: float | None = None,
+    pen_tip: bool = False,
+    lines: bool = False,
+    color_by: Literal["pressure", "speed", "time"] = "pressure",
+    colormap: Literal["grey", "viridis", "cividis", "magma"] = "grey",
+    color_range: tuple[float, float] | None = None,
+    legend: bool = False,
+    clock: bool = False,
 ) -> str:
     """Makes the movie of the trials at output (.mp4, .webm, .gif, ... or an .html replay page); returns its path."""
 
@@ -120,6 +130,16 @@ def plan(
     columns: str | dict[str, str] | None = None,
     delimiter: str = ",",
     pen_down: str | Sequence[str] = "1",
+    in_air: bool = False,
+    in_air_color: str = "#56B4E9",
+    pauses: float | None = None,
+    pen_tip: bool = False,
+    lines: bool = False,
+    color_by: Literal["pressure", "speed", "time"] = "pressure",
+    colormap: Literal["grey", "viridis", "cividis", "magma"] = "grey",
+    color_range: tuple[float, float] | None = None,
+    legend: bool = False,
+    clock: bool = False,
 ) -> dict[str, Any]:
     """The movie's layout without making it: the record of the command's --dry-run."""
 
@@ -149,6 +169,16 @@ def render(
     columns: str | dict[str, str] | None = None,
     delimiter: str = ",",
     pen_down: str | Sequence[str] = "1",
+    in_air: bool = False,
+    in_air_color: str = "#56B4E9",
+    pauses: float | None = None,
+    pen_tip: bool = False,
+    lines: bool = False,
+    color_by: Literal["pressure", "speed", "time"] = "pressure",
+    colormap: Literal["grey", "viridis", "cividis", "magma"] = "grey",
+    color_range: tuple[float, float] | None = None,
+    legend: bool = False,
+    clock: bool = False,
 ) -> npt.NDArray[np.uint8]:
     """The finished picture of one trial: uint8 array of shape (height, width, 3)."""
 

@@ -117,6 +117,48 @@ void add_recording_options(CLI::App& app, ImportOptions& r) {
       ->check(kPositive);
 }
 
+// The research view: what happens between the strokes, and colour scales.
+void add_research_options(CLI::App& app, MovieSettings& s) {
+  app.add_flag("--in-air", s.in_air,
+               "Show in-air samples as small pale dots under the ink, and a dashed jump line where "
+               "nothing was recorded between two strokes");
+  app.add_option("--in-air-color", s.in_air_color, "Colour of in-air samples and jump lines")
+      ->type_name("#RRGGBB")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            return parse_hex_color(text) ? std::string() : "Value " + text + " is not a colour as #RRGGBB";
+          },
+          ""));
+  app.add_option_function<double>(
+         "--pauses", [&s](double ms) { s.pauses_ms = ms; },
+         "Mark each pause between drawn samples longer than MS milliseconds with a circle whose area "
+         "grows with its length")
+      ->type_name("MS")
+      ->check(kPositive);
+  app.add_flag("--pen-tip", s.pen_tip,
+               "Show the pen's position while a trial is drawn: filled on the surface, hollow in the air");
+  app.add_flag("--lines", s.lines, "Join the dots of each stroke with lines as wide as the dots");
+  app.add_option_function<std::string>(
+         "--color-by", [&s](const std::string& name) { s.color_by = *color_by_named(name); },
+         "What the ink's colour shows (default pressure)")
+      ->type_name("pressure|speed|time")
+      ->check(CLI::IsMember({"pressure", "speed", "time"}));
+  app.add_option_function<std::string>(
+         "--colormap", [&s](const std::string& name) { s.colormap = *colormap_named(name); },
+         "Colours of the ink's scale (default grey)")
+      ->type_name("grey|viridis|cividis|magma")
+      ->check(CLI::IsMember({"grey", "viridis", "cividis", "magma"}));
+  app.add_option_function<std::vector<double>>(
+         "--color-range", [&s](const std::vector<double>& range) { s.color_range = {{range[0], range[1]}}; },
+         "Values at the two ends of the colour scale; default: 0 to --black-pressure for pressure, the "
+         "1st to 99th percentile of all trials for speed, 0 to 1 for time")
+      ->type_name("MIN MAX")
+      ->expected(2)
+      ->check(kFinite);
+  app.add_flag("--legend", s.legend, "A colour bar with its values beside the plot area (widens the canvas)");
+  app.add_flag("--clock", s.clock, "The trial's elapsed time in a corner while it is drawn and held");
+}
+
 }  // namespace
 
 void add_command_options(CLI::App& app, CommandOptions& options) {
@@ -177,6 +219,7 @@ void add_picture_options(CLI::App& app, MovieSettings& s, std::string& title_for
                  "trial file; empty: the file name without extension");
   app.add_flag("--no-titles", no_titles, "Draw the trials without titles");
   add_recording_options(app, s.recordings);
+  add_research_options(app, s);
 }
 
 }  // namespace vovirido::cli

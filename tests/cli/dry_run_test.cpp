@@ -91,6 +91,51 @@ TEST_F(DryRun, ReportsTheWholeMovieWithTheDefaults) {
   EXPECT_EQ(report["warnings"], json::array());
 }
 
+// The research view adds its counts per trial and the colour scale; the layout stays, only
+// the legend widens the canvas.
+TEST_F(DryRun, ReportsInAirSamplesPausesAndTheColourScale) {
+  const json report = dry_run({"--in-air", "--pauses", "60", "--color-by", "time", "--legend"});
+  EXPECT_EQ(report["plot_area_size_pixels"], json::array({130.0, 80.0}));
+  EXPECT_DOUBLE_EQ(report["canvas"]["width_in"].get<double>(), 6.2);
+  EXPECT_EQ(report["canvas"]["width_px"], 448);
+  const json& trials = report["trials"];
+  // a.csv: its pressure-0 sample and its on_paper 0 row, both within its drawing.
+  EXPECT_EQ(trials[0]["in_air_shown"], 2);
+  EXPECT_EQ(trials[0]["points_retained"], 11);
+  // Every step is 0.1 s, longer than 60 ms: ten pauses over the trial's one second.
+  EXPECT_EQ(trials[0]["pauses"]["count"], 10);
+  EXPECT_NEAR(trials[0]["pauses"]["seconds"].get<double>(), 1.0, 1e-9);
+  EXPECT_EQ(trials[1]["in_air_shown"], 0);  // a negative time is no sample at all
+  EXPECT_EQ(trials[1]["pauses"]["count"], 5);
+  EXPECT_EQ(report["color_scale"],
+            json({{"by", "time"}, {"colormap", "grey"}, {"min", 0.0}, {"max", 1.0}, {"unit", "share of trial"}}));
+}
+
+TEST_F(DryRun, ResearchOptionsRejectBadValues) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--in-air-color", "blue"}, "--in-air-color: Value blue is not a colour as #RRGGBB"},
+      {{"--pauses", "0"}, "--pauses: Value 0 is not a finite number greater than 0"},
+      {{"--colormap", "jet"}, "--colormap: jet not in {grey,viridis,cividis,magma}"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--dry-run", "-o", "movie.mp4"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("a.csv");
+    const CommandResult result = run_movie_command(args, folder_.path());
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_THAT(result.err, testing::HasSubstr(c.message));
+  }
+  const CommandResult range = run_movie_command(
+      {"--dry-run", "-o", "movie.mp4", "--no-titles", "--color-range", "5", "1", "a.csv"}, folder_.path());
+  EXPECT_EQ(range.exit_status, 1);
+  EXPECT_EQ(range.err,
+            "Error: Setting 'color_range' must be two finite numbers, the first below the second, got (5, 1).\n");
+}
+
 struct TimelineCase {
   std::string name;
   std::vector<std::string> options;

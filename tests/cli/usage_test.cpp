@@ -111,7 +111,9 @@ TEST(HelpTest, NamesEveryOptionWithItsDefault) {
   for (const char* option :
        {"--output", "--speedup-factor", "--end-of-dataset-delay", "--inter-dataset-delay", "--fps",
         "--point-size", "--black-pressure", "--invert", "--plot-area-max-size", "--title-fontsize",
-        "--scale", "--inner-margin", "--h-margin", "--v-margin", "--title-format", "--no-titles",
+        "--scale", "--inner-margin", "--h-margin", "--v-margin", "--title-format", "--no-titles", "--in-air",
+        "--in-air-color", "--pauses", "--pen-tip", "--lines", "--color-by", "--colormap", "--color-range",
+        "--legend", "--clock",
         "--quiet", "--dry-run", "--version"}) {
     EXPECT_THAT(result.out, HasSubstr(option));
   }

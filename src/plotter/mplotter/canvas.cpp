@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "plotter/mplotter/movie_plotter.h"
+#include "plotter/mplotter/frame_painter.h"
 #include "plotter/mplotter/scene.h"
 
 namespace vovirido {
@@ -24,7 +25,8 @@ CanvasLayout MoviePlotter::_compute_canvas_size() const {
   const double pw = w * r;
   const double ph = h * r;
   const double fh = settings_.title_fontsize / 72;
-  const double cw = pw + 2 * settings_.h_margin;
+  // The legend widens the canvas beside the plot area, which keeps its size.
+  const double cw = pw + 2 * settings_.h_margin + (settings_.legend ? kLegendWidthInches : 0);
   const double ch = ph + fh + 2 * settings_.v_margin;
   return {.canvas_width = cw,
           .canvas_height = ch,
@@ -45,16 +47,28 @@ void MoviePlotter::_setup_figure() {
       .plot_width = plot_area_size_pixels_.first,
       .plot_height = plot_area_size_pixels_.second,
   };
-  const SceneStyle style{
+  SceneStyle style{
       .point_size = settings_.point_size,
       .title_fontsize = settings_.title_fontsize,
       .invert = settings_.invert,
   };
-  plt_fig_ = std::make_unique<Scene>(geometry, style);
-  plt_dots_ = {};
-  plt_dot_shades_.clear();
-  plt_dot_copies_.clear();
+  if (settings_.research_view()) {
+    style.colormap = settings_.colormap;
+    style.lines = settings_.lines;
+    style.in_air = settings_.in_air;
+    style.pauses = settings_.pauses_ms.has_value();
+    style.pen_tip = settings_.pen_tip;
+    style.clock = settings_.clock;
+    if (const auto colour = parse_hex_color(settings_.in_air_color)) style.in_air_colour = *colour;
+    if (settings_.legend) style.legend = colour_scale_;
+  }
+  const PainterSettings painting{
+      .black_pressure = settings_.black_pressure,
+      .pause_seconds = settings_.pauses_ms ? std::optional<double>(*settings_.pauses_ms / 1000) : std::nullopt,
+  };
+  plt_painter_ = std::make_unique<FramePainter>(geometry, style, painting);
   plt_current_trial_.reset();
+  _sync_painter_names();
 }
 
 }  // namespace vovirido

@@ -16,8 +16,7 @@ RgbImage MoviePlotter::finished_picture(std::size_t trial) {
   // this is the picture the last draw frame left for the hold.
   _start_trial_without_frames(static_cast<int>(trial));
   RgbImage picture = figure_to_rgb_image(*plt_fig_);
-  plt_fig_.reset();
-  plt_current_trial_.reset();
+  _drop_painter();
   return picture;
 }
 

@@ -1,10 +1,11 @@
-// Frame callback: brings the scene up to date for one frame number and renders it. Dots
+// Frame callback: brings the painter up to date for one frame number and renders it. Dots
 // accumulate from frame to frame within a trial, so the encoder must ask for the frames in
-// order; the scene paints only the dots added since the previous frame.
+// order; the scene paints only what was added since the previous frame.
 #include <algorithm>
 #include <string>
 
 #include "number_text.h"
+#include "plotter/mplotter/frame_painter.h"
 #include "plotter/mplotter/movie_plotter.h"
 #include "plotter/mplotter/scene.h"
 
@@ -23,12 +24,6 @@ const MovieSegment* draw_segment_of(const std::vector<MovieSegment>& segments, c
 
 }  // namespace
 
-std::uint8_t pressure_shade(double pressure, double black_pressure) {
-  // A negative pressure shows as background, as the shade's colour would be clipped to it.
-  const double shade = round_half_even(std::min(pressure, black_pressure) / black_pressure * 255);
-  return static_cast<std::uint8_t>(std::clamp(shade, 0.0, 255.0));
-}
-
 RgbImage MoviePlotter::_generate_frame(double t) {
   const long long n = _update_figure_for_frame(t);
   RgbImage image = figure_to_rgb_image(*plt_fig_);
@@ -44,7 +39,7 @@ FramePicture MoviePlotter::_paint_frame(double t) {
 }
 
 long long MoviePlotter::_update_figure_for_frame(double t) {
-  if (!plt_fig_) throw MoviePlotterError("The canvas is not set up.");
+  if (!plt_painter_) throw MoviePlotterError("The canvas is not set up.");
   const auto n = static_cast<long long>(round_half_even(t * settings_.fps));
   const MovieSegment& segment = _find_segment_for_frame(n);
   if (segment.kind == "draw") {
@@ -55,6 +50,7 @@ long long MoviePlotter::_update_figure_for_frame(double t) {
     if (draw && draw->n_frames == 0 && plt_current_trial_ != segment.ds_num) {
       _start_trial_without_frames(segment.ds_num);
     }
+    plt_painter_->show_hold();
   } else if (segment.kind == "blank") {
     _set_blank_frame();
   } else {
@@ -85,52 +81,60 @@ void MoviePlotter::_plot_point(const MovieSegment& segment, long long frame_num)
 
   // When the scene already shows everything but the dots just added, it paints just them
   // onto the kept picture.
-  if (i != 0 && plt_fig_->dot_count() == dots_before) {
-    plt_fig_->extend_dots(plt_dots_, plt_dot_shades_);
-  } else {
-    plt_fig_->show_dots(plt_dots_, plt_dot_shades_);
-  }
+  plt_painter_->show_dots(i != 0 && plt_fig_->dot_count() == dots_before);
+  // The trial time this frame shows: the timeline's frame k takes the samples up to k steps.
+  const double step = settings_.speedup_factor / settings_.fps;
+  plt_painter_->show_drawing_time(static_cast<double>(i) * step, i == segment.n_frames - 1);
+  _sync_painter_names();
 }
 
 void MoviePlotter::_start_plotting_new_dataset(int ds_ind) {
-  plt_dots_ = {};
-  plt_dot_shades_.clear();
-  plt_dot_copies_.clear();
+  const std::string* title = nullptr;
   if (settings_.titles) {
     const std::vector<std::string>& titles = *settings_.titles;
     if (ds_ind < 0 || static_cast<std::size_t>(ds_ind) >= titles.size()) {
       throw MoviePlotterError("Titles must hold one text per dataset: " + std::to_string(titles.size()) +
                               " given for " + std::to_string(datasets_.size()) + " datasets.");
     }
-    plt_fig_->set_title_text(titles[static_cast<std::size_t>(ds_ind)]);
-    plt_fig_->show_title();
+    title = &titles[static_cast<std::size_t>(ds_ind)];
   }
+  const auto trial = static_cast<std::size_t>(ds_ind);
+  plt_painter_->start_trial(ds_ind, datasets_.at(trial), trial < trial_views_.size() ? &trial_views_[trial] : nullptr,
+                            title);
   last_ind_in_segment_.reset();
   plt_current_trial_ = ds_ind;
+  _sync_painter_names();
 }
 
 void MoviePlotter::_add_points(FrameList points) {
-  for (const Point& p : points) plt_dot_shades_.push_back(pressure_shade(p.z, settings_.black_pressure));
-  // Frames in order show a growing run of the trial's own points: the view just grows.
-  // Points from elsewhere (a frame asked for again or out of order) are kept as copies.
-  if (plt_dot_copies_.empty() && (plt_dots_.empty() || plt_dots_.data() + plt_dots_.size() == points.data())) {
-    plt_dots_ = plt_dots_.empty() ? points : std::span(plt_dots_.data(), plt_dots_.size() + points.size());
-    return;
-  }
-  if (plt_dot_copies_.empty()) plt_dot_copies_.assign(plt_dots_.begin(), plt_dots_.end());
-  plt_dot_copies_.insert(plt_dot_copies_.end(), points.begin(), points.end());
-  plt_dots_ = plt_dot_copies_;
+  if (!plt_painter_) _setup_figure();  // dots can be added before a run sets up its canvas
+  plt_painter_->add_points(points);
+  _sync_painter_names();
 }
 
 void MoviePlotter::_set_blank_frame() {
-  plt_fig_->clear_dots();
-  plt_fig_->hide_title();
+  plt_painter_->blank();
+  _sync_painter_names();
 }
 
 void MoviePlotter::_start_trial_without_frames(int ds_ind) {
   _start_plotting_new_dataset(ds_ind);
   _add_points(datasets_.at(static_cast<std::size_t>(ds_ind)));
-  plt_fig_->show_dots(plt_dots_, plt_dot_shades_);
+  plt_painter_->show_dots(false);
+  plt_painter_->show_hold();
+  _sync_painter_names();
+}
+
+void MoviePlotter::_sync_painter_names() {
+  plt_fig_ = plt_painter_ ? &plt_painter_->scene() : nullptr;
+  plt_dots_ = plt_painter_ ? plt_painter_->dots() : std::span<const Point>();
+  plt_dot_shades_ = plt_painter_ ? plt_painter_->shades() : std::span<const std::uint8_t>();
+}
+
+void MoviePlotter::_drop_painter() {
+  plt_painter_.reset();
+  plt_current_trial_.reset();
+  _sync_painter_names();
 }
 
 }  // namespace vovirido

@@ -36,6 +36,16 @@ json trials_json(const MoviePlotter& plotter, const std::vector<std::string>& so
                       {"format", readings.at(i).format},
                       {"samples_on_surface", readings.at(i).samples_on_surface},
                       {"samples_in_air", readings.at(i).samples_in_air}});
+    const MovieSettings& settings = plotter.settings();
+    if (i < plotter.trial_views().size()) {
+      const TrialView& view = plotter.trial_views()[i];
+      if (settings.in_air) trials.back()["in_air_shown"] = view.in_air.size();
+      if (settings.pauses_ms) {
+        double seconds = 0;
+        for (const Pause& pause : view.pauses) seconds += pause.seconds;
+        trials.back()["pauses"] = {{"count", view.pauses.size()}, {"seconds", seconds}};
+      }
+    }
   }
   return trials;
 }
@@ -52,7 +62,7 @@ nlohmann::ordered_json make_movie_plan(MoviePlotter& plotter, const std::vector<
   const PlotGeometry frame{.canvas_width = layout.canvas_width, .canvas_height = layout.canvas_height};
   const auto [plot_width, plot_height] = plotter.plot_area_size_pixels();
 
-  return {
+  json plan = {
       {"output", plotter.filename()},
       {"fps", settings.fps},
       {"plot_area_size_pixels", {plot_width, plot_height}},
@@ -68,6 +78,14 @@ nlohmann::ordered_json make_movie_plan(MoviePlotter& plotter, const std::vector<
       {"trials", trials_json(plotter, sources, titles)},
       {"warnings", warnings},
   };
+  if (const std::optional<ColourScale>& scale = plotter.colour_scale()) {
+    plan["color_scale"] = {{"by", color_by_name(scale->by)},
+                           {"colormap", colormap_name(settings.colormap)},
+                           {"min", scale->low},
+                           {"max", scale->high},
+                           {"unit", scale->unit}};
+  }
+  return plan;
 }
 
 }  // namespace vovirido

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "number_text.h"
+#include "plotter/mplotter/frame_painter.h"
 #include "plotter/mplotter/frame_size_limit.h"
 #include "plotter/mplotter/output_path_check.h"
 #include "plotter/mplotter/scene.h"
@@ -51,7 +52,17 @@ MoviePlotter::MoviePlotter(std::vector<DatasetSource> data, std::string out_fn, 
     throw MoviePlotterError(*problem);
   datasets_ = _load_data(std::move(data), stop_requested);
   for (const Dataset& dataset : datasets_) points_loaded_.push_back(dataset.size());
+  std::vector<SplitTrial> split;
+  if (settings_.research_view()) {
+    for (std::size_t i = 0; i < datasets_.size(); ++i) {
+      split.push_back(split_loaded_trial(datasets_[i], samples_in_air_[i].lifts));
+      const Dataset& rows = samples_in_air_[i].in_air;
+      split.back().in_air.insert(split.back().in_air.end(), rows.begin(), rows.end());
+    }
+    samples_in_air_.clear();
+  }
   _align_and_rescale_dataset_points();
+  if (settings_.research_view()) _prepare_research_view(std::move(split));
   // Frames too large for the encoder fail now, before a run or a dry run has begun.
   const CanvasLayout layout = _compute_canvas_size();
   const PlotGeometry frame{.canvas_width = layout.canvas_width, .canvas_height = layout.canvas_height};
@@ -62,6 +73,30 @@ MoviePlotter::MoviePlotter(std::vector<DatasetSource> data, std::string out_fn, 
 }
 
 MoviePlotter::~MoviePlotter() = default;
+
+void MoviePlotter::_prepare_research_view(std::vector<SplitTrial> split) {
+  trial_views_.clear();
+  std::vector<std::vector<double>> values;
+  const std::optional<double> pause_seconds =
+      settings_.pauses_ms ? std::optional<double>(*settings_.pauses_ms / 1000) : std::nullopt;
+  for (std::size_t i = 0; i < datasets_.size(); ++i) {
+    trial_views_.push_back(trial_view(datasets_[i], std::move(split.at(i).stroke_starts), split[i].in_air,
+                                      placements_.at(i), pause_seconds));
+    split[i].in_air = Dataset();
+    // Speeds in trajectory units: positions were scaled by the trial's factor.
+    values.push_back(sample_values(settings_.color_by, datasets_[i], trial_views_[i].stroke_starts,
+                                   placements_[i].factor));
+  }
+  colour_scale_ = vovirido::colour_scale(settings_.color_by, values, settings_.color_range, settings_.black_pressure);
+  // The plain shading is kept where it is the picture asked for: pressure on its usual scale.
+  const bool plain_shades = settings_.color_by == ColorBy::kPressure && !settings_.color_range;
+  if (plain_shades) return;
+  for (std::size_t i = 0; i < datasets_.size(); ++i) {
+    std::vector<std::uint8_t>& levels = trial_views_[i].levels;
+    levels.reserve(values[i].size());
+    for (double value : values[i]) levels.push_back(scale_level(*colour_scale_, value));
+  }
+}
 
 std::vector<Dataset> MoviePlotter::_load_data(const std::vector<DatasetSource>& data,
                                               const std::function<bool()>& stop_requested) {
@@ -74,6 +109,7 @@ std::vector<Dataset> MoviePlotter::_load_data(std::vector<DatasetSource>&& data,
   dataset_sources_.clear();
   trial_readings_.clear();
   recordings_.clear();
+  samples_in_air_.clear();
   load_warnings_.clear();
   for (DatasetSource& element : data) {
     stop_if_requested(stop_requested);
@@ -92,6 +128,7 @@ std::vector<Dataset> MoviePlotter::_load_data(std::vector<DatasetSource>&& data,
       check_points_are_finite(points, loaded.size());
       trial_readings_.push_back({"points", points.size(), 0});
       recordings_.emplace_back();
+      samples_in_air_.emplace_back();
       loaded.push_back(std::move(points));  // the caller's list, not a copy of it
       dataset_sources_.emplace_back();
     }

@@ -4,9 +4,10 @@
 // Names of the interface, kept as documented:
 //   dataset / ds      one trial's points (x, y, pressure z, time t), normalised at construction
 //   plt_segments_     the timeline: draw, hold and blank stretches with their first frame
-//   plt_fig_          the scene (Scene): canvas, dot layer and title, drawn with Cairo
-//   plt_dots_         the dots on screen: a run of the trial's own points
-//   plt_dot_shades_   one 0-255 shade per dot on screen (0 background, 255 ink)
+//   plt_painter_      the frame painter (FramePainter): owns the scene and the dots on screen
+//   plt_fig_          the painter's scene (Scene): canvas, layers and title, drawn with Cairo
+//   plt_dots_         the dots on screen: a run of the trial's own points (the painter's)
+//   plt_dot_shades_   one 0-255 shade per dot on screen (0 background, 255 ink; the painter's)
 //   _paint_frame      brings the scene to a frame and gives its picture in place (the run)
 //   _generate_frame   the same, as a copied RGB image (tests, tools)
 
@@ -25,6 +26,7 @@
 #include "plotter/mplotter/frame_picture.h"
 #include "plotter/mplotter/movie_settings.h"
 #include "plotter/mplotter/point.h"
+#include "plotter/mplotter/research_view.h"
 #include "plotter/mplotter/rgb_image.h"
 #include "plotter/mplotter/trial_file_loading.h"
 #include "readers/recorded_trial.h"
@@ -33,6 +35,7 @@ namespace vovirido {
 
 class Scene;
 struct ReplayPage;
+class FramePainter;
 
 // Canvas size in inches and the plot-area rectangle as fractions of the canvas, measured
 // from its bottom-left corner.
@@ -61,13 +64,8 @@ class UnusablePointFileError : public MoviePlotterError {
 // One element of the datasets argument: a point-file path or a point list.
 using DatasetSource = std::variant<std::string, Dataset>;
 
-// How a trial was read: its format and its samples on the surface and in the air.
-
 // Duration of a dataset in seconds: largest time minus smallest time.
 double _ds_duration(const Dataset& dataset);
-
-// The shade (0 background .. 255 ink) of a dot of this pressure; black_pressure > 0.
-std::uint8_t pressure_shade(double pressure, double black_pressure);
 
 class MoviePlotter {
  public:
@@ -115,6 +113,9 @@ class MoviePlotter {
   // What loading noticed without failing (times that look like milliseconds), in trial order.
   const std::vector<std::string>& load_warnings() const { return load_warnings_; }
   std::pair<double, double> plot_area_size_pixels() const { return plot_area_size_pixels_; }
+  // With the research view: per trial what it shows besides the ink, and the ink's colour scale.
+  const std::vector<TrialView>& trial_views() const { return trial_views_; }
+  const std::optional<ColourScale>& colour_scale() const { return colour_scale_; }
   const std::vector<MovieSegment>& plt_segments() const { return plt_segments_; }
   double plt_total_duration() const { return plt_total_duration_; }
   // Number of the timeline's last frame (F - 1); needs a laid-out timeline.
@@ -147,6 +148,8 @@ class MoviePlotter {
   std::pair<std::vector<double>, std::vector<double>> _dataset_dimensions() const;
   void _rescale_datasets(const std::vector<double>& ds_widths, const std::vector<double>& ds_heights);
   double single_ds_scale_factor(double w, double h) const;
+  // The research view of every normalised trial and the colour scale, from the loaded split.
+  void _prepare_research_view(std::vector<SplitTrial> split);
 
   // Timeline
   double _init_data_to_plot();
@@ -172,6 +175,9 @@ class MoviePlotter {
   void _set_blank_frame();
   // A trial without draw frames starts at its hold instead: its title and all its points.
   void _start_trial_without_frames(int ds_ind);
+  // Keeps the documented names (plt_fig_, plt_dots_, ...) in step with the painter.
+  void _sync_painter_names();
+  void _drop_painter();
 
   // --- Fields
   std::string filename_;
@@ -182,6 +188,10 @@ class MoviePlotter {
   std::vector<std::size_t> points_loaded_;
   std::vector<TrialReading> trial_readings_;
   std::vector<std::optional<RecordedTrial>> recordings_;
+  std::vector<TrialSamplesInAir> samples_in_air_;  // with the research view, until normalised
+  std::vector<TrialPlacement> placements_;         // how normalisation placed each trial
+  std::vector<TrialView> trial_views_;             // with the research view
+  std::optional<ColourScale> colour_scale_;
   std::vector<std::string> load_warnings_;
   std::pair<double, double> plot_area_size_pixels_{0, 0};
   int progress_last_ = -1;
@@ -192,12 +202,11 @@ class MoviePlotter {
   // Run state
   double plt_total_duration_ = 0;
   std::optional<long long> last_ind_in_segment_;
-  std::unique_ptr<Scene> plt_fig_;  // the scene: canvas, dot layer and title item
-  // The dots on screen: a run of the trial's own points, or plt_dot_copies_ when frames came
-  // out of order; and one shade (0-255) per dot.
+  std::unique_ptr<FramePainter> plt_painter_;
+  // Forwarding names, kept in step with the painter after every change.
+  Scene* plt_fig_ = nullptr;
   std::span<const Point> plt_dots_;
-  std::vector<std::uint8_t> plt_dot_shades_;
-  std::vector<Point> plt_dot_copies_;
+  std::span<const std::uint8_t> plt_dot_shades_;
   // The trial whose dots plt_dots_ holds: absent until a trial starts in this run.
   std::optional<int> plt_current_trial_;
   std::string encoder_used_;  // by the last run

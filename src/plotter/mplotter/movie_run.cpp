@@ -46,7 +46,7 @@ void MoviePlotter::plot() {
   encoder_used_ = write_video(job);
 
   update_progress_bar(100);
-  plt_fig_.reset();
+  _drop_painter();
 }
 
 std::optional<std::string> MoviePlotter::encoder_warning() const {
@@ -59,7 +59,7 @@ std::optional<std::string> MoviePlotter::encoder_warning() const {
 const Scene& MoviePlotter::finished_trial_scene(int trial) {
   if (trial < 0 || static_cast<std::size_t>(trial) >= datasets_.size())
     throw MoviePlotterError("There is no trial #" + std::to_string(trial) + ".");
-  if (!plt_fig_) _setup_figure();
+  if (!plt_painter_) _setup_figure();
   _start_trial_without_frames(trial);
   return *plt_fig_;
 }

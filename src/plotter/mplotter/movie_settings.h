@@ -1,13 +1,24 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "readers/import_options.h"
 
 namespace vovirido {
+
+// What the colour of an ink dot shows, and the scale that turns it into a colour.
+enum class ColorBy { kPressure, kSpeed, kTime };
+enum class Colormap { kGrey, kViridis, kCividis, kMagma };
+
+// The research view's default colours, from the Okabe-Ito palette (distinct for the common
+// kinds of colour blindness): in-air samples and jump lines sky blue, pause circles
+// vermillion, the pen tip bluish green.
+inline constexpr const char* kDefaultInAirColor = "#56B4E9";
 
 // The engine's settings besides the datasets and the output path. A plain struct so a
 // caller sets any of them by name: MovieSettings{.fps = 30, .invert = true}.
@@ -31,6 +42,34 @@ struct MovieSettings {
   // plot area, so that sizes compare across trials.
   bool same_scale = false;
   ImportOptions recordings;           // how trial files are read (format, units, turns)
+
+  // The research view; every part is off by default, which is the plain movie.
+  bool in_air = false;                          // in-air samples and jump lines under the ink
+  std::string in_air_color = kDefaultInAirColor;  // "#RRGGBB"
+  std::optional<double> pauses_ms;              // mark pauses longer than this many milliseconds
+  bool pen_tip = false;                         // a marker at the pen's position while drawing
+  bool lines = false;                           // join the dots of each stroke
+  ColorBy color_by = ColorBy::kPressure;
+  Colormap colormap = Colormap::kGrey;
+  // The values at the scale's two ends; absent: 0 to black_pressure for pressure, 0 to 1 for
+  // time (progress through the trial), the 1st to 99th percentile of all trials for speed.
+  std::optional<std::pair<double, double>> color_range;
+  bool legend = false;                          // a colour bar beside the plot area
+  bool clock = false;                           // the trial's elapsed time in a corner
+
+  // Any part of the research view asked for.
+  bool research_view() const {
+    return in_air || pauses_ms || pen_tip || lines || color_by != ColorBy::kPressure ||
+           colormap != Colormap::kGrey || color_range || legend || clock;
+  }
 };
+
+const char* color_by_name(ColorBy by);
+const char* colormap_name(Colormap map);
+// The value named, or none.
+std::optional<ColorBy> color_by_named(std::string_view name);
+std::optional<Colormap> colormap_named(std::string_view name);
+// Reads "#RRGGBB" into red, green and blue from 0 to 1; none when it is not such a text.
+std::optional<std::array<double, 3>> parse_hex_color(std::string_view text);
 
 }  // namespace vovirido

@@ -86,6 +86,7 @@ void MoviePlotter::_rescale_datasets(const std::vector<double>& ds_widths,
     }
     if (!std::isfinite(common_factor)) common_factor = 1.0;
   }
+  placements_.clear();
   for (std::size_t i = 0; i < datasets_.size(); ++i) {
     // The engine's datasets are its own copies, so the samples that are not drawn are
     // dropped in place: a large trial is never held twice.
@@ -112,6 +113,7 @@ void MoviePlotter::_rescale_datasets(const std::vector<double>& ds_widths,
     }
     const double cx = (max_x + min_x) / 2;
     const double cy = (max_y + min_y) / 2;
+    placements_.push_back({.factor = f, .centre_x = cx, .centre_y = cy, .start = t0});
     for (Point& p : retained) {
       p.x = p.x - cx;
       p.y = p.y - cy;

@@ -38,6 +38,14 @@ class RowValues {
     return *value;
   }
 
+  // The finite number in the column, or none.
+  std::optional<double> optional_real(std::size_t column) const {
+    if (column >= fields_.size()) return std::nullopt;
+    const std::optional<double> value = parse_real(fields_[column]);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return value;
+  }
+
   double real(std::size_t column, std::string_view name) const {
     const std::string_view text = value_text(column, name);
     const std::optional<double> value = parse_real(text);
@@ -67,7 +75,7 @@ class RowValues {
 
 }  // namespace
 
-Dataset read_point_file(const std::string& csv_path, std::size_t* pen_up_rows) {
+Dataset read_point_file(const std::string& csv_path, std::size_t* pen_up_rows, TrialSamplesInAir* in_air) {
   Dataset points;
   {
     // The file is open only within this block and closed on every path.
@@ -88,6 +96,14 @@ Dataset read_point_file(const std::string& csv_path, std::size_t* pen_up_rows) {
       // Pen-up rows and rows outside any character are skipped before anything else is read.
       if (on_paper_column && values.whole(*on_paper_column, "on_paper") == 0) {
         if (pen_up_rows != nullptr) ++*pen_up_rows;
+        if (in_air != nullptr) {
+          if (in_air->lifts.empty() || in_air->lifts.back() != points.size()) in_air->lifts.push_back(points.size());
+          // A pen-up row is shown only when its position and time are numbers; it never fails.
+          const std::optional<double> x = values.optional_real(*x_column);
+          const std::optional<double> y = values.optional_real(*y_column);
+          const std::optional<double> time = values.optional_real(*time_column);
+          if (x && y && time) in_air->in_air.push_back({*x, *y, 0, *time});
+        }
         continue;
       }
       if (char_num_column && values.whole(*char_num_column, "char_num") == 0) continue;

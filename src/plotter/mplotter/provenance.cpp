@@ -47,7 +47,7 @@ json recordings_record(const ImportOptions& r) {
 }  // namespace
 
 json settings_record(const MovieSettings& s) {
-  return {
+  json record = {
       {"titles", s.titles ? json(*s.titles) : json(nullptr)},
       {"title_fontsize", s.title_fontsize},
       {"speedup_factor", s.speedup_factor},
@@ -65,6 +65,22 @@ json settings_record(const MovieSettings& s) {
       {"same_scale", s.same_scale},
       {"recordings", recordings_record(s.recordings)},
   };
+  // The research view is recorded when asked for, so plain records stay as they were.
+  if (s.research_view()) {
+    record["research_view"] = {
+        {"in_air", s.in_air},
+        {"in_air_color", s.in_air_color},
+        {"pauses_ms", s.pauses_ms ? json(*s.pauses_ms) : json(nullptr)},
+        {"pen_tip", s.pen_tip},
+        {"lines", s.lines},
+        {"color_by", color_by_name(s.color_by)},
+        {"colormap", colormap_name(s.colormap)},
+        {"color_range", s.color_range ? json({s.color_range->first, s.color_range->second}) : json(nullptr)},
+        {"legend", s.legend},
+        {"clock", s.clock},
+    };
+  }
+  return record;
 }
 
 json trial_files_record(const std::vector<std::string>& files) {

@@ -6,6 +6,7 @@
 
 #include "plotter/mplotter/movie_plotter.h"
 #include "plotter/mplotter/replay_page_writer.h"
+#include "plotter/mplotter/colour_scale.h"
 #include "plotter/mplotter/scene.h"
 #include "version.h"
 

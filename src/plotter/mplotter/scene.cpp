@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -103,21 +104,55 @@ Scene::Scene(const PlotGeometry& geometry, const SceneStyle& style)
       pixels_(picture_buffer(width_, height_)),
       stride_(cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width_)),
       surface_(make_surface_on(pixels_, width_, height_, stride_)),
-      context_(make_context(surface_.get())) {}
+      context_(make_context(surface_.get())) {
+  palette_ = colormap_colours(style.colormap, background_, ink_);
+  grey_ = style.colormap == Colormap::kGrey && !style.in_air && !style.pauses && !style.pen_tip;
+  if (!composed()) return;
+  const auto layer = [this](CairoSurface& surface, CairoContext& context) {
+    surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_));
+    check_status(cairo_surface_status(surface.get()));
+    context = make_context(surface.get());
+  };
+  if (style.in_air) {
+    layer(air_layer_, air_context_);
+    layer(ink_layer_, ink_context_);
+  }
+  if (style.pauses) layer(marker_layer_, marker_context_);
+  output_pixels_ = picture_buffer(width_, height_);
+  output_ = make_surface_on(output_pixels_, width_, height_, stride_);
+  output_context_ = make_context(output_.get());
+}
 
-void Scene::show_dots(std::span<const Point> points, std::span<const std::uint8_t> shades) {
+void Scene::show_dots(std::span<const Point> points, std::span<const std::uint8_t> shades,
+                      std::span<const std::uint8_t> stroke_starts) {
   if (points.size() != shades.size()) throw MoviePlotterError("Each dot needs one shade.");
   dots_ = points;
   dot_shades_ = shades;
+  stroke_starts_ = stroke_starts;
   repaint_ = true;
 }
 
-void Scene::extend_dots(std::span<const Point> points, std::span<const std::uint8_t> shades) {
+void Scene::extend_dots(std::span<const Point> points, std::span<const std::uint8_t> shades,
+                        std::span<const std::uint8_t> stroke_starts) {
   const bool grows_the_view = points.data() == dots_.data() && shades.data() == dot_shades_.data() &&
-                              points.size() >= dots_.size() && points.size() == shades.size();
-  if (!grows_the_view) return show_dots(points, shades);
+                              points.size() >= dots_.size() && points.size() == shades.size() &&
+                              stroke_starts.data() == stroke_starts_.data();
+  if (!grows_the_view) return show_dots(points, shades, stroke_starts);
   dots_ = points;
   dot_shades_ = shades;
+  stroke_starts_ = stroke_starts;
+}
+
+void Scene::show_air_marks(std::span<const AirMark> marks) {
+  if (marks.empty() && air_marks_.empty()) return;
+  if (marks.data() != air_marks_.data() || marks.size() < air_marks_.size()) repaint_ = true;
+  air_marks_ = marks;
+}
+
+void Scene::show_pause_marks(std::span<const PauseMark> marks) {
+  if (marks.empty() && pause_marks_.empty()) return;
+  if (marks.data() != pause_marks_.data() || marks.size() < pause_marks_.size()) repaint_ = true;
+  pause_marks_ = marks;
 }
 
 namespace {
@@ -152,6 +187,7 @@ void Scene::clear_dots() {
   if (dots_.empty()) return;
   dots_ = {};
   dot_shades_ = {};
+  stroke_starts_ = {};
   owned_dots_.clear();
   owned_shades_.clear();
   repaint_ = true;
@@ -173,41 +209,116 @@ void Scene::hide_title() {
   title_visible_ = false;
 }
 
+namespace {
+void clear_layer(cairo_t* cr) {
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+}  // namespace
+
 FramePicture Scene::render_in_place() {
   cairo_t* cr = context_.get();
-  const bool changed = repaint_ || painted_dots_ != dots_.size() || !rendered_;
+  const bool overlays_changed = pen_tip_ != shown_tip_ || clock_text_ != shown_clock_;
+  const bool changed = repaint_ || painted_dots_ != dots_.size() || painted_air_ != air_marks_.size() ||
+                       painted_pauses_ != pause_marks_.size() || overlays_changed || !rendered_;
+  cairo_t* ink = layered_ink() ? ink_context_.get() : cr;
   if (repaint_) {
-    paint_everything(cr);
+    paint_base(cr, !layered_ink());
+    if (layered_ink()) {
+      clear_layer(ink);
+      paint_dots(ink, 0, dots_.size());
+    }
+    painted_air_ = painted_pauses_ = 0;
+    if (air_context_) clear_layer(air_context_.get());
+    if (marker_context_) clear_layer(marker_context_.get());
     repaint_ = false;
   } else {
-    paint_dots(cr, painted_dots_, dots_.size());
+    paint_dots(ink, painted_dots_, dots_.size());
   }
   painted_dots_ = dots_.size();
+  if (air_context_) paint_air_marks(air_context_.get(), painted_air_, air_marks_.size());
+  painted_air_ = air_marks_.size();
+  if (marker_context_) paint_pause_marks(marker_context_.get(), painted_pauses_, pause_marks_.size());
+  painted_pauses_ = pause_marks_.size();
   check_status(cairo_status(cr));
   cairo_surface_flush(surface_.get());
   rendered_ = true;
-  // Background, ink, title and dots are all shades of grey.
-  return {.pixels = pixels_.data(), .stride = stride_, .width = width_, .height = height_, .grey = true,
+  if (!composed()) {
+    // Background, ink, title and dots are all shades of grey unless a colormap paints the dots.
+    return {.pixels = pixels_.data(), .stride = stride_, .width = width_, .height = height_, .grey = grey_,
+            .unchanged = !changed};
+  }
+  if (changed) {
+    compose(output_context_.get(), surface_.get(), air_layer_.get(), ink_layer_.get(), marker_layer_.get());
+    check_status(cairo_status(output_context_.get()));
+    cairo_surface_flush(output_.get());
+    shown_tip_ = pen_tip_;
+    shown_clock_ = clock_text_;
+  }
+  return {.pixels = output_pixels_.data(), .stride = stride_, .width = width_, .height = height_, .grey = grey_,
           .unchanged = !changed};
+}
+
+void Scene::compose(cairo_t* out, cairo_surface_t* base, cairo_surface_t* air, cairo_surface_t* ink,
+                    cairo_surface_t* markers) const {
+  cairo_save(out);
+  cairo_set_operator(out, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(out, base, 0, 0);
+  cairo_paint(out);
+  cairo_set_operator(out, CAIRO_OPERATOR_OVER);
+  for (cairo_surface_t* layer : {air, ink, markers}) {
+    if (layer == nullptr) continue;
+    cairo_surface_flush(layer);
+    cairo_set_source_surface(out, layer, 0, 0);
+    cairo_paint(out);
+  }
+  cairo_restore(out);
+  paint_overlays(out);
 }
 
 RgbImage Scene::render() {
   render_in_place();
-  return image_surface_to_rgb(surface_.get());
+  return image_surface_to_rgb(composed() ? output_.get() : surface_.get());
 }
 
 RgbImage Scene::render_from_scratch() const {
   CairoSurface surface = make_surface(width_, height_);
   CairoContext context = make_context(surface.get());
-  paint_everything(context.get());
-  check_status(cairo_status(context.get()));
-  return image_surface_to_rgb(surface.get());
+  if (!composed()) {
+    paint_everything(context.get());
+    check_status(cairo_status(context.get()));
+    return image_surface_to_rgb(surface.get());
+  }
+  paint_base(context.get(), !layered_ink());
+  const auto fresh_layer = [this](bool wanted) {
+    return wanted ? CairoSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_)) : CairoSurface();
+  };
+  CairoSurface air = fresh_layer(style_.in_air), ink = fresh_layer(layered_ink()), markers = fresh_layer(style_.pauses);
+  if (air) paint_air_marks(make_context(air.get()).get(), 0, air_marks_.size());
+  if (ink) paint_dots(make_context(ink.get()).get(), 0, dots_.size());
+  if (markers) paint_pause_marks(make_context(markers.get()).get(), 0, pause_marks_.size());
+  CairoSurface out = make_surface(width_, height_);
+  CairoContext out_context = make_context(out.get());
+  compose(out_context.get(), surface.get(), air.get(), ink.get(), markers.get());
+  check_status(cairo_status(out_context.get()));
+  return image_surface_to_rgb(out.get());
 }
 
 // The title goes beneath the dots: it lies above the plot area, and the two can share at most
 // one anti-aliased row of pixels. Painting it first lets later dots compose onto the kept
 // picture exactly as they do onto a fresh one.
 void Scene::paint_everything(cairo_t* cr) const {
+  // In layer order: in-air marks beneath the ink, pause marks above it, overlays on top.
+  paint_base(cr, false);
+  paint_air_marks(cr, 0, air_marks_.size());
+  paint_dots(cr, 0, dots_.size());
+  paint_pause_marks(cr, 0, pause_marks_.size());
+  paint_overlays(cr);
+}
+
+void Scene::paint_base(cairo_t* cr, bool with_ink) const {
   cairo_save(cr);
   // The background is opaque, so both operators give it; vector surfaces (PDF, SVG) have no
   // SOURCE operator of their own and would turn the whole picture into an image for it.
@@ -217,22 +328,17 @@ void Scene::paint_everything(cairo_t* cr) const {
   cairo_paint(cr);
   cairo_restore(cr);
   if (title_visible_) paint_title(cr);
-  paint_dots(cr, 0, dots_.size());
+  if (style_.legend) paint_legend(cr);
+  if (with_ink) paint_dots(cr, 0, dots_.size());
 }
 
 void Scene::paint_dots(cairo_t* cr, std::size_t first, std::size_t end) const {
   if (first >= end) return;
   const PlotGeometry& g = geometry_;
-  const double left = g.column(-g.plot_width / 2);
-  const double right = g.column(g.plot_width / 2);
-  const double top = g.row(g.plot_height / 2);
-  const double bottom = g.row(-g.plot_height / 2);
   const double radius = std::sqrt(style_.point_size) / 2;
 
   cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, left, top, right - left, bottom - top);
-  cairo_clip(cr);
+  clip_to_plot_area(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
   // On an image each dot is a filled circle composited alone, so its anti-aliased edge blends
   // with the dots beneath it exactly as in every frame. Vector targets (PDF, SVG) keep edges
@@ -241,10 +347,21 @@ void Scene::paint_dots(cairo_t* cr, std::size_t first, std::size_t end) const {
   // stroke, which looks the same since the colour is opaque. A 100,000-dot figure stays
   // small and quick to write.
   if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE) {
+    if (style_.lines) {
+      cairo_set_line_width(cr, 2 * radius);
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    }
     for (std::size_t i = first; i < end; ++i) {
-      // Shade s lies s/255 of the way from the background to the ink.
-      const double grey = background_ + (ink_ - background_) * (dot_shades_[i] / 255.0);
-      cairo_set_source_rgb(cr, grey, grey, grey);
+      const Rgb& colour = palette_[dot_shades_[i]];
+      cairo_set_source_rgb(cr, colour[0], colour[1], colour[2]);
+      const bool joined = style_.lines && i > 0 && !(i < stroke_starts_.size() && stroke_starts_[i]);
+      if (joined) {
+        // A round-capped segment from the dot before: the dot itself and the stroke between.
+        cairo_move_to(cr, g.column(dots_[i - 1].x), g.row(dots_[i - 1].y));
+        cairo_line_to(cr, g.column(dots_[i].x), g.row(dots_[i].y));
+        cairo_stroke(cr);
+        continue;
+      }
       cairo_new_sub_path(cr);
       cairo_arc(cr, g.column(dots_[i].x), g.row(dots_[i].y), radius, 0, 2 * std::numbers::pi);
       cairo_fill(cr);
@@ -253,18 +370,173 @@ void Scene::paint_dots(cairo_t* cr, std::size_t first, std::size_t end) const {
     cairo_set_line_width(cr, 2 * radius);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (std::size_t i = first; i < end;) {
-      const double grey = background_ + (ink_ - background_) * (dot_shades_[i] / 255.0);
-      cairo_set_source_rgb(cr, grey, grey, grey);
+      const Rgb& colour = palette_[dot_shades_[i]];
+      cairo_set_source_rgb(cr, colour[0], colour[1], colour[2]);
       const int shade = dot_shades_[i];
       for (; i < end && dot_shades_[i] == shade; ++i) {
         const double x = g.column(dots_[i].x);
         const double y = g.row(dots_[i].y);
-        cairo_move_to(cr, x, y);
+        const bool joined = style_.lines && i > 0 && !(i < stroke_starts_.size() && stroke_starts_[i]);
+        if (joined) {
+          cairo_move_to(cr, g.column(dots_[i - 1].x), g.row(dots_[i - 1].y));
+        } else {
+          cairo_move_to(cr, x, y);
+        }
         cairo_line_to(cr, x, y);
       }
       cairo_stroke(cr);
     }
   }
+  cairo_restore(cr);
+}
+
+void Scene::clip_to_plot_area(cairo_t* cr) const {
+  const PlotGeometry& g = geometry_;
+  const double left = g.column(-g.plot_width / 2);
+  const double right = g.column(g.plot_width / 2);
+  const double top = g.row(g.plot_height / 2);
+  const double bottom = g.row(-g.plot_height / 2);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, left, top, right - left, bottom - top);
+  cairo_clip(cr);
+}
+
+void Scene::paint_air_marks(cairo_t* cr, std::size_t first, std::size_t end) const {
+  if (first >= end) return;
+  const PlotGeometry& g = geometry_;
+  // Hover dots have a third of an ink dot's area; jump lines are thin and dashed.
+  const double radius = std::sqrt(style_.point_size / 3) / 2;
+  const double dashes[] = {3, 2};
+  cairo_save(cr);
+  clip_to_plot_area(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+  const Rgb& c = style_.in_air_colour;
+  cairo_set_source_rgb(cr, c[0], c[1], c[2]);
+  cairo_set_line_width(cr, 0.75);
+  cairo_set_dash(cr, dashes, 2, 0);
+  for (std::size_t i = first; i < end; ++i) {
+    const AirMark& m = air_marks_[i];
+    cairo_new_path(cr);
+    if (m.line) {
+      cairo_move_to(cr, g.column(m.x1), g.row(m.y1));
+      cairo_line_to(cr, g.column(m.x2), g.row(m.y2));
+      cairo_stroke(cr);
+    } else {
+      cairo_arc(cr, g.column(m.x1), g.row(m.y1), radius, 0, 2 * std::numbers::pi);
+      cairo_fill(cr);
+    }
+  }
+  cairo_restore(cr);
+}
+
+void Scene::paint_pause_marks(cairo_t* cr, std::size_t first, std::size_t end) const {
+  if (first >= end) return;
+  const PlotGeometry& g = geometry_;
+  cairo_save(cr);
+  clip_to_plot_area(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+  cairo_set_source_rgb(cr, kPauseColour[0], kPauseColour[1], kPauseColour[2]);
+  cairo_set_line_width(cr, 1);
+  for (std::size_t i = first; i < end; ++i) {
+    const PauseMark& m = pause_marks_[i];
+    cairo_new_path(cr);
+    cairo_arc(cr, g.column(m.x), g.row(m.y), m.radius, 0, 2 * std::numbers::pi);
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}
+
+namespace {
+
+// Unhinted text in the title's face, so texts sit exactly where the layout puts them.
+void select_text_font(cairo_t* cr, double size, bool bold) {
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+  const FontOptions options(cairo_font_options_create());
+  cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options.get());
+}
+
+// Fills `text` as outlines with its left end at (x, baseline); `align` 0 left, 1 right.
+void fill_text(cairo_t* cr, const std::string& text, double x, double baseline, double align) {
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text.c_str(), &extents);
+  cairo_new_path(cr);
+  cairo_move_to(cr, x - align * extents.x_advance, baseline);
+  cairo_text_path(cr, text.c_str());
+  cairo_fill(cr);
+}
+
+std::string legend_value(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", value);
+  return text;
+}
+
+}  // namespace
+
+void Scene::paint_overlays(cairo_t* cr) const {
+  const PlotGeometry& g = geometry_;
+  if (pen_tip_) {
+    cairo_save(cr);
+    clip_to_plot_area(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+    cairo_set_source_rgb(cr, kPenTipColour[0], kPenTipColour[1], kPenTipColour[2]);
+    // Twice a dot's diameter, so it stands out of the ink beneath it.
+    const double radius = std::sqrt(style_.point_size);
+    cairo_new_path(cr);
+    cairo_arc(cr, g.column(pen_tip_->x), g.row(pen_tip_->y), radius, 0, 2 * std::numbers::pi);
+    if (pen_tip_->on_surface) {
+      cairo_fill(cr);
+    } else {
+      cairo_set_line_width(cr, 1.5);
+      cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+  }
+  if (!clock_text_.empty()) {
+    cairo_save(cr);
+    select_text_font(cr, 8, false);
+    cairo_font_extents_t font;
+    cairo_font_extents(cr, &font);
+    cairo_set_source_rgb(cr, ink_, ink_, ink_);
+    // The canvas's top right corner, inside the margins.
+    fill_text(cr, clock_text_, g.column(g.plot_width / 2), 72 * g.v_margin + font.ascent, 1);
+    cairo_restore(cr);
+  }
+}
+
+void Scene::paint_legend(cairo_t* cr) const {
+  const PlotGeometry& g = geometry_;
+  const ColourScale& scale = *style_.legend;
+  const double top = g.row(g.plot_height / 2);
+  const double bottom = g.row(-g.plot_height / 2);
+  const double left = g.column(g.plot_width / 2) + 72 * 0.15;
+  constexpr double kBarWidth = 10;
+  cairo_save(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  const double step = (bottom - top) / 256;
+  for (int level = 0; level < 256; ++level) {
+    const Rgb& c = palette_[static_cast<std::size_t>(level)];
+    cairo_set_source_rgb(cr, c[0], c[1], c[2]);
+    cairo_rectangle(cr, left, bottom - (level + 1) * step, kBarWidth, step + (level < 255 ? 0.5 : 0));
+    cairo_fill(cr);
+  }
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_set_source_rgb(cr, ink_, ink_, ink_);
+  cairo_set_line_width(cr, 1);
+  cairo_rectangle(cr, left - 0.5, top - 0.5, kBarWidth + 1, bottom - top + 1);
+  cairo_stroke(cr);
+  select_text_font(cr, 7, false);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  const double text_x = left + kBarWidth + 4;
+  fill_text(cr, legend_value(scale.high), text_x, top + font.ascent, 0);
+  fill_text(cr, legend_value((scale.low + scale.high) / 2), text_x, (top + bottom) / 2 + font.ascent / 2, 0);
+  fill_text(cr, legend_value(scale.low), text_x, bottom, 0);
+  fill_text(cr, scale.unit, left, top - font.descent - 3, 0);
   cairo_restore(cr);
 }
 

@@ -9,12 +9,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "plotter/mplotter/colour_scale.h"
 #include "plotter/mplotter/frame_picture.h"
 #include "plotter/mplotter/point.h"
 #include "plotter/mplotter/rgb_image.h"
@@ -51,6 +54,41 @@ struct SceneStyle {
   double point_size = 5;      // dot area in square points
   double title_fontsize = 8;  // points
   bool invert = false;        // black background and white ink
+  // The research view; off, the scene is the plain movie's.
+  Colormap colormap = Colormap::kGrey;  // the colour of each dot's shade
+  bool lines = false;                   // each dot joined to the one before it in its stroke
+  bool in_air = false;                  // an in-air layer under the ink
+  bool pauses = false;                  // a marker layer over the ink
+  bool pen_tip = false;
+  bool clock = false;
+  Rgb in_air_colour{0.337, 0.706, 0.914};
+  std::optional<ColourScale> legend;    // a colour bar right of the plot area
+};
+
+// The research view's look, shared by the painter and the legend's layout.
+inline constexpr Rgb kPauseColour{213 / 255.0, 94 / 255.0, 0.0};   // Okabe-Ito vermillion
+inline constexpr Rgb kPenTipColour{0.0, 158 / 255.0, 115 / 255.0};  // Okabe-Ito bluish green
+inline constexpr double kLegendWidthInches = 1.0;                  // canvas added for the colour bar
+
+// A mark of the in-air layer: a hover sample (a dot) or a jump line from the lift point to the
+// next touch point, where nothing was recorded in between.
+struct AirMark {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // engine positions; a dot has one position
+  bool line = false;
+  double t = 0;                            // trial time it appears at
+};
+
+// A circle of the marker layer: a pause ended here. Radius in image pixels.
+struct PauseMark {
+  double x = 0, y = 0, radius = 0;
+  double t = 0;
+};
+
+// The pen's position in engine pixels, on the surface or in the air.
+struct PenTip {
+  double x = 0, y = 0;
+  bool on_surface = true;
+  friend bool operator==(const PenTip&, const PenTip&) = default;
 };
 
 struct CairoSurfaceDeleter {
@@ -78,16 +116,30 @@ class Scene {
   //
   // Shown in place: the layer becomes a view of the caller's points (engine positions x, y)
   // and shades, which the caller keeps unchanged and alive while they are shown.
-  void show_dots(std::span<const Point> points, std::span<const std::uint8_t> shades);
+  // With lines, `stroke_starts` (one flag per dot, or none: one stroke) says where a stroke
+  // begins: such a dot is not joined to the one before it.
+  void show_dots(std::span<const Point> points, std::span<const std::uint8_t> shades,
+                 std::span<const std::uint8_t> stroke_starts = {});
   // The shown view grown at its end: the same storage, its first dot_count() dots unchanged.
   // Only the new dots are painted over the kept picture.
-  void extend_dots(std::span<const Point> points, std::span<const std::uint8_t> shades);
+  void extend_dots(std::span<const Point> points, std::span<const std::uint8_t> shades,
+                   std::span<const std::uint8_t> stroke_starts = {});
   // Copied: the scene keeps its own dots.
   void replace_dots(std::span<const Position> positions, std::span<const int> shades);
   // Adds copied dots after the current ones; they are painted over the kept picture.
   void append_dots(std::span<const Position> positions, std::span<const int> shades);
   void clear_dots();
   std::size_t dot_count() const { return dots_.size(); }
+
+  // Research layers, each shown in place from the caller's list like the dots: a list that
+  // only grew (same storage) is painted on incrementally, any other change repaints.
+  void show_air_marks(std::span<const AirMark> marks);
+  void show_pause_marks(std::span<const PauseMark> marks);
+  // Overlays, drawn afresh on every frame: the pen tip and the clock's text.
+  void set_pen_tip(std::optional<PenTip> tip) { pen_tip_ = tip; }
+  void set_clock_text(std::string text) { clock_text_ = std::move(text); }
+  const std::optional<PenTip>& pen_tip() const { return pen_tip_; }
+  const std::string& clock_text() const { return clock_text_; }
 
   // Title item.
   void set_title_text(std::string text);
@@ -118,6 +170,18 @@ class Scene {
   void paint_dots(cairo_t* cr, std::size_t first, std::size_t end) const;
   void paint_title(cairo_t* cr) const;
   void select_title_font(cairo_t* cr) const;
+  // The picture without the layers (background, title, legend; the ink too when unlayered).
+  void paint_base(cairo_t* cr, bool with_ink) const;
+  void paint_air_marks(cairo_t* cr, std::size_t first, std::size_t end) const;
+  void paint_pause_marks(cairo_t* cr, std::size_t first, std::size_t end) const;
+  void paint_overlays(cairo_t* cr) const;
+  void paint_legend(cairo_t* cr) const;
+  void clip_to_plot_area(cairo_t* cr) const;
+  // The layered picture: the base, then each layer composited in order, then the overlays.
+  bool layered_ink() const { return style_.in_air; }
+  bool composed() const { return style_.in_air || style_.pauses || style_.pen_tip || style_.clock; }
+  void compose(cairo_t* out, cairo_surface_t* base, cairo_surface_t* air, cairo_surface_t* ink,
+               cairo_surface_t* markers) const;
 
   PlotGeometry geometry_;
   SceneStyle style_;
@@ -125,6 +189,8 @@ class Scene {
   int height_ = 0;
   double background_ = 1;  // grey level 0..1 of the background
   double ink_ = 0;         // grey level 0..1 of the title and of shade 255
+  std::array<Rgb, 256> palette_{};  // the colour of each shade
+  bool grey_ = true;                // every colour the scene paints is grey
 
   std::span<const Point> dots_;               // the layer: the caller's points or owned_dots_
   std::span<const std::uint8_t> dot_shades_;  // one per dot
@@ -132,11 +198,25 @@ class Scene {
   std::vector<std::uint8_t> owned_shades_;
   std::string title_text_;
   bool title_visible_ = false;
+  std::span<const std::uint8_t> stroke_starts_;
+  std::span<const AirMark> air_marks_;
+  std::span<const PauseMark> pause_marks_;
+  std::optional<PenTip> pen_tip_;
+  std::string clock_text_;
 
   std::vector<std::uint8_t> pixels_;  // the kept picture, with kPictureSlack bytes after it
   int stride_ = 0;
   CairoSurface surface_;
   CairoContext context_;
+  // Layers of a composed picture (transparent ARGB surfaces) and the picture they make.
+  CairoSurface air_layer_, ink_layer_, marker_layer_;
+  CairoContext air_context_, ink_context_, marker_context_;
+  std::vector<std::uint8_t> output_pixels_;
+  CairoSurface output_;
+  CairoContext output_context_;
+  std::size_t painted_air_ = 0, painted_pauses_ = 0;
+  std::optional<PenTip> shown_tip_;
+  std::string shown_clock_;
   std::size_t painted_dots_ = 0;  // dots of the layer already on the kept picture
   bool repaint_ = true;           // the kept picture must be painted from scratch
   bool rendered_ = false;         // render_in_place has handed out the kept picture

@@ -48,6 +48,18 @@ void validate_movie_settings(const MovieSettings& settings) {
   require_not_negative("v_margin", settings.v_margin);
   require_positive("point_size", settings.point_size);
   require_positive("black_pressure", settings.black_pressure);
+  if (!parse_hex_color(settings.in_air_color)) {
+    throw MoviePlotterError("Setting 'in_air_color' must be a colour as #RRGGBB, got \"" + settings.in_air_color +
+                            "\".");
+  }
+  if (settings.pauses_ms) require_positive("pauses_ms", *settings.pauses_ms);
+  if (settings.color_range) {
+    const auto [low, high] = *settings.color_range;
+    if (!std::isfinite(low) || !std::isfinite(high) || !(low < high)) {
+      fail("color_range", "must be two finite numbers, the first below the second",
+           "(" + shortest_text(low) + ", " + shortest_text(high) + ")");
+    }
+  }
 }
 
 }  // namespace vovirido

@@ -31,20 +31,23 @@ std::optional<std::string> milliseconds_warning(const std::string& path, double 
 
 }  // namespace
 
-LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& options, double full_ink_pressure) {
+LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& options, double full_ink_pressure,
+                                bool keep_in_air) {
   const std::string format = detect_format(path, options);
   LoadedTrialFile loaded;
   Dataset& points = loaded.points;
   double median = 0;
   if (format == "points") {
     std::size_t pen_up_rows = 0;
-    points = read_point_file(path, &pen_up_rows);
+    points = read_point_file(path, &pen_up_rows, keep_in_air ? &loaded.in_air : nullptr);
     if (options.changes_points()) {
       const double scale = seconds_per(options.time_unit.value_or(TimeUnit::kSeconds));
-      for (Point& p : points) {
-        p.t *= scale;
-        if (options.swap_xy) std::swap(p.x, p.y);
-        if (options.flip_y) p.y = -p.y;
+      for (Dataset* list : {&points, &loaded.in_air.in_air}) {
+        for (Point& p : *list) {
+          p.t *= scale;
+          if (options.swap_xy) std::swap(p.x, p.y);
+          if (options.flip_y) p.y = -p.y;
+        }
       }
     }
     median = median_interval(points);
@@ -55,7 +58,14 @@ LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& op
     // in full ink where the format records no pressure.
     points.reserve(trial.samples_on_surface());
     for (const RecordedSample& s : trial.samples) {
-      if (!s.on_surface) continue;
+      if (!s.on_surface) {
+        if (keep_in_air) {
+          TrialSamplesInAir& air = loaded.in_air;
+          if (air.lifts.empty() || air.lifts.back() != points.size()) air.lifts.push_back(points.size());
+          air.in_air.push_back({s.x, s.y, 0, s.time});
+        }
+        continue;
+      }
       points.push_back({s.x, s.y, trial.has_pressure ? s.pressure : full_ink_pressure, s.time});
     }
     if (points.empty()) throw MoviePlotterError(path + ": the recording has no samples on the surface");
@@ -68,7 +78,9 @@ LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& op
 }
 
 Dataset MoviePlotter::_load_trial_file(const std::string& path) {
-  LoadedTrialFile loaded = load_trial_file(path, settings_.recordings, settings_.black_pressure);
+  LoadedTrialFile loaded =
+      load_trial_file(path, settings_.recordings, settings_.black_pressure, settings_.research_view());
+  samples_in_air_.push_back(std::move(loaded.in_air));
   trial_readings_.push_back(std::move(loaded.reading));
   recordings_.push_back(std::move(loaded.recording));
   if (loaded.warning) load_warnings_.push_back(std::move(*loaded.warning));

@@ -7,6 +7,7 @@
 
 #include "plotter/mplotter/point.h"
 #include "readers/import_options.h"
+#include "plotter/mplotter/research_view.h"
 #include "readers/recorded_trial.h"
 
 namespace vovirido {
@@ -23,10 +24,13 @@ struct LoadedTrialFile {
   TrialReading reading;
   std::optional<RecordedTrial> recording;  // every sample of a device recording; none for point files
   std::optional<std::string> warning;      // times that are probably milliseconds
+  TrialSamplesInAir in_air;                // when asked for: the in-air samples and pen lifts
 };
 
 // Reads a point file or device recording. Samples of formats without pressure get
 // `full_ink_pressure`. Throws the reader's error naming the file; nothing is kept on failure.
-LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& options, double full_ink_pressure);
+// `keep_in_air` fills LoadedTrialFile::in_air.
+LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& options, double full_ink_pressure,
+                                bool keep_in_air = false);
 
 }  // namespace vovirido

@@ -1,0 +1,120 @@
+// The research view's cost per frame (drawing only, no encoding):
+//  - a 100,000-point trial with every option on: median time per frame over the first and
+//    the last 10% of its draw frames, which must stay flat as the dots pile up;
+//  - the default-size workload (three 10-second trials) with every option off and on.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <vector>
+
+#include "plotter/mplotter/movie_plotter.h"
+#include "plotter/mplotter/scene.h"
+
+namespace vovirido {
+namespace {
+
+class BenchPlotter : public MoviePlotter {
+ public:
+  using MoviePlotter::MoviePlotter;
+  void start_run() {
+    _init_data_to_plot();
+    _setup_figure();
+    last_ind_in_segment_.reset();
+  }
+  FramePicture frame(long long i) { return _paint_frame(static_cast<double>(i) / settings().fps); }
+  const MovieSegment& draw_segment() const { return plt_segments_.front(); }
+  Scene& scene() { return *plt_fig_; }
+  void update_progress_bar(double) override {}
+};
+
+// Handwriting-like loops at 200 Hz whose pressure dips below 0 now and then: the pen lifts
+// and hovers (in-air samples) and writing resumes after pauses.
+Dataset scribble(int n_points) {
+  Dataset points;
+  points.reserve(static_cast<std::size_t>(n_points));
+  for (int k = 0; k < n_points; ++k) {
+    const double t = k / 200.0;
+    const double x = 400 * std::sin(2 * std::numbers::pi * t / 37) + 60 * std::cos(2 * std::numbers::pi * t * 3.1);
+    const double y = 320 * std::sin(2 * std::numbers::pi * t / 23) + 40 * std::sin(2 * std::numbers::pi * t * 2.3);
+    const double z = 40 + 60 * std::sin(2 * std::numbers::pi * t * 0.7);
+    points.push_back({x, y, z, t});
+  }
+  return points;
+}
+
+MovieSettings everything_on() {
+  MovieSettings s;
+  s.in_air = true;
+  s.pauses_ms = 200;
+  s.pen_tip = true;
+  s.lines = true;
+  s.color_by = ColorBy::kSpeed;
+  s.colormap = Colormap::kViridis;
+  s.legend = true;
+  s.clock = true;
+  return s;
+}
+
+void render_movie(benchmark::State& state, const MovieSettings& settings) {
+  BenchPlotter plotter({scribble(2000), scribble(2000), scribble(2000)}, "bench.mp4", settings);
+  long long frames = 0;
+  for (auto _ : state) {
+    plotter.start_run();
+    for (long long i = 0; i <= plotter.plt_total_n_frames(); ++i) {
+      const FramePicture picture = plotter.frame(i);
+      benchmark::DoNotOptimize(picture.pixels);
+      ++frames;
+    }
+  }
+  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+
+void BM_DefaultCanvasOptionsOff(benchmark::State& state) { render_movie(state, {}); }
+void BM_DefaultCanvasEveryOptionOn(benchmark::State& state) { render_movie(state, everything_on()); }
+BENCHMARK(BM_DefaultCanvasOptionsOff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DefaultCanvasEveryOptionOn)->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The cost per frame may grow with the inked area (the layers are composited per pixel, and
+// transparent pixels cost less), never beyond a whole canvas; twice the points show it flat.
+void profile_long_trial(const char* name, const MovieSettings& settings, int kPoints = 100000) {
+  BenchPlotter plotter({scribble(kPoints)}, "bench.mp4", settings);
+  plotter.start_run();
+  const long long n_draw = plotter.draw_segment().n_frames;
+  std::vector<double> ms(static_cast<std::size_t>(n_draw));
+  for (long long i = 0; i < n_draw; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    const FramePicture picture = plotter.frame(i);
+    benchmark::DoNotOptimize(picture.pixels);
+    ms[static_cast<std::size_t>(i)] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  const std::size_t tenth = ms.size() / 10;
+  const std::vector<double> first(ms.begin(), ms.begin() + static_cast<long>(tenth));
+  const std::vector<double> last(ms.end() - static_cast<long>(tenth), ms.end());
+  std::printf("\n%d-point trial, %s: %lld draw frames, %dx%d pixels, %zu dots drawn\n", kPoints, name, n_draw,
+              plotter.scene().width(), plotter.scene().height(), plotter.scene().dot_count());
+  std::printf("  median per frame: first 10%% %.3f ms, last 10%% %.3f ms\n", median(first), median(last));
+}
+
+}  // namespace
+}  // namespace vovirido
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  vovirido::profile_long_trial("every option off", {});
+  vovirido::profile_long_trial("every option on", vovirido::everything_on());
+  vovirido::profile_long_trial("every option on", vovirido::everything_on(), 200000);
+  return 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The colour scale of the ink: which value of each drawn sample a colour shows, the range of
+// values the scale spans, and the colour of each of its 256 levels.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "plotter/mplotter/movie_settings.h"
+#include "plotter/mplotter/point.h"
+
+namespace vovirido {
+
+using Rgb = std::array<double, 3>;  // red, green, blue from 0 to 1
+
+// The colours of the levels 0 to 255 of a colormap; grey runs from `background` (level 0) to
+// `ink` (level 255), the others are the published 256-colour tables.
+std::array<Rgb, 256> colormap_colours(Colormap map, double background, double ink);
+
+struct ColourScale {
+  ColorBy by = ColorBy::kPressure;
+  double low = 0;   // the value of level 0
+  double high = 1;  // the value of level 255
+  std::string unit;  // what the values measure, for the legend
+};
+
+// The value each drawn sample of one trial shows: its pressure; the pen's speed in trajectory
+// units per second (engine distance / `units_to_engine` per second, from the sample before
+// it in its stroke, or to the next one for a stroke's first sample); its progress through the
+// trial from 0 to 1. `stroke_starts` holds one flag per point; empty: one stroke.
+std::vector<double> sample_values(ColorBy by, const Dataset& points, std::span<const std::uint8_t> stroke_starts,
+                                  double units_to_engine);
+
+// The scale over every trial's values: `range` when given, else 0 to black_pressure for
+// pressure, 0 to 1 for time, and the 1st to 99th percentile of all values for speed.
+ColourScale colour_scale(ColorBy by, const std::vector<std::vector<double>>& values,
+                         const std::optional<std::pair<double, double>>& range, double black_pressure);
+
+// The level (0-255) of a value on the scale; values beyond its ends take the end's level.
+std::uint8_t scale_level(const ColourScale& scale, double value);
+
+// The ink shade of a pressure as the plain movie shows it: 255 at black_pressure and above.
+std::uint8_t pressure_shade(double pressure, double black_pressure);
+
+}  // namespace vovirido

@@ -1,0 +1,72 @@
+#pragma once
+// The frame painter: owns the scene every frame is drawn on and what it shows of the current
+// trial, in layers of a fixed order (in-air marks, ink, pause markers, overlays). The dots on
+// screen are a view of the trial's own points with one shade per dot; the research layers are
+// views of lists made once per trial. Each frame only adds to them, so the scene paints the
+// additions onto its kept picture, and the picture is the same as one painted from scratch.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "plotter/mplotter/movie_segment.h"
+#include "plotter/mplotter/point.h"
+#include "plotter/mplotter/research_view.h"
+#include "plotter/mplotter/scene.h"
+
+namespace vovirido {
+
+struct PainterSettings {
+  double black_pressure = 100;         // pressure of the full ink shade (plain shading)
+  std::optional<double> pause_seconds;  // pauses longer than this are marked
+};
+
+class FramePainter {
+ public:
+  FramePainter(const PlotGeometry& geometry, const SceneStyle& style, const PainterSettings& settings);
+
+  Scene& scene() { return *scene_; }
+  const Scene& scene() const { return *scene_; }
+  // The dots on screen and their shades (0-255).
+  std::span<const Point> dots() const { return dots_; }
+  std::span<const std::uint8_t> shades() const { return shades_; }
+  std::optional<int> current_trial() const { return trial_; }
+
+  // Clears the screen for trial `trial` and shows its title (none: no title). `points` is the
+  // trial's dataset and `view` its research view (none: the plain picture); both stay alive
+  // and unchanged while the trial is shown.
+  void start_trial(int trial, const Dataset& points, const TrialView* view, const std::string* title);
+  // Adds dots after those on screen: a run of the trial's points (a view that grows) or others
+  // (kept as copies).
+  void add_points(FrameList points);
+  // Hands the dots to the scene; `only_grew`: the scene shows all but the dots just added.
+  void show_dots(bool only_grew);
+  // The research layers and overlays at trial time `time` of the drawing; `finished`: the
+  // trial's last drawing frame (everything shown).
+  void show_drawing_time(double time, bool finished);
+  // The hold: the finished picture, without the pen tip, its clock at the trial's duration.
+  void show_hold();
+  void blank();
+
+ private:
+  void show_marks_until(double time);
+
+  std::unique_ptr<Scene> scene_;
+  SceneStyle style_;
+  PainterSettings settings_;
+  const Dataset* trial_points_ = nullptr;
+  const TrialView* view_ = nullptr;
+  std::optional<int> trial_;
+  double duration_ = 0;
+  std::span<const Point> dots_;         // a run of the trial's points, or dot_copies_
+  std::vector<std::uint8_t> shades_;    // one per dot
+  std::vector<Point> dot_copies_;       // the dots, when frames came out of order
+  std::vector<std::uint8_t> start_copies_;  // their stroke starts
+  std::vector<AirMark> air_marks_;      // the trial's in-air layer, in time order
+  std::vector<PauseMark> pause_marks_;  // its pause circles, in time order
+};
+
+}  // namespace vovirido

@@ -1,0 +1,57 @@
+#pragma once
+// What the research view draws of each trial besides its ink, in engine positions: its in-air
+// samples, where its strokes begin, its pauses and the colour level of each drawn sample.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "plotter/mplotter/colour_scale.h"
+#include "plotter/mplotter/point.h"
+
+namespace vovirido {
+
+// A trial's samples before normalisation as the research view needs them.
+struct TrialSamplesInAir {
+  Dataset in_air;                     // in-air samples whose positions are numbers, as read
+  std::vector<std::size_t> lifts;     // indices of loaded points that follow a pen lift
+};
+
+// How normalisation placed a trial: engine position = read position * factor - centre, and
+// trial time = read time - start.
+struct TrialPlacement {
+  double factor = 1;
+  double centre_x = 0;
+  double centre_y = 0;
+  double start = 0;
+};
+
+// A pause: the drawn sample where writing resumes, after `seconds` without a drawn sample.
+struct Pause {
+  std::size_t point = 0;
+  double seconds = 0;
+};
+
+struct TrialView {
+  Dataset in_air;                           // shown in-air samples in time order, trial time
+  std::vector<std::uint8_t> stroke_starts;  // per drawn point: 1 where a stroke begins
+  std::vector<Pause> pauses;                // in drawing order
+  std::vector<std::uint8_t> levels;         // per drawn point: its colour level 0-255
+};
+
+// The loaded points of a trial (before normalisation) split into the drawn ones' stroke
+// starts and the in-air samples: loaded samples that are not drawn (pressure 0 or less) are in
+// the air. `drawn` tells, per loaded point, whether normalisation keeps it.
+struct SplitTrial {
+  std::vector<std::uint8_t> stroke_starts;  // per drawn point
+  Dataset in_air;                           // as read, loaded order
+};
+SplitTrial split_loaded_trial(const Dataset& loaded, const std::vector<std::size_t>& lifts);
+
+// The view of one normalised trial. `in_air` holds its in-air samples as read; those between
+// the first and the last drawn sample are placed like the drawn ones and kept.
+TrialView trial_view(const Dataset& drawn, std::vector<std::uint8_t> stroke_starts, const Dataset& in_air,
+                     const TrialPlacement& placement, std::optional<double> pause_seconds);
+
+}  // namespace vovirido
