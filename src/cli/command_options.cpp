@@ -102,7 +102,9 @@ void add_recording_options(CLI::App& app, ImportOptions& r) {
          "Values of a mapped table's pen column that mean the pen is on the surface (default 1)")
       ->type_name("VALUES")
       ->delimiter(',')
-      ->expected(1);
+      // One argument, split at its commas: "1,2" gives two values, the next argument is a trial.
+      ->expected(1, CLI::detail::expected_max_vector_size)
+      ->allow_extra_args(false);
   app.add_option_function<std::string>(
          "--time-unit", [&r](const std::string& text) { r.time_unit = parse_time_unit(text); },
          "Unit of the times in the trial files, instead of the format's own")

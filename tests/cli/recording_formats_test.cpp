@@ -84,5 +84,18 @@ TEST(RecordingFormats, MakesAMovieFromAMappedTable) {
   EXPECT_TRUE(std::filesystem::exists(folder / "m.mp4"));
 }
 
+TEST(RecordingFormats, PenDownTakesSeveralValuesAndLeavesTheTrialsAfterIt) {
+  TrialFolder folder;
+  folder.write("pen.txt", "t;px;py;force;state\n0;0;0;0.5;D\n0.1;5;5;0.6;d\n0.2;9;1;0;U\n0.3;10;0;0.7;D\n");
+  const CommandResult result = run_movie_command(
+      {"--dry-run", "--no-titles", "-o", "m.mp4", "--columns", "x=px,y=py,pressure=force,time=t,pen=state",
+       "--delimiter", ";", "--pen-down", "D,d", "pen.txt"},
+      folder.path());
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  const json trial = json::parse(result.out)["trials"][0];
+  EXPECT_EQ(trial["samples_on_surface"], 3);
+  EXPECT_EQ(trial["samples_in_air"], 1);
+}
+
 }  // namespace
 }  // namespace vovirido::cli_test

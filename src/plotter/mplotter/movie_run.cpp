@@ -32,7 +32,7 @@ void MoviePlotter::plot() {
     encoder_used_.clear();
     write_replay_page(replay_page(), filename_);
     update_progress_bar(100);
-    plt_fig_.reset();
+    _drop_painter();
     return;
   }
 
