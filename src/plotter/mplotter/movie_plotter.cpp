@@ -58,7 +58,6 @@ MoviePlotter::MoviePlotter(std::vector<DatasetSource> data, std::string out_fn, 
   if (std::optional<std::string> problem = frame_size_problem(frame.width_pixels(), frame.height_pixels()))
     throw MoviePlotterError(*problem);
   progress_last_ = -1;
-  plt_segments_.clear();
 }
 
 MoviePlotter::~MoviePlotter() = default;

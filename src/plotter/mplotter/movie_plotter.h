@@ -1,9 +1,12 @@
 #pragma once
-// The movie engine: trials in, one MP4 movie out.
+// The movie engine: trials in, one MP4 movie out. MoviePlotter is the facade over units that
+// each work alone: loading (trial_file_loading.h), normalisation (normalisation.h), the
+// timeline (timeline.h), the scene (scene.h) and the video writer (video_writer.h).
 //
 // Names of the interface, kept as documented:
 //   dataset / ds      one trial's points (x, y, pressure z, time t), normalised at construction
-//   plt_segments_     the timeline: draw, hold and blank stretches with their first frame
+//   plt_segments_     the timeline's segments (Timeline, timeline.h): draw, hold and blank
+//                     stretches with their first frame
 //   plt_fig_          the scene (Scene): canvas, dot layer and title, drawn with Cairo
 //   plt_dots_         the dots on screen: a run of the trial's own points
 //   plt_dot_shades_   one 0-255 shade per dot on screen (0 background, 255 ink)
@@ -24,8 +27,10 @@
 #include "plotter/mplotter/movie_segment.h"
 #include "plotter/mplotter/frame_picture.h"
 #include "plotter/mplotter/movie_settings.h"
+#include "plotter/mplotter/normalisation.h"
 #include "plotter/mplotter/point.h"
 #include "plotter/mplotter/rgb_image.h"
+#include "plotter/mplotter/timeline.h"
 #include "plotter/mplotter/trial_file_loading.h"
 #include "readers/recorded_trial.h"
 
@@ -59,11 +64,6 @@ class UnusablePointFileError : public MoviePlotterError {
 
 // One element of the datasets argument: a point-file path or a point list.
 using DatasetSource = std::variant<std::string, Dataset>;
-
-// How a trial was read: its format and its samples on the surface and in the air.
-
-// Duration of a dataset in seconds: largest time minus smallest time.
-double _ds_duration(const Dataset& dataset);
 
 class MoviePlotter {
  public:
@@ -106,7 +106,9 @@ class MoviePlotter {
   // What loading noticed without failing (times that look like milliseconds), in trial order.
   const std::vector<std::string>& load_warnings() const { return load_warnings_; }
   std::pair<double, double> plot_area_size_pixels() const { return plot_area_size_pixels_; }
-  const std::vector<MovieSegment>& plt_segments() const { return plt_segments_; }
+  const std::vector<MovieSegment>& plt_segments() const { return plt_timeline_.segments(); }
+  // The timeline last laid out (by lay_out_timeline or a run).
+  const Timeline& timeline() const { return plt_timeline_; }
   double plt_total_duration() const { return plt_total_duration_; }
   // Number of the timeline's last frame (F - 1); needs a laid-out timeline.
   long long plt_total_n_frames() const;
@@ -133,10 +135,8 @@ class MoviePlotter {
   // A trial file in any format: a point file as above, or a device recording.
   Dataset _load_trial_file(const std::string& path);
 
-  // Normalisation
+  // Normalisation (normalisation.h)
   void _align_and_rescale_dataset_points();
-  std::pair<std::vector<double>, std::vector<double>> _dataset_dimensions() const;
-  void _rescale_datasets(const std::vector<double>& ds_widths, const std::vector<double>& ds_heights);
   double single_ds_scale_factor(double w, double h) const;
 
   // Timeline
@@ -174,9 +174,9 @@ class MoviePlotter {
   std::vector<std::string> load_warnings_;
   std::pair<double, double> plot_area_size_pixels_{0, 0};
   int progress_last_ = -1;
-  std::vector<MovieSegment> plt_segments_;
-  // Where the last frame's segment was found: frames come in order.
-  mutable std::size_t segment_cursor_ = 0;
+  Timeline plt_timeline_;
+  // The timeline's segments, under their documented name.
+  const std::vector<MovieSegment>& plt_segments_ = plt_timeline_.segments();
 
   // Run state
   double plt_total_duration_ = 0;
