@@ -53,7 +53,7 @@ class FramePlotter : public MoviePlotter {
     return positions;
   }
   std::vector<int> shades() const { return {plt_dot_shades_.begin(), plt_dot_shades_.end()}; }
-  void use_timeline(Timeline timeline) { plt_timeline_ = std::move(timeline); }
+  void use_timeline(Timeline timeline) { timeline_ = std::move(timeline); }
 
   void update_progress_bar(double value) override { progress.push_back(value); }
   std::vector<double> progress;

@@ -62,9 +62,6 @@ class UnusablePointFileError : public MoviePlotterError {
   using MoviePlotterError::MoviePlotterError;
 };
 
-// One element of the datasets argument: a point-file path or a point list.
-using DatasetSource = std::variant<std::string, Dataset>;
-
 class MoviePlotter {
  public:
   // Loads the point files, validates the settings and normalises every trial. Point lists
@@ -106,9 +103,9 @@ class MoviePlotter {
   // What loading noticed without failing (times that look like milliseconds), in trial order.
   const std::vector<std::string>& load_warnings() const { return load_warnings_; }
   std::pair<double, double> plot_area_size_pixels() const { return plot_area_size_pixels_; }
-  const std::vector<MovieSegment>& plt_segments() const { return plt_timeline_.segments(); }
+  const std::vector<MovieSegment>& plt_segments() const { return timeline_.segments(); }
   // The timeline last laid out (by lay_out_timeline or a run).
-  const Timeline& timeline() const { return plt_timeline_; }
+  const Timeline& timeline() const { return timeline_; }
   double plt_total_duration() const { return plt_total_duration_; }
   // Number of the timeline's last frame (F - 1); needs a laid-out timeline.
   long long plt_total_n_frames() const;
@@ -173,13 +170,14 @@ class MoviePlotter {
   std::vector<std::optional<RecordedTrial>> recordings_;
   std::vector<std::string> load_warnings_;
   std::pair<double, double> plot_area_size_pixels_{0, 0};
-  int progress_last_ = -1;
-  Timeline plt_timeline_;
+  int last_progress_percent_ = -1;  // the whole percentage the bar shows; -1 before a run
+  Timeline timeline_;
   // The timeline's segments, under their documented name.
-  const std::vector<MovieSegment>& plt_segments_ = plt_timeline_.segments();
+  const std::vector<MovieSegment>& plt_segments_ = timeline_.segments();
 
   // Run state
   double plt_total_duration_ = 0;
+  // The frame of the draw segment last drawn, counted from its first frame; absent: none yet.
   std::optional<long long> last_ind_in_segment_;
   std::unique_ptr<Scene> plt_fig_;  // the scene: canvas, dot layer and title item
   // The dots on screen: a run of the trial's own points, or plt_dot_copies_ when frames came
