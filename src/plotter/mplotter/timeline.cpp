@@ -167,14 +167,14 @@ std::vector<FrameList> MoviePlotter::_dataset_to_segment(const Dataset& dataset)
 }
 
 double MoviePlotter::_init_data_to_plot() {
-  plt_timeline_ = Timeline(datasets_, settings_);
-  return plt_timeline_.total_duration();
+  timeline_ = Timeline(datasets_, settings_);
+  return timeline_.total_duration();
 }
 
 const MovieSegment& MoviePlotter::_find_segment_for_frame(long long frame_num) const {
-  return plt_timeline_.segment_for_frame(frame_num);
+  return timeline_.segment_for_frame(frame_num);
 }
 
-long long MoviePlotter::plt_total_n_frames() const { return plt_timeline_.last_frame(); }
+long long MoviePlotter::plt_total_n_frames() const { return timeline_.last_frame(); }
 
 }  // namespace vovirido
