@@ -55,7 +55,7 @@ void check_timeline(TimelineProbe& engine) {
   for (const auto& segment : engine.plt_segments()) {
     FUZZ_CHECK(segment.frame1 == next_frame && segment.n_frames >= 0);
     next_frame += segment.n_frames;
-    if (segment.kind == "draw") {
+    if (segment.kind == vovirido::SegmentKind::kDraw) {
       FUZZ_CHECK(static_cast<long long>(segment.data.size()) == segment.n_frames);
       for (const auto& frame : segment.data) scheduled += frame.size();
     }

@@ -5,19 +5,12 @@
 #include <limits>
 #include <system_error>
 
+#include "text_edits.h"
+
 namespace vovirido {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view trim_spaces(std::string_view text) {
-  std::size_t first = 0;
-  while (first < text.size() && is_space(text[first])) ++first;
-  std::size_t last = text.size();
-  while (last > first && is_space(text[last - 1])) --last;
-  return text.substr(first, last - first);
-}
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -97,7 +90,7 @@ bool read_short_plain_decimal(std::string_view body, double& value) {
 }  // namespace
 
 std::optional<double> parse_real(std::string_view text) {
-  if (!text.empty() && (is_space(text.front()) || is_space(text.back()))) text = trim_spaces(text);
+  if (!text.empty() && (is_blank(text.front()) || is_blank(text.back()))) text = trimmed(text);
   bool negative = false;
   std::string_view body = text;
   if (!body.empty() && (body[0] == '+' || body[0] == '-')) {
@@ -131,7 +124,7 @@ std::optional<double> parse_real(std::string_view text) {
 }
 
 std::optional<std::int64_t> parse_whole(std::string_view text) {
-  if (!text.empty() && (is_space(text.front()) || is_space(text.back()))) text = trim_spaces(text);
+  if (!text.empty() && (is_blank(text.front()) || is_blank(text.back()))) text = trimmed(text);
   bool negative = false;
   std::string_view digits = text;
   if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {

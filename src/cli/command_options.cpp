@@ -3,39 +3,37 @@
 #include <cmath>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "plotter/mplotter/movie_formats.h"
+#include "plotter/mplotter/settings_validation.h"
 #include "readers/import_options.h"
 #include "version.h"
 
 namespace vovirido::cli {
 namespace {
 
-// The engine checks no setting, so the command keeps each one in the range the engine needs.
-// CLI11's own range validators let "nan" through; these reject every non-finite value.
-CLI::Validator finite_number(const char* description, bool (*accept)(double)) {
+// A validator for a number setting within the engine's limit for it. CLI11's own range
+// validators let "nan" through; these reject every non-finite value.
+CLI::Validator within(const SettingLimit& limit) {
   return CLI::Validator(
-      [accept, description](std::string& text) -> std::string {
+      [&limit](std::string& text) -> std::string {
         double value = 0;
         if (!CLI::detail::lexical_cast(text, value)) return "Value " + text + " is not a number";
-        if (!std::isfinite(value) || !accept(value)) {
-          return "Value " + text + " is not " + description;
-        }
+        if (!limit.admits(value)) return "Value " + text + " is not " + std::string(limit.description);
         return {};
       },
       "");
 }
 
+// The validator of the engine's setting `name` (settings_validation.h).
+CLI::Validator setting_check(std::string_view name) { return within(setting_limit(name)); }
+
 }  // namespace
 
-const CLI::Validator kPositive =
-    finite_number("a finite number greater than 0", [](double v) { return v > 0; });
+const CLI::Validator kPositive = within(kPositiveSetting);
 
 namespace {
-
-const CLI::Validator kNonNegative =
-    finite_number("a finite number of 0 or more", [](double v) { return v >= 0; });
-const CLI::Validator kFinite = finite_number("a finite number", [](double) { return true; });
 
 // A shell glob after -o, such as "-o p01/*.csv", must not turn a trial file into a movie;
 // the output's extension picks the movie's format.
@@ -156,7 +154,7 @@ void add_research_options(CLI::App& app, MovieSettings& s) {
          "1st to 99th percentile of all trials for speed, 0 to 1 for time")
       ->type_name("MIN MAX")
       ->expected(2)
-      ->check(kFinite);
+      ->check(within(kAnyFiniteSetting));
   app.add_flag("--legend", s.legend, "A colour bar with its values beside the plot area (widens the canvas)");
   app.add_flag("--clock", s.clock, "The trial's elapsed time in a corner while it is drawn and held");
 }
@@ -182,14 +180,14 @@ void add_command_options(CLI::App& app, CommandOptions& options) {
 
   MovieSettings& s = options.settings;
   app.add_option("--speedup-factor", s.speedup_factor, "Playback speed factor")
-      ->check(kPositive);
+      ->check(setting_check("speedup_factor"));
   app.add_option("--end-of-dataset-delay", s.end_of_dataset_delay,
                  "Seconds (at speed 1) to hold each finished trial; none when not above 0")
-      ->check(kFinite);
+      ->check(setting_check("end_of_dataset_delay"));
   app.add_option("--inter-dataset-delay", s.inter_dataset_delay,
                  "Seconds (at speed 1) of blank screen between trials; none when not above 0")
-      ->check(kFinite);
-  app.add_option("--fps", s.fps, "Frames per second")->check(kPositive);
+      ->check(setting_check("inter_dataset_delay"));
+  app.add_option("--fps", s.fps, "Frames per second")->check(setting_check("fps"));
   add_picture_options(app, s, options.title_format, options.no_titles);
   app.add_flag("-q,--quiet", options.quiet, "No progress bar and no closing line on standard output");
   app.add_flag("--dry-run", options.dry_run,
@@ -197,24 +195,24 @@ void add_command_options(CLI::App& app, CommandOptions& options) {
 }
 
 void add_picture_options(CLI::App& app, MovieSettings& s, std::string& title_format, bool& no_titles) {
-  app.add_option("--point-size", s.point_size, "Dot area in square points")->check(kPositive);
+  app.add_option("--point-size", s.point_size, "Dot area in square points")->check(setting_check("point_size"));
   app.add_option("--black-pressure", s.black_pressure, "Pressure that gives the full ink shade")
-      ->check(kPositive);
+      ->check(setting_check("black_pressure"));
   app.add_flag("--invert", s.invert, "White dots and title on a black background");
   app.add_option("--plot-area-max-size", s.plot_area_max_size,
                  "Largest plot area, width and height in inches")
       ->type_name("W H")
-      ->check(kPositive);
+      ->check(setting_check("plot_area_max_size"));
   app.add_option("--title-fontsize", s.title_fontsize, "Title font size in points")
-      ->check(kNonNegative);
-  app.add_option("--scale", s.scale, "Engine pixels per trajectory unit")->check(kPositive);
+      ->check(setting_check("title_fontsize"));
+  app.add_option("--scale", s.scale, "Engine pixels per trajectory unit")->check(setting_check("scale"));
   app.add_option("--inner-margin", s.inner_margin,
                  "Engine pixels added on each side of the plot area")
-      ->check(kNonNegative);
+      ->check(setting_check("inner_margin"));
   app.add_option("--h-margin", s.h_margin, "Inches left and right of the plot area")
-      ->check(kNonNegative);
+      ->check(setting_check("h_margin"));
   app.add_option("--v-margin", s.v_margin, "Inches below the plot area and above the title")
-      ->check(kNonNegative);
+      ->check(setting_check("v_margin"));
 
   app.add_option("--title-format", title_format,
                  "Title of each trial; {column} takes that column of the trials.csv beside the "

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "csv_reader.h"
@@ -206,17 +207,26 @@ RecordedTrial read_recording(const std::filesystem::path& path, std::string_view
   throw RecordingError(path.string() + ": \"" + std::string(format) + "\" is not a recording format");
 }
 
-double median_sample_interval(const RecordedTrial& trial) {
-  std::vector<double> intervals;
-  intervals.reserve(trial.samples.size());
-  for (std::size_t i = 1; i < trial.samples.size(); ++i) {
-    const double step = trial.samples[i].time - trial.samples[i - 1].time;
-    if (step > 0) intervals.push_back(step);
+double median_positive_step(std::vector<double> times) {
+  // The positive steps overwrite the times in place: step k is written at or before time k - 1,
+  // which is read no more. A trial of millions of samples needs no second list.
+  std::size_t steps = 0;
+  for (std::size_t i = 1; i < times.size(); ++i) {
+    const double step = times[i] - times[i - 1];
+    if (step > 0) times[steps++] = step;
   }
-  if (intervals.empty()) return 0;
-  const auto middle = intervals.begin() + static_cast<std::ptrdiff_t>(intervals.size() / 2);
-  std::nth_element(intervals.begin(), middle, intervals.end());
+  if (steps == 0) return 0;
+  times.resize(steps);
+  const auto middle = times.begin() + static_cast<std::ptrdiff_t>(steps / 2);
+  std::nth_element(times.begin(), middle, times.end());
   return *middle;
+}
+
+double median_sample_interval(const RecordedTrial& trial) {
+  std::vector<double> times;
+  times.reserve(trial.samples.size());
+  for (const RecordedSample& sample : trial.samples) times.push_back(sample.time);
+  return median_positive_step(std::move(times));
 }
 
 }  // namespace vovirido

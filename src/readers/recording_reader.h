@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "readers/import_options.h"
 #include "readers/recorded_trial.h"
@@ -25,5 +26,7 @@ RecordedTrial read_recording(const std::filesystem::path& path, std::string_view
 
 // The median of the positive intervals between successive sample times; 0 without any.
 double median_sample_interval(const RecordedTrial& trial);
+// The same for times in order of recording, worked out in the vector given.
+double median_positive_step(std::vector<double> times);
 
 }  // namespace vovirido

@@ -6,6 +6,7 @@
 
 #include "csv_reader.h"
 #include "readers/reader_support.h"
+#include "text_edits.h"
 
 namespace vovirido::readers {
 namespace {
@@ -36,13 +37,8 @@ TableLayout layout_of(std::string_view format, const std::string& source, const 
 }
 
 bool same_name(std::string_view a, std::string_view b) {
-  auto trim = [](std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-  };
-  a = trim(a);
-  b = trim(b);
+  a = trimmed(a);
+  b = trimmed(b);
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char l, char r) {
     return std::tolower(static_cast<unsigned char>(l)) == std::tolower(static_cast<unsigned char>(r));
   });

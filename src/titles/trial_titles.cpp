@@ -9,6 +9,7 @@
 
 #include "csv_reader.h"
 #include "number_text.h"
+#include "text_edits.h"
 #include "utf8_text.h"
 #include "titles/title_number_format.h"
 
@@ -43,18 +44,6 @@ std::size_t replaced_length(const std::string& text, std::string_view from, std:
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + from.size()))
     length = length - from.size() + to.size();
   return length;
-}
-
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  std::string result;
-  std::size_t copied_up_to = 0;
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + from.size())) {
-    result.append(text, copied_up_to, at - copied_up_to);
-    result.append(to);
-    copied_up_to = at + from.size();
-  }
-  result.append(text, copied_up_to);
-  text = std::move(result);
 }
 
 // One trials.csv, read once for all the trials of its folder and only as far as the rows
@@ -182,20 +171,10 @@ GeneratedTitles generate_titles_for_files(const std::vector<std::string>& input_
 }  // namespace vovirido
 
 namespace vovirido {
-namespace {
-
-std::string trimmed(const std::string& text) {
-  const char* blanks = " \t\n\r\f\v";
-  const std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-}  // namespace
 
 GeneratedTitles titles_from_typed_format(const std::vector<std::string>& input_files,
                                          const std::string& typed_format) {
-  const std::string title_format = trimmed(typed_format);
+  const std::string title_format(trimmed(typed_format));
   bool all_files = true;
   for (const std::string& file : input_files) all_files = all_files && !file.empty();
   if (all_files) return generate_titles_for_files(input_files, title_format);

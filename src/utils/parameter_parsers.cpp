@@ -5,6 +5,7 @@
 #include <string>
 
 #include "number_text.h"
+#include "text_edits.h"
 #include "utils/message_pattern.h"
 #include "utils/real_text.h"
 
@@ -16,14 +17,6 @@ constexpr std::string_view kWholeNumberPattern =
 constexpr std::string_view kRealNumberPattern =
     "Invalid parameter {:} in {:}: expecting a real number, got \"{:}\"";
 constexpr std::string_view kYesNoPattern = "Invalid parameter {:} in {:}: expecting yes/no, got \"{:}\"";
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 bool equals_ignoring_case(std::string_view text, std::string_view lower_case_word) {
   if (text.size() != lower_case_word.size()) return false;

@@ -42,7 +42,7 @@ class HoldPlotter : public MoviePlotter {
     for (long long n = 0; n <= plt_total_n_frames(); ++n) {
       RgbImage frame = _generate_frame(static_cast<double>(n) / settings().fps);
       const MovieSegment& segment = _find_segment_for_frame(n);
-      if (segment.kind == "hold" && segment.frame1 == n) holds.push_back(std::move(frame));
+      if (segment.kind == SegmentKind::kHold && segment.frame1 == n) holds.push_back(std::move(frame));
     }
     return holds;
   }

@@ -30,7 +30,7 @@ class HoldFramePlotter : public MoviePlotter {
     for (long long i = 0; i <= plt_total_n_frames(); ++i) {
       RgbImage frame = _generate_frame(static_cast<double>(i) / settings().fps);
       for (const MovieSegment& s : plt_segments_) {
-        if (s.kind == "hold" && s.frame1 == i) holds.push_back(frame);
+        if (s.kind == SegmentKind::kHold && s.frame1 == i) holds.push_back(frame);
       }
     }
     return holds;

@@ -42,7 +42,7 @@ class FramePlotter : public MoviePlotter {
   }
   const MovieSegment& segment(const std::string& kind, int ds_num) const {
     for (const MovieSegment& s : plt_segments_) {
-      if (s.kind == kind && s.ds_num == ds_num) return s;
+      if (to_string(s.kind) == kind && s.ds_num == ds_num) return s;
     }
     throw std::logic_error("no " + kind + " segment for trial " + std::to_string(ds_num));
   }
@@ -53,7 +53,7 @@ class FramePlotter : public MoviePlotter {
     return positions;
   }
   std::vector<int> shades() const { return {plt_dot_shades_.begin(), plt_dot_shades_.end()}; }
-  std::vector<MovieSegment>& segments() { return plt_segments_; }
+  void use_timeline(Timeline timeline) { timeline_ = std::move(timeline); }
 
   void update_progress_bar(double value) override { progress.push_back(value); }
   std::vector<double> progress;
@@ -220,12 +220,13 @@ TEST(FrameGeneration, TooFewTitlesFailWhenTheUntitledTrialStarts) {
 TEST(FrameGeneration, UnknownSegmentKindFails) {
   FramePlotter plotter({looping_stroke(0.5)}, "out.mp4");
   plotter.start_run();
-  plotter.segments() = {MovieSegment{"pause", 0, {}, 3, 0}};
+  // A kind no timeline makes, as a damaged segment would hold.
+  plotter.use_timeline(Timeline({MovieSegment{static_cast<SegmentKind>(7), 0, {}, 3, 0}}, 0.15));
   try {
     plotter.frame(1);
     FAIL() << "expected a failure";
   } catch (const MoviePlotterError& e) {
-    EXPECT_STREQ(e.what(), "Unknown segment kind: pause");
+    EXPECT_STREQ(e.what(), "Unknown segment kind: 7");
   }
 }
 

@@ -118,5 +118,37 @@ TEST(Normalisation, AllPointsAtOnePositionLieAtTheCentre) {
   EXPECT_EQ(positions(plotter.datasets()[1]), (Positions{{0, 0}, {0, 0}}));
 }
 
+// The normalisation step as a function of its own: trials in, trials and plot area out.
+TEST(NormalisationFunction, GivesTheEnginesTrialsAndPlotArea) {
+  const std::vector<Dataset> trials{kFirstTrial, trial({{0, 0}, {20, 40}})};
+  for (const bool same_scale : {false, true}) {
+    const NormalisedTrials normalised = normalise_trials(trials, {.same_scale = same_scale});
+    const MoviePlotter plotter({kFirstTrial, trial({{0, 0}, {20, 40}})}, "out.mp4", {.same_scale = same_scale});
+    EXPECT_EQ(normalised.plot_area_size_pixels, std::make_pair(130.0, 80.0));
+    EXPECT_EQ(normalised.trials, plotter.datasets()) << same_scale;
+  }
+  // One scale for all: the wide trial limits both (130 / 100), so the tall one stays smaller.
+  const NormalisedTrials same = normalise_trials(trials, {.same_scale = true});
+  EXPECT_EQ(positions(same.trials[1]), (Positions{{-13, -26}, {13, 26}}));
+}
+
+TEST(NormalisationFunction, NamesTheTrialThatHasNothingToDraw) {
+  const std::vector<Dataset> trials{kFirstTrial, Dataset{{1, 1, 0, 0}, {2, 2, 50, -1}}};
+  try {
+    normalise_trials(trials, {}, {"a.csv", "b.csv"});
+    FAIL() << "no failure";
+  } catch (const MoviePlotterError& e) {
+    EXPECT_STREQ(e.what(), "Trial #1 (b.csv) has no sample with time >= 0 and pressure > 0, so nothing of it can be drawn.");
+  }
+}
+
+TEST(BoundingBox, HoldsEveryPoint) {
+  const BoundingBox box = bounding_box(trial({{3, -1}, {-2, 4}, {0, 0}}));
+  EXPECT_EQ((std::vector<double>{box.min_x, box.max_x, box.min_y, box.max_y}), (std::vector<double>{-2, 3, -1, 4}));
+  EXPECT_EQ(box.width(), 5);
+  EXPECT_EQ(box.height(), 5);
+  EXPECT_EQ(bounding_box(trial({{7, 8}})).width(), 0);
+}
+
 }  // namespace
 }  // namespace vovirido

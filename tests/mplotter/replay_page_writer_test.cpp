@@ -69,7 +69,7 @@ TEST_P(ReplayPageRoundTrip, DecodesToTheEnginesLaidOutDots) {
   ASSERT_EQ(data["timeline"].size(), segments.size());
   const double fps = settings.fps;
   for (std::size_t k = 0; k < segments.size(); ++k) {
-    EXPECT_EQ(data["timeline"][k]["kind"], segments[k].kind);
+    EXPECT_EQ(data["timeline"][k]["kind"], to_string(segments[k].kind));
     EXPECT_EQ(data["timeline"][k]["trial"], segments[k].ds_num);
     EXPECT_DOUBLE_EQ(data["timeline"][k]["start"], segments[k].frame1 / fps);
     EXPECT_DOUBLE_EQ(data["timeline"][k]["end"], (segments[k].frame1 + segments[k].n_frames) / fps);

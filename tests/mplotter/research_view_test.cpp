@@ -75,7 +75,7 @@ class ResearchPlotter : public MoviePlotter {
   }
   const MovieSegment& segment(const std::string& kind) const {
     for (const MovieSegment& s : plt_segments_)
-      if (s.kind == kind) return s;
+      if (to_string(s.kind) == kind) return s;
     throw std::logic_error("no " + kind + " segment");
   }
 };

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plotter/mplotter/movie_plotter.h"
@@ -44,7 +45,7 @@ std::ostream& operator<<(std::ostream& os, const SegmentView& s) {
 
 std::vector<SegmentView> segments_of(const MoviePlotter& plotter) {
   std::vector<SegmentView> views;
-  for (const MovieSegment& s : plotter.plt_segments()) views.push_back({s.kind, s.ds_num, s.frame1, s.n_frames});
+  for (const MovieSegment& s : plotter.plt_segments()) views.push_back({std::string(to_string(s.kind)), s.ds_num, s.frame1, s.n_frames});
   return views;
 }
 
@@ -166,12 +167,12 @@ TEST(Timeline, HoldCarriesTheLastFrameList) {
 TEST(Timeline, FindsTheSegmentOfEveryFrameAndRejectsOthers) {
   TimelinePlotter plotter({stroke_lasting(1.0), stroke_lasting(0.5)}, "out.mp4");
   plotter._init_data_to_plot();
-  EXPECT_EQ(plotter._find_segment_for_frame(0).kind, "draw");
-  EXPECT_EQ(plotter._find_segment_for_frame(19).kind, "draw");
-  EXPECT_EQ(plotter._find_segment_for_frame(20).kind, "hold");
-  EXPECT_EQ(plotter._find_segment_for_frame(33).kind, "blank");
+  EXPECT_EQ(to_string(plotter._find_segment_for_frame(0).kind), "draw");
+  EXPECT_EQ(to_string(plotter._find_segment_for_frame(19).kind), "draw");
+  EXPECT_EQ(to_string(plotter._find_segment_for_frame(20).kind), "hold");
+  EXPECT_EQ(to_string(plotter._find_segment_for_frame(33).kind), "blank");
   EXPECT_EQ(plotter._find_segment_for_frame(34).ds_num, 1);
-  EXPECT_EQ(plotter._find_segment_for_frame(53).kind, "hold");
+  EXPECT_EQ(to_string(plotter._find_segment_for_frame(53).kind), "hold");
   for (long long frame : {-1LL, 54LL}) {
     try {
       plotter._find_segment_for_frame(frame);
@@ -215,6 +216,57 @@ TEST(Timeline, LayingOutAgainGivesTheSameTimeline) {
   const auto first = segments_of(plotter);
   plotter._init_data_to_plot();
   EXPECT_EQ(segments_of(plotter), first);
+}
+
+// The timeline as a value of its own, built from trials and settings without an engine.
+TEST(TimelineValue, LaysOutTrialsAndFindsFramesInAnyOrder) {
+  const std::vector<Dataset> trials{stroke_lasting(1.0), stroke_lasting(0.5)};
+  const Timeline timeline(trials, MovieSettings{});
+  EXPECT_DOUBLE_EQ(timeline.total_duration(), 1.0 + 0.5 + 0.2 + 0.5 + 0.5);
+  EXPECT_EQ(timeline.last_frame(), 53);
+  ASSERT_EQ(timeline.segments().size(), 5u);
+  EXPECT_EQ(timeline.segments()[3].data.front().data(), trials[1].data());  // points into the trial
+  // Backwards and far jumps find the same segments as frames in order.
+  const std::pair<long long, SegmentKind> lookups[] = {{53, SegmentKind::kHold},  {0, SegmentKind::kDraw},
+                                                        {33, SegmentKind::kBlank}, {20, SegmentKind::kHold},
+                                                        {34, SegmentKind::kDraw},  {19, SegmentKind::kDraw}};
+  for (const auto& [frame, kind] : lookups) {
+    const MovieSegment& segment = timeline.segment_for_frame(frame);
+    EXPECT_EQ(segment.kind, kind) << frame;
+    EXPECT_TRUE(segment.frame1 <= frame && frame < segment.frame1 + segment.n_frames) << frame;
+  }
+  EXPECT_DOUBLE_EQ(Timeline(trials, {.speedup_factor = 2}).total_duration(), 1.35);
+}
+
+TEST(TimelineValue, EmptyTimelineHasNoFrame) {
+  const Timeline timeline;
+  EXPECT_EQ(timeline.last_frame(), -1);
+  EXPECT_EQ(timeline.total_duration(), 0);
+  try {
+    timeline.segment_for_frame(0);
+    FAIL() << "frame 0 was found";
+  } catch (const MoviePlotterError& e) {
+    EXPECT_STREQ(e.what(), "Frame #0 is out of range.");
+  }
+}
+
+TEST(TimelineValue, FramesForSecondsRoundUpAndRefuseAbsurdLengths) {
+  EXPECT_EQ(Timeline::frames_for_seconds(0.5, 20), 10);
+  EXPECT_EQ(Timeline::frames_for_seconds(0.51, 20), 11);
+  EXPECT_EQ(Timeline::frames_for_seconds(0, 20), 0);
+  try {
+    Timeline::frames_for_seconds(1e7, 20);
+    FAIL() << "no failure";
+  } catch (const MoviePlotterError& e) {
+    EXPECT_STREQ(e.what(), "1e+07 seconds of movie would need more than 10000000 frames; are the times in seconds?");
+  }
+}
+
+TEST(SegmentKindText, EachKindHasItsText) {
+  EXPECT_EQ(to_string(SegmentKind::kDraw), "draw");
+  EXPECT_EQ(to_string(SegmentKind::kHold), "hold");
+  EXPECT_EQ(to_string(SegmentKind::kBlank), "blank");
+  EXPECT_EQ(to_string(static_cast<SegmentKind>(7)), "unknown");
 }
 
 }  // namespace

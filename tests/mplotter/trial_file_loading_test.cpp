@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -96,6 +97,38 @@ TEST_F(TrialFileLoading, ARecordingWithoutSamplesOnTheSurfaceFailsWholly) {
     FAIL();
   } catch (const MoviePlotterError& error) {
     EXPECT_EQ(std::string(error.what()), hover + ": the recording has no samples on the surface");
+  }
+}
+
+// The loading unit alone: a source, path or point list, in; a trial out.
+TEST_F(TrialFileLoading, LoadTrialTakesOverAPointListAndReadsAPath) {
+  Dataset points{{1, 2, 50, 0}, {3, 4, 60, 0.01}};
+  const Point* storage = points.data();
+  LoadedTrialFile from_list = trial_from_source(DatasetSource(std::move(points)), 0, {}, 100);
+  EXPECT_EQ(from_list.points.data(), storage);  // moved, not copied
+  EXPECT_EQ(from_list.reading.format, "points");
+  EXPECT_EQ(from_list.reading.samples_on_surface, 2u);
+  EXPECT_FALSE(from_list.recording);
+
+  const std::string path = write("a.csv", "x,y,pressure,time\n1,2,50,0\n3,4,60,0.01\n");
+  const LoadedTrialFile from_file = trial_from_source(DatasetSource(path), 0, {}, 100);
+  EXPECT_EQ(from_file.points, (Dataset{{1, 2, 50, 0}, {3, 4, 60, 0.01}}));
+
+  struct Case {
+    Dataset points;
+    std::string message;
+  };
+  const Case failures[] = {
+      {{}, "Each dataset must contain at least one Point."},
+      {{{0, 0, 1, 0}, {0, 0, 1, std::nan("")}}, "Trial #3, point #1: t (time) is not a finite number (nan)."},
+  };
+  for (const Case& c : failures) {
+    try {
+      trial_from_source(DatasetSource(c.points), 3, {}, 100);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const MoviePlotterError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
   }
 }
 

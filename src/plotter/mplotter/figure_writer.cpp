@@ -19,6 +19,7 @@
 #include "plotter/mplotter/scene.h"
 #include "plotter/mplotter/temp_output_file.h"
 #include "plotter/mplotter/video_writer.h"
+#include "text_edits.h"
 
 namespace vovirido {
 namespace {
@@ -46,11 +47,6 @@ FigureFormat format_of(const std::string& output) {
   if (extension == ".svg") return FigureFormat::kSvg;
   if (extension == ".png") return FigureFormat::kPng;
   throw FigureRequestError("The figure file must end in .pdf, .svg or .png: " + in_quotes(output) + " does not.");
-}
-
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
 }
 
 std::string padded_number(std::size_t number, std::size_t last) {

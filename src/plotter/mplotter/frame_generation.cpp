@@ -17,7 +17,7 @@ const MovieSegment* draw_segment_of(const std::vector<MovieSegment>& segments, c
   for (auto k = static_cast<std::size_t>(&later - segments.data()) + 1; k-- > 0;) {
     const MovieSegment& segment = segments[k];
     if (segment.ds_num != later.ds_num) break;
-    if (segment.kind == "draw") return &segment;
+    if (segment.kind == SegmentKind::kDraw) return &segment;
   }
   return nullptr;
 }
@@ -42,19 +42,19 @@ long long MoviePlotter::_update_figure_for_frame(double t) {
   if (!plt_painter_) throw MoviePlotterError("The canvas is not set up.");
   const auto n = static_cast<long long>(round_half_even(t * settings_.fps));
   const MovieSegment& segment = _find_segment_for_frame(n);
-  if (segment.kind == "draw") {
+  if (segment.kind == SegmentKind::kDraw) {
     _plot_point(segment, n);
-  } else if (segment.kind == "hold") {
+  } else if (segment.kind == SegmentKind::kHold) {
     // A trial of duration 0 has no draw frames; its hold shows it finished all the same.
     const MovieSegment* draw = draw_segment_of(plt_segments_, segment);
     if (draw && draw->n_frames == 0 && plt_current_trial_ != segment.ds_num) {
       _start_trial_without_frames(segment.ds_num);
     }
     plt_painter_->show_hold();
-  } else if (segment.kind == "blank") {
+  } else if (segment.kind == SegmentKind::kBlank) {
     _set_blank_frame();
   } else {
-    throw MoviePlotterError("Unknown segment kind: " + segment.kind);
+    throw MoviePlotterError("Unknown segment kind: " + std::to_string(static_cast<int>(segment.kind)));
   }
   return n;
 }

@@ -13,7 +13,7 @@ using json = nlohmann::ordered_json;
 json timeline_json(const std::vector<MovieSegment>& segments) {
   json timeline = json::array();
   for (const MovieSegment& segment : segments) {
-    timeline.push_back({{"kind", segment.kind},
+    timeline.push_back({{"kind", to_string(segment.kind)},
                         {"ds_num", segment.ds_num},
                         {"frame1", segment.frame1},
                         {"n_frames", segment.n_frames}});
@@ -55,7 +55,9 @@ json trials_json(const MoviePlotter& plotter, const std::vector<std::string>& so
 nlohmann::ordered_json make_movie_plan(MoviePlotter& plotter, const std::vector<std::string>& sources,
                                        const std::optional<std::vector<std::string>>& titles,
                                        const std::vector<std::string>& warnings) {
-  const double total_duration = plotter.lay_out_timeline();
+  plotter.lay_out_timeline();
+  const Timeline& timeline = plotter.timeline();
+  const double total_duration = timeline.total_duration();
   const MovieSettings& settings = plotter.settings();
   const CanvasLayout layout = plotter.canvas_layout();
   // The scene turns the canvas inches into whole, even image pixels; only the size matters here.
@@ -73,8 +75,8 @@ nlohmann::ordered_json make_movie_plan(MoviePlotter& plotter, const std::vector<
         {"height_px", frame.height_pixels()}}},
       {"total_duration", total_duration},
       // As many frames as the video writer would ask for in a run.
-      {"frames", movie_frame_count(total_duration, settings.fps, plotter.plt_total_n_frames() + 1)},
-      {"timeline", timeline_json(plotter.plt_segments())},
+      {"frames", movie_frame_count(total_duration, settings.fps, timeline.last_frame() + 1)},
+      {"timeline", timeline_json(timeline.segments())},
       {"trials", trials_json(plotter, sources, titles)},
       {"warnings", warnings},
   };

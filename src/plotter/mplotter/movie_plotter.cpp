@@ -14,25 +14,6 @@
 #include "utf8_text.h"
 
 namespace vovirido {
-namespace {
-
-// A point list given by the caller must hold drawable numbers: a NaN or an infinity would
-// turn every normalised position of its trial into NaN.
-void check_points_are_finite(const Dataset& points, std::size_t trial) {
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const Point& p = points[i];
-    const std::pair<std::string_view, double> fields[] = {
-        {"x", p.x}, {"y", p.y}, {"z (pressure)", p.z}, {"t (time)", p.t}};
-    for (const auto& [name, value] : fields) {
-      if (!std::isfinite(value)) {
-        throw MoviePlotterError("Trial #" + std::to_string(trial) + ", point #" + std::to_string(i) + ": " +
-                                std::string(name) + " is not a finite number (" + shortest_text(value) + ").");
-      }
-    }
-  }
-}
-
-}  // namespace
 
 MoviePlotter::MoviePlotter(std::vector<DatasetSource> data, std::string out_fn, MovieSettings settings,
                            const std::function<bool()>& stop_requested)
@@ -68,8 +49,7 @@ MoviePlotter::MoviePlotter(std::vector<DatasetSource> data, std::string out_fn, 
   const PlotGeometry frame{.canvas_width = layout.canvas_width, .canvas_height = layout.canvas_height};
   if (std::optional<std::string> problem = frame_size_problem(frame.width_pixels(), frame.height_pixels()))
     throw MoviePlotterError(*problem);
-  progress_last_ = -1;
-  plt_segments_.clear();
+  last_progress_percent_ = -1;
 }
 
 MoviePlotter::~MoviePlotter() = default;
@@ -123,13 +103,12 @@ std::vector<Dataset> MoviePlotter::_load_data(std::vector<DatasetSource>&& data,
       }
       dataset_sources_.push_back(*path);
     } else {
-      Dataset& points = std::get<Dataset>(element);
-      if (points.empty()) throw MoviePlotterError("Each dataset must contain at least one Point.");
-      check_points_are_finite(points, loaded.size());
-      trial_readings_.push_back({"points", points.size(), 0});
+      LoadedTrialFile trial = trial_from_source(std::move(element), loaded.size(), settings_.recordings,
+                                                  settings_.black_pressure);
+      trial_readings_.push_back(std::move(trial.reading));
       recordings_.emplace_back();
       samples_in_air_.emplace_back();
-      loaded.push_back(std::move(points));  // the caller's list, not a copy of it
+      loaded.push_back(std::move(trial.points));  // the caller's list, not a copy of it
       dataset_sources_.emplace_back();
     }
   }

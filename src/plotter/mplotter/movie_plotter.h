@@ -1,9 +1,12 @@
 #pragma once
-// The movie engine: trials in, one MP4 movie out.
+// The movie engine: trials in, one MP4 movie out. MoviePlotter is the facade over units that
+// each work alone: loading (trial_file_loading.h), normalisation (normalisation.h), the
+// timeline (timeline.h), the scene (scene.h) and the video writer (video_writer.h).
 //
 // Names of the interface, kept as documented:
 //   dataset / ds      one trial's points (x, y, pressure z, time t), normalised at construction
-//   plt_segments_     the timeline: draw, hold and blank stretches with their first frame
+//   plt_segments_     the timeline's segments (Timeline, timeline.h): draw, hold and blank
+//                     stretches with their first frame
 //   plt_painter_      the frame painter (FramePainter): owns the scene and the dots on screen
 //   plt_fig_          the painter's scene (Scene): canvas, layers and title, drawn with Cairo
 //   plt_dots_         the dots on screen: a run of the trial's own points (the painter's)
@@ -25,9 +28,11 @@
 #include "plotter/mplotter/movie_segment.h"
 #include "plotter/mplotter/frame_picture.h"
 #include "plotter/mplotter/movie_settings.h"
+#include "plotter/mplotter/normalisation.h"
 #include "plotter/mplotter/point.h"
 #include "plotter/mplotter/research_view.h"
 #include "plotter/mplotter/rgb_image.h"
+#include "plotter/mplotter/timeline.h"
 #include "plotter/mplotter/trial_file_loading.h"
 #include "readers/recorded_trial.h"
 
@@ -60,12 +65,6 @@ class UnusablePointFileError : public MoviePlotterError {
  public:
   using MoviePlotterError::MoviePlotterError;
 };
-
-// One element of the datasets argument: a point-file path or a point list.
-using DatasetSource = std::variant<std::string, Dataset>;
-
-// Duration of a dataset in seconds: largest time minus smallest time.
-double _ds_duration(const Dataset& dataset);
 
 class MoviePlotter {
  public:
@@ -116,7 +115,9 @@ class MoviePlotter {
   // With the research view: per trial what it shows besides the ink, and the ink's colour scale.
   const std::vector<TrialView>& trial_views() const { return trial_views_; }
   const std::optional<ColourScale>& colour_scale() const { return colour_scale_; }
-  const std::vector<MovieSegment>& plt_segments() const { return plt_segments_; }
+  const std::vector<MovieSegment>& plt_segments() const { return timeline_.segments(); }
+  // The timeline last laid out (by lay_out_timeline or a run).
+  const Timeline& timeline() const { return timeline_; }
   double plt_total_duration() const { return plt_total_duration_; }
   // Number of the timeline's last frame (F - 1); needs a laid-out timeline.
   long long plt_total_n_frames() const;
@@ -143,10 +144,8 @@ class MoviePlotter {
   // A trial file in any format: a point file as above, or a device recording.
   Dataset _load_trial_file(const std::string& path);
 
-  // Normalisation
+  // Normalisation (normalisation.h)
   void _align_and_rescale_dataset_points();
-  std::pair<std::vector<double>, std::vector<double>> _dataset_dimensions() const;
-  void _rescale_datasets(const std::vector<double>& ds_widths, const std::vector<double>& ds_heights);
   double single_ds_scale_factor(double w, double h) const;
   // The research view of every normalised trial and the colour scale, from the loaded split.
   void _prepare_research_view(std::vector<SplitTrial> split);
@@ -194,13 +193,14 @@ class MoviePlotter {
   std::optional<ColourScale> colour_scale_;
   std::vector<std::string> load_warnings_;
   std::pair<double, double> plot_area_size_pixels_{0, 0};
-  int progress_last_ = -1;
-  std::vector<MovieSegment> plt_segments_;
-  // Where the last frame's segment was found: frames come in order.
-  mutable std::size_t segment_cursor_ = 0;
+  int last_progress_percent_ = -1;  // the whole percentage the bar shows; -1 before a run
+  Timeline timeline_;
+  // The timeline's segments, under their documented name.
+  const std::vector<MovieSegment>& plt_segments_ = timeline_.segments();
 
   // Run state
   double plt_total_duration_ = 0;
+  // The frame of the draw segment last drawn, counted from its first frame; absent: none yet.
   std::optional<long long> last_ind_in_segment_;
   std::unique_ptr<FramePainter> plt_painter_;
   // Forwarding names, kept in step with the painter after every change.

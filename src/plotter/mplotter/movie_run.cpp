@@ -65,7 +65,7 @@ const Scene& MoviePlotter::finished_trial_scene(int trial) {
 }
 
 void MoviePlotter::init_progress_bar() {
-  progress_last_ = -1;
+  last_progress_percent_ = -1;
   std::cout << "\n\n";
   update_progress_bar(0);
 }
@@ -73,8 +73,8 @@ void MoviePlotter::init_progress_bar() {
 void MoviePlotter::update_progress_bar(double progress) {
   if (!std::isfinite(progress)) return;  // no whole percentage to show
   const int percent = static_cast<int>(round_half_even(progress));
-  if (percent == progress_last_) return;
-  progress_last_ = percent;
+  if (percent == last_progress_percent_) return;
+  last_progress_percent_ = percent;
   std::cout << progress_bar_text(percent) << std::flush;
 }
 

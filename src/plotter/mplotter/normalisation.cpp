@@ -1,5 +1,5 @@
-// Brings every trial into the common plot area: drops samples that are not drawn, scales each
-// trial by its own factor, centres it and makes its time start at 0.
+#include "plotter/mplotter/normalisation.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -29,40 +29,77 @@ void check_plot_area(std::pair<double, double> size) {
   }
 }
 
-}  // namespace
-
-void MoviePlotter::_align_and_rescale_dataset_points() {
-  const auto [widths, heights] = _dataset_dimensions();
-  const double s = settings_.scale;
-  const double m = settings_.inner_margin;
-  const double largest_width = *std::max_element(widths.begin(), widths.end());
-  const double largest_height = *std::max_element(heights.begin(), heights.end());
-  plot_area_size_pixels_ = {largest_width * s + m * 2, largest_height * s + m * 2};
-  check_plot_area(plot_area_size_pixels_);
-  _rescale_datasets(widths, heights);
-}
-
-std::pair<std::vector<double>, std::vector<double>> MoviePlotter::_dataset_dimensions() const {
-  const double s = settings_.scale;
+// Per trial its width and height at the settings' scale.
+std::pair<std::vector<double>, std::vector<double>> scaled_extents(const std::vector<Dataset>& trials, double scale) {
   std::vector<double> widths;
   std::vector<double> heights;
-  for (const Dataset& dataset : datasets_) {
-    double min_x = dataset.front().x * s, max_x = min_x;
-    double min_y = dataset.front().y * s, max_y = min_y;
-    for (const Point& p : dataset) {
-      min_x = std::min(min_x, p.x * s);
-      max_x = std::max(max_x, p.x * s);
-      min_y = std::min(min_y, p.y * s);
-      max_y = std::max(max_y, p.y * s);
-    }
-    widths.push_back(max_x - min_x);    // ds_width
-    heights.push_back(max_y - min_y);   // ds_height
+  widths.reserve(trials.size());
+  heights.reserve(trials.size());
+  for (const Dataset& trial : trials) {
+    // A positive scale keeps the order of positions, so the scaled box is the box scaled.
+    const BoundingBox box = bounding_box(trial);
+    widths.push_back(box.max_x * scale - box.min_x * scale);
+    heights.push_back(box.max_y * scale - box.min_y * scale);
   }
   return {widths, heights};
 }
 
-double MoviePlotter::single_ds_scale_factor(double w, double h) const {
-  const auto [pw, ph] = plot_area_size_pixels_;
+// With one scale for all, each trial takes the factor of the trial that fits worst. Only
+// extents limit it: a trial that is one point, or one line, fits in any direction it lacks.
+double common_fit_factor(const std::vector<double>& widths, const std::vector<double>& heights, double scale,
+                         std::pair<double, double> plot_area) {
+  const auto [pw, ph] = plot_area;
+  double factor = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    const double w = widths[i] * scale;
+    const double h = heights[i] * scale;
+    if (w > 0 && std::isfinite(pw / w)) factor = std::min(factor, pw / w);
+    if (h > 0 && std::isfinite(ph / h)) factor = std::min(factor, ph / h);
+  }
+  return std::isfinite(factor) ? factor : 1.0;
+}
+
+// Drops the samples that are not drawn, scales by `factor`, centres and starts time at 0.
+TrialPlacement normalise_trial(Dataset& trial, std::size_t index, double factor,
+                               const std::vector<std::string>& sources) {
+  std::erase_if(trial, [](const Point& p) { return !is_retained(p); });
+  if (trial.empty()) {
+    std::string where = "Trial #" + std::to_string(index);
+    if (index < sources.size() && !sources[index].empty()) where += " (" + sources[index] + ")";
+    throw MoviePlotterError(where + " has no sample with time >= 0 and pressure > 0, so nothing of it can be drawn.");
+  }
+  double t0 = trial.front().t;
+  for (Point& p : trial) {
+    p.x = p.x * factor;
+    p.y = p.y * factor;
+    t0 = std::min(t0, p.t);
+  }
+  const BoundingBox box = bounding_box(trial);
+  const double cx = (box.max_x + box.min_x) / 2;
+  const double cy = (box.max_y + box.min_y) / 2;
+  for (Point& p : trial) {
+    p.x = p.x - cx;
+    p.y = p.y - cy;
+    p.t = p.t - t0;
+  }
+  return {.factor = factor, .centre_x = cx, .centre_y = cy, .start = t0};
+}
+
+}  // namespace
+
+BoundingBox bounding_box(const Dataset& trial) {
+  BoundingBox box{trial.front().x, trial.front().x, trial.front().y, trial.front().y};
+  for (const Point& p : trial) {
+    box.min_x = std::min(box.min_x, p.x);
+    box.max_x = std::max(box.max_x, p.x);
+    box.min_y = std::min(box.min_y, p.y);
+    box.max_y = std::max(box.max_y, p.y);
+  }
+  return box;
+}
+
+double fit_factor(double w, double h, std::pair<double, double> plot_area_size_pixels) {
+  const auto [pw, ph] = plot_area_size_pixels;
   // An extent so tiny that the factor overflows (a subnormal width) counts as none at all:
   // an infinite factor would turn the trial's positions into NaN.
   const double fw = w > 0 && std::isfinite(pw / w) ? pw / w : 1.0;
@@ -70,56 +107,40 @@ double MoviePlotter::single_ds_scale_factor(double w, double h) const {
   return std::min(fw, fh);
 }
 
-void MoviePlotter::_rescale_datasets(const std::vector<double>& ds_widths,
-                                     const std::vector<double>& ds_heights) {
-  const double s = settings_.scale;
-  // With one scale for all, each trial takes the factor of the trial that fits worst. Only
-  // extents limit it: a trial that is one point, or one line, fits in any direction it lacks.
-  double common_factor = std::numeric_limits<double>::infinity();
-  if (settings_.same_scale) {
-    const auto [pw, ph] = plot_area_size_pixels_;
-    for (std::size_t i = 0; i < datasets_.size(); ++i) {
-      const double w = ds_widths[i] * s;
-      const double h = ds_heights[i] * s;
-      if (w > 0 && std::isfinite(pw / w)) common_factor = std::min(common_factor, pw / w);
-      if (h > 0 && std::isfinite(ph / h)) common_factor = std::min(common_factor, ph / h);
-    }
-    if (!std::isfinite(common_factor)) common_factor = 1.0;
+NormalisedTrials normalise_trials(std::vector<Dataset> trials, const MovieSettings& settings,
+                                  const std::vector<std::string>& sources) {
+  const auto [widths, heights] = scaled_extents(trials, settings.scale);
+  const double m = settings.inner_margin;
+  const double largest_width = *std::max_element(widths.begin(), widths.end());
+  const double largest_height = *std::max_element(heights.begin(), heights.end());
+  NormalisedTrials result;
+  const double s = settings.scale;
+  // The extents are at the scale already, and the plot area takes it once more.
+  result.plot_area_size_pixels = {largest_width * s + m * 2, largest_height * s + m * 2};
+  check_plot_area(result.plot_area_size_pixels);
+  const double common_factor =
+      settings.same_scale ? common_fit_factor(widths, heights, s, result.plot_area_size_pixels) : 0;
+  for (std::size_t i = 0; i < trials.size(); ++i) {
+    const double factor = settings.same_scale
+                              ? common_factor
+                              : fit_factor(widths[i] * s, heights[i] * s, result.plot_area_size_pixels);
+    result.placements.push_back(normalise_trial(trials[i], i, factor, sources));
   }
-  placements_.clear();
-  for (std::size_t i = 0; i < datasets_.size(); ++i) {
-    // The engine's datasets are its own copies, so the samples that are not drawn are
-    // dropped in place: a large trial is never held twice.
-    Dataset& retained = datasets_[i];
-    std::erase_if(retained, [](const Point& p) { return !is_retained(p); });
-    if (retained.empty()) {
-      std::string where = "Trial #" + std::to_string(i);
-      if (i < dataset_sources_.size() && !dataset_sources_[i].empty()) where += " (" + dataset_sources_[i] + ")";
-      throw MoviePlotterError(where + " has no sample with time >= 0 and pressure > 0, so nothing of it can be drawn.");
-    }
-    const double f =
-        settings_.same_scale ? common_factor : single_ds_scale_factor(ds_widths[i] * s, ds_heights[i] * s);
-    double min_x = retained.front().x * f, max_x = min_x;
-    double min_y = retained.front().y * f, max_y = min_y;
-    double t0 = retained.front().t;
-    for (Point& p : retained) {
-      p.x = p.x * f;
-      p.y = p.y * f;
-      min_x = std::min(min_x, p.x);
-      max_x = std::max(max_x, p.x);
-      min_y = std::min(min_y, p.y);
-      max_y = std::max(max_y, p.y);
-      t0 = std::min(t0, p.t);
-    }
-    const double cx = (max_x + min_x) / 2;
-    const double cy = (max_y + min_y) / 2;
-    placements_.push_back({.factor = f, .centre_x = cx, .centre_y = cy, .start = t0});
-    for (Point& p : retained) {
-      p.x = p.x - cx;
-      p.y = p.y - cy;
-      p.t = p.t - t0;
-    }
-  }
+  result.trials = std::move(trials);
+  return result;
+}
+
+// The engine's documented normalisation steps, forwarded to the unit above.
+
+void MoviePlotter::_align_and_rescale_dataset_points() {
+  NormalisedTrials normalised = normalise_trials(std::move(datasets_), settings_, dataset_sources_);
+  datasets_ = std::move(normalised.trials);
+  placements_ = std::move(normalised.placements);
+  plot_area_size_pixels_ = normalised.plot_area_size_pixels;
+}
+
+double MoviePlotter::single_ds_scale_factor(double w, double h) const {
+  return fit_factor(w, h, plot_area_size_pixels_);
 }
 
 }  // namespace vovirido

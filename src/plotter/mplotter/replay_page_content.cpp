@@ -42,8 +42,8 @@ ReplayPage MoviePlotter::replay_page() {
   page.trials.resize(datasets_.size());
   for (const MovieSegment& segment : plt_segments_) {
     page.timeline.push_back(
-        {segment.kind, segment.ds_num, seconds(segment.frame1), seconds(segment.frame1 + segment.n_frames)});
-    if (segment.kind == "draw") {
+        {std::string(to_string(segment.kind)), segment.ds_num, seconds(segment.frame1), seconds(segment.frame1 + segment.n_frames)});
+    if (segment.kind == SegmentKind::kDraw) {
       ReplayTrial& trial = page.trials.at(static_cast<std::size_t>(segment.ds_num));
       trial.draw_start = seconds(segment.frame1);
       trial.last_draw_frame = seconds(segment.frame1 + std::max(segment.n_frames - 1, 0LL));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plotter/mplotter/colour_scale.h"
+#include "plotter/mplotter/normalisation.h"
 #include "plotter/mplotter/point.h"
 
 namespace vovirido {
@@ -16,15 +17,6 @@ namespace vovirido {
 struct TrialSamplesInAir {
   Dataset in_air;                     // in-air samples whose positions are numbers, as read
   std::vector<std::size_t> lifts;     // indices of loaded points that follow a pen lift
-};
-
-// How normalisation placed a trial: engine position = read position * factor - centre, and
-// trial time = read time - start.
-struct TrialPlacement {
-  double factor = 1;
-  double centre_x = 0;
-  double centre_y = 0;
-  double start = 0;
 };
 
 // A pause: the drawn sample where writing resumes, after `seconds` without a drawn sample.

@@ -1,10 +1,11 @@
-// The movie's timeline: per trial a draw segment with its drawing schedule, a hold on the
-// finished picture and a blank screen before the next trial.
+#include "plotter/mplotter/timeline.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "plotter/mplotter/movie_plotter.h"
 
@@ -50,15 +51,24 @@ double _ds_duration(const Dataset& dataset) {
   return highest->t - lowest->t;
 }
 
-long long MoviePlotter::sec_to_nframes(double sec) const {
-  return whole_frames(std::ceil(sec * settings_.fps), sec);
+std::string_view to_string(SegmentKind kind) {
+  switch (kind) {
+    case SegmentKind::kDraw: return "draw";
+    case SegmentKind::kHold: return "hold";
+    case SegmentKind::kBlank: return "blank";
+  }
+  return "unknown";
 }
 
-std::vector<FrameList> MoviePlotter::_dataset_to_segment(const Dataset& dataset) const {
+long long Timeline::frames_for_seconds(double seconds, double fps) {
+  return whole_frames(std::ceil(seconds * fps), seconds);
+}
+
+std::vector<FrameList> Timeline::draw_schedule(const Dataset& dataset, const MovieSettings& settings) {
   const double duration = _ds_duration(dataset);
-  const double step = (1 / settings_.fps) * settings_.speedup_factor;
+  const double step = (1 / settings.fps) * settings.speedup_factor;
   const long long n_samples =
-      duration > 0 ? whole_frames(std::ceil(duration / step), duration / settings_.speedup_factor) : 0;
+      duration > 0 ? whole_frames(std::ceil(duration / step), duration / settings.speedup_factor) : 0;
 
   std::vector<FrameList> schedule;
   schedule.reserve(static_cast<std::size_t>(n_samples));
@@ -80,71 +90,91 @@ std::vector<FrameList> MoviePlotter::_dataset_to_segment(const Dataset& dataset)
   return schedule;
 }
 
-double MoviePlotter::_init_data_to_plot() {
-  plt_segments_.clear();
-  segment_cursor_ = 0;
+Timeline::Timeline(std::vector<MovieSegment> segments, double total_duration)
+    : segments_(std::move(segments)), total_duration_(total_duration) {}
+
+Timeline::Timeline(const std::vector<Dataset>& trials, const MovieSettings& settings) {
   long long next_frame = 0;
   double total_seconds = 0;  // at speed 1, summed in segment order
-  const int n_trials = static_cast<int>(datasets_.size());
+  const int n_trials = static_cast<int>(trials.size());
   for (int i = 0; i < n_trials; ++i) {
-    const Dataset& dataset = datasets_[static_cast<std::size_t>(i)];
-    std::vector<FrameList> schedule = _dataset_to_segment(dataset);
+    const Dataset& dataset = trials[static_cast<std::size_t>(i)];
+    std::vector<FrameList> schedule = draw_schedule(dataset, settings);
     double draw_seconds = _ds_duration(dataset);
-    if (schedule.empty() && !(settings_.end_of_dataset_delay > 0)) {
+    if (schedule.empty() && !(settings.end_of_dataset_delay > 0)) {
       // A trial of duration 0 has no draw frames, and without a hold it would never be seen:
       // it gets one frame, its finished picture, and the movie one frame's time more.
       schedule.emplace_back(dataset.data(), dataset.size());
-      draw_seconds = settings_.speedup_factor / settings_.fps;
+      draw_seconds = settings.speedup_factor / settings.fps;
     }
     const auto n_draw = static_cast<long long>(schedule.size());
     std::vector<FrameList> last_frame;
     if (!schedule.empty()) last_frame.push_back(schedule.back());
 
-    plt_segments_.push_back({"draw", i, std::move(schedule), n_draw, next_frame});
+    segments_.push_back({SegmentKind::kDraw, i, std::move(schedule), n_draw, next_frame});
     next_frame += n_draw;
     total_seconds += draw_seconds;
 
-    if (settings_.end_of_dataset_delay > 0) {
-      const long long k = sec_to_nframes(settings_.end_of_dataset_delay / settings_.speedup_factor);
-      plt_segments_.push_back({"hold", i, std::move(last_frame), k, next_frame});
+    if (settings.end_of_dataset_delay > 0) {
+      const long long k = frames_for_seconds(settings.end_of_dataset_delay / settings.speedup_factor, settings.fps);
+      segments_.push_back({SegmentKind::kHold, i, std::move(last_frame), k, next_frame});
       next_frame += k;
-      total_seconds += settings_.end_of_dataset_delay;
+      total_seconds += settings.end_of_dataset_delay;
     }
-    if (i < n_trials - 1 && settings_.inter_dataset_delay > 0) {
-      const long long k = sec_to_nframes(settings_.inter_dataset_delay / settings_.speedup_factor);
-      plt_segments_.push_back({"blank", i, {}, k, next_frame});
+    if (i < n_trials - 1 && settings.inter_dataset_delay > 0) {
+      const long long k = frames_for_seconds(settings.inter_dataset_delay / settings.speedup_factor, settings.fps);
+      segments_.push_back({SegmentKind::kBlank, i, {}, k, next_frame});
       next_frame += k;
-      total_seconds += settings_.inter_dataset_delay;
+      total_seconds += settings.inter_dataset_delay;
     }
   }
-  return total_seconds / settings_.speedup_factor;
+  total_duration_ = total_seconds / settings.speedup_factor;
 }
 
-const MovieSegment& MoviePlotter::_find_segment_for_frame(long long frame_num) const {
+const MovieSegment& Timeline::segment_for_frame(long long frame_num) const {
   const auto holds = [frame_num](const MovieSegment& segment) {
     return segment.frame1 <= frame_num && frame_num < segment.frame1 + segment.n_frames;
   };
   // Frames come in order: the segment of the previous frame or one of the next few.
-  for (std::size_t k = segment_cursor_; k < plt_segments_.size() && k < segment_cursor_ + 4; ++k) {
-    if (holds(plt_segments_[k])) {
-      segment_cursor_ = k;
-      return plt_segments_[k];
+  for (std::size_t k = cursor_; k < segments_.size() && k < cursor_ + 4; ++k) {
+    if (holds(segments_[k])) {
+      cursor_ = k;
+      return segments_[k];
     }
   }
   // Segments follow each other in frame order: the last one starting at or before the frame.
-  const auto after = std::upper_bound(plt_segments_.begin(), plt_segments_.end(), frame_num,
+  const auto after = std::upper_bound(segments_.begin(), segments_.end(), frame_num,
                                       [](long long n, const MovieSegment& segment) { return n < segment.frame1; });
-  if (after != plt_segments_.begin() && holds(*std::prev(after))) {
-    segment_cursor_ = static_cast<std::size_t>(std::prev(after) - plt_segments_.begin());
+  if (after != segments_.begin() && holds(*std::prev(after))) {
+    cursor_ = static_cast<std::size_t>(std::prev(after) - segments_.begin());
     return *std::prev(after);
   }
   throw MoviePlotterError("Frame #" + std::to_string(frame_num) + " is out of range.");
 }
 
-long long MoviePlotter::plt_total_n_frames() const {
-  if (plt_segments_.empty()) return -1;
-  const MovieSegment& last = plt_segments_.back();
+long long Timeline::last_frame() const {
+  if (segments_.empty()) return -1;
+  const MovieSegment& last = segments_.back();
   return last.frame1 + last.n_frames - 1;
 }
+
+// The engine's documented timeline steps, forwarded to its timeline.
+
+long long MoviePlotter::sec_to_nframes(double sec) const { return Timeline::frames_for_seconds(sec, settings_.fps); }
+
+std::vector<FrameList> MoviePlotter::_dataset_to_segment(const Dataset& dataset) const {
+  return Timeline::draw_schedule(dataset, settings_);
+}
+
+double MoviePlotter::_init_data_to_plot() {
+  timeline_ = Timeline(datasets_, settings_);
+  return timeline_.total_duration();
+}
+
+const MovieSegment& MoviePlotter::_find_segment_for_frame(long long frame_num) const {
+  return timeline_.segment_for_frame(frame_num);
+}
+
+long long MoviePlotter::plt_total_n_frames() const { return timeline_.last_frame(); }
 
 }  // namespace vovirido

@@ -2,6 +2,8 @@
 // recordings go through the readers and give the engine their samples on the surface.
 #include "plotter/mplotter/trial_file_loading.h"
 
+#include <cmath>
+#include <string_view>
 #include <utility>
 
 #include "number_text.h"
@@ -14,10 +16,10 @@ namespace {
 
 // The median positive step between successive times; 0 without any.
 double median_interval(const Dataset& points) {
-  RecordedTrial times;
-  times.samples.reserve(points.size());
-  for (const Point& p : points) times.samples.push_back({.time = p.t});
-  return median_sample_interval(times);
+  std::vector<double> times;
+  times.reserve(points.size());
+  for (const Point& p : points) times.push_back(p.t);
+  return median_positive_step(std::move(times));
 }
 
 // More than a second between samples is no pen recording in seconds: tablets sample at 100 Hz
@@ -29,7 +31,35 @@ std::optional<std::string> milliseconds_warning(const std::string& path, double 
          " s, so its times are probably milliseconds; --time-unit ms reads them as such";
 }
 
+// A point list given by the caller must hold drawable numbers: a NaN or an infinity would
+// turn every normalised position of its trial into NaN.
+void check_points_are_finite(const Dataset& points, std::size_t trial) {
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Point& p = points[i];
+    const std::pair<std::string_view, double> fields[] = {
+        {"x", p.x}, {"y", p.y}, {"z (pressure)", p.z}, {"t (time)", p.t}};
+    for (const auto& [name, value] : fields) {
+      if (!std::isfinite(value)) {
+        throw MoviePlotterError("Trial #" + std::to_string(trial) + ", point #" + std::to_string(i) + ": " +
+                                std::string(name) + " is not a finite number (" + shortest_text(value) + ").");
+      }
+    }
+  }
+}
+
 }  // namespace
+
+LoadedTrialFile trial_from_source(DatasetSource&& source, std::size_t trial, const ImportOptions& options,
+                                  double full_ink_pressure) {
+  if (const auto* path = std::get_if<std::string>(&source)) return load_trial_file(*path, options, full_ink_pressure);
+  Dataset& points = std::get<Dataset>(source);
+  if (points.empty()) throw MoviePlotterError("Each dataset must contain at least one Point.");
+  check_points_are_finite(points, trial);
+  LoadedTrialFile loaded;
+  loaded.reading = {"points", points.size(), 0};
+  loaded.points = std::move(points);
+  return loaded;
+}
 
 LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& options, double full_ink_pressure,
                                 bool keep_in_air) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "plotter/mplotter/point.h"
 #include "readers/import_options.h"
@@ -27,10 +28,18 @@ struct LoadedTrialFile {
   TrialSamplesInAir in_air;                // when asked for: the in-air samples and pen lifts
 };
 
+// One element of the datasets argument: a point-file path or a point list.
+using DatasetSource = std::variant<std::string, Dataset>;
+
 // Reads a point file or device recording. Samples of formats without pressure get
 // `full_ink_pressure`. Throws the reader's error naming the file; nothing is kept on failure.
 // `keep_in_air` fills LoadedTrialFile::in_air.
 LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& options, double full_ink_pressure,
                                 bool keep_in_air = false);
+
+// A trial from its source: a file read as above, or a point list taken over (moved, not copied)
+// once it is found to hold finite numbers. `trial` numbers it in messages, from 0.
+LoadedTrialFile trial_from_source(DatasetSource&& source, std::size_t trial, const ImportOptions& options,
+                                  double full_ink_pressure);
 
 }  // namespace vovirido

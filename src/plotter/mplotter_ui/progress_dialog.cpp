@@ -15,13 +15,13 @@
 
 #include <utility>
 
+#include "uiutils/plain_message_box.h"
+
 namespace vovirido {
 namespace {
 
 void show_warning_box(QWidget* parent, const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
+  show_plain_message_box(parent, QMessageBox::Warning, title, text);
 }
 
 }  // namespace

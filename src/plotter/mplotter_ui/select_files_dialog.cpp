@@ -23,6 +23,7 @@
 #include "plotter/mplotter_ui/progress_dialog.h"
 #include "plotter/mplotter_ui/remembered_settings.h"
 #include "uiutils/copyright_msg.h"
+#include "uiutils/plain_message_box.h"
 
 namespace vovirido {
 namespace {
@@ -91,20 +92,6 @@ QFormLayout* section_form() {
   form->setHorizontalSpacing(12);
   form->setVerticalSpacing(6);
   return form;
-}
-
-bool ask_plain_yes_no(QWidget* parent, const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-  box.setDefaultButton(QMessageBox::No);
-  box.setTextFormat(Qt::PlainText);
-  return box.exec() == QMessageBox::Yes;
-}
-
-void show_plain_message_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                            const QString& text) {
-  QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
 }
 
 }  // namespace

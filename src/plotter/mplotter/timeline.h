@@ -1,0 +1,49 @@
+#pragma once
+// The movie's timeline: per trial a draw segment with its drawing schedule, a hold on the
+// finished picture and a blank screen before the next trial. A value built from the
+// normalised trials and the settings; the run and the dry run read the same one.
+
+#include <cstddef>
+#include <vector>
+
+#include "plotter/mplotter/movie_segment.h"
+#include "plotter/mplotter/movie_settings.h"
+#include "plotter/mplotter/point.h"
+
+namespace vovirido {
+
+// Duration of a dataset in seconds: largest time minus smallest time.
+double _ds_duration(const Dataset& dataset);
+
+class Timeline {
+ public:
+  // No segments: the timeline before anything is laid out.
+  Timeline() = default;
+  // Lays out every trial. The segments point into `trials`, which must outlive the timeline
+  // unchanged. Throws MoviePlotterError when a stretch would need absurdly many frames.
+  Timeline(const std::vector<Dataset>& trials, const MovieSettings& settings);
+  // A timeline laid out elsewhere; segments must follow each other in frame order.
+  Timeline(std::vector<MovieSegment> segments, double total_duration);
+
+  // Frames needed to show `seconds` of movie at `fps`, rounded up.
+  static long long frames_for_seconds(double seconds, double fps);
+  // One trial's drawing schedule: per frame, the points that appear in it.
+  static std::vector<FrameList> draw_schedule(const Dataset& trial, const MovieSettings& settings);
+
+  const std::vector<MovieSegment>& segments() const { return segments_; }
+  // The movie's length in seconds (at the movie's speed).
+  double total_duration() const { return total_duration_; }
+  // Number of the last frame (frame count - 1); -1 for an empty timeline.
+  long long last_frame() const;
+  // The segment that holds frame `frame`. Cheap when frames are asked for in order.
+  // Throws MoviePlotterError "Frame #N is out of range." beyond the timeline.
+  const MovieSegment& segment_for_frame(long long frame) const;
+
+ private:
+  std::vector<MovieSegment> segments_;
+  double total_duration_ = 0;
+  // Where the last frame's segment was found: frames come in order.
+  mutable std::size_t cursor_ = 0;
+};
+
+}  // namespace vovirido

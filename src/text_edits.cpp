@@ -1,0 +1,29 @@
+#include "text_edits.h"
+
+#include <utility>
+
+namespace vovirido {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+  if (from.empty()) return;
+  std::string result;
+  std::size_t copied_up_to = 0;
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + from.size())) {
+    result.append(text, copied_up_to, at - copied_up_to);
+    result.append(to);
+    copied_up_to = at + from.size();
+  }
+  if (copied_up_to == 0) return;
+  result.append(text, copied_up_to);
+  text = std::move(result);
+}
+
+}  // namespace vovirido

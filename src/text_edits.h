@@ -1,0 +1,20 @@
+#pragma once
+// Small edits of text shared by every part of the system.
+
+#include <string>
+#include <string_view>
+
+namespace vovirido {
+
+// White space as the "C" locale has it: space, tab, newline, carriage return, form feed and
+// vertical tab.
+bool is_blank(char c);
+
+// `text` without the white space at its start and end.
+std::string_view trimmed(std::string_view text);
+
+// Replaces every occurrence of `from` in `text` by `to`, from left to right; replaced text is
+// not searched again. An empty `from` changes nothing.
+void replace_all(std::string& text, std::string_view from, std::string_view to);
+
+}  // namespace vovirido
