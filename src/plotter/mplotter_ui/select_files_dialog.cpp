@@ -412,6 +412,7 @@ MovieConfig SelectFilesDialog::config() const {
   config.plot_area_max_size = {spin_max_w->value(), spin_max_h->value()};
   config.title_fontsize = spin_title_font->value();
   config.recordings = import_box->options();
+  config.research = research_view_box->options();
   return config;
 }
 
