@@ -39,9 +39,12 @@ const QString kClockHelp =
 
 QDoubleSpinBox* range_end(double value) {
   auto* spin = new QDoubleSpinBox;
-  spin->setRange(-1e9, 1e9);
-  spin->setDecimals(3);
+  spin->setRange(-1e6, 1e6);
+  spin->setDecimals(2);
   spin->setValue(value);
+  // Two ends share the row: their width comes from the row, not from the range's longest text.
+  spin->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  spin->setMinimumWidth(70);
   return spin;
 }
 

@@ -20,6 +20,7 @@
 #include "plotter/mplotter/movie_formats.h"
 #include "plotter/mplotter_ui/file_filters.h"
 #include "plotter/mplotter_ui/import_options_box.h"
+#include "plotter/mplotter_ui/research_view_box.h"
 #include "plotter/mplotter_ui/progress_dialog.h"
 #include "plotter/mplotter_ui/remembered_settings.h"
 #include "uiutils/copyright_msg.h"
