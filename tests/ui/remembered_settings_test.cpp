@@ -21,6 +21,7 @@
 #include "main_dialog_support.h"
 #include "plotter/mplotter_ui/import_options_box.h"
 #include "plotter/mplotter_ui/remembered_settings.h"
+#include "plotter/mplotter_ui/research_view_box.h"
 
 namespace vovirido {
 namespace {
@@ -61,6 +62,18 @@ void change_everything(SelectFilesDialog& dialog) {
   dialog.import_box->combo_time_unit->setCurrentText("ms");
   dialog.import_box->check_flip_y->setChecked(true);
   dialog.import_box->spin_sample_rate->setValue(133);
+  ResearchViewBox& research = *dialog.research_view_box;
+  research.check_in_air->setChecked(true);
+  research.in_air_color_lineedit->setText("#E69F00");
+  research.spin_pauses->setValue(300);
+  research.check_lines->setChecked(true);
+  research.combo_color_by->setCurrentText("time");
+  research.combo_colormap->setCurrentText("viridis");
+  research.check_color_range->setChecked(true);
+  research.spin_color_min->setValue(0.25);
+  research.spin_color_max->setValue(0.75);
+  research.check_legend->setChecked(true);
+  research.check_clock->setChecked(true);
 }
 
 MovieConfig changed_config() {
@@ -71,6 +84,9 @@ MovieConfig changed_config() {
   config.recordings.time_unit = TimeUnit::kMilliseconds;
   config.recordings.flip_y = true;
   config.recordings.sample_rate = 133;
+  config.research = {.in_air = true, .in_air_color = "#E69F00", .pauses_ms = 300, .lines = true,
+                     .color_by = ColorBy::kTime, .colormap = Colormap::kViridis, .color_range = {{0.25, 0.75}},
+                     .legend = true, .clock = true};
   return config;
 }
 

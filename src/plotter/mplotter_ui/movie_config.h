@@ -1,6 +1,6 @@
 #pragma once
 // The nine movie settings the main dialog hands to the movie preparation, each named and
-// typed as the engine setting it feeds, and how the trial files are read. The titles travel
+// typed as the engine setting it feeds, how the trial files are read, and the research view. The titles travel
 // separately (the worker resolves them), and scale and the margins keep the engine's defaults.
 
 #include <optional>
@@ -19,6 +19,23 @@ inline bool same_import_options(const ImportOptions& a, const ImportOptions& b) 
          a.pen_down == b.pen_down;
 }
 
+// The research view's options, each named and typed as the engine setting it feeds; all off
+// by default, which is the plain movie.
+struct ResearchViewConfig {
+  bool in_air = false;
+  std::string in_air_color = kDefaultInAirColor;
+  std::optional<double> pauses_ms;
+  bool pen_tip = false;
+  bool lines = false;
+  ColorBy color_by = ColorBy::kPressure;
+  Colormap colormap = Colormap::kGrey;
+  std::optional<std::pair<double, double>> color_range;
+  bool legend = false;
+  bool clock = false;
+
+  friend bool operator==(const ResearchViewConfig&, const ResearchViewConfig&) = default;
+};
+
 struct MovieConfig {
   double speedup_factor = 1.0;
   double end_of_dataset_delay = 0.5;  // seconds
@@ -30,13 +47,14 @@ struct MovieConfig {
   std::pair<double, double> plot_area_max_size{5, 4};  // (width, height) in inches
   int title_fontsize = 8;                              // typographic points
   ImportOptions recordings;                            // the commands' reading options
+  ResearchViewConfig research;
 
   friend bool operator==(const MovieConfig& a, const MovieConfig& b) {
     return a.speedup_factor == b.speedup_factor && a.end_of_dataset_delay == b.end_of_dataset_delay &&
            a.inter_dataset_delay == b.inter_dataset_delay && a.fps == b.fps && a.point_size == b.point_size &&
            a.black_pressure == b.black_pressure && a.invert == b.invert &&
            a.plot_area_max_size == b.plot_area_max_size && a.title_fontsize == b.title_fontsize &&
-           same_import_options(a.recordings, b.recordings);
+           same_import_options(a.recordings, b.recordings) && a.research == b.research;
   }
 };
 
@@ -56,6 +74,16 @@ inline MovieSettings movie_settings_from(const MovieConfig& config,
   settings.plot_area_max_size = config.plot_area_max_size;
   settings.title_fontsize = config.title_fontsize;
   settings.recordings = config.recordings;
+  settings.in_air = config.research.in_air;
+  settings.in_air_color = config.research.in_air_color;
+  settings.pauses_ms = config.research.pauses_ms;
+  settings.pen_tip = config.research.pen_tip;
+  settings.lines = config.research.lines;
+  settings.color_by = config.research.color_by;
+  settings.colormap = config.research.colormap;
+  settings.color_range = config.research.color_range;
+  settings.legend = config.research.legend;
+  settings.clock = config.research.clock;
   return settings;
 }
 

@@ -20,6 +20,7 @@
 #include "plotter/mplotter/movie_formats.h"
 #include "plotter/mplotter_ui/file_filters.h"
 #include "plotter/mplotter_ui/import_options_box.h"
+#include "plotter/mplotter_ui/research_view_box.h"
 #include "plotter/mplotter_ui/progress_dialog.h"
 #include "plotter/mplotter_ui/remembered_settings.h"
 #include "uiutils/copyright_msg.h"
@@ -399,6 +400,7 @@ MovieConfig SelectFilesDialog::config() const {
   config.plot_area_max_size = {spin_max_w->value(), spin_max_h->value()};
   config.title_fontsize = spin_title_font->value();
   config.recordings = import_box->options();
+  config.research = research_view_box->options();
   return config;
 }
 

@@ -26,6 +26,7 @@ class QWidget;
 namespace vovirido {
 
 class ImportOptionsBox;
+class ResearchViewBox;
 class PrepareMovieProgressDialog;
 class PreviewPane;
 class RememberedSettings;
@@ -83,7 +84,7 @@ class SelectFilesDialog : public QDialog {
   // read, the research view, and the figure and defaults buttons.
   PreviewPane* preview_pane = nullptr;
   ImportOptionsBox* import_box = nullptr;
-  QGroupBox* research_view_box = nullptr;  // hidden while it has no options
+  ResearchViewBox* research_view_box = nullptr;
   QPushButton* btn_save_figure = nullptr;
   QPushButton* btn_restore_defaults = nullptr;
 

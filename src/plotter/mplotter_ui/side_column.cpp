@@ -26,6 +26,7 @@
 #include "plotter/mplotter_ui/import_options_box.h"
 #include "plotter/mplotter_ui/preview_pane.h"
 #include "plotter/mplotter_ui/remembered_settings.h"
+#include "plotter/mplotter_ui/research_view_box.h"
 #include "plotter/mplotter_ui/select_files_dialog.h"
 #include "titles/trial_titles.h"
 #include "plotter/mplotter_ui/trial_list_drop.h"
@@ -54,10 +55,7 @@ void SelectFilesDialog::build_side_column(QLayout* main_layout) {
   import_box = new ImportOptionsBox([this](QWidget* field, const QString& help) { return row_with_help(field, help); });
   rows->addWidget(import_box);
 
-  // The research view's options (in-air movement, pauses, pen tip, lines, colouring, legend,
-  // clock) take this place once the engine has them.
-  research_view_box = new QGroupBox(QStringLiteral("Research view"));
-  research_view_box->setVisible(false);
+  research_view_box = new ResearchViewBox([this](QWidget* field, const QString& help) { return row_with_help(field, help); });
   rows->addWidget(research_view_box);
 
   auto* buttons = new QHBoxLayout;
@@ -97,6 +95,18 @@ void SelectFilesDialog::build_side_column(QLayout* main_layout) {
       {QStringLiteral("reading/swap_xy"), import_box->check_swap_xy},
       {QStringLiteral("reading/flip_y"), import_box->check_flip_y},
       {QStringLiteral("reading/sample_rate"), import_box->spin_sample_rate},
+      {QStringLiteral("research/in_air"), research_view_box->check_in_air},
+      {QStringLiteral("research/in_air_color"), research_view_box->in_air_color_lineedit},
+      {QStringLiteral("research/pauses_ms"), research_view_box->spin_pauses},
+      {QStringLiteral("research/pen_tip"), research_view_box->check_pen_tip},
+      {QStringLiteral("research/lines"), research_view_box->check_lines},
+      {QStringLiteral("research/color_by"), research_view_box->combo_color_by},
+      {QStringLiteral("research/colormap"), research_view_box->combo_colormap},
+      {QStringLiteral("research/own_color_range"), research_view_box->check_color_range},
+      {QStringLiteral("research/color_min"), research_view_box->spin_color_min},
+      {QStringLiteral("research/color_max"), research_view_box->spin_color_max},
+      {QStringLiteral("research/legend"), research_view_box->check_legend},
+      {QStringLiteral("research/clock"), research_view_box->check_clock},
   });
 
   auto* drop = new TrialListDrop(list_widget);
@@ -123,6 +133,7 @@ void SelectFilesDialog::build_side_column(QLayout* main_layout) {
                                static_cast<QDoubleSpinBox*>(spin_max_h)})
     follow(spin, qOverload<double>(&QDoubleSpinBox::valueChanged));
   follow(import_box, &ImportOptionsBox::changed);
+  follow(research_view_box, &ResearchViewBox::changed);
   schedule_preview();
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+// What happens between the strokes, and colour scales: the research-view options of the
+// commands (--in-air, --in-air-color, --pauses, --pen-tip, --lines, --color-by, --colormap,
+// --color-range, --legend, --clock) as widgets.
+
+#include <QGroupBox>
+#include <QString>
+
+#include <functional>
+
+#include "plotter/mplotter_ui/movie_config.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+
+namespace vovirido {
+
+class ResearchViewBox : public QGroupBox {
+  Q_OBJECT
+
+ public:
+  // `with_help` gives a field followed by its help link.
+  explicit ResearchViewBox(const std::function<QWidget*(QWidget* field, const QString& help)>& with_help);
+
+  // The options as the widgets hold them. Throws std::invalid_argument for an in-air colour
+  // that is not #RRGGBB.
+  ResearchViewConfig options() const;
+
+  QCheckBox* check_in_air = nullptr;
+  QLineEdit* in_air_color_lineedit = nullptr;
+  QDoubleSpinBox* spin_pauses = nullptr;  // 0: no pause marks
+  QCheckBox* check_pen_tip = nullptr;
+  QCheckBox* check_lines = nullptr;
+  QComboBox* combo_color_by = nullptr;
+  QComboBox* combo_colormap = nullptr;
+  QCheckBox* check_color_range = nullptr;  // off: the scale's default ends
+  QDoubleSpinBox* spin_color_min = nullptr;
+  QDoubleSpinBox* spin_color_max = nullptr;
+  QCheckBox* check_legend = nullptr;
+  QCheckBox* check_clock = nullptr;
+
+ signals:
+  void changed();
+};
+
+}  // namespace vovirido

@@ -1,0 +1,172 @@
+// The research view's options in the dialog: the live picture follows each of them, they reach
+// the movie's settings, and a colour the engine cannot use is an error in the pane.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "main_dialog_support.h"
+#include "plotter/mplotter/movie_preview.h"
+#include "plotter/mplotter_ui/preview_pane.h"
+#include "plotter/mplotter_ui/research_view_box.h"
+#include "side_column_support.h"
+#include "titles/trial_titles.h"
+
+namespace vovirido {
+namespace {
+
+using testing::RecordedDialog;
+using testing::wait_until_shown;
+
+// Two strokes with in-air samples between them, a 400 ms pause within the second stroke
+// and pressure that varies, so every part of the research view has something to show.
+std::string write_research_trial(const QTemporaryDir& dir) {
+  const std::string path = dir.filePath("trial.csv").toStdString();
+  std::ofstream out(path);
+  out << "x,y,pressure,time\n";
+  double time = 0;
+  for (int i = 0; i < 40; ++i, time += 0.01) out << i << ',' << (i % 7) << ',' << 20 + 2 * i << ',' << time << '\n';
+  for (int i = 0; i < 10; ++i, time += 0.01) out << 40 + i << ',' << 12 << ",0," << time << '\n';
+  for (int i = 0; i < 40; ++i, time += 0.01) {
+    if (i == 20) time += 0.4;
+    out << 50 + i << ',' << (i % 5) << ',' << 100 - 2 * i << ',' << time << '\n';
+  }
+  return path;
+}
+
+QImage as_qimage(const RgbImage& picture) {
+  return QImage(picture.pixels.data(), picture.width, picture.height, picture.width * 3, QImage::Format_RGB888).copy();
+}
+
+class ResearchViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    files = {write_research_trial(dir)};
+    dialog->add_trial_paths({QString::fromStdString(files[0])});
+    ASSERT_TRUE(wait_until_shown(pane()));
+  }
+  PreviewPane& pane() { return *dialog->preview_pane; }
+  ResearchViewBox& box() { return *dialog->research_view_box; }
+
+  RecordedDialog dialog;
+  QTemporaryDir dir;
+  std::vector<std::string> files;
+};
+
+struct ResearchCase {
+  std::string name;
+  std::function<void(ResearchViewBox&)> change;
+  bool changes_figures;  // the legend widens the frame
+};
+
+void PrintTo(const ResearchCase& c, std::ostream* out) { *out << c.name; }
+
+class PreviewFollowsResearchOption : public ResearchViewTest, public ::testing::WithParamInterface<ResearchCase> {};
+
+TEST_P(PreviewFollowsResearchOption, RedrawsAsTheMovieWouldHoldTheTrial) {
+  const QImage before = pane().picture();
+  const QString figures_before = pane().figures();
+  GetParam().change(box());
+  ASSERT_TRUE(wait_until_shown(pane()));
+
+  GeneratedTitles titles = generate_titles_for_files(files, dialog->title_lineedit->text().trimmed().toStdString());
+  const MoviePreview expected = preview_movie(files, 0, movie_settings_from(dialog->config(), std::move(titles.titles)));
+  EXPECT_EQ(pane().message(), "");
+  EXPECT_EQ(pane().picture(), as_qimage(expected.picture));
+  EXPECT_NE(pane().picture(), before);
+  EXPECT_EQ(pane().figures() != figures_before, GetParam().changes_figures);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachOption, PreviewFollowsResearchOption,
+    ::testing::Values(
+        ResearchCase{"InAir", [](ResearchViewBox& b) { b.check_in_air->setChecked(true); }, false},
+        ResearchCase{"InAirColour",
+                     [](ResearchViewBox& b) {
+                       b.check_in_air->setChecked(true);
+                       b.in_air_color_lineedit->setText("#FF00FF");
+                     },
+                     false},
+        ResearchCase{"Pauses", [](ResearchViewBox& b) { b.spin_pauses->setValue(150); }, false},
+        ResearchCase{"Lines", [](ResearchViewBox& b) { b.check_lines->setChecked(true); }, false},
+        ResearchCase{"ColourBySpeed", [](ResearchViewBox& b) { b.combo_color_by->setCurrentText("speed"); }, false},
+        ResearchCase{"ColourByTime", [](ResearchViewBox& b) { b.combo_color_by->setCurrentText("time"); }, false},
+        ResearchCase{"Colormap", [](ResearchViewBox& b) { b.combo_colormap->setCurrentText("magma"); }, false},
+        ResearchCase{"ColourRange",
+                     [](ResearchViewBox& b) {
+                       b.spin_color_min->setValue(50);
+                       b.spin_color_max->setValue(60);
+                       b.check_color_range->setChecked(true);
+                     },
+                     false},
+        ResearchCase{"Legend", [](ResearchViewBox& b) { b.check_legend->setChecked(true); }, true},
+        ResearchCase{"Clock", [](ResearchViewBox& b) { b.check_clock->setChecked(true); }, false}),
+    [](const auto& info) { return info.param.name; });
+
+// The pen tip is gone once a trial is drawn: the held picture stays, and still matches.
+TEST_F(ResearchViewTest, PenTipLeavesTheHeldPictureAsItWas) {
+  const QImage before = pane().picture();
+  box().check_pen_tip->setChecked(true);
+  ASSERT_TRUE(wait_until_shown(pane()));
+  EXPECT_TRUE(dialog->config().research.pen_tip);
+  EXPECT_EQ(pane().picture(), before);
+}
+
+TEST_F(ResearchViewTest, AColourThatIsNotRrggbbIsAnErrorInThePane) {
+  box().in_air_color_lineedit->setText("sky blue");
+  ASSERT_TRUE(wait_until_shown(pane()));
+  EXPECT_TRUE(pane().picture().isNull());
+  EXPECT_EQ(pane().message(), "Error: In-air colour sky blue is not a colour as #RRGGBB");
+  EXPECT_THROW(dialog->config(), std::invalid_argument);
+}
+
+TEST_F(ResearchViewTest, EveryOptionReachesTheMovieSettings) {
+  EXPECT_FALSE(movie_settings_from(dialog->config(), std::nullopt).research_view());  // off by default
+  box().check_in_air->setChecked(true);
+  box().in_air_color_lineedit->setText(" #102030 ");
+  box().spin_pauses->setValue(250);
+  box().check_pen_tip->setChecked(true);
+  box().check_lines->setChecked(true);
+  box().combo_color_by->setCurrentText("speed");
+  box().combo_colormap->setCurrentText("cividis");
+  box().check_color_range->setChecked(true);
+  box().spin_color_min->setValue(-2.5);
+  box().spin_color_max->setValue(40);
+  box().check_legend->setChecked(true);
+  box().check_clock->setChecked(true);
+
+  // The movie run makes its settings from the dialog's config this way (plot_runner.cpp).
+  const MovieSettings settings = movie_settings_from(dialog->config(), std::nullopt);
+  EXPECT_TRUE(settings.in_air);
+  EXPECT_EQ(settings.in_air_color, "#102030");
+  EXPECT_EQ(settings.pauses_ms, 250.0);
+  EXPECT_TRUE(settings.pen_tip);
+  EXPECT_TRUE(settings.lines);
+  EXPECT_EQ(settings.color_by, ColorBy::kSpeed);
+  EXPECT_EQ(settings.colormap, Colormap::kCividis);
+  EXPECT_EQ(settings.color_range, (std::pair<double, double>{-2.5, 40}));
+  EXPECT_TRUE(settings.legend);
+  EXPECT_TRUE(settings.clock);
+}
+
+TEST_F(ResearchViewTest, EveryFieldHasItsHelpAsTooltip) {
+  for (QWidget* field : std::initializer_list<QWidget*>{
+           box().check_in_air, box().in_air_color_lineedit, box().spin_pauses, box().check_pen_tip, box().check_lines,
+           box().combo_color_by, box().combo_colormap, box().check_color_range, box().spin_color_min,
+           box().spin_color_max, box().check_legend, box().check_clock})
+    EXPECT_FALSE(field->toolTip().isEmpty()) << field->metaObject()->className();
+  EXPECT_TRUE(box().isVisibleTo(&*dialog));
+}
+
+}  // namespace
+}  // namespace vovirido
