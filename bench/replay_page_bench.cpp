@@ -20,15 +20,17 @@
 namespace vovirido {
 namespace {
 
-// Handwriting-like scribble sampled at 200 Hz, pressure swelling and fading.
-Dataset scribble(int n_points, double phase = 0) {
+// Handwriting-like scribble sampled at 200 Hz, pressure swelling and fading; with `lifts`, the
+// pen hovers (pressure 0) for about a fifth of the time.
+Dataset scribble(int n_points, double phase = 0, bool lifts = false) {
   Dataset points;
   points.reserve(static_cast<std::size_t>(n_points));
   for (int k = 0; k < n_points; ++k) {
     const double t = k / 200.0;
     const double x = 400 * std::sin(2 * std::numbers::pi * t / 37 + phase) + 60 * std::cos(2 * std::numbers::pi * t * 3.1);
     const double y = 320 * std::sin(2 * std::numbers::pi * t / 23) + 40 * std::sin(2 * std::numbers::pi * t * 2.3);
-    points.push_back({x, y, 70 + 60 * std::sin(2 * std::numbers::pi * t * 0.7), t});
+    const double pressure = 70 + 60 * std::sin(2 * std::numbers::pi * t * 0.7);
+    points.push_back({x, y, lifts ? std::max(0.0, pressure - 30) : pressure, t});
   }
   return points;
 }
@@ -52,6 +54,17 @@ void BM_ReplayPage100kPoints(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayPage100kPoints)->Unit(benchmark::kMillisecond);
 
+// The research view's in-air layer: hover dots and jump lines go into the page as well.
+const MovieSettings kInAir{.titles = std::vector<std::string>{"Trial"}, .in_air = true};
+
+void BM_ReplayPage100kPointsInAir(benchmark::State& state) {
+  QuietPlotter plotter({scribble(100'000, 0, true)}, page_path().string(), kInAir);
+  for (auto _ : state) plotter.plot();
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(page_path()));
+  std::filesystem::remove(page_path());
+}
+BENCHMARK(BM_ReplayPage100kPointsInAir)->Unit(benchmark::kMillisecond);
+
 // Milliseconds from navigation to the first frame, read from the page's DOM; -1 on failure.
 double first_frame_ms(const std::filesystem::path& page, const std::string& fragment) {
   const std::filesystem::path dom = page.string() + ".dom";
@@ -72,12 +85,13 @@ double first_frame_ms(const std::filesystem::path& page, const std::string& frag
   return std::stod(match[1].str());
 }
 
-void first_frame(benchmark::State& state, std::vector<DatasetSource> trials, const std::string& fragment) {
+void first_frame(benchmark::State& state, std::vector<DatasetSource> trials, const std::string& fragment,
+                 const MovieSettings& settings = {}) {
   if (access("/usr/bin/chromium", X_OK) != 0) {
     state.SkipWithError("Chromium is not installed");
     return;
   }
-  QuietPlotter plotter(std::move(trials), page_path().string());
+  QuietPlotter plotter(std::move(trials), page_path().string(), settings);
   plotter.plot();
   std::vector<double> times;
   for (auto _ : state) times.push_back(first_frame_ms(page_path(), fragment));
@@ -92,6 +106,11 @@ void BM_ReplayPage100kFirstFrameInChromium(benchmark::State& state) {
   first_frame(state, {scribble(100'000)}, "#trial=1");
 }
 BENCHMARK(BM_ReplayPage100kFirstFrameInChromium)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReplayPage100kInAirFirstFrameInChromium(benchmark::State& state) {
+  first_frame(state, {scribble(100'000, 0, true)}, "#trial=1", kInAir);
+}
+BENCHMARK(BM_ReplayPage100kInAirFirstFrameInChromium)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace vovirido

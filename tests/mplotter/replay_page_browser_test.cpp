@@ -75,9 +75,11 @@ GreyPicture read_png(const std::string& path) {
   return picture;
 }
 
-// Share of the dark pixels of `a` inside the box with no dark pixel of `b` within one pixel.
-double unmatched_share(const GreyPicture& a, const GreyPicture& b, int left, int top, int right, int bottom) {
-  const auto dark = [](const GreyPicture& p, int x, int y) { return p.at(x, y) < 128; };
+// Share of the dark pixels of `a` inside the box with no dark pixel of `b` within one pixel;
+// darker than `darkest` counts as dark.
+double unmatched_share(const GreyPicture& a, const GreyPicture& b, int left, int top, int right, int bottom,
+                       int darkest = 128) {
+  const auto dark = [darkest](const GreyPicture& p, int x, int y) { return p.at(x, y) < darkest; };
   int count = 0;
   int unmatched = 0;
   for (int y = top + 1; y < bottom - 1; ++y) {
@@ -157,6 +159,55 @@ TEST_F(ReplayPageInBrowser, TrialAddressShowsTheFiguresDotsPaused) {
   EXPECT_GT(unmatched_share(first, second, static_cast<int>(data["plot"][0]), static_cast<int>(data["plot"][1]),
                             static_cast<int>(data["plot"][2]), static_cast<int>(data["plot"][3])),
             0.2);
+}
+
+// A spiral written in two strokes with hover samples between them.
+Dataset spiral_with_hover() {
+  Dataset points;
+  for (int k = 0; k < 60; ++k) {
+    const double angle = 0.3 * k;
+    const double radius = 10 + 2 * k;
+    const bool hovering = k >= 18 && k < 26;
+    const double t = k * 0.05;
+    points.push_back({radius * std::cos(angle), radius * std::sin(angle), hovering ? 0.0 : 30.0 + k * 3, t});
+  }
+  return points;
+}
+
+// With the in-air layer and dots coloured by speed, the finished picture is the figure's: the
+// ink and the hover dots where the figure has them.
+TEST_F(ReplayPageInBrowser, ResearchViewTrialAddressMatchesTheFigure) {
+  const MovieSettings settings{
+      .point_size = 16, .in_air = true, .color_by = ColorBy::kSpeed, .colormap = Colormap::kViridis};
+  QuietPlotter plotter({spiral_with_hover()}, page.string(), settings);
+  plotter.plot();
+  const nlohmann::json data = replay_test::page_data(replay_test::read_text(page));
+  ASSERT_GT(data["trials"][0]["research"]["air"]["count"], 0);
+  const int width = data["width"];
+  const int height = data["height"];
+  const std::string shot = (folder / "trial.png").string();
+  const BrowserRun run = replay_test::run_chromium(
+      folder.path(), page, "#trial=1",
+      {"--screenshot=" + shot, "--window-size=" + std::to_string(std::max(width, 480)) + "," + std::to_string(height + 160)});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  const std::string figure = (folder / "figure.png").string();
+  write_figures({.files = {{figure, FigureFormat::kPng, {{0}}}},
+                 .trial_scene = [&](std::size_t i) -> const Scene& { return plotter.finished_trial_scene(static_cast<int>(i)); },
+                 .dpi = 72});
+  const GreyPicture screen = read_png(shot);
+  const GreyPicture expected = read_png(figure);
+  ASSERT_EQ(expected.width, width);
+  ASSERT_GE(screen.width, width);
+  ASSERT_GE(screen.height, height);
+  const int left = static_cast<int>(data["plot"][0]);
+  const int top = static_cast<int>(data["plot"][1]);
+  const int right = static_cast<int>(data["plot"][2]);
+  const int bottom = static_cast<int>(data["plot"][3]);
+  // Every mark counts: colours and sky-blue in-air marks are lighter than grey ink.
+  EXPECT_LT(unmatched_share(expected, screen, left, top, right, bottom, 230), 0.01);
+  EXPECT_LT(unmatched_share(screen, expected, left, top, right, bottom, 230), 0.01);
+  // The colours are the figure's: the darkest (slowest) dots agree too.
+  EXPECT_LT(unmatched_share(expected, screen, left, top, right, bottom, 100), 0.02);
 }
 
 TEST_F(ReplayPageInBrowser, OpensWithoutErrorsAndPlaysOn) {

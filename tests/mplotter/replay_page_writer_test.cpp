@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "plotter/mplotter/frame_painter.h"
 #include "plotter/mplotter/movie_plotter.h"
 #include "plotter/mplotter/replay_page_writer.h"
 #include "plotter/mplotter/scene.h"
@@ -84,6 +87,7 @@ TEST_P(ReplayPageRoundTrip, DecodesToTheEnginesLaidOutDots) {
     ASSERT_EQ(trial["count"], dots.size());
     EXPECT_EQ(trial["title"], (*settings.titles)[i]);
     EXPECT_TRUE(trial["pen"].is_null());
+    EXPECT_FALSE(trial.contains("research")) << "the plain picture's data stays as it was";
     const std::vector<double> x = decode_numbers(trial["x"], dots.size());
     const std::vector<double> y = decode_numbers(trial["y"], dots.size());
     const std::vector<double> t = decode_numbers(trial["t"], dots.size());
@@ -96,6 +100,8 @@ TEST_P(ReplayPageRoundTrip, DecodesToTheEnginesLaidOutDots) {
       EXPECT_EQ(shades[j], pressure_shade(dots[j].z, settings.black_pressure));
     }
   }
+  EXPECT_FALSE(data.contains("research"));
+  EXPECT_TRUE(data["palette"].is_null());
   EXPECT_EQ(data["trials"][0]["t"]["encoding"], "i32-delta");
   EXPECT_EQ(data["trials"][3]["t"]["encoding"], "f64");
 }
@@ -107,6 +113,96 @@ INSTANTIATE_TEST_SUITE_P(
                                              .point_size = 9, .black_pressure = 60, .invert = true}},
                     RoundTripCase{"no_blank", {.inter_dataset_delay = 0, .fps = 7, .same_scale = true}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Strokes with hover samples between them and a long pause before the last one. (Jump lines
+// need a reader that tells lifts with nothing recorded; points given as data have none.)
+Dataset strokes_with_hover() {
+  Dataset points;
+  double t = 0;
+  const auto stroke = [&](double x0, int n) {
+    for (int k = 0; k < n; ++k, t += 0.01) points.push_back({x0 + k * 2.0, (k % 3) * 4.0, 40.0 + k * 5, t});
+  };
+  stroke(0, 20);
+  for (int k = 0; k < 6; ++k, t += 0.01) points.push_back({40 + k * 3.0, 20, 0, t});  // hovering
+  stroke(60, 15);
+  t += 0.02;
+  stroke(100, 10);  // touched down without hover samples
+  t += 1.5;
+  stroke(20, 10);  // after a pause
+  return points;
+}
+
+// The research view's marks in the page are the painter's, placed as the scene places them,
+// and each dot's shade is its colour level under the colour scale's palette.
+TEST(ReplayPageResearchView, CarriesTheInAirLayerPausesLevelsAndPalette) {
+  TestFolder folder;
+  const std::string page_path = (folder / "replay.html").string();
+  const MovieSettings settings{.point_size = 9, .in_air = true, .pauses_ms = 500, .pen_tip = true, .lines = true,
+                               .color_by = ColorBy::kSpeed, .colormap = Colormap::kViridis, .legend = true,
+                               .clock = true};
+  QuietPlotter plotter({strokes_with_hover(), zigzag(30, 0.02, 5)}, page_path, settings);
+  plotter.plot();
+  const nlohmann::json data = replay_test::page_data(replay_test::read_text(page_path));
+  const Scene& scene = plotter.finished_trial_scene(0);
+  const PlotGeometry& g = scene.geometry();
+
+  const nlohmann::json& research = data["research"];
+  EXPECT_EQ(research["in_air"], true);
+  EXPECT_EQ(research["pauses"], true);
+  EXPECT_EQ(research["lines"], true);
+  EXPECT_EQ(research["pen_tip"], true);
+  EXPECT_EQ(research["clock"], true);
+  EXPECT_EQ(research["in_air_colour"], nlohmann::json({86, 180, 233}));
+  EXPECT_DOUBLE_EQ(research["air_dot_radius"], std::sqrt(9.0 / 3) / 2);
+  EXPECT_DOUBLE_EQ(research["clock_baseline"], scene.clock_baseline());
+  ASSERT_TRUE(scene.legend_layout().has_value());
+  EXPECT_DOUBLE_EQ(research["legend"]["left"], scene.legend_layout()->left);
+  EXPECT_EQ(research["legend"]["labels"][3]["text"], "units/s");
+
+  const std::array<Rgb, 256> colours = colormap_colours(Colormap::kViridis, 1, 0);
+  const std::vector<std::uint8_t> palette = decode_bytes(data["palette"]);
+  ASSERT_EQ(palette.size(), 3u * 256);
+  for (std::size_t s : {0u, 128u, 255u})
+    for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(palette[3 * s + c], colours[s][c] * 255, 0.5);
+
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE("trial " + std::to_string(i));
+    const Dataset& dots = plotter.datasets()[i];
+    const TrialView& view = plotter.trial_views()[i];
+    const nlohmann::json& trial = data["trials"][i];
+    EXPECT_EQ(decode_bytes(trial["shade"]), view.levels);
+    const nlohmann::json& marks = trial["research"];
+    EXPECT_EQ(decode_bytes(marks["starts"]), view.stroke_starts);
+
+    std::vector<AirMark> hover, jumps;
+    for (const AirMark& m : in_air_marks(dots, view)) (m.line ? jumps : hover).push_back(m);
+    ASSERT_EQ(marks["air"]["count"], hover.size());
+    ASSERT_EQ(marks["jumps"]["count"], jumps.size());
+    const auto column = [](const nlohmann::json& list, const char* name) {
+      return decode_numbers(list[name], list["count"].get<std::size_t>());
+    };
+    for (std::size_t k = 0; k < hover.size(); ++k) {
+      EXPECT_NEAR(column(marks["air"], "x")[k], g.column(hover[k].x1), 1.0 / 128);
+      EXPECT_NEAR(column(marks["air"], "y")[k], g.row(hover[k].y1), 1.0 / 128);
+      EXPECT_NEAR(column(marks["air"], "t")[k], hover[k].t, 0.5e-6);
+    }
+    for (std::size_t k = 0; k < jumps.size(); ++k) {
+      EXPECT_NEAR(column(marks["jumps"], "x1")[k], g.column(jumps[k].x1), 1.0 / 128);
+      EXPECT_NEAR(column(marks["jumps"], "y2")[k], g.row(jumps[k].y2), 1.0 / 128);
+      EXPECT_NEAR(column(marks["jumps"], "t")[k], jumps[k].t, 0.5e-6);
+    }
+    const std::vector<PauseMark> pauses = pause_circles(dots, view, 9, 0.5);
+    ASSERT_EQ(marks["pauses"]["count"], pauses.size());
+    for (std::size_t k = 0; k < pauses.size(); ++k) {
+      EXPECT_NEAR(column(marks["pauses"], "x")[k], g.column(pauses[k].x), 1.0 / 128);
+      EXPECT_NEAR(column(marks["pauses"], "r")[k], pauses[k].radius, 1.0 / 128);
+    }
+  }
+  // The first trial has hover dots and a pause; the zigzag has none.
+  EXPECT_EQ(data["trials"][0]["research"]["air"]["count"], 6);
+  EXPECT_EQ(data["trials"][0]["research"]["pauses"]["count"], 1);
+  EXPECT_EQ(data["trials"][1]["research"]["air"]["count"], 0);
+}
 
 TEST(ScriptSafeJson, WritesMarkupCharactersAndLineSeparatorsAsEscapes) {
   const struct {

@@ -25,6 +25,42 @@ std::string clock_text(double seconds) {
 
 }  // namespace
 
+std::vector<AirMark> in_air_marks(const Dataset& points, const TrialView& view) {
+  // Hover samples at their time; a jump line where nothing was recorded between two strokes,
+  // appearing as the pen touches down.
+  std::vector<AirMark> marks;
+  std::size_t next_air = 0;
+  const Dataset& air = view.in_air;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const bool hovered_before = next_air < air.size() && air[next_air].t <= points[i].t;
+    while (next_air < air.size() && air[next_air].t <= points[i].t) {
+      const Point& a = air[next_air++];
+      marks.push_back({a.x, a.y, a.x, a.y, false, a.t});
+    }
+    const bool starts = i > 0 && i < view.stroke_starts.size() && view.stroke_starts[i];
+    if (starts && !hovered_before) {
+      const Point& from = points[i - 1];
+      marks.push_back({from.x, from.y, points[i].x, points[i].y, true, points[i].t});
+    }
+  }
+  for (; next_air < air.size(); ++next_air)
+    marks.push_back({air[next_air].x, air[next_air].y, air[next_air].x, air[next_air].y, false, air[next_air].t});
+  return marks;
+}
+
+std::vector<PauseMark> pause_circles(const Dataset& points, const TrialView& view, double point_size,
+                                     double pause_seconds) {
+  // The circle's area grows with the pause: four dots' area at the threshold, twice that
+  // for a pause twice as long.
+  std::vector<PauseMark> marks;
+  const double dot_radius = std::sqrt(point_size) / 2;
+  for (const Pause& pause : view.pauses) {
+    const Point& p = points[pause.point];
+    marks.push_back({p.x, p.y, 2 * dot_radius * std::sqrt(pause.seconds / pause_seconds), p.t});
+  }
+  return marks;
+}
+
 FramePainter::FramePainter(const PlotGeometry& geometry, const SceneStyle& style, const PainterSettings& settings)
     : scene_(std::make_unique<Scene>(geometry, style)), style_(style), settings_(settings) {}
 
@@ -49,36 +85,9 @@ void FramePainter::start_trial(int trial, const Dataset& points, const TrialView
     duration_ = last->t - first->t;
   }
   if (view != nullptr) {
-    if (style_.in_air) {
-      // Hover samples at their time; a jump line where nothing was recorded between two strokes,
-      // appearing as the pen touches down.
-      std::size_t next_air = 0;
-      const Dataset& air = view->in_air;
-      for (std::size_t i = 0; i < points.size(); ++i) {
-        const bool hovered_before = next_air < air.size() && air[next_air].t <= points[i].t;
-        while (next_air < air.size() && air[next_air].t <= points[i].t) {
-          const Point& a = air[next_air++];
-          air_marks_.push_back({a.x, a.y, a.x, a.y, false, a.t});
-        }
-        const bool starts = i > 0 && i < view->stroke_starts.size() && view->stroke_starts[i];
-        if (starts && !hovered_before) {
-          const Point& from = points[i - 1];
-          air_marks_.push_back({from.x, from.y, points[i].x, points[i].y, true, points[i].t});
-        }
-      }
-      for (; next_air < air.size(); ++next_air)
-        air_marks_.push_back({air[next_air].x, air[next_air].y, air[next_air].x, air[next_air].y, false, air[next_air].t});
-    }
-    if (style_.pauses && settings_.pause_seconds) {
-      // The circle's area grows with the pause: four dots' area at the threshold, twice that
-      // for a pause twice as long.
-      const double dot_radius = std::sqrt(style_.point_size) / 2;
-      for (const Pause& pause : view->pauses) {
-        const Point& p = points[pause.point];
-        const double radius = 2 * dot_radius * std::sqrt(pause.seconds / *settings_.pause_seconds);
-        pause_marks_.push_back({p.x, p.y, radius, p.t});
-      }
-    }
+    if (style_.in_air) air_marks_ = in_air_marks(points, *view);
+    if (style_.pauses && settings_.pause_seconds)
+      pause_marks_ = pause_circles(points, *view, style_.point_size, *settings_.pause_seconds);
   }
   scene_->show_air_marks(std::span<const AirMark>(air_marks_.data(), 0));
   scene_->show_pause_marks(std::span<const PauseMark>(pause_marks_.data(), 0));

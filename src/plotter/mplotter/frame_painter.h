@@ -24,6 +24,12 @@ struct PainterSettings {
   std::optional<double> pause_seconds;  // pauses longer than this are marked
 };
 
+// The in-air layer of a trial (hover dots and jump lines, in time order) and its pause circles,
+// as the painter shows them; the replay page takes the same lists.
+std::vector<AirMark> in_air_marks(const Dataset& points, const TrialView& view);
+std::vector<PauseMark> pause_circles(const Dataset& points, const TrialView& view, double point_size,
+                                     double pause_seconds);
+
 class FramePainter {
  public:
   FramePainter(const PlotGeometry& geometry, const SceneStyle& style, const PainterSettings& settings);

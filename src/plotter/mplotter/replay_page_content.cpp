@@ -1,12 +1,14 @@
 // The replay page's content, taken from the run's own layout: the timeline's segments in movie
 // seconds and each trial's dots where the scene paints them.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
 #include "plotter/mplotter/movie_plotter.h"
 #include "plotter/mplotter/replay_page_writer.h"
 #include "plotter/mplotter/colour_scale.h"
+#include "plotter/mplotter/frame_painter.h"
 #include "plotter/mplotter/scene.h"
 #include "version.h"
 
@@ -31,6 +33,35 @@ ReplayPage MoviePlotter::replay_page() {
   page.title_font_size = settings_.title_fontsize;
   page.title_center = scene.title_center();
   page.title_baseline = scene.title_baseline();
+  const bool research = settings_.research_view();
+  if (research) {
+    ReplayResearch r;
+    r.in_air = settings_.in_air;
+    r.pauses = settings_.pauses_ms.has_value();
+    r.lines = settings_.lines;
+    r.pen_tip = settings_.pen_tip;
+    r.clock = settings_.clock;
+    Rgb air{0.337, 0.706, 0.914};
+    if (const auto colour = parse_hex_color(settings_.in_air_color)) air = *colour;
+    for (int c = 0; c < 3; ++c) r.in_air_colour[c] = static_cast<std::uint8_t>(std::lround(air[c] * 255));
+    r.air_dot_radius = std::sqrt(settings_.point_size / 3) / 2;
+    r.clock_baseline = scene.clock_baseline();
+    if (const std::optional<LegendLayout> l = scene.legend_layout()) {
+      r.legend = nlohmann::ordered_json{
+          {"left", l->left}, {"top", l->top}, {"bottom", l->bottom}, {"bar_width", l->bar_width},
+          {"text_x", l->text_x}, {"font_size", l->font_size},
+          {"labels", {{{"text", l->high}, {"baseline", l->high_baseline}, {"x", l->text_x}},
+                      {{"text", l->middle}, {"baseline", l->middle_baseline}, {"x", l->text_x}},
+                      {{"text", l->low}, {"baseline", l->low_baseline}, {"x", l->text_x}},
+                      {{"text", l->unit}, {"baseline", l->unit_baseline}, {"x", l->left}}}}};
+    }
+    page.research = r;
+    if (settings_.colormap != Colormap::kGrey) {
+      page.palette.reserve(3 * 256);
+      for (const Rgb& colour : colormap_colours(settings_.colormap, page.background, page.ink))
+        for (double channel : colour) page.palette.push_back(static_cast<std::uint8_t>(std::lround(channel * 255)));
+    }
+  }
   page.fps = settings_.fps;
   page.speedup = settings_.speedup_factor;
   const Version v = version();
@@ -59,11 +90,30 @@ ReplayPage MoviePlotter::replay_page() {
     trial.rows.reserve(dots.size());
     trial.times.reserve(dots.size());
     trial.shades.reserve(dots.size());
-    for (const Point& p : dots) {
+    const TrialView* view = research && i < trial_views_.size() ? &trial_views_[i] : nullptr;
+    const bool levelled = view != nullptr && view->levels.size() == dots.size();
+    for (std::size_t k = 0; k < dots.size(); ++k) {
+      const Point& p = dots[k];
       trial.columns.push_back(g.column(p.x));
       trial.rows.push_back(g.row(p.y));
       trial.times.push_back(p.t);
-      trial.shades.push_back(pressure_shade(p.z, settings_.black_pressure));
+      trial.shades.push_back(levelled ? view->levels[k] : pressure_shade(p.z, settings_.black_pressure));
+    }
+    if (view == nullptr) continue;
+    // The research layers as the painter lays them out.
+    if (view->stroke_starts.size() == dots.size()) trial.stroke_starts = view->stroke_starts;
+    if (settings_.in_air) {
+      for (const AirMark& m : in_air_marks(dots, *view)) {
+        if (m.line) {
+          trial.jumps.push_back({g.column(m.x1), g.row(m.y1), g.column(m.x2), g.row(m.y2), m.t});
+        } else {
+          trial.air_dots.push_back({g.column(m.x1), g.row(m.y1), m.t});
+        }
+      }
+    }
+    if (settings_.pauses_ms) {
+      for (const PauseMark& m : pause_circles(dots, *view, settings_.point_size, *settings_.pauses_ms / 1000))
+        trial.pauses.push_back({g.column(m.x), g.row(m.y), m.radius, m.t});
     }
   }
   return page;

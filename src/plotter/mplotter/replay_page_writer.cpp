@@ -9,6 +9,7 @@ extern "C" {
 #include <fstream>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "plotter/mplotter/replay_page_template.h"
 #include "plotter/mplotter/temp_output_file.h"
@@ -75,13 +76,41 @@ json byte_column(const std::vector<std::uint8_t>& values) {
   return {{"encoding", "u8"}, {"data", base64(values)}};
 }
 
-json trial_data(const ReplayTrial& trial) {
+// A list of marks as columns of numbers, one per field.
+template <class Mark, class... Fields>
+json mark_columns(const std::vector<Mark>& marks, const std::pair<const char*, Fields>&... fields) {
+  json columns = {{"count", marks.size()}};
+  const auto add = [&](const char* name, auto field) {
+    std::vector<double> values;
+    values.reserve(marks.size());
+    for (const Mark& mark : marks) values.push_back(mark.*field);
+    columns[name] = number_column(values, std::string_view(name) == "t" ? kTimeSteps : kPositionSteps);
+  };
+  (add(fields.first, fields.second), ...);
+  return columns;
+}
+
+json research_marks(const ReplayTrial& trial) {
+  return {{"air", mark_columns(trial.air_dots, std::pair{"x", &ReplayAirDot::column}, std::pair{"y", &ReplayAirDot::row},
+                               std::pair{"t", &ReplayAirDot::time})},
+          {"jumps", mark_columns(trial.jumps, std::pair{"x1", &ReplayJump::column1}, std::pair{"y1", &ReplayJump::row1},
+                                 std::pair{"x2", &ReplayJump::column2}, std::pair{"y2", &ReplayJump::row2},
+                                 std::pair{"t", &ReplayJump::time})},
+          {"pauses", mark_columns(trial.pauses, std::pair{"x", &ReplayPauseMark::column},
+                                  std::pair{"y", &ReplayPauseMark::row}, std::pair{"r", &ReplayPauseMark::radius},
+                                  std::pair{"t", &ReplayPauseMark::time})},
+          {"starts", byte_column(trial.stroke_starts)}};
+}
+
+json trial_data(const ReplayTrial& trial, bool research) {
   const std::size_t count = trial.columns.size();
   if (trial.rows.size() != count || trial.times.size() != count || trial.shades.size() != count ||
       (!trial.pen_down.empty() && trial.pen_down.size() != count)) {
     throw VideoWriterError("Cannot write the replay page: each sample needs a position, a time and a shade.");
   }
-  return {{"title", trial.title ? json(*trial.title) : json(nullptr)},
+  if (research && !trial.stroke_starts.empty() && trial.stroke_starts.size() != count)
+    throw VideoWriterError("Cannot write the replay page: each sample needs a stroke start flag.");
+  json data = {{"title", trial.title ? json(*trial.title) : json(nullptr)},
           {"source", trial.source},
           {"count", count},
           {"draw_start", trial.draw_start},
@@ -91,6 +120,8 @@ json trial_data(const ReplayTrial& trial) {
           {"t", number_column(trial.times, kTimeSteps)},
           {"shade", byte_column(trial.shades)},
           {"pen", trial.pen_down.empty() ? json(nullptr) : byte_column(trial.pen_down)}};
+  if (research) data["research"] = research_marks(trial);
+  return data;
 }
 
 }  // namespace
@@ -102,8 +133,8 @@ nlohmann::ordered_json replay_page_data(const ReplayPage& page) {
   for (const ReplaySegment& segment : page.timeline)
     timeline.push_back({{"kind", segment.kind}, {"trial", segment.trial}, {"start", segment.start}, {"end", segment.end}});
   json trials = json::array();
-  for (const ReplayTrial& trial : page.trials) trials.push_back(trial_data(trial));
-  return {{"format", 1},
+  for (const ReplayTrial& trial : page.trials) trials.push_back(trial_data(trial, page.research.has_value()));
+  json data = {{"format", 1},
           {"generator", page.generator},
           {"width", page.width},
           {"height", page.height},
@@ -121,6 +152,14 @@ nlohmann::ordered_json replay_page_data(const ReplayPage& page) {
           {"timeline", timeline},
           {"trials", trials},
           {"provenance", page.provenance}};
+  if (const std::optional<ReplayResearch>& r = page.research) {
+    const json colour = {r->in_air_colour[0], r->in_air_colour[1], r->in_air_colour[2]};
+    data["research"] = {{"in_air", r->in_air},      {"pauses", r->pauses}, {"lines", r->lines},
+                        {"pen_tip", r->pen_tip},    {"clock", r->clock},   {"in_air_colour", colour},
+                        {"air_dot_radius", r->air_dot_radius}, {"clock_baseline", r->clock_baseline},
+                        {"legend", r->legend ? *r->legend : json(nullptr)}};
+  }
+  return data;
 }
 
 std::string script_safe_json(const nlohmann::ordered_json& data) {

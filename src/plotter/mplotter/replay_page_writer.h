@@ -16,6 +16,18 @@
 
 namespace vovirido {
 
+// The research view's marks of a trial, in image pixels and trial seconds, each appearing at
+// its time: hover dots and jump lines of the in-air layer, and pause circles over the ink.
+struct ReplayAirDot {
+  double column = 0, row = 0, time = 0;
+};
+struct ReplayJump {
+  double column1 = 0, row1 = 0, column2 = 0, row2 = 0, time = 0;
+};
+struct ReplayPauseMark {
+  double column = 0, row = 0, radius = 0, time = 0;
+};
+
 // One trial as the movie shows it: its dots in image pixels of the frame, in drawing order.
 struct ReplayTrial {
   std::optional<std::string> title;  // absent in a movie without titles
@@ -24,8 +36,13 @@ struct ReplayTrial {
   std::vector<double> rows;          // from the frame's top edge
   std::vector<double> times;         // seconds since the trial's first sample
   std::vector<std::uint8_t> shades;  // 0 background .. 255 ink
+  // 1 where a stroke begins, per dot; research view only.
+  std::vector<std::uint8_t> stroke_starts;
   // 1 pen on the surface, 0 in the air, per dot; empty when every dot is drawn.
   std::vector<std::uint8_t> pen_down;
+  std::vector<ReplayAirDot> air_dots;  // research view only
+  std::vector<ReplayJump> jumps;
+  std::vector<ReplayPauseMark> pauses;
   double draw_start = 0;       // movie seconds of the first draw frame
   double last_draw_frame = 0;  // movie seconds of the frame that shows the finished trial
 };
@@ -36,6 +53,20 @@ struct ReplaySegment {
   int trial = 0;
   double start = 0;
   double end = 0;
+};
+
+// What the research view shows besides coloured dots; absent, the page is the plain movie's.
+struct ReplayResearch {
+  bool in_air = false;
+  bool pauses = false;
+  bool lines = false;  // each dot joined to the one before it in its stroke
+  bool pen_tip = false;
+  bool clock = false;
+  std::uint8_t in_air_colour[3] = {86, 180, 233};
+  double air_dot_radius = 0;  // image pixels
+  double clock_baseline = 0;  // image row; the clock ends at the plot area's right edge
+  // The colour bar right of the plot area, drawn from the palette: none without a legend.
+  std::optional<nlohmann::ordered_json> legend;
 };
 
 struct ReplayPage {
@@ -51,6 +82,7 @@ struct ReplayPage {
   // Red, green and blue of each shade 0..255 (768 bytes) for a colour scale; empty: the
   // shades are greys from the background to the ink.
   std::vector<std::uint8_t> palette;
+  std::optional<ReplayResearch> research;
   double fps = 20;
   double speedup = 1;  // recorded seconds per movie second
   std::vector<ReplaySegment> timeline;

@@ -508,35 +508,61 @@ void Scene::paint_overlays(cairo_t* cr) const {
   }
 }
 
-void Scene::paint_legend(cairo_t* cr) const {
+double Scene::clock_baseline() const {
+  const CairoSurface surface = make_surface(1, 1);
+  const CairoContext context = make_context(surface.get());
+  select_text_font(context.get(), 8, false);
+  cairo_font_extents_t font;
+  cairo_font_extents(context.get(), &font);
+  return 72 * geometry_.v_margin + font.ascent;
+}
+
+std::optional<LegendLayout> Scene::legend_layout() const {
+  if (!style_.legend) return std::nullopt;
   const PlotGeometry& g = geometry_;
   const ColourScale& scale = *style_.legend;
-  const double top = g.row(g.plot_height / 2);
-  const double bottom = g.row(-g.plot_height / 2);
-  const double left = g.column(g.plot_width / 2) + 72 * 0.15;
-  constexpr double kBarWidth = 10;
+  LegendLayout l;
+  l.top = g.row(g.plot_height / 2);
+  l.bottom = g.row(-g.plot_height / 2);
+  l.left = g.column(g.plot_width / 2) + 72 * 0.15;
+  l.text_x = l.left + l.bar_width + 4;
+  const CairoSurface surface = make_surface(1, 1);
+  const CairoContext context = make_context(surface.get());
+  select_text_font(context.get(), l.font_size, false);
+  cairo_font_extents_t font;
+  cairo_font_extents(context.get(), &font);
+  l.high = legend_value(scale.high);
+  l.middle = legend_value((scale.low + scale.high) / 2);
+  l.low = legend_value(scale.low);
+  l.unit = scale.unit;
+  l.high_baseline = l.top + font.ascent;
+  l.middle_baseline = (l.top + l.bottom) / 2 + font.ascent / 2;
+  l.low_baseline = l.bottom;
+  l.unit_baseline = l.top - font.descent - 3;
+  return l;
+}
+
+void Scene::paint_legend(cairo_t* cr) const {
+  const LegendLayout l = *legend_layout();
   cairo_save(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  const double step = (bottom - top) / 256;
+  const double step = (l.bottom - l.top) / 256;
   for (int level = 0; level < 256; ++level) {
     const Rgb& c = palette_[static_cast<std::size_t>(level)];
     cairo_set_source_rgb(cr, c[0], c[1], c[2]);
-    cairo_rectangle(cr, left, bottom - (level + 1) * step, kBarWidth, step + (level < 255 ? 0.5 : 0));
+    cairo_rectangle(cr, l.left, l.bottom - (level + 1) * step, l.bar_width, step + (level < 255 ? 0.5 : 0));
     cairo_fill(cr);
   }
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   cairo_set_source_rgb(cr, ink_, ink_, ink_);
   cairo_set_line_width(cr, 1);
-  cairo_rectangle(cr, left - 0.5, top - 0.5, kBarWidth + 1, bottom - top + 1);
+  cairo_rectangle(cr, l.left - 0.5, l.top - 0.5, l.bar_width + 1, l.bottom - l.top + 1);
   cairo_stroke(cr);
-  select_text_font(cr, 7, false);
-  cairo_font_extents_t font;
-  cairo_font_extents(cr, &font);
-  const double text_x = left + kBarWidth + 4;
-  fill_text(cr, legend_value(scale.high), text_x, top + font.ascent, 0);
-  fill_text(cr, legend_value((scale.low + scale.high) / 2), text_x, (top + bottom) / 2 + font.ascent / 2, 0);
-  fill_text(cr, legend_value(scale.low), text_x, bottom, 0);
-  fill_text(cr, scale.unit, left, top - font.descent - 3, 0);
+  select_text_font(cr, l.font_size, false);
+  fill_text(cr, l.high, l.text_x, l.high_baseline, 0);
+  fill_text(cr, l.middle, l.text_x, l.middle_baseline, 0);
+  fill_text(cr, l.low, l.text_x, l.low_baseline, 0);
+  fill_text(cr, l.unit, l.left, l.unit_baseline, 0);
   cairo_restore(cr);
 }
 

@@ -100,6 +100,15 @@ struct CairoContextDeleter {
 using CairoSurface = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
 using CairoContext = std::unique_ptr<cairo_t, CairoContextDeleter>;
 
+// Where the colour bar and its labels lie (image pixels); labels are filled left-aligned at
+// `text_x` on their baselines, the unit above the bar at `left`.
+struct LegendLayout {
+  double left = 0, top = 0, bottom = 0, bar_width = 10;
+  double text_x = 0, font_size = 7;
+  std::string high, middle, low, unit;
+  double high_baseline = 0, middle_baseline = 0, low_baseline = 0, unit_baseline = 0;
+};
+
 class Scene {
  public:
   using Position = std::pair<double, double>;  // (x, y) in engine pixels
@@ -164,6 +173,10 @@ class Scene {
   // Where the title's baseline lies (image row) and the column its text is centred on.
   double title_baseline() const;
   double title_center() const { return geometry_.column(0); }
+  // Where the clock's baseline lies (image row); its text ends at the plot area's right edge.
+  double clock_baseline() const;
+  // The colour bar's layout; none without a legend.
+  std::optional<LegendLayout> legend_layout() const;
 
  private:
   void paint_everything(cairo_t* cr) const;
