@@ -8,53 +8,26 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 #include <vector>
 
-#include "plotter/mplotter/movie_plotter.h"
-#include "plotter/mplotter/scene.h"
+#include "bench_scribble.h"
 
 namespace vovirido {
 namespace {
 
-class BenchPlotter : public MoviePlotter {
- public:
-  using MoviePlotter::MoviePlotter;
-  void start_run() {
-    _init_data_to_plot();
-    _setup_figure();
-    last_ind_in_segment_.reset();
-  }
-  RgbImage frame(long long i) { return _generate_frame(static_cast<double>(i) / settings().fps); }
-  const MovieSegment& draw_segment() const { return plt_segments_.front(); }
-  Scene& scene() { return *plt_fig_; }
-  void update_progress_bar(double) override {}
-};
-
-// Handwriting-like scribble sampled at 200 Hz: overlapping loops drifting across the area,
-// pressure swelling and fading. Extents keep the proportions 5 : 4.
-Dataset scribble(int n_points) {
-  Dataset points;
-  points.reserve(static_cast<std::size_t>(n_points));
-  for (int k = 0; k < n_points; ++k) {
-    const double t = k / 200.0;
-    const double x = 400 * std::sin(2 * std::numbers::pi * t / 37) + 60 * std::cos(2 * std::numbers::pi * t * 3.1);
-    const double y = 320 * std::sin(2 * std::numbers::pi * t / 23) + 40 * std::sin(2 * std::numbers::pi * t * 2.3);
-    const double z = 70 + 60 * std::sin(2 * std::numbers::pi * t * 0.7);
-    points.push_back({x, y, z, t});
-  }
-  return points;
-}
+// Pressure swells and fades, always on the surface.
+constexpr double kMeanPressure = 70;
 
 void render_movie(benchmark::State& state, MovieSettings settings) {
   // Three trials of 10 seconds each (2,000 points): 200 draw frames, holds and blanks.
-  BenchPlotter plotter({scribble(2000), scribble(2000), scribble(2000)}, "bench.mp4", settings);
+  const Dataset trial = scribble(2000, kMeanPressure);
+  BenchPlotter plotter({trial, trial, trial}, "bench.mp4", settings);
   long long frames = 0;
   int width = 0, height = 0;
   for (auto _ : state) {
     plotter.start_run();
     for (long long i = 0; i <= plotter.plt_total_n_frames(); ++i) {
-      RgbImage image = plotter.frame(i);
+      RgbImage image = plotter.image(i);
       benchmark::DoNotOptimize(image.pixels.data());
       width = image.width;
       height = image.height;
@@ -86,13 +59,13 @@ double mean(const std::vector<double>& values) {
 // Per-frame render time must not grow with the dots already drawn.
 void profile_long_trial() {
   constexpr int kPoints = 100000;
-  BenchPlotter plotter({scribble(kPoints)}, "bench.mp4");
+  BenchPlotter plotter({scribble(kPoints, kMeanPressure)}, "bench.mp4");
   plotter.start_run();
   const long long n_draw = plotter.draw_segment().n_frames;
   std::vector<double> ms(static_cast<std::size_t>(n_draw));
   for (long long i = 0; i < n_draw; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    RgbImage image = plotter.frame(i);
+    RgbImage image = plotter.image(i);
     benchmark::DoNotOptimize(image.pixels.data());
     ms[static_cast<std::size_t>(i)] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }

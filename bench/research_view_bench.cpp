@@ -8,43 +8,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 #include <vector>
 
-#include "plotter/mplotter/movie_plotter.h"
-#include "plotter/mplotter/scene.h"
+#include "bench_scribble.h"
 
 namespace vovirido {
 namespace {
 
-class BenchPlotter : public MoviePlotter {
- public:
-  using MoviePlotter::MoviePlotter;
-  void start_run() {
-    _init_data_to_plot();
-    _setup_figure();
-    last_ind_in_segment_.reset();
-  }
-  FramePicture frame(long long i) { return _paint_frame(static_cast<double>(i) / settings().fps); }
-  const MovieSegment& draw_segment() const { return plt_segments_.front(); }
-  Scene& scene() { return *plt_fig_; }
-  void update_progress_bar(double) override {}
-};
-
-// Handwriting-like loops at 200 Hz whose pressure dips below 0 now and then: the pen lifts
-// and hovers (in-air samples) and writing resumes after pauses.
-Dataset scribble(int n_points) {
-  Dataset points;
-  points.reserve(static_cast<std::size_t>(n_points));
-  for (int k = 0; k < n_points; ++k) {
-    const double t = k / 200.0;
-    const double x = 400 * std::sin(2 * std::numbers::pi * t / 37) + 60 * std::cos(2 * std::numbers::pi * t * 3.1);
-    const double y = 320 * std::sin(2 * std::numbers::pi * t / 23) + 40 * std::sin(2 * std::numbers::pi * t * 2.3);
-    const double z = 40 + 60 * std::sin(2 * std::numbers::pi * t * 0.7);
-    points.push_back({x, y, z, t});
-  }
-  return points;
-}
+// Pressure dips below 0 now and then: the pen lifts and hovers (in-air samples) and writing
+// resumes after pauses.
+constexpr double kMeanPressure = 40;
 
 MovieSettings everything_on() {
   MovieSettings s;
@@ -60,12 +33,13 @@ MovieSettings everything_on() {
 }
 
 void render_movie(benchmark::State& state, const MovieSettings& settings) {
-  BenchPlotter plotter({scribble(2000), scribble(2000), scribble(2000)}, "bench.mp4", settings);
+  const Dataset trial = scribble(2000, kMeanPressure);
+  BenchPlotter plotter({trial, trial, trial}, "bench.mp4", settings);
   long long frames = 0;
   for (auto _ : state) {
     plotter.start_run();
     for (long long i = 0; i <= plotter.plt_total_n_frames(); ++i) {
-      const FramePicture picture = plotter.frame(i);
+      const FramePicture picture = plotter.picture(i);
       benchmark::DoNotOptimize(picture.pixels);
       ++frames;
     }
@@ -86,13 +60,13 @@ double median(std::vector<double> values) {
 // The cost per frame may grow with the inked area (the layers are composited per pixel, and
 // transparent pixels cost less), never beyond a whole canvas; twice the points show it flat.
 void profile_long_trial(const char* name, const MovieSettings& settings, int kPoints = 100000) {
-  BenchPlotter plotter({scribble(kPoints)}, "bench.mp4", settings);
+  BenchPlotter plotter({scribble(kPoints, kMeanPressure)}, "bench.mp4", settings);
   plotter.start_run();
   const long long n_draw = plotter.draw_segment().n_frames;
   std::vector<double> ms(static_cast<std::size_t>(n_draw));
   for (long long i = 0; i < n_draw; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    const FramePicture picture = plotter.frame(i);
+    const FramePicture picture = plotter.picture(i);
     benchmark::DoNotOptimize(picture.pixels);
     ms[static_cast<std::size_t>(i)] =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
