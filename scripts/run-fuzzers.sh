@@ -25,7 +25,11 @@ rss_limit=${FUZZ_RSS_LIMIT_MB:-2048}
 declare -A max_len=([csv_reader]=8192 [number_text]=128 [point_file]=8192 [trial_titles]=4096 [trajectory]=8192 [svc_reader]=8192 [table_reader]=8192 [inkml_reader]=8192 [unipen_reader]=8192)
 declare -A dictionary=([csv_reader]=csv [number_text]=number_text [point_file]=csv [trial_titles]=csv [trajectory]=csv [svc_reader]=csv [table_reader]=csv [inkml_reader]=inkml [unipen_reader]=unipen)
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOVIRIDO_FUZZ=ON \
+# Line tables are enough for the sanitizers' reports and compile much faster than full debug information.
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOVIRIDO_FUZZ=ON "${launcher[@]}" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
   -DVOVIRIDO_SANITIZE=ON -DVOVIRIDO_BUILD_GUI=OFF -DVOVIRIDO_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS=-Wno-unknown-warning-option >/dev/null
 cmake --build "$build" -j "$parallel" --target "${targets[@]/#/fuzz_}"
