@@ -7,7 +7,7 @@
 
 #include "csv_reader.h"
 #include "number_text.h"
-#include "plotter/mplotter/movie_plotter.h"
+#include "engine_errors.h"
 #include "plotter/mplotter/point_file.h"
 
 namespace vovirido {
@@ -117,10 +117,6 @@ Dataset read_point_file(const std::string& csv_path, std::size_t* pen_up_rows, T
   }
   if (points.empty()) throw UnusablePointFileError("No valid points loaded from CSV.");
   return points;
-}
-
-Dataset MoviePlotter::_load_points_from_csv(const std::string& csv_path, std::size_t* pen_up_rows) {
-  return read_point_file(csv_path, pen_up_rows);
 }
 
 }  // namespace vovirido

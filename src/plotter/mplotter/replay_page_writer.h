@@ -102,7 +102,7 @@ std::string script_safe_json(const nlohmann::ordered_json& data);
 std::string replay_page_html(const ReplayPage& page);
 
 // Writes the page at `path` through a temporary file renamed into place when complete.
-// Throws VideoWriterError with a message naming the file when it cannot be written.
+// Throws OutputFileError with a message naming the file when it cannot be written.
 void write_replay_page(const ReplayPage& page, const std::string& path);
 
 }  // namespace vovirido

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "number_text.h"
-#include "plotter/mplotter/movie_plotter.h"
+#include "engine_errors.h"
 #include "plotter/mplotter/point_file.h"
 #include "readers/recording_reader.h"
 
@@ -105,16 +105,6 @@ LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& op
   }
   loaded.warning = milliseconds_warning(path, median);
   return loaded;
-}
-
-Dataset MoviePlotter::_load_trial_file(const std::string& path) {
-  LoadedTrialFile loaded =
-      load_trial_file(path, settings_.recordings, settings_.black_pressure, settings_.research_view());
-  samples_in_air_.push_back(std::move(loaded.in_air));
-  trial_readings_.push_back(std::move(loaded.reading));
-  recordings_.push_back(std::move(loaded.recording));
-  if (loaded.warning) load_warnings_.push_back(std::move(*loaded.warning));
-  return std::move(loaded.points);
 }
 
 }  // namespace vovirido
