@@ -3,36 +3,24 @@
 #include <type_traits>
 
 #include "plotter/mplotter/frame_painter.h"
-#include "plotter/mplotter/frame_size_limit.h"
-#include "plotter/mplotter/output_path_check.h"
-#include "plotter/mplotter/point_file.h"
 #include "plotter/mplotter/scene.h"
 #include "plotter/mplotter/trial_pictures.h"
+#include "readers/points_reader.h"
 
 namespace vovirido {
 
 MoviePlotter::MoviePlotter(std::vector<DatasetSource> data, std::string out_fn, MovieSettings settings,
                            const std::function<bool()>& stop_requested)
-    : filename_(std::move(out_fn)), settings_(checked_settings(std::move(settings))) {
-  std::vector<std::string> point_files;
-  for (const DatasetSource& element : data) {
-    if (const auto* path = std::get_if<std::string>(&element)) point_files.push_back(*path);
-  }
-  if (std::optional<std::string> problem = output_path_problem(filename_, point_files))
-    throw MoviePlotterError(*problem);
-  trials_ = prepare_trials(load_trials(std::move(data), settings_, stop_requested), settings_);
-  // Frames too large for the encoder fail now, before a run or a dry run has begun.
-  const auto [width, height] = frame_size_pixels(trials_.plot_area_size_pixels, settings_);
-  if (std::optional<std::string> problem = frame_size_problem(width, height)) throw MoviePlotterError(*problem);
-  last_progress_percent_ = -1;
-}
+    : filename_(std::move(out_fn)),
+      settings_(checked_settings(std::move(settings))),
+      trials_(load_and_prepare_trials(std::move(data), filename_, settings_, stop_requested)) {}
 
 MoviePlotter::~MoviePlotter() = default;
 
 // The documented steps, forwarded to the units that do them.
 
 Dataset MoviePlotter::_load_points_from_csv(const std::string& csv_path, std::size_t* pen_up_rows) {
-  return read_point_file(csv_path, pen_up_rows);
+  return read_point_file(csv_path, {}, pen_up_rows);
 }
 
 double MoviePlotter::single_ds_scale_factor(double w, double h) const {

@@ -36,6 +36,7 @@ MoviePreview MoviePreviewer::preview(const std::vector<std::string>& trial_files
     loaded_ = load_trials(std::move(sources), settings);
     reading_ = std::move(reading);
   }
+  // A copy: the read trials stay for the next preview.
   const PreparedTrials trials = prepare_trials(loaded_, settings);
   const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
   if (std::optional<std::string> problem = frame_size_problem(width, height)) throw MoviePlotterError(*problem);

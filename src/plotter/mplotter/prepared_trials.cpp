@@ -3,6 +3,9 @@
 #include <utility>
 
 #include "engine_errors.h"
+#include "plotter/mplotter/frame_size_limit.h"
+#include "plotter/mplotter/output_path_check.h"
+#include "plotter/mplotter/picture_style.h"
 #include "stop_request.h"
 
 namespace vovirido {
@@ -39,6 +42,21 @@ LoadedTrials load_trials(std::vector<DatasetSource> sources, const MovieSettings
   }
   if (loaded.trials.empty()) throw MoviePlotterError("No datasets provided.");
   return loaded;
+}
+
+PreparedTrials load_and_prepare_trials(std::vector<DatasetSource> sources, const std::string& output,
+                                       const MovieSettings& settings,
+                                       const std::function<bool()>& stop_requested) {
+  std::vector<std::string> files;
+  for (const DatasetSource& source : sources) {
+    if (const auto* path = std::get_if<std::string>(&source)) files.push_back(*path);
+  }
+  if (std::optional<std::string> problem = output_path_problem(output, files)) throw MoviePlotterError(*problem);
+  PreparedTrials trials = prepare_trials(load_trials(std::move(sources), settings, stop_requested), settings);
+  // Frames too large for the encoder fail now, before a run or a dry run has begun.
+  const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
+  if (std::optional<std::string> problem = frame_size_problem(width, height)) throw MoviePlotterError(*problem);
+  return trials;
 }
 
 std::vector<const Dataset*> trial_samples(const PreparedTrials& trials) {

@@ -69,6 +69,15 @@ struct PreparedTrials {
 // Throws MoviePlotterError as normalise_trials does.
 PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings);
 
+// The trials of a movie, figure or page written to `output`, as the engine takes them: the
+// output must not be one of the trial files (nor their trials.csv), the trials are read and
+// prepared, and the frame they make must not be too large for the encoder. `settings` are
+// checked already (checked_settings, picture_style.h). Throws MoviePlotterError or the
+// reader's error; stop_requested as for load_trials.
+PreparedTrials load_and_prepare_trials(std::vector<DatasetSource> sources, const std::string& output,
+                                       const MovieSettings& settings,
+                                       const std::function<bool()>& stop_requested = {});
+
 // Each trial's drawn samples, in trial order, for laying out a timeline.
 std::vector<const Dataset*> trial_samples(const PreparedTrials& trials);
 
