@@ -1,6 +1,6 @@
 // The dialog's live picture: one setting changed, the trial's finished picture and the movie's
 // figures worked out anew, and the picture turned into the QImage the pane shows. The pane
-// must follow a change within 100 ms for a 10,000-point trial.
+// must follow a change within 100 ms for a 10,000-point trial and 150 ms for 100,000 points.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -31,22 +31,41 @@ std::string scribble_file(int n_points) {
   return path.string();
 }
 
+void show(const MoviePreview& preview) {
+  const RgbImage& picture = preview.picture;
+  QImage image =
+      QImage(picture.pixels.data(), picture.width, picture.height, picture.width * 3, QImage::Format_RGB888).copy();
+  benchmark::DoNotOptimize(image.bits());
+}
+
+// A picture setting changes each time, as the pane's previewer sees it: the trial is read
+// once and only prepared and drawn again. The pane's budget is 150 ms for 100,000 points.
 void BM_PreviewUpdate(benchmark::State& state) {
   const std::string file = scribble_file(static_cast<int>(state.range(0)));
   MovieSettings settings{.titles = std::vector<std::string>{"Trial #1"}};
+  MoviePreviewer previewer;
+  show(previewer.preview({file}, 0, settings));  // the pane's first picture reads the file
   int dot_size = 5;
   for (auto _ : state) {
-    settings.point_size = dot_size = dot_size % 30 + 1;  // a setting changes each time
-    MoviePreview preview = preview_movie({file}, 0, settings);
-    const RgbImage& picture = preview.picture;
-    QImage image = QImage(picture.pixels.data(), picture.width, picture.height, picture.width * 3,
-                          QImage::Format_RGB888)
-                       .copy();
-    benchmark::DoNotOptimize(image.bits());
+    settings.point_size = dot_size = dot_size % 30 + 1;
+    show(previewer.preview({file}, 0, settings));
   }
   std::filesystem::remove(file);
 }
 BENCHMARK(BM_PreviewUpdate)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The first picture of a trial, or one after its reading options changed: the file is read.
+void BM_PreviewFirstPicture(benchmark::State& state) {
+  const std::string file = scribble_file(static_cast<int>(state.range(0)));
+  MovieSettings settings{.titles = std::vector<std::string>{"Trial #1"}};
+  int dot_size = 5;
+  for (auto _ : state) {
+    settings.point_size = dot_size = dot_size % 30 + 1;
+    show(preview_movie({file}, 0, settings));
+  }
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_PreviewFirstPicture)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vovirido

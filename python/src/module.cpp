@@ -48,6 +48,8 @@ void register_errors(py::module_& module) {
       PyErr_SetString(error, failed.what());
     } catch (const FigureError& failed) {
       PyErr_SetString(error, failed.what());
+    } catch (const OutputFileError& failed) {  // a replay page that cannot be put in place
+      PyErr_SetString(error, failed.what());
     }
   });
 }

@@ -14,7 +14,7 @@
 #include "plotter/mplotter/scene.h"
 #include "version.h"
 #include "plotter/mplotter/png_image.h"
-#include "plotter/mplotter/point_file.h"
+#include "readers/points_reader.h"
 #include "plotter/mplotter/progress_bar_text.h"
 #include "plotter/mplotter/trial_file_loading.h"
 #include "titles/trial_titles.h"

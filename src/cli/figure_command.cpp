@@ -7,8 +7,11 @@
 #include "cli/command_plotter.h"
 #include "cli/movie_command.h"
 #include "cli/picture_options.h"
+#include "plotter/mplotter/picture_style.h"
+#include "plotter/mplotter/prepared_trials.h"
 #include "plotter/mplotter/provenance.h"
 #include "plotter/mplotter/scene.h"
+#include "plotter/mplotter/trial_pictures.h"
 
 namespace vovirido::cli {
 namespace {
@@ -34,15 +37,17 @@ void make_figures(const FigureOptions& options, const std::vector<FigureFile>& f
        {"grid", options.grid.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(options.grid)}},
       options.trial_files);
   std::vector<DatasetSource> data(options.trial_files.begin(), options.trial_files.end());
-  CommandPlotter plotter(std::move(data), options.output, std::move(settings), /*quiet=*/true);
+  const MovieSettings checked = checked_settings(std::move(settings));
+  const PreparedTrials trials = load_and_prepare_trials(std::move(data), options.output, checked);
+  TrialPictures pictures(trials, checked);
 
   const FigureGrid cells = sheet_cells(grid_of(options), options.trial_files.size());
   FigureJob job{
       .files = files,
       .columns = cells.columns,
       .rows = cells.rows,
-      .trial_scene = [&plotter](std::size_t trial) -> const Scene& {
-        return plotter.finished_trial_scene(static_cast<int>(trial));
+      .trial_scene = [&pictures](std::size_t trial) -> const Scene& {
+        return pictures.finished_scene(static_cast<int>(trial));
       },
       .dpi = options.dpi,
       .creator = version_text("vovirido-figure"),

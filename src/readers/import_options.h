@@ -41,6 +41,7 @@ struct ImportOptions {
 
   // Whether point files are read differently from their plain reading.
   bool changes_points() const { return time_unit || swap_xy || flip_y; }
+  friend bool operator==(const ImportOptions&, const ImportOptions&) = default;
 };
 
 // Every format name --format takes, "points" first.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "number_text.h"
@@ -44,6 +45,20 @@ struct TimeSource {
   bool recorded = true;                         // false: the file has no times
   TimeUnit unit = TimeUnit::kSeconds;           // the unit of the recorded times
 };
+
+// How the reading options turn a format's samples: times into seconds, x and y swapped, y
+// turned over (for a format whose y grows downwards, unless the options turn it back).
+struct SampleTurn {
+  double seconds_per_unit = 1;
+  bool swap_xy = false;
+  bool flip_y = false;
+  void apply(double& x, double& y, double& time) const {
+    time *= seconds_per_unit;
+    if (swap_xy) std::swap(x, y);
+    if (flip_y) y = -y;
+  }
+};
+SampleTurn sample_turn(const ImportOptions& options, TimeUnit format_unit, bool y_points_down);
 
 // Turns the samples' times into seconds (or makes them from the sample rate), swaps and flips
 // positions, and checks that the trial has samples. y_points_down: the format's y grows

@@ -101,17 +101,16 @@ void finish_recording(RecordedTrial& trial, const std::string& source, TimeSourc
     if (!options.sample_rate) fail(source, "the recording has no times: give its sample rate (--sample-rate HZ)");
     const double rate = *options.sample_rate;
     for (std::size_t i = 0; i < trial.samples.size(); ++i) trial.samples[i].time = static_cast<double>(i) / rate;
-  } else {
-    const double scale = seconds_per(options.time_unit.value_or(times.unit));
-    if (scale != 1) {
-      for (RecordedSample& s : trial.samples) s.time *= scale;
-    }
   }
-  const bool flip = y_points_down != options.flip_y;
-  for (RecordedSample& s : trial.samples) {
-    if (options.swap_xy) std::swap(s.x, s.y);
-    if (flip) s.y = -s.y;
-  }
+  SampleTurn turn = sample_turn(options, times.unit, y_points_down);
+  if (!times.recorded) turn.seconds_per_unit = 1;  // made in seconds
+  for (RecordedSample& s : trial.samples) turn.apply(s.x, s.y, s.time);
+}
+
+SampleTurn sample_turn(const ImportOptions& options, TimeUnit format_unit, bool y_points_down) {
+  return {.seconds_per_unit = seconds_per(options.time_unit.value_or(format_unit)),
+          .swap_xy = options.swap_xy,
+          .flip_y = y_points_down != options.flip_y};
 }
 
 }  // namespace readers

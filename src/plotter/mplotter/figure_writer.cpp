@@ -18,7 +18,6 @@
 
 #include "plotter/mplotter/scene.h"
 #include "plotter/mplotter/temp_output_file.h"
-#include "plotter/mplotter/video_writer.h"
 #include "text_edits.h"
 
 namespace vovirido {
@@ -298,32 +297,19 @@ void write_figures(const FigureJob& job) {
     const double width = cell_width * job.columns;
     const double height = cell_height * job.rows;
 
-    std::unique_ptr<TempOutputFile> temp;
-    try {
-      temp = std::make_unique<TempOutputFile>(file.path);
-    } catch (const VideoWriterError& failure) {
-      std::string message = failure.what();
-      replace_all(message, "Cannot write the movie", "Cannot write the figure");
-      throw FigureError(message);
-    }
+    TempOutputFile temp(file.path, WrittenFile::kFigure);
     switch (file.format) {
       case FigureFormat::kPdf:
-        write_pdf(file, job, temp->path(), width, height, cell_width, cell_height);
+        write_pdf(file, job, temp.path(), width, height, cell_width, cell_height);
         break;
       case FigureFormat::kSvg:
-        write_svg(file, job, temp->path(), width, height, cell_width, cell_height);
+        write_svg(file, job, temp.path(), width, height, cell_width, cell_height);
         break;
       case FigureFormat::kPng:
-        write_png(file, job, temp->path(), width, height, cell_width, cell_height);
+        write_png(file, job, temp.path(), width, height, cell_width, cell_height);
         break;
     }
-    try {
-      temp->commit();
-    } catch (const VideoWriterError& failure) {
-      std::string message = failure.what();
-      replace_all(message, "Cannot write the movie", "Cannot write the figure");
-      throw FigureError(message);
-    }
+    temp.commit();
   }
 }
 

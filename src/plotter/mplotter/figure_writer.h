@@ -11,22 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine_errors.h"  // FigureError, FigureRequestError
+
 namespace vovirido {
 
 class Scene;
-
-// A failure to write a figure, with a message for the user.
-class FigureError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// A request that cannot be met as given (file type, grid, names): the caller's mistake,
-// known before any trial is read.
-class FigureRequestError : public FigureError {
- public:
-  using FigureError::FigureError;
-};
 
 enum class FigureFormat { kPdf, kSvg, kPng };
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "plotter/mplotter/video_writer.h"
+#include "engine_errors.h"
 
 namespace vovirido {
 namespace {

@@ -8,6 +8,7 @@
 #include "plotter/mplotter/frame_painter.h"
 #include "plotter/mplotter/movie_plotter.h"
 #include "plotter/mplotter/scene.h"
+#include "plotter/mplotter/trial_pictures.h"
 
 namespace vovirido {
 namespace {
@@ -23,6 +24,18 @@ const MovieSegment* draw_segment_of(const std::vector<MovieSegment>& segments, c
 }
 
 }  // namespace
+
+Scene* PainterSceneName::get() const { return painter_ ? &painter_->scene() : nullptr; }
+
+template <>
+std::span<const Point> PainterListName<Point>::get() const {
+  return painter_ ? painter_->dots() : std::span<const Point>();
+}
+
+template <>
+std::span<const std::uint8_t> PainterListName<std::uint8_t>::get() const {
+  return painter_ ? painter_->shades() : std::span<const std::uint8_t>();
+}
 
 RgbImage MoviePlotter::_generate_frame(double t) {
   const long long n = _update_figure_for_frame(t);
@@ -47,7 +60,7 @@ long long MoviePlotter::_update_figure_for_frame(double t) {
   } else if (segment.kind == SegmentKind::kHold) {
     // A trial of duration 0 has no draw frames; its hold shows it finished all the same.
     const MovieSegment* draw = draw_segment_of(plt_segments_, segment);
-    if (draw && draw->n_frames == 0 && plt_current_trial_ != segment.ds_num) {
+    if (draw && draw->n_frames == 0 && plt_painter_->current_trial() != segment.ds_num) {
       _start_trial_without_frames(segment.ds_num);
     }
     plt_painter_->show_hold();
@@ -85,56 +98,25 @@ void MoviePlotter::_plot_point(const MovieSegment& segment, long long frame_num)
   // The trial time this frame shows: the timeline's frame k takes the samples up to k steps.
   const double step = settings_.speedup_factor / settings_.fps;
   plt_painter_->show_drawing_time(static_cast<double>(i) * step, i == segment.n_frames - 1);
-  _sync_painter_names();
 }
 
 void MoviePlotter::_start_plotting_new_dataset(int ds_ind) {
-  const std::string* title = nullptr;
-  if (settings_.titles) {
-    const std::vector<std::string>& titles = *settings_.titles;
-    if (ds_ind < 0 || static_cast<std::size_t>(ds_ind) >= titles.size()) {
-      throw MoviePlotterError("Titles must hold one text per dataset: " + std::to_string(titles.size()) +
-                              " given for " + std::to_string(datasets_.size()) + " datasets.");
-    }
-    title = &titles[static_cast<std::size_t>(ds_ind)];
-  }
-  const auto trial = static_cast<std::size_t>(ds_ind);
-  plt_painter_->start_trial(ds_ind, datasets_.at(trial), trial < trial_views_.size() ? &trial_views_[trial] : nullptr,
-                            title);
+  if (!plt_painter_) _setup_figure();
+  start_prepared_trial(*plt_painter_, trials_, ds_ind, settings_);
   last_ind_in_segment_.reset();
-  plt_current_trial_ = ds_ind;
-  _sync_painter_names();
 }
 
 void MoviePlotter::_add_points(FrameList points) {
   if (!plt_painter_) _setup_figure();  // dots can be added before a run sets up its canvas
   plt_painter_->add_points(points);
-  _sync_painter_names();
 }
 
-void MoviePlotter::_set_blank_frame() {
-  plt_painter_->blank();
-  _sync_painter_names();
-}
+void MoviePlotter::_set_blank_frame() { plt_painter_->blank(); }
 
 void MoviePlotter::_start_trial_without_frames(int ds_ind) {
-  _start_plotting_new_dataset(ds_ind);
-  _add_points(datasets_.at(static_cast<std::size_t>(ds_ind)));
-  plt_painter_->show_dots(false);
-  plt_painter_->show_hold();
-  _sync_painter_names();
-}
-
-void MoviePlotter::_sync_painter_names() {
-  plt_fig_ = plt_painter_ ? &plt_painter_->scene() : nullptr;
-  plt_dots_ = plt_painter_ ? plt_painter_->dots() : std::span<const Point>();
-  plt_dot_shades_ = plt_painter_ ? plt_painter_->shades() : std::span<const std::uint8_t>();
-}
-
-void MoviePlotter::_drop_painter() {
-  plt_painter_.reset();
-  plt_current_trial_.reset();
-  _sync_painter_names();
+  if (!plt_painter_) _setup_figure();
+  show_finished_trial(*plt_painter_, trials_, ds_ind, settings_);
+  last_ind_in_segment_.reset();
 }
 
 }  // namespace vovirido

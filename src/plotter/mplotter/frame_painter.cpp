@@ -64,12 +64,14 @@ std::vector<PauseMark> pause_circles(const Dataset& points, const TrialView& vie
 FramePainter::FramePainter(const PlotGeometry& geometry, const SceneStyle& style, const PainterSettings& settings)
     : scene_(std::make_unique<Scene>(geometry, style)), style_(style), settings_(settings) {}
 
-void FramePainter::start_trial(int trial, const Dataset& points, const TrialView* view, const std::string* title) {
+void FramePainter::start_trial(int trial, const Dataset& points, std::span<const std::uint8_t> levels,
+                               const TrialView* view, const std::string* title) {
   dots_ = {};
   shades_.clear();
   dot_copies_.clear();
   start_copies_.clear();
   trial_points_ = &points;
+  levels_ = levels;
   view_ = view;
   trial_ = trial;
   if (title != nullptr) {
@@ -98,10 +100,14 @@ void FramePainter::start_trial(int trial, const Dataset& points, const TrialView
 void FramePainter::add_points(FrameList points) {
   const bool own_points = trial_points_ != nullptr && points.data() >= trial_points_->data() &&
                           points.data() + points.size() <= trial_points_->data() + trial_points_->size();
-  const bool levelled = view_ != nullptr && own_points && !view_->levels.empty();
+  // The trial's own points come with their levels; others (a test's, a tool's) are shaded
+  // plainly by their pressure.
   const std::size_t offset = own_points ? static_cast<std::size_t>(points.data() - trial_points_->data()) : 0;
-  for (std::size_t k = 0; k < points.size(); ++k) {
-    shades_.push_back(levelled ? view_->levels[offset + k] : pressure_shade(points[k].z, settings_.black_pressure));
+  if (own_points && offset + points.size() <= levels_.size()) {
+    shades_.insert(shades_.end(), levels_.begin() + static_cast<std::ptrdiff_t>(offset),
+                   levels_.begin() + static_cast<std::ptrdiff_t>(offset + points.size()));
+  } else {
+    for (const Point& p : points) shades_.push_back(pressure_shade(p.z, settings_.black_pressure));
   }
   // Frames in order show a growing run of the trial's own points: the view just grows.
   // Points from elsewhere (a frame asked for again or out of order) are kept as copies.

@@ -41,10 +41,11 @@ class FramePainter {
   std::span<const std::uint8_t> shades() const { return shades_; }
   std::optional<int> current_trial() const { return trial_; }
 
-  // Clears the screen for trial `trial` and shows its title (none: no title). `points` is the
-  // trial's dataset and `view` its research view (none: the plain picture); both stay alive
-  // and unchanged while the trial is shown.
-  void start_trial(int trial, const Dataset& points, const TrialView* view, const std::string* title);
+  // Clears the screen for trial `trial` and shows its title (none: no title). `points` are the
+  // trial's samples, `levels` the colour level of each, and `view` its research view (none:
+  // the plain picture); all stay alive and unchanged while the trial is shown.
+  void start_trial(int trial, const Dataset& points, std::span<const std::uint8_t> levels, const TrialView* view,
+                   const std::string* title);
   // Adds dots after those on screen: a run of the trial's points (a view that grows) or others
   // (kept as copies).
   void add_points(FrameList points);
@@ -64,6 +65,7 @@ class FramePainter {
   SceneStyle style_;
   PainterSettings settings_;
   const Dataset* trial_points_ = nullptr;
+  std::span<const std::uint8_t> levels_;  // one per point of the trial
   const TrialView* view_ = nullptr;
   std::optional<int> trial_;
   double duration_ = 0;

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "plotter/mplotter/scene.h"
 #include "plotter/mplotter/video_writer.h"
+#include "plotter/mplotter/picture_style.h"
 
 namespace vovirido {
 namespace {
@@ -21,24 +21,21 @@ json timeline_json(const std::vector<MovieSegment>& segments) {
   return timeline;
 }
 
-json trials_json(const MoviePlotter& plotter, const std::vector<std::string>& sources,
-                 const std::optional<std::vector<std::string>>& titles) {
+json trials_json(const PreparedTrials& prepared, const MovieSettings& settings,
+                 const std::vector<std::string>& sources, const std::optional<std::vector<std::string>>& titles) {
   json trials = json::array();
-  const std::vector<Dataset>& datasets = plotter.datasets();
-  const std::vector<std::size_t>& points_loaded = plotter.points_loaded();
-  const std::vector<TrialReading>& readings = plotter.trial_readings();
-  for (std::size_t i = 0; i < datasets.size(); ++i) {
+  for (std::size_t i = 0; i < prepared.trials.size(); ++i) {
+    const PreparedTrial& trial = prepared.trials[i];
     trials.push_back({{"source", sources.at(i).empty() ? json(nullptr) : json(sources[i])},
-                      {"points_loaded", points_loaded.at(i)},
-                      {"points_retained", datasets[i].size()},
-                      {"duration", _ds_duration(datasets[i])},
+                      {"points_loaded", trial.points_loaded},
+                      {"points_retained", trial.samples.size()},
+                      {"duration", _ds_duration(trial.samples)},
                       {"title", titles ? json(titles->at(i)) : json(nullptr)},
-                      {"format", readings.at(i).format},
-                      {"samples_on_surface", readings.at(i).samples_on_surface},
-                      {"samples_in_air", readings.at(i).samples_in_air}});
-    const MovieSettings& settings = plotter.settings();
-    if (i < plotter.trial_views().size()) {
-      const TrialView& view = plotter.trial_views()[i];
+                      {"format", trial.reading.format},
+                      {"samples_on_surface", trial.reading.samples_on_surface},
+                      {"samples_in_air", trial.reading.samples_in_air}});
+    if (settings.research_view()) {
+      const TrialView& view = trial.view;
       if (settings.in_air) trials.back()["in_air_shown"] = view.in_air.size();
       if (settings.pauses_ms) {
         double seconds = 0;
@@ -52,35 +49,41 @@ json trials_json(const MoviePlotter& plotter, const std::vector<std::string>& so
 
 }  // namespace
 
-nlohmann::ordered_json make_movie_plan(MoviePlotter& plotter, const std::vector<std::string>& sources,
+MovieFigures movie_figures(const PreparedTrials& trials, const Timeline& timeline, const MovieSettings& settings) {
+  const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
+  const double total_duration = timeline.total_duration();
+  // As many frames as the video writer would ask for in a run.
+  return {.total_duration = total_duration,
+          .frames = movie_frame_count(total_duration, settings.fps, timeline.last_frame() + 1),
+          .frame_width = width,
+          .frame_height = height};
+}
+
+nlohmann::ordered_json make_movie_plan(const PreparedTrials& trials, const Timeline& timeline,
+                                       const MovieSettings& settings, const std::string& output,
+                                       const std::vector<std::string>& sources,
                                        const std::optional<std::vector<std::string>>& titles,
                                        const std::vector<std::string>& warnings) {
-  plotter.lay_out_timeline();
-  const Timeline& timeline = plotter.timeline();
-  const double total_duration = timeline.total_duration();
-  const MovieSettings& settings = plotter.settings();
-  const CanvasLayout layout = plotter.canvas_layout();
-  // The scene turns the canvas inches into whole, even image pixels; only the size matters here.
-  const PlotGeometry frame{.canvas_width = layout.canvas_width, .canvas_height = layout.canvas_height};
-  const auto [plot_width, plot_height] = plotter.plot_area_size_pixels();
+  const CanvasLayout layout = canvas_layout(trials.plot_area_size_pixels, settings);
+  const MovieFigures figures = movie_figures(trials, timeline, settings);
+  const auto [plot_width, plot_height] = trials.plot_area_size_pixels;
 
   json plan = {
-      {"output", plotter.filename()},
+      {"output", output},
       {"fps", settings.fps},
       {"plot_area_size_pixels", {plot_width, plot_height}},
       {"canvas",
        {{"width_in", layout.canvas_width},
         {"height_in", layout.canvas_height},
-        {"width_px", frame.width_pixels()},
-        {"height_px", frame.height_pixels()}}},
-      {"total_duration", total_duration},
-      // As many frames as the video writer would ask for in a run.
-      {"frames", movie_frame_count(total_duration, settings.fps, timeline.last_frame() + 1)},
+        {"width_px", figures.frame_width},
+        {"height_px", figures.frame_height}}},
+      {"total_duration", figures.total_duration},
+      {"frames", figures.frames},
       {"timeline", timeline_json(timeline.segments())},
-      {"trials", trials_json(plotter, sources, titles)},
+      {"trials", trials_json(trials, settings, sources, titles)},
       {"warnings", warnings},
   };
-  if (const std::optional<ColourScale>& scale = plotter.colour_scale()) {
+  if (const std::optional<ColourScale>& scale = trials.colour_scale) {
     plan["color_scale"] = {{"by", color_by_name(scale->by)},
                            {"colormap", colormap_name(settings.colormap)},
                            {"min", scale->low},

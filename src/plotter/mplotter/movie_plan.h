@@ -1,6 +1,7 @@
 #pragma once
 // The plan of a movie: what a run would make (frame size, timeline, trials, titles), laid
-// out without making it. The command prints it for --dry-run; the Python package returns it.
+// out without making it. The command prints it for --dry-run; the Python package returns it;
+// the dialog shows its figures.
 
 #include <optional>
 #include <string>
@@ -8,14 +9,27 @@
 
 #include <nlohmann/json.hpp>
 
-#include "plotter/mplotter/movie_plotter.h"
+#include "plotter/mplotter/movie_settings.h"
+#include "plotter/mplotter/prepared_trials.h"
+#include "plotter/mplotter/timeline.h"
 
 namespace vovirido {
 
-// `sources` name the trials in movie order (a file path, or empty for a trial given as
-// points, shown as null); `titles` is absent for a movie without titles. Lays out the
-// plotter's timeline.
-nlohmann::ordered_json make_movie_plan(MoviePlotter& plotter, const std::vector<std::string>& sources,
+// The movie's figures as the plan gives them.
+struct MovieFigures {
+  double total_duration = 0;  // seconds
+  long long frames = 0;       // as many as a run writes
+  int frame_width = 0;        // image pixels
+  int frame_height = 0;
+};
+MovieFigures movie_figures(const PreparedTrials& trials, const Timeline& timeline, const MovieSettings& settings);
+
+// `output` is the movie's path; `sources` name the trials in movie order (a file path, or
+// empty for a trial given as points, shown as null); `titles` is absent for a movie without
+// titles. `timeline` is laid out from `trials` and `settings`.
+nlohmann::ordered_json make_movie_plan(const PreparedTrials& trials, const Timeline& timeline,
+                                       const MovieSettings& settings, const std::string& output,
+                                       const std::vector<std::string>& sources,
                                        const std::optional<std::vector<std::string>>& titles,
                                        const std::vector<std::string>& warnings);
 

@@ -1,7 +1,10 @@
 #pragma once
-// The movie engine: trials in, one MP4 movie out. MoviePlotter is the facade over units that
-// each work alone: loading (trial_file_loading.h), normalisation (normalisation.h), the
-// timeline (timeline.h), the scene (scene.h) and the video writer (video_writer.h).
+// The movie engine: trials in, one MP4 movie out. MoviePlotter is a thin facade over units that
+// each work alone: the prepared trials (prepared_trials.h: reading, normalisation, colour
+// levels, research view), the timeline (timeline.h), the picture's layout and style
+// (picture_style.h), the painter and its scene (frame_painter.h, scene.h) and the video writer
+// (video_writer.h). The figures, the replay page, the plan and the dialog's picture use the
+// same units without the facade.
 //
 // Names of the interface, kept as documented:
 //   dataset / ds      one trial's points (x, y, pressure z, time t), normalised at construction
@@ -14,22 +17,27 @@
 //   _paint_frame      brings the scene to a frame and gives its picture in place (the run)
 //   _generate_frame   the same, as a copied RGB image (tests, tools)
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <iterator>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
-#include "plotter/mplotter/movie_segment.h"
+#include "engine_errors.h"
 #include "plotter/mplotter/frame_picture.h"
+#include "plotter/mplotter/movie_plan.h"
+#include "plotter/mplotter/movie_segment.h"
 #include "plotter/mplotter/movie_settings.h"
-#include "plotter/mplotter/normalisation.h"
+#include "plotter/mplotter/picture_style.h"
 #include "plotter/mplotter/point.h"
+#include "plotter/mplotter/prepared_trials.h"
 #include "plotter/mplotter/research_view.h"
 #include "plotter/mplotter/rgb_image.h"
 #include "plotter/mplotter/timeline.h"
@@ -42,29 +50,93 @@ class Scene;
 struct ReplayPage;
 class FramePainter;
 
-// Canvas size in inches and the plot-area rectangle as fractions of the canvas, measured
-// from its bottom-left corner.
-struct CanvasLayout {
-  double canvas_width = 0;
-  double canvas_height = 0;
-  double left = 0;
-  double bottom = 0;
-  double width = 0;
-  double height = 0;
+// One field of every prepared trial, read as a list indexed like the trials.
+template <class T>
+class TrialFieldList {
+ public:
+  using value_type = T;
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T*;
+    using reference = const T&;
+    const_iterator() = default;
+    const_iterator(const PreparedTrial* trial, T PreparedTrial::*field) : trial_(trial), field_(field) {}
+    reference operator*() const { return trial_->*field_; }
+    pointer operator->() const { return &(trial_->*field_); }
+    const_iterator& operator++() { ++trial_; return *this; }
+    const_iterator operator++(int) { const_iterator before = *this; ++trial_; return before; }
+    difference_type operator-(const const_iterator& other) const { return trial_ - other.trial_; }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.trial_ == b.trial_; }
+
+   private:
+    const PreparedTrial* trial_ = nullptr;
+    T PreparedTrial::*field_ = nullptr;
+  };
+  using iterator = const_iterator;
+
+  TrialFieldList(std::span<const PreparedTrial> trials, T PreparedTrial::*field) : trials_(trials), field_(field) {}
+  std::size_t size() const { return trials_.size(); }
+  bool empty() const { return trials_.empty(); }
+  const T& operator[](std::size_t i) const { return trials_[i].*field_; }
+  const T& at(std::size_t i) const {
+    if (i >= trials_.size()) throw std::out_of_range("There is no trial #" + std::to_string(i) + ".");
+    return trials_[i].*field_;
+  }
+  const_iterator begin() const { return {trials_.data(), field_}; }
+  const_iterator end() const { return {trials_.data() + trials_.size(), field_}; }
+  operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
+  friend bool operator==(const TrialFieldList& list, const std::vector<T>& values) {
+    return std::equal(list.begin(), list.end(), values.begin(), values.end());
+  }
+  friend bool operator==(const TrialFieldList& a, const TrialFieldList& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  std::span<const PreparedTrial> trials_;
+  T PreparedTrial::*field_;
 };
 
-// Every failure of the engine carries one of these (or a platform error) with its message.
-class MoviePlotterError : public std::runtime_error {
+// The painter's scene under its documented name, read from the painter each time; null without
+// a painter.
+class PainterSceneName {
  public:
-  using std::runtime_error::runtime_error;
+  explicit PainterSceneName(const std::unique_ptr<FramePainter>& painter) : painter_(painter) {}
+  Scene* get() const;
+  Scene* operator->() const { return get(); }
+  Scene& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  friend bool operator==(const PainterSceneName& name, std::nullptr_t) { return name.get() == nullptr; }
+
+ private:
+  const std::unique_ptr<FramePainter>& painter_;
 };
 
-// A point file without the needed columns or without any point. Its message names no file:
-// loading adds which trial and file it was.
-class UnusablePointFileError : public MoviePlotterError {
+// A list of the painter's (its dots, their shades) under its documented name, read from the
+// painter each time; empty without a painter.
+template <class T>
+class PainterListName {
  public:
-  using MoviePlotterError::MoviePlotterError;
+  explicit PainterListName(const std::unique_ptr<FramePainter>& painter) : painter_(painter) {}
+  std::span<const T> get() const;
+  operator std::span<const T>() const { return get(); }
+  auto begin() const { return get().begin(); }
+  auto end() const { return get().end(); }
+  std::size_t size() const { return get().size(); }
+  bool empty() const { return get().empty(); }
+  const T& operator[](std::size_t i) const { return get()[i]; }
+  const T& back() const { return get().back(); }
+
+ private:
+  const std::unique_ptr<FramePainter>& painter_;
 };
+template <>
+std::span<const Point> PainterListName<Point>::get() const;
+template <>
+std::span<const std::uint8_t> PainterListName<std::uint8_t>::get() const;
 
 class MoviePlotter {
  public:
@@ -102,25 +174,33 @@ class MoviePlotter {
 
   const std::string& filename() const { return filename_; }
   const MovieSettings& settings() const { return settings_; }
-  const std::vector<Dataset>& datasets() const { return datasets_; }
+  // The trials as loaded, normalised and prepared; every list below reads them.
+  const PreparedTrials& prepared_trials() const { return trials_; }
+  TrialFieldList<Dataset> datasets() const { return {trials_.trials, &PreparedTrial::samples}; }
   // Points per trial as loaded (after the point-file filters), before normalisation.
-  const std::vector<std::size_t>& points_loaded() const { return points_loaded_; }
+  TrialFieldList<std::size_t> points_loaded() const { return {trials_.trials, &PreparedTrial::points_loaded}; }
   // Per trial: how it was read.
-  const std::vector<TrialReading>& trial_readings() const { return trial_readings_; }
+  TrialFieldList<TrialReading> trial_readings() const { return {trials_.trials, &PreparedTrial::reading}; }
   // Per trial: the recording with its in-air samples, for trials read from a device format.
-  const std::vector<std::optional<RecordedTrial>>& recordings() const { return recordings_; }
+  TrialFieldList<std::optional<RecordedTrial>> recordings() const {
+    return {trials_.trials, &PreparedTrial::recording};
+  }
   // What loading noticed without failing (times that look like milliseconds), in trial order.
-  const std::vector<std::string>& load_warnings() const { return load_warnings_; }
-  std::pair<double, double> plot_area_size_pixels() const { return plot_area_size_pixels_; }
+  const std::vector<std::string>& load_warnings() const { return trials_.load_warnings; }
+  std::pair<double, double> plot_area_size_pixels() const { return trials_.plot_area_size_pixels; }
   // With the research view: per trial what it shows besides the ink, and the ink's colour scale.
-  const std::vector<TrialView>& trial_views() const { return trial_views_; }
-  const std::optional<ColourScale>& colour_scale() const { return colour_scale_; }
+  // Empty without the research view.
+  TrialFieldList<TrialView> trial_views() const {
+    return {settings_.research_view() ? std::span<const PreparedTrial>(trials_.trials) : std::span<const PreparedTrial>(),
+            &PreparedTrial::view};
+  }
+  const std::optional<ColourScale>& colour_scale() const { return trials_.colour_scale; }
   const std::vector<MovieSegment>& plt_segments() const { return timeline_.segments(); }
   // The timeline last laid out (by lay_out_timeline or a run).
   const Timeline& timeline() const { return timeline_; }
   double plt_total_duration() const { return plt_total_duration_; }
   // Number of the timeline's last frame (F - 1); needs a laid-out timeline.
-  long long plt_total_n_frames() const;
+  long long plt_total_n_frames() const { return timeline_.last_frame(); }
   // After a run: a warning for the front end to show when the movie was not encoded with
   // libx264, naming the encoder used.
   std::optional<std::string> encoder_warning() const;
@@ -134,21 +214,11 @@ class MoviePlotter {
 
   // --- Steps of construction and of the run; protected so tests and subclasses reach them.
  protected:
-  // Construction (loading)
-  std::vector<Dataset> _load_data(const std::vector<DatasetSource>& data,
-                                  const std::function<bool()>& stop_requested = {});
-  // Moves the point lists in.
-  std::vector<Dataset> _load_data(std::vector<DatasetSource>&& data,
-                                  const std::function<bool()>& stop_requested = {});
+  // Loading: one point file, read as the engine reads trial files of the points format.
   Dataset _load_points_from_csv(const std::string& csv_path, std::size_t* pen_up_rows = nullptr);
-  // A trial file in any format: a point file as above, or a device recording.
-  Dataset _load_trial_file(const std::string& path);
 
   // Normalisation (normalisation.h)
-  void _align_and_rescale_dataset_points();
   double single_ds_scale_factor(double w, double h) const;
-  // The research view of every normalised trial and the colour scale, from the loaded split.
-  void _prepare_research_view(std::vector<SplitTrial> split);
 
   // Timeline
   double _init_data_to_plot();
@@ -174,43 +244,32 @@ class MoviePlotter {
   void _set_blank_frame();
   // A trial without draw frames starts at its hold instead: its title and all its points.
   void _start_trial_without_frames(int ds_ind);
-  // Keeps the documented names (plt_fig_, plt_dots_, ...) in step with the painter.
-  void _sync_painter_names();
-  void _drop_painter();
 
   // --- Fields
   std::string filename_;
   MovieSettings settings_;
-  std::vector<Dataset> datasets_;
-  // Where each dataset came from, for messages: the file path, or empty for a point list.
-  std::vector<std::string> dataset_sources_;
-  std::vector<std::size_t> points_loaded_;
-  std::vector<TrialReading> trial_readings_;
-  std::vector<std::optional<RecordedTrial>> recordings_;
-  std::vector<TrialSamplesInAir> samples_in_air_;  // with the research view, until normalised
-  std::vector<TrialPlacement> placements_;         // how normalisation placed each trial
-  std::vector<TrialView> trial_views_;             // with the research view
-  std::optional<ColourScale> colour_scale_;
-  std::vector<std::string> load_warnings_;
-  std::pair<double, double> plot_area_size_pixels_{0, 0};
+  PreparedTrials trials_;
   int last_progress_percent_ = -1;  // the whole percentage the bar shows; -1 before a run
   Timeline timeline_;
   // The timeline's segments, under their documented name.
   const std::vector<MovieSegment>& plt_segments_ = timeline_.segments();
 
   // Run state
-  double plt_total_duration_ = 0;
+  double plt_total_duration_ = 0;  // set by the run; tests and tools set it with their own layout
   // The frame of the draw segment last drawn, counted from its first frame; absent: none yet.
   std::optional<long long> last_ind_in_segment_;
   std::unique_ptr<FramePainter> plt_painter_;
-  // Forwarding names, kept in step with the painter after every change.
-  Scene* plt_fig_ = nullptr;
-  std::span<const Point> plt_dots_;
-  std::span<const std::uint8_t> plt_dot_shades_;
-  // The trial whose dots plt_dots_ holds: absent until a trial starts in this run.
-  std::optional<int> plt_current_trial_;
+  // The painter's state under its documented names, read from the painter.
+  PainterSceneName plt_fig_{plt_painter_};
+  PainterListName<Point> plt_dots_{plt_painter_};
+  PainterListName<std::uint8_t> plt_dot_shades_{plt_painter_};
   std::string encoder_used_;  // by the last run
   std::string provenance_;
 };
+
+// The plan of the engine's movie (movie_plan.h) for its own trials and output.
+nlohmann::ordered_json make_movie_plan(MoviePlotter& plotter, const std::vector<std::string>& sources,
+                                       const std::optional<std::vector<std::string>>& titles,
+                                       const std::vector<std::string>& warnings);
 
 }  // namespace vovirido

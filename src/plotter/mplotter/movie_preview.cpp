@@ -1,24 +1,60 @@
 #include "plotter/mplotter/movie_preview.h"
 
+#include <system_error>
+
+#include "engine_errors.h"
+#include "plotter/mplotter/frame_size_limit.h"
 #include "plotter/mplotter/movie_plan.h"
-#include "plotter/mplotter/movie_plotter.h"
+#include "plotter/mplotter/picture_style.h"
+#include "plotter/mplotter/timeline.h"
+#include "plotter/mplotter/trial_pictures.h"
 
 namespace vovirido {
 
+MoviePreviewer::Reading MoviePreviewer::reading_of(const std::vector<std::string>& trial_files,
+                                                   const MovieSettings& settings) {
+  Reading reading{.files = trial_files,
+                  .options = settings.recordings,
+                  .full_ink_pressure = settings.black_pressure,
+                  .in_air = settings.research_view()};
+  for (const std::string& file : trial_files) {
+    // A file that cannot be looked at gets no date: reading it fails with the reader's message.
+    std::error_code error;
+    reading.modified.push_back(std::filesystem::last_write_time(file, error));
+    reading.sizes.push_back(std::filesystem::file_size(file, error));
+  }
+  return reading;
+}
+
+MoviePreview MoviePreviewer::preview(const std::vector<std::string>& trial_files, std::size_t trial,
+                                     const MovieSettings& asked) {
+  const MovieSettings settings = checked_settings(asked);
+  Reading reading = reading_of(trial_files, settings);
+  if (reading_ != reading) {
+    reading_.reset();
+    std::vector<DatasetSource> sources(trial_files.begin(), trial_files.end());
+    loaded_ = load_trials(std::move(sources), settings);
+    reading_ = std::move(reading);
+  }
+  // A copy: the read trials stay for the next preview.
+  const PreparedTrials trials = prepare_trials(loaded_, settings);
+  const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
+  if (std::optional<std::string> problem = frame_size_problem(width, height)) throw MoviePlotterError(*problem);
+  // The dry run's own figures, so the pane never disagrees with --dry-run.
+  const MovieFigures figures = movie_figures(trials, Timeline(trial_samples(trials), settings), settings);
+  MoviePreview preview;
+  preview.total_duration = figures.total_duration;
+  preview.frames = figures.frames;
+  preview.frame_width = figures.frame_width;
+  preview.frame_height = figures.frame_height;
+  preview.warnings = trials.load_warnings;
+  preview.picture = TrialPictures(trials, settings).finished_picture(trial);
+  return preview;
+}
+
 MoviePreview preview_movie(const std::vector<std::string>& trial_files, std::size_t trial,
                            const MovieSettings& settings) {
-  std::vector<DatasetSource> data(trial_files.begin(), trial_files.end());
-  MoviePlotter plotter(std::move(data), std::string(), settings);
-  // The dry run's own figures, so the pane never disagrees with --dry-run.
-  const nlohmann::ordered_json plan = make_movie_plan(plotter, trial_files, settings.titles, {});
-  MoviePreview preview;
-  preview.total_duration = plan.at("total_duration").get<double>();
-  preview.frames = plan.at("frames").get<long long>();
-  preview.frame_width = plan.at("canvas").at("width_px").get<int>();
-  preview.frame_height = plan.at("canvas").at("height_px").get<int>();
-  preview.warnings = plotter.load_warnings();
-  preview.picture = plotter.finished_picture(trial);
-  return preview;
+  return MoviePreviewer().preview(trial_files, trial, settings);
 }
 
 }  // namespace vovirido

@@ -4,11 +4,12 @@
 #include <iostream>
 
 #include "number_text.h"
+#include "plotter/mplotter/frame_painter.h"
 #include "plotter/mplotter/movie_formats.h"
 #include "plotter/mplotter/movie_plotter.h"
 #include "plotter/mplotter/progress_bar_text.h"
 #include "plotter/mplotter/provenance.h"
-#include "plotter/mplotter/replay_page_writer.h"
+#include "plotter/mplotter/replay_page_content.h"
 #include "plotter/mplotter/scene.h"
 #include "plotter/mplotter/video_writer.h"
 
@@ -17,9 +18,15 @@ namespace vovirido {
 std::string MoviePlotter::_provenance_text() const {
   if (!provenance_.empty()) return provenance_;
   std::vector<std::string> files;
-  for (const std::string& source : dataset_sources_)
-    if (!source.empty()) files.push_back(source);
+  for (const PreparedTrial& trial : trials_.trials)
+    if (!trial.source.empty()) files.push_back(trial.source);
   return provenance_text(provenance_record("vovirido", settings_record(settings_), files));
+}
+
+ReplayPage MoviePlotter::replay_page() {
+  _init_data_to_plot();
+  if (!plt_painter_) _setup_figure();
+  return replay_page_content(trials_, timeline_, *plt_fig_, settings_, _provenance_text());
 }
 
 void MoviePlotter::plot() {
@@ -32,7 +39,7 @@ void MoviePlotter::plot() {
     encoder_used_.clear();
     write_replay_page(replay_page(), filename_);
     update_progress_bar(100);
-    _drop_painter();
+    plt_painter_.reset();
     return;
   }
 
@@ -46,7 +53,7 @@ void MoviePlotter::plot() {
   encoder_used_ = write_video(job);
 
   update_progress_bar(100);
-  _drop_painter();
+  plt_painter_.reset();
 }
 
 std::optional<std::string> MoviePlotter::encoder_warning() const {
@@ -54,14 +61,6 @@ std::optional<std::string> MoviePlotter::encoder_warning() const {
   if (encoder_used_.empty() || encoder_used_ == "libx264" || encoder_used_ == "libvpx-vp9" || encoder_used_ == "gif")
     return std::nullopt;
   return "libx264 could not be used; the movie was encoded with " + encoder_used_ + ".";
-}
-
-const Scene& MoviePlotter::finished_trial_scene(int trial) {
-  if (trial < 0 || static_cast<std::size_t>(trial) >= datasets_.size())
-    throw MoviePlotterError("There is no trial #" + std::to_string(trial) + ".");
-  if (!plt_painter_) _setup_figure();
-  _start_trial_without_frames(trial);
-  return *plt_fig_;
 }
 
 void MoviePlotter::init_progress_bar() {

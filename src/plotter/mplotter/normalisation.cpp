@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "plotter/mplotter/movie_plotter.h"
+#include "engine_errors.h"
 
 namespace vovirido {
 namespace {
@@ -128,19 +128,6 @@ NormalisedTrials normalise_trials(std::vector<Dataset> trials, const MovieSettin
   }
   result.trials = std::move(trials);
   return result;
-}
-
-// The engine's documented normalisation steps, forwarded to the unit above.
-
-void MoviePlotter::_align_and_rescale_dataset_points() {
-  NormalisedTrials normalised = normalise_trials(std::move(datasets_), settings_, dataset_sources_);
-  datasets_ = std::move(normalised.trials);
-  placements_ = std::move(normalised.placements);
-  plot_area_size_pixels_ = normalised.plot_area_size_pixels;
-}
-
-double MoviePlotter::single_ds_scale_factor(double w, double h) const {
-  return fit_factor(w, h, plot_area_size_pixels_);
 }
 
 }  // namespace vovirido

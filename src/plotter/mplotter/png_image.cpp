@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "plotter/mplotter/movie_plotter.h"
+#include "engine_errors.h"
 #include "plotter/mplotter/scene.h"
 
 namespace vovirido {

@@ -11,6 +11,7 @@ extern "C" {
 #include <string_view>
 #include <utility>
 
+#include "engine_errors.h"
 #include "plotter/mplotter/replay_page_template.h"
 #include "plotter/mplotter/temp_output_file.h"
 #include "plotter/mplotter/video_writer.h"
@@ -28,7 +29,7 @@ constexpr double kTimeSteps = 1'000'000;  // steps per second
 
 std::string base64(const std::vector<std::uint8_t>& bytes) {
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() / 4 * 3 - 4))
-    throw VideoWriterError("Cannot write the replay page: a trial has too many samples.");
+    throw OutputFileError("Cannot write the replay page: a trial has too many samples.");
   std::string text(AV_BASE64_SIZE(bytes.size()), '\0');
   av_base64_encode(text.data(), static_cast<int>(text.size()), bytes.data(), static_cast<int>(bytes.size()));
   text.resize(std::strlen(text.c_str()));
@@ -106,10 +107,10 @@ json trial_data(const ReplayTrial& trial, bool research) {
   const std::size_t count = trial.columns.size();
   if (trial.rows.size() != count || trial.times.size() != count || trial.shades.size() != count ||
       (!trial.pen_down.empty() && trial.pen_down.size() != count)) {
-    throw VideoWriterError("Cannot write the replay page: each sample needs a position, a time and a shade.");
+    throw OutputFileError("Cannot write the replay page: each sample needs a position, a time and a shade.");
   }
   if (research && !trial.stroke_starts.empty() && trial.stroke_starts.size() != count)
-    throw VideoWriterError("Cannot write the replay page: each sample needs a stroke start flag.");
+    throw OutputFileError("Cannot write the replay page: each sample needs a stroke start flag.");
   json data = {{"title", trial.title ? json(*trial.title) : json(nullptr)},
           {"source", trial.source},
           {"count", count},
@@ -128,7 +129,7 @@ json trial_data(const ReplayTrial& trial, bool research) {
 
 nlohmann::ordered_json replay_page_data(const ReplayPage& page) {
   if (!page.palette.empty() && page.palette.size() != 3 * 256)
-    throw VideoWriterError("Cannot write the replay page: its palette needs 256 colours.");
+    throw OutputFileError("Cannot write the replay page: its palette needs 256 colours.");
   json timeline = json::array();
   for (const ReplaySegment& segment : page.timeline)
     timeline.push_back({{"kind", segment.kind}, {"trial", segment.trial}, {"start", segment.start}, {"end", segment.end}});
@@ -190,7 +191,7 @@ std::string script_safe_json(const nlohmann::ordered_json& data) {
 std::string replay_page_html(const ReplayPage& page) {
   const std::string_view page_template = replay_page_template();
   const std::size_t marker = page_template.find(kDataMarker);
-  if (marker == std::string_view::npos) throw VideoWriterError("Cannot write the replay page: its template has no place for the data.");
+  if (marker == std::string_view::npos) throw OutputFileError("Cannot write the replay page: its template has no place for the data.");
   std::string html(page_template.substr(0, marker));
   html += script_safe_json(replay_page_data(page));
   html += page_template.substr(marker + kDataMarker.size());
@@ -199,12 +200,12 @@ std::string replay_page_html(const ReplayPage& page) {
 
 void write_replay_page(const ReplayPage& page, const std::string& path) {
   const std::string html = replay_page_html(page);
-  TempOutputFile file(path);
+  TempOutputFile file(path, WrittenFile::kReplayPage);
   {
     std::ofstream out(file.path(), std::ios::binary | std::ios::trunc);
     out.write(html.data(), static_cast<std::streamsize>(html.size()));
     out.flush();
-    if (!out) throw VideoWriterError("Cannot write the replay page \"" + path + "\".");
+    if (!out) throw OutputFileError("Cannot write the replay page \"" + path + "\".");
   }
   file.commit();
 }

@@ -62,7 +62,7 @@ struct ReplayResearch {
   bool lines = false;  // each dot joined to the one before it in its stroke
   bool pen_tip = false;
   bool clock = false;
-  std::uint8_t in_air_colour[3] = {86, 180, 233};
+  std::uint8_t in_air_colour[3] = {};  // the painter's, from its style record (picture_style.h)
   double air_dot_radius = 0;  // image pixels
   double clock_baseline = 0;  // image row; the clock ends at the plot area's right edge
   // The colour bar right of the plot area, drawn from the palette: none without a legend.
@@ -102,7 +102,7 @@ std::string script_safe_json(const nlohmann::ordered_json& data);
 std::string replay_page_html(const ReplayPage& page);
 
 // Writes the page at `path` through a temporary file renamed into place when complete.
-// Throws VideoWriterError with a message naming the file when it cannot be written.
+// Throws OutputFileError with a message naming the file when it cannot be written.
 void write_replay_page(const ReplayPage& page, const std::string& path);
 
 }  // namespace vovirido

@@ -13,12 +13,6 @@
 
 namespace vovirido {
 
-// A trial's samples before normalisation as the research view needs them.
-struct TrialSamplesInAir {
-  Dataset in_air;                     // in-air samples whose positions are numbers, as read
-  std::vector<std::size_t> lifts;     // indices of loaded points that follow a pen lift
-};
-
 // A pause: the drawn sample where writing resumes, after `seconds` without a drawn sample.
 struct Pause {
   std::size_t point = 0;

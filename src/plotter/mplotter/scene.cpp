@@ -10,7 +10,7 @@
 #include <numbers>
 #include <string>
 
-#include "plotter/mplotter/movie_plotter.h"
+#include "engine_errors.h"
 
 namespace vovirido {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "number_text.h"
-#include "plotter/mplotter/movie_plotter.h"
+#include "engine_errors.h"
 
 namespace vovirido {
 namespace {

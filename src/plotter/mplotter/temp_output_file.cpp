@@ -12,22 +12,12 @@
 #include <system_error>
 
 #include "plotter/mplotter/output_path_check.h"
-#include "plotter/mplotter/video_writer.h"
+#include "engine_errors.h"
 
 namespace vovirido {
 namespace {
 
 std::string quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
-
-[[noreturn]] void fail_to_create(const std::filesystem::path& folder, int error) {
-  const std::string prefix = "Cannot write the movie: ";
-  if (error == ENOENT || error == ENOTDIR)
-    throw VideoWriterError(prefix + "the folder " + quoted(folder) + " does not exist.");
-  if (error == EACCES || error == EPERM || error == EROFS)
-    throw VideoWriterError(prefix + "the folder " + quoted(folder) + " is not writable.");
-  throw VideoWriterError(prefix + "cannot create a file in the folder " + quoted(folder) + " (" +
-                         std::strerror(error) + ").");
-}
 
 // A short random tag; O_EXCL below makes the name unique even if two tags collide.
 std::string random_tag() {
@@ -55,11 +45,29 @@ FileSystemCalls& system_file_calls() {
   return calls;
 }
 
-TempOutputFile::TempOutputFile(const std::filesystem::path& output_path, FileSystemCalls& calls)
-    : calls_(calls), output_path_(std::filesystem::absolute(output_path)) {
+void TempOutputFile::fail(const std::string& message) const {
+  static const std::string kMovie = "Cannot write the movie";
+  switch (kind_) {
+    case WrittenFile::kMovie: throw VideoWriterError(message);
+    case WrittenFile::kFigure:
+      if (message.starts_with(kMovie)) throw FigureError("Cannot write the figure" + message.substr(kMovie.size()));
+      throw FigureError(message);
+    case WrittenFile::kReplayPage: break;
+  }
+  throw OutputFileError(message);
+}
+
+void TempOutputFile::fail_to_create(const std::filesystem::path& folder, int error) const {
+  const std::string prefix = "Cannot write the movie: ";
+  if (error == ENOENT || error == ENOTDIR) fail(prefix + "the folder " + quoted(folder) + " does not exist.");
+  if (error == EACCES || error == EPERM || error == EROFS) fail(prefix + "the folder " + quoted(folder) + " is not writable.");
+  fail(prefix + "cannot create a file in the folder " + quoted(folder) + " (" + std::strerror(error) + ").");
+}
+
+TempOutputFile::TempOutputFile(const std::filesystem::path& output_path, FileSystemCalls& calls, WrittenFile kind)
+    : calls_(calls), kind_(kind), output_path_(std::filesystem::absolute(output_path)) {
   if (!output_path_.has_filename())
-    throw VideoWriterError("Cannot write the movie: the output path " + quoted(output_path) +
-                           " names no file.");
+    fail("Cannot write the movie: the output path " + quoted(output_path) + " names no file.");
   const std::filesystem::path folder = output_path_.parent_path();
   folder_fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (folder_fd_ < 0) fail_to_create(folder, errno);
@@ -112,21 +120,19 @@ void TempOutputFile::commit() {
   if (fd < 0 || calls_.fsync(fd) != 0) {
     const int error = errno;
     if (fd >= 0 && fd != unnamed_fd_) calls_.close(fd);
-    throw VideoWriterError("Cannot write the movie: " + std::string(std::strerror(error)) + " in " + quoted(folder) +
-                           ".");
+    fail("Cannot write the movie: " + std::string(std::strerror(error)) + " in " + quoted(folder) + ".");
   }
   if (fd != unnamed_fd_) calls_.close(fd);
   // The movie goes where the user asked for it, not into a folder moved away meanwhile.
   struct stat held {}, at_path {};
   if (::fstat(folder_fd_, &held) != 0 || ::stat(folder.c_str(), &at_path) != 0 || held.st_dev != at_path.st_dev ||
       held.st_ino != at_path.st_ino)
-    throw VideoWriterError("Cannot write the movie: the folder " + quoted(folder) +
-                           " was moved or removed during the run.");
+    fail("Cannot write the movie: the folder " + quoted(folder) + " was moved or removed during the run.");
   // rename() would replace a link made at the output during the run by the movie itself.
   struct stat at_output {};
   if (::fstatat(folder_fd_, output_path_.filename().c_str(), &at_output, AT_SYMLINK_NOFOLLOW) == 0 &&
       S_ISLNK(at_output.st_mode))
-    throw VideoWriterError(symbolic_link_output_message(output_path_.string()));
+    fail(symbolic_link_output_message(output_path_.string()));
   // A complete unnamed file gets a hidden name first: rename() then replaces the output at once.
   for (int attempt = 0; temp_name_.empty(); ++attempt) {
     std::string candidate = hidden_name();
@@ -137,8 +143,7 @@ void TempOutputFile::commit() {
     }
   }
   if (calls_.renameat(folder_fd_, temp_name_.c_str(), folder_fd_, output_path_.filename().c_str()) != 0)
-    throw VideoWriterError("Cannot write the movie: cannot replace " + quoted(output_path_) + " (" +
-                           std::strerror(errno) + ").");
+    fail("Cannot write the movie: cannot replace " + quoted(output_path_) + " (" + std::strerror(errno) + ").");
   committed_ = true;
   // The new name lives in the folder: until the folder reaches the disk, a power loss can take
   // the movie away again. The held descriptor (O_PATH) cannot be flushed; a real one can.
@@ -147,9 +152,8 @@ void TempOutputFile::commit() {
   const int error = errno;
   if (folder_fd >= 0) calls_.close(folder_fd);
   if (!flushed)
-    throw VideoWriterError("Cannot write the movie: " + quoted(output_path_) + " is written, but its folder " +
-                           quoted(folder) + " could not be flushed to disk (" + std::strerror(error) +
-                           "): a power loss may still lose it.");
+    fail("Cannot write the movie: " + quoted(output_path_) + " is written, but its folder " + quoted(folder) +
+         " could not be flushed to disk (" + std::strerror(error) + "): a power loss may still lose it.");
 }
 
 }  // namespace vovirido

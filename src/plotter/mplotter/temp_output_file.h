@@ -23,12 +23,20 @@ class FileSystemCalls {
 // The calls as the system makes them.
 FileSystemCalls& system_file_calls();
 
+// What the file is, for the failures' messages and types: a movie fails with VideoWriterError
+// ("Cannot write the movie: ..."), a figure with FigureError ("Cannot write the figure: ..."),
+// a replay page with OutputFileError worded as a movie's.
+enum class WrittenFile { kMovie, kFigure, kReplayPage };
+
 class TempOutputFile {
  public:
   // Creates the empty temporary file in the output's folder; path() is where to write it.
-  // Throws VideoWriterError with a message naming the folder when it is missing or not
+  // Throws the error of `kind` with a message naming the folder when it is missing or not
   // writable.
-  explicit TempOutputFile(const std::filesystem::path& output_path, FileSystemCalls& calls = system_file_calls());
+  explicit TempOutputFile(const std::filesystem::path& output_path, FileSystemCalls& calls = system_file_calls(),
+                          WrittenFile kind = WrittenFile::kMovie);
+  TempOutputFile(const std::filesystem::path& output_path, WrittenFile kind)
+      : TempOutputFile(output_path, system_file_calls(), kind) {}
   ~TempOutputFile();  // removes the temporary file unless committed
   TempOutputFile(const TempOutputFile&) = delete;
   TempOutputFile& operator=(const TempOutputFile&) = delete;
@@ -41,8 +49,11 @@ class TempOutputFile {
 
  private:
   static std::string hidden_name();
+  [[noreturn]] void fail(const std::string& message) const;
+  [[noreturn]] void fail_to_create(const std::filesystem::path& folder, int error) const;
 
   FileSystemCalls& calls_;
+  WrittenFile kind_;
   std::filesystem::path output_path_;
   std::filesystem::path temp_path_;
   // The folder, held open so that the temporary file is found and removed even when the

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "plotter/mplotter/movie_plotter.h"
+#include "engine_errors.h"
 
 namespace vovirido {
 namespace {
@@ -93,12 +93,26 @@ std::vector<FrameList> Timeline::draw_schedule(const Dataset& dataset, const Mov
 Timeline::Timeline(std::vector<MovieSegment> segments, double total_duration)
     : segments_(std::move(segments)), total_duration_(total_duration) {}
 
-Timeline::Timeline(const std::vector<Dataset>& trials, const MovieSettings& settings) {
+namespace {
+
+std::vector<const Dataset*> pointers_to(const std::vector<Dataset>& trials) {
+  std::vector<const Dataset*> pointers;
+  pointers.reserve(trials.size());
+  for (const Dataset& trial : trials) pointers.push_back(&trial);
+  return pointers;
+}
+
+}  // namespace
+
+Timeline::Timeline(const std::vector<Dataset>& trials, const MovieSettings& settings)
+    : Timeline(pointers_to(trials), settings) {}
+
+Timeline::Timeline(std::span<const Dataset* const> trials, const MovieSettings& settings) {
   long long next_frame = 0;
   double total_seconds = 0;  // at speed 1, summed in segment order
   const int n_trials = static_cast<int>(trials.size());
   for (int i = 0; i < n_trials; ++i) {
-    const Dataset& dataset = trials[static_cast<std::size_t>(i)];
+    const Dataset& dataset = *trials[static_cast<std::size_t>(i)];
     std::vector<FrameList> schedule = draw_schedule(dataset, settings);
     double draw_seconds = _ds_duration(dataset);
     if (schedule.empty() && !(settings.end_of_dataset_delay > 0)) {
@@ -157,24 +171,5 @@ long long Timeline::last_frame() const {
   const MovieSegment& last = segments_.back();
   return last.frame1 + last.n_frames - 1;
 }
-
-// The engine's documented timeline steps, forwarded to its timeline.
-
-long long MoviePlotter::sec_to_nframes(double sec) const { return Timeline::frames_for_seconds(sec, settings_.fps); }
-
-std::vector<FrameList> MoviePlotter::_dataset_to_segment(const Dataset& dataset) const {
-  return Timeline::draw_schedule(dataset, settings_);
-}
-
-double MoviePlotter::_init_data_to_plot() {
-  timeline_ = Timeline(datasets_, settings_);
-  return timeline_.total_duration();
-}
-
-const MovieSegment& MoviePlotter::_find_segment_for_frame(long long frame_num) const {
-  return timeline_.segment_for_frame(frame_num);
-}
-
-long long MoviePlotter::plt_total_n_frames() const { return timeline_.last_frame(); }
 
 }  // namespace vovirido

@@ -4,6 +4,7 @@
 // normalised trials and the settings; the run and the dry run read the same one.
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "plotter/mplotter/movie_segment.h"
@@ -22,6 +23,8 @@ class Timeline {
   // Lays out every trial. The segments point into `trials`, which must outlive the timeline
   // unchanged. Throws MoviePlotterError when a stretch would need absurdly many frames.
   Timeline(const std::vector<Dataset>& trials, const MovieSettings& settings);
+  // The same for trials kept elsewhere (one pointer per trial, never null).
+  Timeline(std::span<const Dataset* const> trials, const MovieSettings& settings);
   // A timeline laid out elsewhere; segments must follow each other in frame order.
   Timeline(std::vector<MovieSegment> segments, double total_duration);
 

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "number_text.h"
-#include "plotter/mplotter/movie_plotter.h"
-#include "plotter/mplotter/point_file.h"
+#include "engine_errors.h"
+#include "readers/points_reader.h"
 #include "readers/recording_reader.h"
 
 namespace vovirido {
@@ -69,17 +69,7 @@ LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& op
   double median = 0;
   if (format == "points") {
     std::size_t pen_up_rows = 0;
-    points = read_point_file(path, &pen_up_rows, keep_in_air ? &loaded.in_air : nullptr);
-    if (options.changes_points()) {
-      const double scale = seconds_per(options.time_unit.value_or(TimeUnit::kSeconds));
-      for (Dataset* list : {&points, &loaded.in_air.in_air}) {
-        for (Point& p : *list) {
-          p.t *= scale;
-          if (options.swap_xy) std::swap(p.x, p.y);
-          if (options.flip_y) p.y = -p.y;
-        }
-      }
-    }
+    points = read_point_file(path, options, &pen_up_rows, keep_in_air ? &loaded.in_air : nullptr);
     median = median_interval(points);
     loaded.reading = {format, points.size(), pen_up_rows};
   } else {
@@ -105,16 +95,6 @@ LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& op
   }
   loaded.warning = milliseconds_warning(path, median);
   return loaded;
-}
-
-Dataset MoviePlotter::_load_trial_file(const std::string& path) {
-  LoadedTrialFile loaded =
-      load_trial_file(path, settings_.recordings, settings_.black_pressure, settings_.research_view());
-  samples_in_air_.push_back(std::move(loaded.in_air));
-  trial_readings_.push_back(std::move(loaded.reading));
-  recordings_.push_back(std::move(loaded.recording));
-  if (loaded.warning) load_warnings_.push_back(std::move(*loaded.warning));
-  return std::move(loaded.points);
 }
 
 }  // namespace vovirido

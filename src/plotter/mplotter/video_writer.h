@@ -10,17 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "engine_errors.h"
 #include "plotter/mplotter/frame_picture.h"
 #include "plotter/mplotter/rgb_image.h"
 
 namespace vovirido {
 
-// A failure of the writer itself (output folder, encoder, file writing), with a message for
-// the user. Failures of the frame source pass through the writer unchanged.
-class VideoWriterError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// A failure of the writer itself (output folder, encoder, file writing) is a VideoWriterError
+// (engine_errors.h) with a message for the user. Failures of the frame source pass through the
+// writer unchanged.
 
 // Gives the frame at a time in seconds from the start of the movie.
 using FrameSource = std::function<RgbImage(double t)>;

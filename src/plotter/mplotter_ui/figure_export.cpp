@@ -4,8 +4,10 @@
 #include <filesystem>
 
 #include "plotter/mplotter/figure_writer.h"
-#include "plotter/mplotter/movie_plotter.h"
+#include "plotter/mplotter/picture_style.h"
+#include "plotter/mplotter/prepared_trials.h"
 #include "plotter/mplotter/provenance.h"
+#include "plotter/mplotter/trial_pictures.h"
 #include "version.h"
 
 namespace vovirido {
@@ -31,7 +33,9 @@ void write_trials_figure(const std::vector<std::string>& trial_files, const std:
   std::vector<FigureFile> files = plan_figure_files(output, stems, grid);
 
   std::vector<DatasetSource> data(trial_files.begin(), trial_files.end());
-  MoviePlotter plotter(std::move(data), output, settings);
+  const MovieSettings checked = checked_settings(settings);
+  const PreparedTrials trials = load_and_prepare_trials(std::move(data), output, checked);
+  TrialPictures pictures(trials, checked);
   const Version v = version();
   const std::string program = "vovirido-gui";
   const FigureGrid cells = sheet_cells(grid, trial_files.size());
@@ -39,8 +43,8 @@ void write_trials_figure(const std::vector<std::string>& trial_files, const std:
       .files = std::move(files),
       .columns = cells.columns,
       .rows = cells.rows,
-      .trial_scene = [&plotter](std::size_t trial) -> const Scene& {
-        return plotter.finished_trial_scene(static_cast<int>(trial));
+      .trial_scene = [&pictures](std::size_t trial) -> const Scene& {
+        return pictures.finished_scene(static_cast<int>(trial));
       },
       .creator = program + ' ' + std::to_string(v.major) + '.' + std::to_string(v.minor) + '.' +
                  std::to_string(v.patch),

@@ -37,7 +37,8 @@ QLabel* plain_label() {
 
 }  // namespace
 
-PreviewResult make_preview(const PreviewRequest& request, unsigned long long generation) {
+PreviewResult make_preview(const PreviewRequest& request, unsigned long long generation,
+                           MoviePreviewer* previewer) {
   PreviewResult result;
   result.generation = generation;
   if (!request.failure.empty()) {
@@ -55,7 +56,8 @@ PreviewResult make_preview(const PreviewRequest& request, unsigned long long gen
     for (const std::string& warning : titles.warnings) warnings << QStringLiteral("Warning: ") + QString::fromStdString(warning);
     MovieSettings settings = request.settings;
     settings.titles = std::move(titles.titles);
-    const MoviePreview preview = preview_movie(request.trial_files, request.trial, settings);
+    const MoviePreview preview = previewer ? previewer->preview(request.trial_files, request.trial, settings)
+                                           : preview_movie(request.trial_files, request.trial, settings);
     for (const std::string& warning : preview.warnings) warnings << QStringLiteral("Warning: ") + QString::fromStdString(warning);
     result.picture = to_qimage(preview.picture);
     result.figures = figures_text(preview);
@@ -99,8 +101,9 @@ void PreviewPane::request(PreviewRequest request) {
 
 void PreviewPane::start(PreviewRequest request, unsigned long long generation) {
   running_ = true;
-  watcher_.setFuture(QtConcurrent::run(
-      [request = std::move(request), generation] { return make_preview(request, generation); }));
+  watcher_.setFuture(QtConcurrent::run([request = std::move(request), generation, previewer = previewer_] {
+    return make_preview(request, generation, previewer.get());
+  }));
 }
 
 void PreviewPane::on_finished() {

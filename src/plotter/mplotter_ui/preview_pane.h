@@ -10,10 +10,12 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "plotter/mplotter/movie_preview.h"
 #include "plotter/mplotter/movie_settings.h"
 
 class QLabel;
@@ -39,8 +41,10 @@ struct PreviewResult {
 };
 
 // Works a request out on the calling thread: titles, plan and picture. Never throws: a
-// failure becomes the result's message.
-PreviewResult make_preview(const PreviewRequest& request, unsigned long long generation);
+// failure becomes the result's message. `previewer`, when given, keeps the trials it read for
+// the next request (one request at a time).
+PreviewResult make_preview(const PreviewRequest& request, unsigned long long generation,
+                           MoviePreviewer* previewer = nullptr);
 
 class PreviewPane : public QWidget {
   Q_OBJECT
@@ -78,6 +82,8 @@ class PreviewPane : public QWidget {
   QLabel* figures_label_ = nullptr;
   QLabel* warnings_label_ = nullptr;
   QFutureWatcher<PreviewResult> watcher_;
+  // Reads trial files only when they or their reading change; used by one worker at a time.
+  std::shared_ptr<MoviePreviewer> previewer_ = std::make_shared<MoviePreviewer>();
   unsigned long long generation_ = 0;  // of the newest request
   bool running_ = false;
   std::optional<PreviewRequest> waiting_;

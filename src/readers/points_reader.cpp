@@ -1,4 +1,6 @@
 // Reading one trial from its point file.
+#include "readers/points_reader.h"
+
 #include <cmath>
 #include <optional>
 #include <span>
@@ -7,8 +9,8 @@
 
 #include "csv_reader.h"
 #include "number_text.h"
-#include "plotter/mplotter/movie_plotter.h"
-#include "plotter/mplotter/point_file.h"
+#include "engine_errors.h"
+#include "readers/reader_support.h"
 
 namespace vovirido {
 namespace {
@@ -75,7 +77,8 @@ class RowValues {
 
 }  // namespace
 
-Dataset read_point_file(const std::string& csv_path, std::size_t* pen_up_rows, TrialSamplesInAir* in_air) {
+Dataset read_point_file(const std::string& csv_path, const ImportOptions& options, std::size_t* pen_up_rows,
+                        TrialSamplesInAir* in_air) {
   Dataset points;
   {
     // The file is open only within this block and closed on every path.
@@ -116,11 +119,14 @@ Dataset read_point_file(const std::string& csv_path, std::size_t* pen_up_rows, T
     }
   }
   if (points.empty()) throw UnusablePointFileError("No valid points loaded from CSV.");
+  if (options.changes_points()) {
+    const readers::SampleTurn turn = readers::sample_turn(options, TimeUnit::kSeconds, false);
+    for (Dataset* list : {&points, in_air != nullptr ? &in_air->in_air : nullptr}) {
+      if (list == nullptr) continue;
+      for (Point& p : *list) turn.apply(p.x, p.y, p.t);
+    }
+  }
   return points;
-}
-
-Dataset MoviePlotter::_load_points_from_csv(const std::string& csv_path, std::size_t* pen_up_rows) {
-  return read_point_file(csv_path, pen_up_rows);
 }
 
 }  // namespace vovirido

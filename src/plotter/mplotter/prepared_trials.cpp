@@ -1,0 +1,143 @@
+#include "plotter/mplotter/prepared_trials.h"
+
+#include <utility>
+
+#include "engine_errors.h"
+#include "plotter/mplotter/frame_size_limit.h"
+#include "plotter/mplotter/output_path_check.h"
+#include "plotter/mplotter/picture_style.h"
+#include "stop_request.h"
+
+namespace vovirido {
+
+LoadedTrials load_trials(std::vector<DatasetSource> sources, const MovieSettings& settings,
+                         const std::function<bool()>& stop_requested) {
+  LoadedTrials loaded;
+  loaded.trials.reserve(sources.size());
+  for (DatasetSource& source : sources) {
+    stop_if_requested(stop_requested);
+    const std::size_t number = loaded.trials.size();
+    LoadedTrial trial;
+    if (const auto* path = std::get_if<std::string>(&source)) {
+      LoadedTrialFile file;
+      try {
+        file = load_trial_file(*path, settings.recordings, settings.black_pressure, settings.research_view());
+      } catch (const UnusablePointFileError& failure) {
+        // Which of many trial files it was; the other failures of a file name it already.
+        throw MoviePlotterError(std::string(failure.what()) + " (trial " + std::to_string(number + 1) + ": " + *path +
+                                ")");
+      }
+      trial.points = std::move(file.points);
+      trial.source = *path;
+      trial.reading = std::move(file.reading);
+      trial.recording = std::move(file.recording);
+      trial.in_air = std::move(file.in_air);
+      if (file.warning) loaded.warnings.push_back(std::move(*file.warning));
+    } else {
+      LoadedTrialFile list = trial_from_source(std::move(source), number, settings.recordings, settings.black_pressure);
+      trial.points = std::move(list.points);  // the caller's list, not a copy of it
+      trial.reading = std::move(list.reading);
+    }
+    loaded.trials.push_back(std::move(trial));
+  }
+  if (loaded.trials.empty()) throw MoviePlotterError("No datasets provided.");
+  return loaded;
+}
+
+PreparedTrials load_and_prepare_trials(std::vector<DatasetSource> sources, const std::string& output,
+                                       const MovieSettings& settings,
+                                       const std::function<bool()>& stop_requested) {
+  std::vector<std::string> files;
+  for (const DatasetSource& source : sources) {
+    if (const auto* path = std::get_if<std::string>(&source)) files.push_back(*path);
+  }
+  if (std::optional<std::string> problem = output_path_problem(output, files)) throw MoviePlotterError(*problem);
+  PreparedTrials trials = prepare_trials(load_trials(std::move(sources), settings, stop_requested), settings);
+  // Frames too large for the encoder fail now, before a run or a dry run has begun.
+  const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
+  if (std::optional<std::string> problem = frame_size_problem(width, height)) throw MoviePlotterError(*problem);
+  return trials;
+}
+
+std::vector<const Dataset*> trial_samples(const PreparedTrials& trials) {
+  std::vector<const Dataset*> samples;
+  samples.reserve(trials.trials.size());
+  for (const PreparedTrial& trial : trials.trials) samples.push_back(&trial.samples);
+  return samples;
+}
+
+std::vector<std::uint8_t> plain_shades(const Dataset& samples, double black_pressure) {
+  std::vector<std::uint8_t> shades;
+  shades.reserve(samples.size());
+  for (const Point& p : samples) shades.push_back(pressure_shade(p.z, black_pressure));
+  return shades;
+}
+
+namespace {
+
+// The research view of every normalised trial and the colour scale, from the read split.
+std::optional<ColourScale> prepare_research_view(std::vector<PreparedTrial>& trials, std::vector<SplitTrial> split,
+                                                 const MovieSettings& settings) {
+  std::vector<std::vector<double>> values;
+  const std::optional<double> pause_seconds =
+      settings.pauses_ms ? std::optional<double>(*settings.pauses_ms / 1000) : std::nullopt;
+  for (std::size_t i = 0; i < trials.size(); ++i) {
+    PreparedTrial& trial = trials[i];
+    trial.view = trial_view(trial.samples, std::move(split.at(i).stroke_starts), split[i].in_air, trial.placement,
+                            pause_seconds);
+    split[i].in_air = Dataset();
+    // Speeds in trajectory units: positions were scaled by the trial's factor.
+    values.push_back(
+        sample_values(settings.color_by, trial.samples, trial.view.stroke_starts, trial.placement.factor));
+  }
+  ColourScale scale = colour_scale(settings.color_by, values, settings.color_range, settings.black_pressure);
+  // The plain shading is kept where it is the picture asked for: pressure on its usual scale.
+  if (settings.color_by == ColorBy::kPressure && !settings.color_range) return scale;
+  for (std::size_t i = 0; i < trials.size(); ++i) {
+    std::vector<std::uint8_t>& levels = trials[i].view.levels;
+    levels.reserve(values[i].size());
+    for (double value : values[i]) levels.push_back(scale_level(scale, value));
+  }
+  return scale;
+}
+
+}  // namespace
+
+PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings) {
+  PreparedTrials prepared;
+  prepared.load_warnings = std::move(loaded.warnings);
+  std::vector<SplitTrial> split;
+  std::vector<Dataset> points;
+  std::vector<std::string> sources;
+  points.reserve(loaded.trials.size());
+  prepared.trials.resize(loaded.trials.size());
+  for (std::size_t i = 0; i < loaded.trials.size(); ++i) {
+    LoadedTrial& read = loaded.trials[i];
+    PreparedTrial& trial = prepared.trials[i];
+    if (settings.research_view()) {
+      split.push_back(split_loaded_trial(read.points, read.in_air.lifts));
+      const Dataset& rows = read.in_air.in_air;
+      split.back().in_air.insert(split.back().in_air.end(), rows.begin(), rows.end());
+    }
+    read.in_air = TrialSamplesInAir();
+    trial.points_loaded = read.points.size();
+    trial.source = std::move(read.source);
+    trial.reading = std::move(read.reading);
+    trial.recording = std::move(read.recording);
+    points.push_back(std::move(read.points));
+    sources.push_back(trial.source);
+  }
+  NormalisedTrials normalised = normalise_trials(std::move(points), settings, sources);
+  prepared.plot_area_size_pixels = normalised.plot_area_size_pixels;
+  for (std::size_t i = 0; i < prepared.trials.size(); ++i) {
+    prepared.trials[i].samples = std::move(normalised.trials[i]);
+    prepared.trials[i].placement = normalised.placements[i];
+  }
+  if (settings.research_view()) prepared.colour_scale = prepare_research_view(prepared.trials, std::move(split), settings);
+  for (PreparedTrial& trial : prepared.trials) {
+    if (trial.view.levels.empty()) trial.view.levels = plain_shades(trial.samples, settings.black_pressure);
+  }
+  return prepared;
+}
+
+}  // namespace vovirido

@@ -1,0 +1,24 @@
+#pragma once
+// The points format: one trial per CSV file, one row per pen sample, read straight into the
+// engine's points (the other formats are read as recordings, recording_reader.h).
+
+#include <cstddef>
+#include <string>
+
+#include "plotter/mplotter/point.h"
+#include "readers/import_options.h"
+
+namespace vovirido {
+
+// The drawable rows of a point file, in file order: rows with on_paper or char_num 0 and
+// all-zero filler rows are left out. Times are read in the options' unit (seconds by
+// default) and positions turned as they ask, as every format's are (reader_support.h).
+// Throws CsvFileError when the file cannot be read, MoviePlotterError naming the file, line
+// and column for bad content, and UnusablePointFileError when columns or rows are missing.
+// `pen_up_rows`, when given, counts the rows skipped for on_paper 0. `in_air`, when given,
+// receives those rows whose position and time read as numbers (pressure 0), and the index of
+// each point that follows such rows.
+Dataset read_point_file(const std::string& path, const ImportOptions& options = {},
+                        std::size_t* pen_up_rows = nullptr, TrialSamplesInAir* in_air = nullptr);
+
+}  // namespace vovirido
