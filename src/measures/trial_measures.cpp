@@ -9,6 +9,8 @@ namespace vovirido::measures {
 namespace {
 
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+// Changes of speed within this fraction of a stroke's top speed are flat.
+constexpr double kFlat = 1e-9;
 
 // Mean, population standard deviation, median and maximum of the values gathered.
 struct Statistics {
@@ -65,13 +67,17 @@ double duration(const TrialSignals& s, const Stroke& stroke) { return s.time[str
 
 }  // namespace
 
-std::size_t sign_changes_of_difference(std::span<const double> values) {
+std::size_t sign_changes_of_difference(std::span<const double> values, double flat) {
   std::size_t changes = 0;
-  double before = kNone, last = kNone;  // the two latest values that are numbers
+  double last = kNone;  // the latest value that is a number
+  int last_sign = 0;    // the sign of the latest difference that is not flat
   for (double v : values) {
     if (std::isnan(v)) continue;
-    if (!std::isnan(before) && ((last > before && last > v) || (last < before && last < v))) ++changes;
-    before = last;
+    if (!std::isnan(last) && std::abs(v - last) > flat) {
+      const int sign = v > last ? 1 : -1;
+      if (last_sign != 0 && sign != last_sign) ++changes;
+      last_sign = sign;
+    }
     last = v;
   }
   return changes;
@@ -121,9 +127,17 @@ TrialMeasures measure_trial(const TrialSignals& s, const MeasureSettings& settin
     if (!stroke.on_surface) continue;
     ++strokes;
     // From the stroke's second sample: the first one's derivatives (if any) lead up to a cut.
-    velocity_changes += sign_changes_of_difference(std::span(s.speed).subspan(stroke.begin + 1, stroke.size() - 1));
-    acceleration_changes +=
-        sign_changes_of_difference(std::span(s.acceleration).subspan(stroke.begin + 1, stroke.size() - 1));
+    const auto speeds = std::span(s.speed).subspan(stroke.begin + 1, stroke.size() - 1);
+    const auto accelerations = std::span(s.acceleration).subspan(stroke.begin + 1, stroke.size() - 1);
+    // Times rounded to milliseconds make a constant speed wobble in its last bits: changes
+    // smaller than a billionth of the stroke's top speed (per mean time step, for
+    // acceleration) are no turns.
+    double top_speed = 0;
+    for (double v : speeds) top_speed = std::isnan(v) ? top_speed : std::max(top_speed, v);
+    const double mean_step = duration(s, stroke) / static_cast<double>(std::max<std::size_t>(stroke.size() - 1, 1));
+    const double flat_speed = kFlat * top_speed;
+    velocity_changes += sign_changes_of_difference(speeds, flat_speed);
+    acceleration_changes += sign_changes_of_difference(accelerations, mean_step > 0 ? flat_speed / mean_step : 0);
   }
   const auto per_stroke = [strokes](std::size_t count) {
     return strokes == 0 ? kNone : static_cast<double>(count) / static_cast<double>(strokes);

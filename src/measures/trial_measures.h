@@ -34,7 +34,8 @@ StrokeMeasures measure_stroke(const TrialSignals& signals, const Stroke& stroke)
 std::string_view stroke_kind(const Stroke& stroke);
 
 // The number of sign changes between successive first differences of the values that are
-// not NaN: strict local maxima and minima, as handwriting-features counts changes.
-std::size_t sign_changes_of_difference(std::span<const double> values);
+// not NaN, differences of at most `flat` passed over: each turn from rising to falling or back
+// counts once, a flat top or bottom included.
+std::size_t sign_changes_of_difference(std::span<const double> values, double flat = 0);
 
 }  // namespace vovirido::measures

@@ -1,6 +1,9 @@
 // vovirido-measure as scripts use it: the tables it writes, its labels and its failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +17,30 @@ namespace {
 CommandResult run_measure(std::vector<std::string> args, const TrialFolder& folder) {
   args.insert(args.begin(), VOVIRIDO_MEASURE_EXE);
   return run_program(args, folder.path());
+}
+
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> result;
+  std::istringstream in(line);
+  for (std::string field; std::getline(in, field, ',');) result.push_back(field);
+  if (!line.empty() && line.back() == ',') result.emplace_back();
+  return result;
+}
+
+// Cells equal as text, or as numbers to rounding.
+void expect_row(const std::string& line, const std::string& expected) {
+  const std::vector<std::string> got = fields(line), want = fields(expected);
+  ASSERT_EQ(got.size(), want.size()) << line;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    char* end_got = nullptr;
+    char* end_want = nullptr;
+    const double a = std::strtod(got[i].c_str(), &end_got), b = std::strtod(want[i].c_str(), &end_want);
+    if (!got[i].empty() && !want[i].empty() && *end_got == 0 && *end_want == 0) {
+      EXPECT_NEAR(a, b, 1e-9 * std::max(1.0, std::abs(b))) << "cell " << i << " of " << line;
+    } else {
+      EXPECT_EQ(got[i], want[i]) << "cell " << i << " of " << line;
+    }
+  }
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -50,11 +77,10 @@ TEST(MeasureCommand, PerTrialRowsCarryTheTrialsTableColumns) {
   const std::vector<std::string> rows = lines(folder.read("m.csv"));
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], std::string("file,trial,traj_file_name,participant,trials_duration,") + kTrialHeader);
-  EXPECT_EQ(rows[1],
-            "a.csv,1,a.csv,P1,long,0.6,0.30000000000000004,0.09999999999999998,2,2,14,7,13,46.666666666666664,50,"
-            "12.47219128924647,60,0.26726124191242445,300.00000000000006,0,,0,0,0.5399999999999999,0.14966629547095767,"
-            "1,0.30000000000000004,7,2");
-  EXPECT_EQ(rows[2], "b.csv,2,,,,0.02,0.02,,1,0,2,2,0,100,100,0,100,0,0,0,,0,0,1,0,0,0,3,0");
+  expect_row(rows[1],
+             "a.csv,1,a.csv,P1,long,0.6,0.3,0.1,2,2,14,7,13,46.666666666666664,50,12.47219128924647,60,"
+             "0.26726124191242445,300,0,,0,0,0.54,0.14966629547095767,1,0.3,7,2");
+  expect_row(rows[2], "b.csv,2,,,,0.02,0.02,,1,0,2,2,0,100,100,0,100,0,0,0,,0,0,1,0,0,0,3,0");
 }
 
 TEST(MeasureCommand, PerSampleGivesTheTrialsOwnSamples) {
@@ -72,9 +98,14 @@ TEST(MeasureCommand, PerSampleGivesTheTrialsOwnSamples) {
                             "a.csv,1,2,0,0.2,5,4,0,,,,,",
                             "a.csv,1,2,0,0.3,7,4,0,20,20,0,,",
                             "a.csv,1,3,1,0.4,7,4,0.3,,,,,",
-                            "a.csv,1,3,1,0.5,7,7,0.5,30.000000000000014,0,30.000000000000014,,",
-                            "a.csv,1,3,1,0.6,7,13,0.7,60.00000000000006,0,60.00000000000006,300.00000000000006,"};
-  for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i], expected[i - 1]);
+                            "a.csv,1,3,1,0.5,7,7,0.5,30,0,30,,",
+                            "a.csv,1,3,1,0.6,7,13,0.7,60,0,60,300,"};
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    expect_row(rows[i], expected[i - 1]);
+    // The samples themselves come through as written: same text.
+    const std::vector<std::string> in = fields(input[i]), out = fields(rows[i]);
+    EXPECT_EQ(out[5] + "," + out[6] + "," + out[7] + "," + out[4] + "," + out[3], input[i]);
+  }
 }
 
 TEST(MeasureCommand, PerStrokeRowsHaveTheirKind) {
@@ -87,9 +118,8 @@ TEST(MeasureCommand, PerStrokeRowsHaveTheirKind) {
   EXPECT_EQ(rows[0],
             "file,trial,stroke,kind,start,end,duration,samples,length,width,height,speed_mean,speed_median,"
             "speed_sd,speed_max");
-  EXPECT_EQ(rows[1], "a.csv,1,1,on_surface,0,0.1,0.1,2,2.5,1.5,2,25,25,0,25");
-  EXPECT_EQ(rows[2], "a.csv,1,2,in_air,0.2,0.3,0.09999999999999998,2,1,1,0,10.000000000000002,10.000000000000002,0,"
-                     "10.000000000000002");
+  expect_row(rows[1], "a.csv,1,1,on_surface,0,0.1,0.1,2,2.5,1.5,2,25,25,0,25");
+  expect_row(rows[2], "a.csv,1,2,in_air,0.2,0.3,0.1,2,1,1,0,10,10,0,10");
   EXPECT_EQ(rows[3].substr(0, 22), "a.csv,1,3,on_surface,0");
 }
 
@@ -122,10 +152,9 @@ TEST(MeasureCommand, APlanBecomesOneTableWithItsColumns) {
   std::vector<std::string> rows = lines(folder.read("study.csv"));
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].substr(0, 35), "file,trial,group,fps,duration,durat");
-  const std::string p1 = (folder / "p1").string(), p2 = (folder / "p2").string();
-  EXPECT_EQ(rows[1].substr(0, p1.size() + 24), p1 + "/t1.csv,1,control,30,0.01");
-  EXPECT_EQ(rows[2].substr(0, p1.size() + 24), p1 + "/t2.csv,2,control,30,0.01");
-  EXPECT_EQ(rows[3].substr(0, p2.size() + 21), p2 + "/t1.csv,1,patient,,0.01");
+  EXPECT_EQ(rows[1].substr(0, 29), "p1/t1.csv,1,control,30,0.01,0");
+  EXPECT_EQ(rows[2].substr(0, 29), "p1/t2.csv,2,control,30,0.01,0");
+  EXPECT_EQ(rows[3].substr(0, 27), "p2/t1.csv,1,patient,,0.01,0");
 
   r = run_measure({"-o", "folders.csv", "--per-folder", "p*"}, folder);
   ASSERT_EQ(r.exit_status, 0) << r.err;

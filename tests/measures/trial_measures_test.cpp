@@ -170,11 +170,16 @@ TEST(TrialMeasures, SignChangesOfTheFirstDifference) {
       {{1, 2}, 0},
       {{1, 2, 1, 2, 1}, 3},
       {{1, 2, 3, 4}, 0},
-      {{1, 2, 2, 1}, 0},       // a flat top is no strict change, as handwriting-features counts
-      {{1, kNone, 3, 2}, 1},   // missing values are passed over
+      {{1, 2, 2, 1}, 1},       // a flat top turns once
+      {{100, 100.00000000000001, 100, 100.00000000000001}, 2},
       {{3, 1, 3}, 1},
+      {{1, kNone, 3, 2}, 1},   // missing values are passed over
   };
   for (const auto& c : cases) EXPECT_EQ(sign_changes_of_difference(c.values), c.changes) << ::testing::PrintToString(c.values);
+  // Rounding wobble within the flat band is no turn.
+  const std::vector<double> wobble{100, 100.00000000000001, 100, 100.00000000000001, 90};
+  EXPECT_EQ(sign_changes_of_difference(wobble, 1e-7), 0u);
+  EXPECT_EQ(sign_changes_of_difference(std::vector<double>{1, 2, 1.5, 3}, 1), 0u);
 }
 
 TEST(TrialMeasures, NcvIsTheMeanOverOnSurfaceStrokes) {
