@@ -1,5 +1,6 @@
 #include "cli/measure_command.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
@@ -44,6 +45,12 @@ measures::MeasureRequest measure_request(const MeasureOptions& options, std::ost
     return request;
   }
   request.group_columns = columns;
+  // A plan column named as one of the table's own (a "duration" of the study design, say)
+  // keeps its cells under "plan_" and its name.
+  const std::vector<std::string> own = measures::table_columns(options.per, {});
+  for (std::string& name : request.group_columns) {
+    if (std::find(own.begin(), own.end(), name) != own.end()) name = "plan_" + name;
+  }
   for (const StudyRow& row : plan.rows) {
     measures::TrialGroup group{.labels = std::vector<std::string>(columns.size()), .files = row.trial_files};
     for (const auto& [column, cell] : row.options) {

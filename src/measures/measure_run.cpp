@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "measures/trial_samples.h"
+#include "number_text.h"
 #include "measures/trial_signals.h"
 #include "titles/trial_table.h"
 #include "titles/trial_titles.h"
@@ -103,6 +104,11 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
         if (samples.trial.samples.empty()) throw RecordingError(file + ": the trial has no samples");
         if (samples.warning) warnings.push_back(std::move(*samples.warning));
         const TrialSignals signals = compute_signals(samples.trial.samples, samples.trial.has_pressure, request.settings);
+        if (request.settings.smooth_ms > 0 && signals.smoothing_window < 5) {
+          // A parabola through 3 samples passes through each of them: nothing would change.
+          warnings.push_back(file + ": --smooth " + shortest_text(request.settings.smooth_ms) +
+                             " spans fewer than 5 samples at this trial's sampling interval, so it does not smooth");
+        }
         TrialLabels row{.file = file, .trial = i + 1};
         for (const std::string& label : group.labels) {
           row.labels.push_back(label.empty() ? std::nullopt : std::optional<std::string>(label));

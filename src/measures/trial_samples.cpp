@@ -4,16 +4,20 @@
 #include <utility>
 
 #include "plotter/mplotter/trial_file_loading.h"
+#include "readers/recording_reader.h"
 
 namespace vovirido::measures {
 
 TrialSamples load_trial_samples(const std::string& path, const ImportOptions& options) {
-  LoadedTrialFile loaded = load_trial_file(path, options, /*full_ink_pressure=*/0, /*keep_in_air=*/true);
-  TrialSamples result{.warning = std::move(loaded.warning)};
-  if (loaded.recording) {
-    result.trial = std::move(*loaded.recording);
+  const std::string format = detect_format(path, options);
+  if (format != "points") {
+    // Read directly: a device recording holds every sample with its pen state already.
+    TrialSamples result{.trial = read_recording(path, format, options)};
+    result.warning = milliseconds_warning(path, median_sample_interval(result.trial));
     return result;
   }
+  LoadedTrialFile loaded = load_trial_file(path, options, /*full_ink_pressure=*/0, /*keep_in_air=*/true);
+  TrialSamples result{.warning = std::move(loaded.warning)};
   // A point file: its in-air rows go back between the drawn rows, before the drawn row that
   // follows a lift, in time order.
   RecordedTrial& trial = result.trial;

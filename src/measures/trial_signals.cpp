@@ -91,6 +91,7 @@ TrialSignals compute_signals(std::span<const RecordedSample> samples, bool has_p
 
   if (settings.smooth_ms > 0) {
     const std::size_t window = window_samples(settings.smooth_ms / 1000, s.time);
+    s.smoothing_window = window;
     for (const Stroke& run : s.pen_runs) {
       savitzky_golay_smooth(std::span(s.x).subspan(run.begin, run.size()), window);
       savitzky_golay_smooth(std::span(s.y).subspan(run.begin, run.size()), window);

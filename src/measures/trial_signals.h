@@ -36,6 +36,7 @@ struct TrialSignals {
   std::vector<std::uint32_t> stroke;     // index into `strokes`
   std::vector<double> speed, vx, vy, acceleration, jerk;  // NaN: none
   bool has_pressure = true;              // false: the recording holds no pressure
+  std::size_t smoothing_window = 0;      // samples of the Savitzky-Golay window; 0: not smoothed
 
   // Pen-state runs: the strokes as they were written, alternating surface and air.
   std::vector<Stroke> pen_runs;

@@ -100,6 +100,11 @@ TEST(MeasureCommand, PerSampleGivesTheTrialsOwnSamples) {
                             "a.csv,1,3,1,0.4,7,4,0.3,,,,,",
                             "a.csv,1,3,1,0.5,7,7,0.5,30,0,30,,",
                             "a.csv,1,3,1,0.6,7,13,0.7,60,0,60,300,"};
+  // Samples 100 ms apart: a 20 ms window holds no 5 samples, which the user is told.
+  const CommandResult smoothed = run_measure({"-o", "s.csv", "--per", "sample", "--smooth", "20", "a.csv"}, folder);
+  EXPECT_EQ(smoothed.exit_status, 0);
+  EXPECT_EQ(smoothed.err, "Warning: a.csv: --smooth 20 spans fewer than 5 samples at this trial's sampling interval, "
+                          "so it does not smooth\n");
   for (std::size_t i = 1; i < rows.size(); ++i) {
     expect_row(rows[i], expected[i - 1]);
     // The samples themselves come through as written: same text.
@@ -146,12 +151,12 @@ TEST(MeasureCommand, APlanBecomesOneTableWithItsColumns) {
   folder.write("p1/t1.csv", "x,y,pressure,time\n0,0,1,0\n1,0,1,0.01\n");
   folder.write("p1/t2.csv", "x,y,pressure,time\n0,0,1,0\n2,0,1,0.01\n");
   folder.write("p2/t1.csv", "x,y,pressure,time\n0,0,1,0\n3,0,1,0.01\n");
-  folder.write("plan.csv", "output,group,trials,fps\np1.mp4,control,p1/*.csv,30\np2.mp4,patient,p2/t1.csv,\n");
+  folder.write("plan.csv", "output,group,trials,samples\np1.mp4,control,p1/*.csv,30\np2.mp4,patient,p2/t1.csv,\n");
   CommandResult r = run_measure({"-o", "study.csv", "--plan", "plan.csv"}, folder);
   ASSERT_EQ(r.exit_status, 0) << r.err;
   std::vector<std::string> rows = lines(folder.read("study.csv"));
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[0].substr(0, 35), "file,trial,group,fps,duration,durat");
+  EXPECT_EQ(rows[0].substr(0, 42), "file,trial,group,plan_samples,duration,dur");
   EXPECT_EQ(rows[1].substr(0, 29), "p1/t1.csv,1,control,30,0.01,0");
   EXPECT_EQ(rows[2].substr(0, 29), "p1/t2.csv,2,control,30,0.01,0");
   EXPECT_EQ(rows[3].substr(0, 27), "p2/t1.csv,1,patient,,0.01,0");
