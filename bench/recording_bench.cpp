@@ -6,8 +6,6 @@
 //
 // Usage: recording_bench [megabytes] [directory for the generated files]
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,33 +14,15 @@
 #include <functional>
 #include <string>
 
+#include "bench_recordings.h"
 #include "readers/recording_reader.h"
 
 namespace {
 
 using vovirido::ImportOptions;
-
-double cpu_seconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Writes rows until the file holds target_bytes; row(i, buffer) gives the text of row i.
-void generate(const std::string& path, std::uintmax_t target_bytes, const std::string& head, const std::string& tail,
-              const std::function<int(std::size_t, char*)>& row) {
-  std::ofstream out(path, std::ios::binary);
-  out << head;
-  std::uintmax_t written = head.size();
-  char line[256];
-  for (std::size_t i = 0; written < target_bytes; ++i) {
-    const int n = row(i, line);
-    out.write(line, n);
-    written += static_cast<std::uintmax_t>(n);
-  }
-  out << tail;
-}
+using vovirido::bench::cpu_seconds;
+using vovirido::bench::generate;
+using vovirido::bench::noise;
 
 void measure(const char* name, const std::string& path, const char* format, const ImportOptions& options) {
   const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
@@ -61,13 +41,9 @@ int main(int argc, char** argv) {
   const std::uintmax_t megabytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100;
   const std::filesystem::path folder = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();
   const std::uintmax_t bytes = megabytes * 1000 * 1000;
-  auto noise = [](std::size_t i) { return static_cast<unsigned>((i * 2654435761u) >> 7); };
 
   const std::string svc = (folder / "bench_recording.svc").string();
-  generate(svc, bytes, "0\n", "", [&](std::size_t i, char* line) {
-    return std::snprintf(line, 256, "%u %u %zu %d %u %u %u\n", 4000 + noise(i) % 30000, 2800 + noise(i + 1) % 12000,
-                         354642400 + i * 8, i % 7 ? 1 : 0, noise(i) % 3600, 500 + noise(i) % 400, noise(i + 2) % 32768);
-  });
+  vovirido::bench::generate_svc(svc, bytes);
   const std::string tablet = (folder / "bench_recording_tablet.csv").string();
   generate(tablet, bytes, "EventType;T;X;Y;P;Altitude;Azimuth;Distance\n", "", [&](std::size_t i, char* line) {
     return std::snprintf(line, 256, "%d;%zu;%.3f;%.3f;%.4f;%u;%u;%u\n", i % 9 ? 1 : 3, 8000 + i * 4,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "csv_reader.h"
+#include "measure_calls.h"
 #include "movie_calls.h"
 #include "plotter/mplotter/ffmpeg_log.h"
 #include "plotter/mplotter/figure_writer.h"
@@ -62,6 +63,7 @@ PYBIND11_MODULE(_vovirido, module) {
   configure_ffmpeg_logging();
   register_errors(module);
   bind_trial(module);
+  bind_measures(module);
 
   const Version v = version();
   module.attr("__version__") = std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);

@@ -7,6 +7,7 @@ The movie engine of Vovirido for handwriting researchers' scripts and notebooks:
     vovirido.make_movie([trial, "examples/trial_02.csv"], "session.mp4", speedup_factor=2)
     picture = vovirido.render(trial)            # uint8 array (height, width, 3)
     record = vovirido.plan(["examples/trial_01.csv"], fps=30)   # the movie's layout
+    table = vovirido.measure(["examples/trial_01.csv"], per="trial")  # pandas.DataFrame
 
 Trials are point files or Trial objects made from arrays (Trial(x, y, pressure, time)) or
 from a pandas DataFrame (Trial.from_dataframe). The engine's failures raise vovirido.Error
@@ -15,5 +16,7 @@ the matching OSError.
 """
 
 from ._vovirido import Error, Trial, __version__, load_trial, make_figure, make_movie, plan, render
+from ._measures import measure, signals
 
-__all__ = ["Error", "Trial", "load_trial", "make_figure", "make_movie", "plan", "render", "__version__"]
+__all__ = ["Error", "Trial", "load_trial", "make_figure", "make_movie", "measure", "plan", "render", "signals",
+           "__version__"]

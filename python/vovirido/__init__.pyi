@@ -196,3 +196,31 @@ def make_figure(
     grid="COLSxROWS" makes contact sheets; several trials in one .svg or .png need a grid or
     {stem} / {n} in output. Settings are make_movie's keywords (and same_scale).
     """
+
+MeasureTable = Literal["trial", "stroke", "sample"]
+
+def measure(
+    trials: PathLike | Iterable[PathLike],
+    per: MeasureTable = "trial",
+    *,
+    units_per_mm: float | None = None,
+    smooth: float = 0,
+    segment: Literal["lifts", "speed-minima"] = "lifts",
+    segment_threshold: float = 0.1,
+    min_stroke: float = 30,
+    pauses: float = 50,
+    **import_options: Any,
+) -> Any:
+    """The measures of the trials as a pandas.DataFrame with the columns of vovirido-measure."""
+
+def signals(
+    trial: PathLike,
+    *,
+    units_per_mm: float | None = None,
+    smooth: float = 0,
+    segment: Literal["lifts", "speed-minima"] = "lifts",
+    segment_threshold: float = 0.1,
+    min_stroke: float = 30,
+    **import_options: Any,
+) -> Any:
+    """The per-sample signals of one trial as a pandas.DataFrame (the --per sample table)."""

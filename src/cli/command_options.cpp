@@ -76,7 +76,8 @@ CLI::Validator accepted_by(Parse parse) {
       "");
 }
 
-// How trial files are read; without these options every file is read as its format says.
+}  // namespace
+
 void add_recording_options(CLI::App& app, ImportOptions& r) {
   std::string names;
   for (const char* name : kFormatNames) names += (names.empty() ? "" : "|") + std::string(name);
@@ -116,6 +117,8 @@ void add_recording_options(CLI::App& app, ImportOptions& r) {
       ->type_name("HZ")
       ->check(kPositive);
 }
+
+namespace {
 
 // The research view: what happens between the strokes, and colour scales.
 void add_research_options(CLI::App& app, MovieSettings& s) {

@@ -29,6 +29,10 @@ void add_command_options(CLI::App& app, CommandOptions& options);
 // dot size and shading, plot area and margins, titles.
 void add_picture_options(CLI::App& app, MovieSettings& settings, std::string& title_format, bool& no_titles);
 
+// How trial files are read (--format, --columns, --time-unit, ...); without these options
+// every file is read as its format says. Shared by every command that reads trials.
+void add_recording_options(CLI::App& app, ImportOptions& reading);
+
 // "NAME 2.0.0", the text of --version.
 std::string version_text(const std::string& program);
 

@@ -12,20 +12,14 @@
 #include "text_edits.h"
 #include "utf8_text.h"
 #include "titles/title_number_format.h"
+#include "titles/trial_table.h"
 
 namespace vovirido {
 namespace {
 
-constexpr std::string_view kTableName = "trials.csv";
-constexpr std::string_view kFileNameColumn = "traj_file_name";
 // Values may hold placeholders of later keywords, so each keyword can multiply the title's
 // length; a title line is never near this long.
 constexpr std::size_t kLongestTitle = 10'000;
-
-std::filesystem::path trials_table_path(const std::string& trial_file) {
-  // An empty folder part joins to a name relative to the working folder.
-  return std::filesystem::path(trial_file).parent_path() / kTableName;
-}
 
 bool table_exists(const std::filesystem::path& path) {
   std::error_code ignored;
@@ -45,41 +39,6 @@ std::size_t replaced_length(const std::string& text, std::string_view from, std:
     length = length - from.size() + to.size();
   return length;
 }
-
-// One trials.csv, read once for all the trials of its folder and only as far as the rows
-// asked for so far; a name's first row counts.
-class TrialTable {
- public:
-  using Row = std::vector<std::string>;
-
-  explicit TrialTable(const std::filesystem::path& path) : table_(CsvReader(path)) {
-    if (!table_.has_header()) throw TitleError("trials.csv is empty: " + path.string());
-    name_column_ = table_.column_index(kFileNameColumn);
-    if (!name_column_) throw TitleError("trials.csv missing required column 'traj_file_name'");
-  }
-
-  // The row for base_name, or none when the table has no such row.
-  const Row* row_for(const std::string& base_name) {
-    if (const auto found = rows_.find(base_name); found != rows_.end()) return &found->second;
-    while (!finished_ && table_.next_row()) {
-      const std::optional<std::string_view> name = table_.field(*name_column_);
-      if (!name) continue;
-      const std::span<const std::string_view> fields = table_.row_fields();
-      const auto [row, added] = rows_.try_emplace(std::string(*name), Row(fields.begin(), fields.end()));
-      if (added && *name == base_name) return &row->second;
-    }
-    finished_ = true;
-    return nullptr;
-  }
-
-  std::optional<std::size_t> column_index(std::string_view name) const { return table_.column_index(name); }
-
- private:
-  CsvTable table_;
-  std::optional<std::size_t> name_column_;
-  std::unordered_map<std::string, Row> rows_;  // every named row read so far
-  bool finished_ = false;
-};
 
 // The tables of the folders met so far, each opened when first needed.
 using TrialTables = std::map<std::filesystem::path, TrialTable>;

@@ -22,15 +22,6 @@ double median_interval(const Dataset& points) {
   return median_positive_step(std::move(times));
 }
 
-// More than a second between samples is no pen recording in seconds: tablets sample at 100 Hz
-// and more. Such times are almost surely milliseconds. A step of exactly one second is left
-// alone: hand-made point files count whole seconds.
-std::optional<std::string> milliseconds_warning(const std::string& path, double median) {
-  if (median <= 1) return std::nullopt;
-  return path + ": the median interval between samples is " + shortest_text(median) +
-         " s, so its times are probably milliseconds; --time-unit ms reads them as such";
-}
-
 // A point list given by the caller must hold drawable numbers: a NaN or an infinity would
 // turn every normalised position of its trial into NaN.
 void check_points_are_finite(const Dataset& points, std::size_t trial) {
@@ -48,6 +39,15 @@ void check_points_are_finite(const Dataset& points, std::size_t trial) {
 }
 
 }  // namespace
+
+// More than a second between samples is no pen recording in seconds: tablets sample at 100 Hz
+// and more. Such times are almost surely milliseconds. A step of exactly one second is left
+// alone: hand-made point files count whole seconds.
+std::optional<std::string> milliseconds_warning(const std::string& path, double median) {
+  if (median <= 1) return std::nullopt;
+  return path + ": the median interval between samples is " + shortest_text(median) +
+         " s, so its times are probably milliseconds; --time-unit ms reads them as such";
+}
 
 LoadedTrialFile trial_from_source(DatasetSource&& source, std::size_t trial, const ImportOptions& options,
                                   double full_ink_pressure) {

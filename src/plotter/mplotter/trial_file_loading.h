@@ -28,6 +28,10 @@ struct LoadedTrialFile {
   TrialSamplesInAir in_air;                // when asked for: the in-air samples and pen lifts
 };
 
+// The warning for times that are probably milliseconds (a median interval over a second),
+// naming the file; none otherwise.
+std::optional<std::string> milliseconds_warning(const std::string& path, double median_interval);
+
 // One element of the datasets argument: a point-file path or a point list.
 using DatasetSource = std::variant<std::string, Dataset>;
 

@@ -1,0 +1,153 @@
+#include "measure_calls.h"
+
+#include <pybind11/numpy.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "measures/measure_run.h"
+#include "measures/measure_table.h"
+#include "plotter/mplotter/movie_plotter.h"
+#include "settings_keywords.h"
+
+namespace py = pybind11;
+
+namespace vovirido::python {
+namespace {
+
+// Columns gathered cell by cell without the GIL; turned into Python objects afterwards.
+class ColumnsSink : public measures::TableSink {
+ public:
+  struct Column {
+    std::string name;
+    bool numeric = false;
+    std::vector<double> numbers;
+    std::vector<std::optional<std::string>> texts;
+  };
+
+  void columns(const std::vector<std::string>& names) override {
+    for (const std::string& name : names) columns_.push_back({.name = name});
+  }
+  void text(std::string_view cell) override { next().texts.emplace_back(std::string(cell)); }
+  void missing_text() override { next().texts.emplace_back(std::nullopt); }
+  void number(double cell) override {
+    Column& column = next();
+    column.numeric = true;
+    column.numbers.push_back(cell);
+  }
+  void end_row() override { at_ = 0; }
+
+  py::dict to_python() const {
+    py::list names;
+    py::dict data;
+    for (const Column& column : columns_) {
+      names.append(column.name);
+      if (column.numeric || column.texts.empty()) {
+        py::array_t<double> values(static_cast<py::ssize_t>(column.numbers.size()));
+        std::copy(column.numbers.begin(), column.numbers.end(), values.mutable_data());
+        data[py::str(column.name)] = values;
+      } else {
+        py::list values;
+        for (const std::optional<std::string>& text : column.texts) {
+          values.append(text ? py::object(py::str(*text)) : py::object(py::none()));
+        }
+        data[py::str(column.name)] = values;
+      }
+    }
+    py::dict table;
+    table["columns"] = names;
+    table["data"] = data;
+    return table;
+  }
+
+ private:
+  Column& next() { return columns_[at_++]; }
+  std::vector<Column> columns_;
+  std::size_t at_ = 0;
+};
+
+double number(py::handle value, const std::string& name) {
+  if (py::isinstance<py::str>(value) || py::isinstance<py::bytes>(value) || value.is_none()) {
+    throw py::type_error("Setting '" + name + "' takes a number, not '" +
+                         std::string(py::str(py::type::handle_of(value).attr("__name__"))) + "'");
+  }
+  return value.cast<double>();
+}
+
+std::vector<std::string> trial_paths(py::handle trials) {
+  const py::object fspath = py::module_::import("os").attr("fspath");
+  if (py::isinstance<py::str>(trials) || py::hasattr(trials, "__fspath__")) return {fspath(trials).cast<std::string>()};
+  std::vector<std::string> paths;
+  for (py::handle trial : trials) paths.push_back(fspath(trial).cast<std::string>());
+  return paths;
+}
+
+}  // namespace
+
+py::dict measure_table(py::handle trials, const std::string& per, const py::kwargs& keywords,
+                       const std::string& function) {
+  measures::MeasureRequest request;
+  const std::optional<measures::Per> table = measures::parse_per(per);
+  if (!table) throw py::value_error("per must be \"trial\", \"stroke\" or \"sample\", not \"" + per + "\"");
+  request.per = *table;
+  request.trials_columns = *table != measures::Per::kSample;
+  measures::MeasureSettings& s = request.settings;
+  py::kwargs reading;
+  for (const auto& [key, value] : keywords) {
+    const std::string name = py::str(key);
+    if (name == "units_per_mm") {
+      if (!value.is_none()) s.units_per_mm = number(value, name);
+    } else if (name == "smooth") {
+      s.smooth_ms = number(value, name);
+    } else if (name == "segment") {
+      const std::string text = py::str(value);
+      const std::optional<measures::Segmentation> segment = measures::parse_segmentation(text);
+      if (!segment) throw py::value_error("segment must be \"lifts\" or \"speed-minima\", not \"" + text + "\"");
+      s.segment = *segment;
+    } else if (name == "segment_threshold") {
+      s.segment_threshold = number(value, name);
+    } else if (name == "min_stroke") {
+      s.min_stroke_ms = number(value, name);
+    } else if (name == "pauses") {
+      s.pause_ms = number(value, name);
+    } else {
+      reading[key] = value;
+    }
+  }
+  request.reading = import_options_from_keywords(reading, function);
+  try {
+    measures::check_measure_settings(s);
+  } catch (const measures::MeasureSettingsError& bad) {
+    throw py::value_error(bad.what());
+  }
+  request.groups.push_back({.files = trial_paths(trials)});
+
+  ColumnsSink sink;
+  std::vector<std::string> warnings, failures;
+  {
+    py::gil_scoped_release unlocked;
+    const measures::MeasureEvents events{.warning = [&warnings](const std::string& w) { warnings.push_back(w); }};
+    failures = measures::run_measures(request, sink, events);
+  }
+  const py::object warn = py::module_::import("warnings").attr("warn");
+  for (const std::string& warning : warnings) warn(warning, py::module_::import("builtins").attr("UserWarning"), 2);
+  if (!failures.empty()) {
+    std::string message;
+    for (const std::string& failure : failures) message += (message.empty() ? "" : "\n") + failure;
+    throw MoviePlotterError(message);
+  }
+  return sink.to_python();
+}
+
+void bind_measures(py::module_& module) {
+  module.def(
+      "_measure_table",
+      [](py::handle trials, const std::string& per, const std::string& function, const py::kwargs& keywords) {
+        return measure_table(trials, per, keywords, function);
+      },
+      "The table of vovirido.measure and vovirido.signals as columns; called by them.");
+}
+
+}  // namespace vovirido::python

@@ -1,0 +1,72 @@
+"""vovirido.measure and vovirido.signals: the command's tables as pandas data frames."""
+
+import math
+
+import numpy as np
+import pytest
+
+import vovirido
+
+# A stroke, a lift with two in-air rows, and a second stroke.
+TWO_STROKES = (
+    "x,y,pressure,time,on_paper\n"
+    "0,0,0.5,0,1\n3,4,0.7,0.1,1\n"
+    "5,4,0,0.2,0\n7,4,0,0.3,0\n"
+    "7,4,0.3,0.4,1\n7,7,0.5,0.5,1\n7,13,0.7,0.6,1\n"
+)
+
+
+@pytest.fixture
+def trial_file(tmp_path):
+    path = tmp_path / "two.csv"
+    path.write_text(TWO_STROKES)
+    (tmp_path / "trials.csv").write_text("traj_file_name,participant\ntwo.csv,P7\n")
+    return path
+
+
+def test_measure_per_trial_has_the_command_columns_and_hand_values(trial_file):
+    table = vovirido.measure([trial_file], pauses=150)
+    assert list(table.columns[:4]) == ["file", "trial", "traj_file_name", "participant"]
+    assert list(table.columns[4:7]) == ["duration", "duration_on_surface", "duration_in_air"]
+    row = table.iloc[0]
+    assert row["participant"] == "P7"
+    assert row["trial"] == 1 and row["strokes"] == 2 and row["samples_in_air"] == 2
+    assert row["path_length"] == pytest.approx(14)
+    assert row["speed_mean"] == pytest.approx((50 + 30 + 60) / 3)
+    assert row["speed_sd"] == pytest.approx(np.std([50, 30, 60]))
+    assert math.isnan(row["jerk_mean"])
+    assert row["pauses"] == 1 and row["pause_time"] == pytest.approx(0.3)
+    assert table["strokes"].dtype == np.int64
+
+
+def test_signals_are_the_trials_own_samples(trial_file):
+    frame = vovirido.signals(str(trial_file), units_per_mm=2)
+    assert list(frame.columns) == ["file", "trial", "stroke", "pen", "time", "x", "y", "pressure", "speed", "vx",
+                                   "vy", "acceleration", "jerk"]
+    assert frame["pen"].tolist() == [1, 1, 0, 0, 1, 1, 1]
+    assert frame["stroke"].tolist() == [1, 1, 2, 2, 3, 3, 3]
+    assert frame["x"].tolist() == [0, 1.5, 2.5, 3.5, 3.5, 3.5, 3.5]
+    assert frame["time"].tolist() == [0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6]
+    assert frame["speed"].iloc[1] == pytest.approx(25)
+    assert frame["speed"].isna().tolist() == [True, False, True, False, True, False, False]
+
+
+def test_per_stroke_and_speed_minima(trial_file):
+    strokes = vovirido.measure(trial_file, per="stroke", segment="speed-minima")
+    assert strokes["kind"].tolist() == ["on_surface", "in_air", "on_surface"]
+    assert strokes["length"].tolist() == pytest.approx([5, 2, 9])
+
+
+@pytest.mark.parametrize(
+    "call, error, message",
+    [
+        (lambda f: vovirido.measure([f], per="word"), ValueError, 'per must be "trial", "stroke" or "sample"'),
+        (lambda f: vovirido.measure([f], speed=3), TypeError, "unexpected keyword argument 'speed'"),
+        (lambda f: vovirido.measure([f], segment="dots"), ValueError, 'segment must be "lifts"'),
+        (lambda f: vovirido.measure([f], smooth=-1), ValueError, "--smooth must be 0 or more"),
+        (lambda f: vovirido.measure([f, f.parent / "missing.csv"]), vovirido.Error, "missing.csv"),
+    ],
+)
+def test_bad_calls_say_what_is_wrong(trial_file, call, error, message):
+    with pytest.raises(error, match=message):
+        call(trial_file)

@@ -1,0 +1,45 @@
+#include "measures/csv_table_sink.h"
+
+#include <cmath>
+
+#include "number_text.h"
+
+namespace vovirido::measures {
+
+void CsvTableSink::separate() {
+  if (row_started_) out_.put(',');
+  row_started_ = true;
+}
+
+void CsvTableSink::columns(const std::vector<std::string>& names) {
+  for (const std::string& name : names) text(name);
+  end_row();
+}
+
+void CsvTableSink::text(std::string_view cell) {
+  separate();
+  if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out_ << cell;
+    return;
+  }
+  out_.put('"');
+  for (char c : cell) {
+    if (c == '"') out_.put('"');
+    out_.put(c);
+  }
+  out_.put('"');
+}
+
+void CsvTableSink::number(double cell) {
+  separate();
+  if (std::isfinite(cell)) out_ << shortest_text(cell);
+}
+
+void CsvTableSink::missing_text() { separate(); }
+
+void CsvTableSink::end_row() {
+  out_.put('\n');
+  row_started_ = false;
+}
+
+}  // namespace vovirido::measures

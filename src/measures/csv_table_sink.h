@@ -1,0 +1,26 @@
+#pragma once
+// A table written as CSV: comma-separated, numbers in their shortest exact text, missing
+// values as empty cells, fields quoted only when they hold a comma, quote or line break.
+
+#include <ostream>
+
+#include "measures/measure_table.h"
+
+namespace vovirido::measures {
+
+class CsvTableSink : public TableSink {
+ public:
+  explicit CsvTableSink(std::ostream& out) : out_(out) {}
+  void columns(const std::vector<std::string>& names) override;
+  void text(std::string_view cell) override;
+  void number(double cell) override;
+  void missing_text() override;
+  void end_row() override;
+
+ private:
+  void separate();
+  std::ostream& out_;
+  bool row_started_ = false;
+};
+
+}  // namespace vovirido::measures

@@ -1,0 +1,48 @@
+#pragma once
+// Measuring many trials into one table: each trial read, its signals worked out and its rows
+// written in turn; a trial that cannot be read fails alone and the others are still written.
+// Trials come in groups (the rows of a study plan, or one group of the files given), whose
+// label cells are joined to each of their rows, followed by the trial's trials.csv columns.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "measures/measure_settings.h"
+#include "measures/measure_table.h"
+#include "readers/import_options.h"
+
+namespace vovirido::measures {
+
+struct TrialGroup {
+  std::vector<std::string> labels;  // one cell per MeasureRequest::group_columns; empty: missing
+  std::vector<std::string> files;   // trials numbered from 1 within the group
+};
+
+struct MeasureRequest {
+  Per per = Per::kTrial;
+  ImportOptions reading;
+  MeasureSettings settings;
+  std::vector<std::string> group_columns;
+  std::vector<TrialGroup> groups;
+  // Whether the trials.csv columns join the rows; the long sample table leaves them out.
+  bool trials_columns = true;
+};
+
+// What the run tells while it works.
+struct MeasureEvents {
+  std::function<void(const std::string&)> warning;        // a message about a trial that was measured
+  std::function<void(std::size_t done, std::size_t total)> progress;  // after each trial
+};
+
+// The label columns of a request: its group columns, then every column of the trials.csv
+// tables beside its files in the order first met, prefixed "trials_" where a name is taken.
+// Throws TitleError or CsvFileError naming a trials.csv that cannot be read.
+std::vector<std::string> label_columns(const MeasureRequest& request);
+
+// Writes the table; gives the messages of the trials that failed, each naming its file.
+std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& sink, const MeasureEvents& events = {});
+
+}  // namespace vovirido::measures

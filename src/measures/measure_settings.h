@@ -1,0 +1,38 @@
+#pragma once
+// How a trial is measured: its units, smoothing, where strokes are cut, and what a pause is.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vovirido::measures {
+
+enum class Segmentation {
+  kLifts,        // on-surface strokes end only where the pen leaves the surface
+  kSpeedMinima,  // and are further cut at slow local minima of speed
+};
+
+std::string to_string(Segmentation segmentation);  // "lifts" or "speed-minima"
+// "lifts" or "speed-minima"; nullopt for anything else.
+std::optional<Segmentation> parse_segmentation(std::string_view text);
+
+struct MeasureSettings {
+  std::optional<double> units_per_mm;  // trajectory units per millimetre; none: lengths stay in units
+  double smooth_ms = 0;                // Savitzky-Golay window over positions (order 2); 0: off
+  Segmentation segment = Segmentation::kLifts;
+  double segment_threshold = 0.1;      // speed-minima: below this fraction of the stroke's peak speed
+  double min_stroke_ms = 30;           // speed-minima: shortest piece of a cut stroke
+  double pause_ms = 50;                // a longer interval between drawn samples is a pause
+};
+
+// A setting out of its range; the message names the option.
+class MeasureSettingsError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// Throws MeasureSettingsError naming the first setting out of range.
+void check_measure_settings(const MeasureSettings& settings);
+
+}  // namespace vovirido::measures

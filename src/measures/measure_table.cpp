@@ -1,0 +1,86 @@
+#include "measures/measure_table.h"
+
+#include "measures/trial_measures.h"
+
+namespace vovirido::measures {
+namespace {
+
+constexpr std::string_view kSampleColumns[] = {"stroke", "pen",  "time", "x",  "y",           "pressure",
+                                               "speed",  "vx",   "vy",   "acceleration", "jerk"};
+
+void write_labels(TableSink& sink, const TrialLabels& labels) {
+  sink.text(labels.file);
+  sink.number(static_cast<double>(labels.trial));
+  for (const std::optional<std::string>& label : labels.labels) {
+    if (label) {
+      sink.text(*label);
+    } else {
+      sink.missing_text();
+    }
+  }
+}
+
+}  // namespace
+
+std::string to_string(Per per) {
+  switch (per) {
+    case Per::kTrial: return "trial";
+    case Per::kStroke: return "stroke";
+    case Per::kSample: return "sample";
+  }
+  return {};
+}
+
+std::optional<Per> parse_per(std::string_view text) {
+  for (Per per : {Per::kTrial, Per::kStroke, Per::kSample}) {
+    if (text == to_string(per)) return per;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> table_columns(Per per, const std::vector<std::string>& label_columns) {
+  std::vector<std::string> names{"file", "trial"};
+  names.insert(names.end(), label_columns.begin(), label_columns.end());
+  switch (per) {
+    case Per::kTrial:
+      names.insert(names.end(), kTrialMeasureNames.begin(), kTrialMeasureNames.end());
+      break;
+    case Per::kStroke:
+      names.insert(names.end(), {"stroke", "kind"});
+      names.insert(names.end(), kStrokeMeasureNames.begin(), kStrokeMeasureNames.end());
+      break;
+    case Per::kSample:
+      names.insert(names.end(), std::begin(kSampleColumns), std::end(kSampleColumns));
+      break;
+  }
+  return names;
+}
+
+void write_trial_rows(TableSink& sink, Per per, const TrialLabels& labels, const TrialSignals& s,
+                      const MeasureSettings& settings) {
+  if (per == Per::kTrial) {
+    write_labels(sink, labels);
+    for (double value : measure_trial(s, settings)) sink.number(value);
+    sink.end_row();
+  } else if (per == Per::kStroke) {
+    for (std::size_t k = 0; k < s.strokes.size(); ++k) {
+      write_labels(sink, labels);
+      sink.number(static_cast<double>(k + 1));
+      sink.text(stroke_kind(s.strokes[k]));
+      for (double value : measure_stroke(s, s.strokes[k])) sink.number(value);
+      sink.end_row();
+    }
+  } else {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      write_labels(sink, labels);
+      for (double value : {static_cast<double>(s.stroke[i] + 1), static_cast<double>(s.on_surface[i]), s.time[i],
+                           s.x[i], s.y[i], s.pressure[i], s.speed[i], s.vx[i], s.vy[i], s.acceleration[i],
+                           s.jerk[i]}) {
+        sink.number(value);
+      }
+      sink.end_row();
+    }
+  }
+}
+
+}  // namespace vovirido::measures

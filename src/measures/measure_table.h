@@ -1,0 +1,46 @@
+#pragma once
+// The measurement tables: one row per trial, per stroke or per sample, written cell by cell
+// to a sink (a CSV file, a Python data frame) so that a long sample table is never held whole.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "measures/measure_settings.h"
+#include "measures/trial_signals.h"
+
+namespace vovirido::measures {
+
+enum class Per { kTrial, kStroke, kSample };
+std::string to_string(Per per);  // "trial", "stroke" or "sample"
+std::optional<Per> parse_per(std::string_view text);
+
+// Receives a table: its column names once, then each row's cells left to right.
+class TableSink {
+ public:
+  virtual ~TableSink() = default;
+  virtual void columns(const std::vector<std::string>& names) = 0;
+  virtual void text(std::string_view cell) = 0;      // a label
+  virtual void number(double cell) = 0;              // NaN: a missing value
+  virtual void missing_text() = 0;                   // a label without a value
+  virtual void end_row() = 0;
+};
+
+// Where a trial's rows come from: its file, its number (from 1) and its label cells, one per
+// label column (none: an empty cell).
+struct TrialLabels {
+  std::string file;
+  std::size_t trial = 1;
+  std::vector<std::optional<std::string>> labels;
+};
+
+// The columns of a table: file, trial, the label columns, then the table's own.
+std::vector<std::string> table_columns(Per per, const std::vector<std::string>& label_columns);
+
+// Writes the rows of one trial.
+void write_trial_rows(TableSink& sink, Per per, const TrialLabels& labels, const TrialSignals& signals,
+                      const MeasureSettings& settings);
+
+}  // namespace vovirido::measures

@@ -1,0 +1,41 @@
+#pragma once
+// The numbers a paper reports, from a trial's signals: one row per trial and one per stroke.
+// Every value is a double; NaN stands for a missing value (an empty cell in the tables).
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "measures/measure_settings.h"
+#include "measures/trial_signals.h"
+
+namespace vovirido::measures {
+
+inline constexpr std::array<std::string_view, 24> kTrialMeasureNames{
+    "duration",          "duration_on_surface", "duration_in_air", "strokes",     "interruptions",
+    "path_length",       "width",               "height",          "speed_mean",  "speed_median",
+    "speed_sd",          "speed_max",           "speed_cv",        "acceleration_mean",
+    "acceleration_sd",   "jerk_mean",           "ncv",             "nca",         "pressure_mean",
+    "pressure_sd",       "pauses",              "pause_time",      "samples",     "samples_in_air"};
+using TrialMeasures = std::array<double, kTrialMeasureNames.size()>;
+
+// The values of kTrialMeasureNames, in that order.
+TrialMeasures measure_trial(const TrialSignals& signals, const MeasureSettings& settings);
+
+inline constexpr std::array<std::string_view, 11> kStrokeMeasureNames{
+    "start", "end", "duration", "samples", "length", "width", "height",
+    "speed_mean", "speed_median", "speed_sd", "speed_max"};
+using StrokeMeasures = std::array<double, kStrokeMeasureNames.size()>;
+
+// The values of kStrokeMeasureNames for one of signals.strokes.
+StrokeMeasures measure_stroke(const TrialSignals& signals, const Stroke& stroke);
+
+// "on_surface" or "in_air", the stroke's kind in the tables.
+std::string_view stroke_kind(const Stroke& stroke);
+
+// The number of sign changes between successive first differences of the values that are
+// not NaN, differences of at most `flat` passed over: each turn from rising to falling or back
+// counts once, a flat top or bottom included.
+std::size_t sign_changes_of_difference(std::span<const double> values, double flat = 0);
+
+}  // namespace vovirido::measures

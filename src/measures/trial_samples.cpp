@@ -1,0 +1,42 @@
+#include "measures/trial_samples.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "plotter/mplotter/trial_file_loading.h"
+#include "readers/recording_reader.h"
+
+namespace vovirido::measures {
+
+TrialSamples load_trial_samples(const std::string& path, const ImportOptions& options) {
+  const std::string format = detect_format(path, options);
+  if (format != "points") {
+    // Read directly: a device recording holds every sample with its pen state already.
+    TrialSamples result{.trial = read_recording(path, format, options)};
+    result.warning = milliseconds_warning(path, median_sample_interval(result.trial));
+    return result;
+  }
+  LoadedTrialFile loaded = load_trial_file(path, options, /*full_ink_pressure=*/0, /*keep_in_air=*/true);
+  TrialSamples result{.warning = std::move(loaded.warning)};
+  // A point file: its in-air rows go back between the drawn rows, before the drawn row that
+  // follows a lift, in time order.
+  RecordedTrial& trial = result.trial;
+  trial.format = loaded.reading.format;
+  const Dataset& drawn = loaded.points;
+  const Dataset& air = loaded.in_air.in_air;
+  const std::vector<std::size_t>& lifts = loaded.in_air.lifts;
+  trial.samples.reserve(drawn.size() + air.size());
+  std::size_t next_air = 0;
+  for (std::size_t i = 0; i <= drawn.size(); ++i) {
+    const bool after_lift = std::binary_search(lifts.begin(), lifts.end(), i);
+    while (next_air < air.size() &&
+           (i == drawn.size() || air[next_air].t < drawn[i].t || (after_lift && air[next_air].t == drawn[i].t))) {
+      const Point& p = air[next_air++];
+      trial.samples.push_back({p.x, p.y, 0, p.t, false});
+    }
+    if (i < drawn.size()) trial.samples.push_back({drawn[i].x, drawn[i].y, drawn[i].z, drawn[i].t, true});
+  }
+  return result;
+}
+
+}  // namespace vovirido::measures

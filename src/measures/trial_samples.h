@@ -1,0 +1,22 @@
+#pragma once
+// Every sample of one trial file with its pen state, as the measurements take it: device
+// recordings give theirs as read; point files give their drawn rows and, between them, the
+// rows with on_paper 0 whose positions are numbers.
+
+#include <optional>
+#include <string>
+
+#include "readers/import_options.h"
+#include "readers/recorded_trial.h"
+
+namespace vovirido::measures {
+
+struct TrialSamples {
+  RecordedTrial trial;
+  std::optional<std::string> warning;  // times that are probably milliseconds
+};
+
+// Reads the file as the movie command does. Throws the reader's error naming the file.
+TrialSamples load_trial_samples(const std::string& path, const ImportOptions& options);
+
+}  // namespace vovirido::measures

@@ -1,0 +1,201 @@
+// vovirido-measure as scripts use it: the tables it writes, its labels and its failures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_process.h"
+#include "cli/trial_folder.h"
+
+namespace vovirido::cli_test {
+namespace {
+
+CommandResult run_measure(std::vector<std::string> args, const TrialFolder& folder) {
+  args.insert(args.begin(), VOVIRIDO_MEASURE_EXE);
+  return run_program(args, folder.path());
+}
+
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> result;
+  std::istringstream in(line);
+  for (std::string field; std::getline(in, field, ',');) result.push_back(field);
+  if (!line.empty() && line.back() == ',') result.emplace_back();
+  return result;
+}
+
+// Cells equal as text, or as numbers to rounding.
+void expect_row(const std::string& line, const std::string& expected) {
+  const std::vector<std::string> got = fields(line), want = fields(expected);
+  ASSERT_EQ(got.size(), want.size()) << line;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    char* end_got = nullptr;
+    char* end_want = nullptr;
+    const double a = std::strtod(got[i].c_str(), &end_got), b = std::strtod(want[i].c_str(), &end_want);
+    if (!got[i].empty() && !want[i].empty() && *end_got == 0 && *end_want == 0) {
+      EXPECT_NEAR(a, b, 1e-9 * std::max(1.0, std::abs(b))) << "cell " << i << " of " << line;
+    } else {
+      EXPECT_EQ(got[i], want[i]) << "cell " << i << " of " << line;
+    }
+  }
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) result.push_back(line);
+  return result;
+}
+
+// A stroke, a lift with two in-air rows, and a second stroke.
+constexpr const char* kTwoStrokes =
+    "x,y,pressure,time,on_paper\n"
+    "0,0,0.5,0,1\n"
+    "3,4,0.7,0.1,1\n"
+    "5,4,0,0.2,0\n"
+    "7,4,0,0.3,0\n"
+    "7,4,0.3,0.4,1\n"
+    "7,7,0.5,0.5,1\n"
+    "7,13,0.7,0.6,1\n";
+
+constexpr const char* kTrialHeader =
+    "duration,duration_on_surface,duration_in_air,strokes,interruptions,path_length,width,height,"
+    "speed_mean,speed_median,speed_sd,speed_max,speed_cv,acceleration_mean,acceleration_sd,jerk_mean,ncv,nca,"
+    "pressure_mean,pressure_sd,pauses,pause_time,samples,samples_in_air";
+
+TEST(MeasureCommand, PerTrialRowsCarryTheTrialsTableColumns) {
+  TrialFolder folder;
+  folder.write("a.csv", kTwoStrokes);
+  folder.write("b.csv", "x,y,pressure,time\n0,0,1,0\n1,0,1,0.01\n2,0,1,0.02\n");
+  folder.write("trials.csv", "traj_file_name,participant,duration\na.csv,P1,long\n");
+  const CommandResult r = run_measure({"-o", "m.csv", "--pauses", "150", "a.csv", "b.csv"}, folder);
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.err, "Warning: No matching row in trials.csv for b.csv.\n");
+  const std::vector<std::string> rows = lines(folder.read("m.csv"));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], std::string("file,trial,traj_file_name,participant,trials_duration,") + kTrialHeader);
+  expect_row(rows[1],
+             "a.csv,1,a.csv,P1,long,0.6,0.3,0.1,2,2,14,7,13,46.666666666666664,50,12.47219128924647,60,"
+             "0.26726124191242445,300,0,,0,0,0.54,0.14966629547095767,1,0.3,7,2");
+  expect_row(rows[2], "b.csv,2,,,,0.02,0.02,,1,0,2,2,0,100,100,0,100,0,0,0,,0,0,1,0,0,0,3,0");
+}
+
+TEST(MeasureCommand, PerSampleGivesTheTrialsOwnSamples) {
+  TrialFolder folder;
+  folder.write("a.csv", kTwoStrokes);
+  const CommandResult r = run_measure({"-o", "s.csv", "--per", "sample", "a.csv"}, folder);
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  const std::vector<std::string> rows = lines(folder.read("s.csv"));
+  const std::vector<std::string> input = lines(kTwoStrokes);
+  ASSERT_EQ(rows.size(), input.size());
+  EXPECT_EQ(rows[0], "file,trial,stroke,pen,time,x,y,pressure,speed,vx,vy,acceleration,jerk");
+  // x,y,pressure,time,on_paper of the input against stroke,pen,time,x,y,pressure of the table.
+  const char* expected[] = {"a.csv,1,1,1,0,0,0,0.5,,,,,",
+                            "a.csv,1,1,1,0.1,3,4,0.7,50,30,40,,",
+                            "a.csv,1,2,0,0.2,5,4,0,,,,,",
+                            "a.csv,1,2,0,0.3,7,4,0,20,20,0,,",
+                            "a.csv,1,3,1,0.4,7,4,0.3,,,,,",
+                            "a.csv,1,3,1,0.5,7,7,0.5,30,0,30,,",
+                            "a.csv,1,3,1,0.6,7,13,0.7,60,0,60,300,"};
+  // Samples 100 ms apart: a 20 ms window holds no 5 samples, which the user is told.
+  const CommandResult smoothed = run_measure({"-o", "s.csv", "--per", "sample", "--smooth", "20", "a.csv"}, folder);
+  EXPECT_EQ(smoothed.exit_status, 0);
+  EXPECT_EQ(smoothed.err, "Warning: a.csv: --smooth 20 spans fewer than 5 samples at this trial's sampling interval, "
+                          "so it does not smooth\n");
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    expect_row(rows[i], expected[i - 1]);
+    // The samples themselves come through as written: same text.
+    const std::vector<std::string> in = fields(input[i]), out = fields(rows[i]);
+    EXPECT_EQ(out[5] + "," + out[6] + "," + out[7] + "," + out[4] + "," + out[3], input[i]);
+  }
+}
+
+TEST(MeasureCommand, PerStrokeRowsHaveTheirKind) {
+  TrialFolder folder;
+  folder.write("a.csv", kTwoStrokes);
+  const CommandResult r = run_measure({"-o", "k.csv", "--per", "stroke", "--units-per-mm", "2", "a.csv"}, folder);
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  const std::vector<std::string> rows = lines(folder.read("k.csv"));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0],
+            "file,trial,stroke,kind,start,end,duration,samples,length,width,height,speed_mean,speed_median,"
+            "speed_sd,speed_max");
+  expect_row(rows[1], "a.csv,1,1,on_surface,0,0.1,0.1,2,2.5,1.5,2,25,25,0,25");
+  expect_row(rows[2], "a.csv,1,2,in_air,0.2,0.3,0.1,2,1,1,0,10,10,0,10");
+  EXPECT_EQ(rows[3].substr(0, 22), "a.csv,1,3,on_surface,0");
+}
+
+TEST(MeasureCommand, ABadTrialFailsAloneAndTheOthersAreWritten) {
+  TrialFolder folder;
+  folder.write("good.csv", "x,y,pressure,time\n0,0,1,0\n1,0,1,0.01\n");
+  folder.write("bad.csv", "x,y,pressure,time\n0,0,1,0\n1,zero,1,0.01\n");
+  const CommandResult r = run_measure({"-o", "m.csv", "good.csv", "bad.csv", "missing.csv"}, folder);
+  EXPECT_EQ(r.exit_status, 1);
+  const std::vector<std::string> errors = lines(r.err);
+  ASSERT_EQ(errors.size(), 2u) << r.err;
+  EXPECT_EQ(errors[0].rfind("Error: ", 0), 0u);
+  EXPECT_NE(errors[0].find("bad.csv"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("missing.csv"), std::string::npos) << errors[1];
+  const std::vector<std::string> rows = lines(folder.read("m.csv"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].substr(0, 11), "good.csv,1,");
+}
+
+TEST(MeasureCommand, APlanBecomesOneTableWithItsColumns) {
+  TrialFolder folder;
+  std::filesystem::create_directories(folder / "p1");
+  std::filesystem::create_directories(folder / "p2");
+  folder.write("p1/t1.csv", "x,y,pressure,time\n0,0,1,0\n1,0,1,0.01\n");
+  folder.write("p1/t2.csv", "x,y,pressure,time\n0,0,1,0\n2,0,1,0.01\n");
+  folder.write("p2/t1.csv", "x,y,pressure,time\n0,0,1,0\n3,0,1,0.01\n");
+  folder.write("plan.csv", "output,group,trials,samples\np1.mp4,control,p1/*.csv,30\np2.mp4,patient,p2/t1.csv,\n");
+  CommandResult r = run_measure({"-o", "study.csv", "--plan", "plan.csv"}, folder);
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  std::vector<std::string> rows = lines(folder.read("study.csv"));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].substr(0, 42), "file,trial,group,plan_samples,duration,dur");
+  EXPECT_EQ(rows[1].substr(0, 29), "p1/t1.csv,1,control,30,0.01,0");
+  EXPECT_EQ(rows[2].substr(0, 29), "p1/t2.csv,2,control,30,0.01,0");
+  EXPECT_EQ(rows[3].substr(0, 27), "p2/t1.csv,1,patient,,0.01,0");
+
+  r = run_measure({"-o", "folders.csv", "--per-folder", "p*"}, folder);
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  rows = lines(folder.read("folders.csv"));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].substr(0, 27), "file,trial,folder,duration,");
+  EXPECT_EQ(rows[3].substr(0, 19), "p2/t1.csv,1,p2,0.01");
+
+  folder.write("broken.csv", "output,trials\nx.mp4,nothing*.csv\n");
+  r = run_measure({"-o", "none.csv", "--plan", "broken.csv"}, folder);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, "Error: broken.csv, line 2: no trial file matches \"nothing*.csv\"\n"
+                   "Error: nothing was measured: the plan has 1 problem\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "none.csv"));
+}
+
+TEST(MeasureCommand, UsageErrorsAndUnwritableOutput) {
+  TrialFolder folder;
+  folder.write("a.csv", "x,y,pressure,time\n0,0,1,0\n");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string message_part;
+  } cases[] = {
+      {{"-o", "m.csv", "--per", "word", "a.csv"}, 2, "--per: word not in {trial,stroke,sample}"},
+      {{"-o", "m.csv", "--segment-threshold", "2", "a.csv"}, 2, "--segment-threshold"},
+      {{"-o", "m.csv", "--units-per-mm", "0", "a.csv"}, 2, "--units-per-mm"},
+      {{"a.csv"}, 2, "--output is required"},
+      {{"-o", "no/such/folder/m.csv", "a.csv"}, 1, "Error: "},
+  };
+  for (const auto& c : cases) {
+    const CommandResult r = run_measure(c.args, folder);
+    EXPECT_EQ(r.exit_status, c.status) << c.message_part;
+    EXPECT_NE(r.err.find(c.message_part), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace vovirido::cli_test
