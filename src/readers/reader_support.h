@@ -30,6 +30,12 @@ inline std::optional<double> finite_number(std::string_view text) {
   return std::nullopt;
 }
 
+// Why a value that finite_number refused is no number: "is out of range" for numbers too
+// large for a double, else "is not a number".
+inline const char* why_not_a_number(std::string_view text) {
+  return is_out_of_range(text) ? "is out of range" : "is not a number";
+}
+
 // The whole content of a file; CsvFileError when it cannot be read.
 std::string read_whole_file(const std::filesystem::path& path);
 

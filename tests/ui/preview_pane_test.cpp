@@ -142,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::ofstream(dir.filePath("columns.csv").toStdString()) << "a,b\n1,2\n";
                       d.add_trial_paths({dir.filePath("columns.csv")});
                     },
-                    "Error: CSV file must contain 'x', 'y', 'pressure', and 'time' columns. (trial 3: "
+                    "Error: CSV file must contain 'x', 'y', 'pressure', and 'time' columns. (found: a, b; for other tables "
+                    "use --format or --columns) (trial 3: "
                     "{dir}/columns.csv)"},
         FailureCase{"MissingFile",
                     [](SelectFilesDialog& d, const QTemporaryDir& dir) { d.add_trial_paths({dir.filePath("gone.csv")}); },

@@ -99,7 +99,12 @@ Timeline::Timeline(const std::vector<Dataset>& trials, const MovieSettings& sett
   const int n_trials = static_cast<int>(trials.size());
   for (int i = 0; i < n_trials; ++i) {
     const Dataset& dataset = trials[static_cast<std::size_t>(i)];
-    std::vector<FrameList> schedule = draw_schedule(dataset, settings);
+    std::vector<FrameList> schedule;
+    try {
+      schedule = draw_schedule(dataset, settings);
+    } catch (const MoviePlotterError& error) {
+      throw TrialTimelineError{static_cast<std::size_t>(i), error.what()};
+    }
     double draw_seconds = _ds_duration(dataset);
     if (schedule.empty() && !(settings.end_of_dataset_delay > 0)) {
       // A trial of duration 0 has no draw frames, and without a hold it would never be seen:
@@ -167,7 +172,16 @@ std::vector<FrameList> MoviePlotter::_dataset_to_segment(const Dataset& dataset)
 }
 
 double MoviePlotter::_init_data_to_plot() {
-  timeline_ = Timeline(datasets_, settings_);
+  try {
+    timeline_ = Timeline(datasets_, settings_);
+  } catch (const TrialTimelineError& error) {
+    // Which trial, and its file where it came from one, as normalisation names them.
+    std::string where = "Trial #" + std::to_string(error.trial);
+    if (error.trial < dataset_sources_.size() && !dataset_sources_[error.trial].empty()) {
+      where += " (" + dataset_sources_[error.trial] + ")";
+    }
+    throw MoviePlotterError(where + ": " + error.message);
+  }
   return timeline_.total_duration();
 }
 

@@ -4,6 +4,7 @@
 // normalised trials and the settings; the run and the dry run read the same one.
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "plotter/mplotter/movie_segment.h"
@@ -15,12 +16,20 @@ namespace vovirido {
 // Duration of a dataset in seconds: largest time minus smallest time.
 double _ds_duration(const Dataset& dataset);
 
+// A trial whose times would need absurdly many frames; `trial` is its index, from 0, so that
+// the caller can name its file.
+struct TrialTimelineError {
+  std::size_t trial = 0;
+  std::string message;
+};
+
 class Timeline {
  public:
   // No segments: the timeline before anything is laid out.
   Timeline() = default;
   // Lays out every trial. The segments point into `trials`, which must outlive the timeline
-  // unchanged. Throws MoviePlotterError when a stretch would need absurdly many frames.
+  // unchanged. Throws TrialTimelineError when a trial's stretch would need absurdly many
+  // frames, MoviePlotterError for a delay that would.
   Timeline(const std::vector<Dataset>& trials, const MovieSettings& settings);
   // A timeline laid out elsewhere; segments must follow each other in frame order.
   Timeline(std::vector<MovieSegment> segments, double total_duration);
