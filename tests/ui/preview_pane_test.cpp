@@ -111,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"FramesPerSecond", [](SelectFilesDialog& d) { d.spin_fps->setValue(10); }, false, true},
         SettingCase{"EndDelay", [](SelectFilesDialog& d) { d.spin_end_delay->setValue(3); }, false, true},
         SettingCase{"SwapXY", [](SelectFilesDialog& d) { d.import_box->check_swap_xy->setChecked(true); }, true, true},
+        SettingCase{"Rotate", [](SelectFilesDialog& d) { d.import_box->combo_rotate->setCurrentText("90"); }, true, true},
         SettingCase{"SelectedTrial", [](SelectFilesDialog& d) { d.list_widget->item(1)->setSelected(true); }, true, false}),
     [](const auto& info) { return info.param.name; });
 
