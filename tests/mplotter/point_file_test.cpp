@@ -124,7 +124,7 @@ const PointFileCase kPointFileCases[] = {
     // Non-finite numbers are number text but cannot be drawn.
     {"Infinity", kHeader + "1,2,3,inf\n", {}, "{file}, line 2, column 'time': \"inf\" is not a finite number"},
     {"NaN", kHeader + "1,2,NaN,4\n", {}, "{file}, line 2, column 'pressure': \"NaN\" is not a finite number"},
-    {"OverflowToInfinity", kHeader + "-1e400,2,3,4\n", {}, "{file}, line 2, column 'x': \"-1e400\" is not a finite number"},
+    {"OverflowToInfinity", kHeader + "-1e400,2,3,4\n", {}, "{file}, line 2, column 'x': \"-1e400\" is out of range"},
     {"UnderflowToZero", kHeader + "1e-400,2,3,4\n", {{0, 2, 3, 4}}, ""},
     // on_paper and char_num
     {"OnPaperZeroSkipsRowUnread", kPaperHeader + "abc,,x,y,0\n1,2,3,4,1\n5,6,7,8, 1 \n", {{1, 2, 3, 4}, {5, 6, 7, 8}}, ""},
