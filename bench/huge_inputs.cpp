@@ -2,7 +2,9 @@
 //  - a 1 GB point file of which 1 row in 100 is kept (pen-down), loaded and normalised;
 //  - a trial of 10 million points, loaded, normalised and made into a movie;
 //  - a point file whose second line is 100 MB long with no line end, through the point-file
-//    loader and the raw trajectory reader, which must fail with their usual messages.
+//    loader and the raw trajectory reader, which must fail with their usual messages;
+//  - a row of 10^8 commas and a header of 5*10^7 columns, which must be refused before they
+//    are held in memory.
 // Prints the time and the peak resident memory of each.
 //
 //   huge_inputs [folder for the generated files, default: the system's temporary folder]
@@ -11,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "commonio/trajectory.h"
 #include "plotter/mplotter/movie_plotter.h"
@@ -49,6 +53,18 @@ void write_long_line(const fs::path& path, std::size_t bytes) {
   std::string chunk(1 << 20, '7');
   for (std::size_t done = 0; done < bytes; done += chunk.size()) std::fwrite(chunk.data(), 1, chunk.size(), out);
   std::fclose(out);  // no line end
+}
+
+// A file of `fields` empty fields on one line: as its header, or as the row after a header.
+void write_wide_line(const fs::path& path, std::size_t fields, bool as_header) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!as_header) std::fputs("x,y,pressure,time\n", out);
+  std::string chunk(1 << 20, ',');
+  for (std::size_t done = 1; done < fields; done += chunk.size()) {
+    std::fwrite(chunk.data(), 1, std::min(chunk.size(), fields - done), out);
+  }
+  std::fputs("\n", out);
+  std::fclose(out);
 }
 
 // Settings for a small picture, so the movie's time goes to the dots, not to the encoder.
@@ -138,6 +154,18 @@ int main(int argc, char** argv) {
   measure("100 MB line without line end: trajectory reader", [&] {
     return std::to_string(vovirido::load_trajectory(long_line).size()) + " points?!";
   });
+
+  const fs::path wide_row = folder / "wide_row.csv";
+  const fs::path wide_header = folder / "wide_header.csv";
+  write_wide_line(wide_row, 100'000'000, false);
+  write_wide_line(wide_header, 50'000'000, true);
+  for (const auto& [name, path] : {std::pair{"row of 10^8 fields: point-file loader", wide_row},
+                                   std::pair{"header of 5*10^7 columns: point-file loader", wide_header}}) {
+    measure(name, [&] {
+      MoviePlotter engine({path.string()}, "unused.mp4");
+      return std::string("loaded?!");
+    });
+  }
 
   fs::remove_all(folder);
   return 0;

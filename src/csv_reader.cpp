@@ -89,7 +89,7 @@ class RecordScanner {
  public:
   explicit RecordScanner(char delimiter) : delimiter_(delimiter), ends_field_(delimiter) {}
 
-  enum class Result { kRecord, kNeedMore };
+  enum class Result { kRecord, kNeedMore, kTooWide };
 
   // Where the record found last ends, relative to the start of the text given to scan().
   struct Record {
@@ -100,7 +100,8 @@ class RecordScanner {
   };
 
   // Scans a record that starts at text[0] (not a line break). `final`: no bytes follow these.
-  // After kNeedMore, call again with the same start and more bytes after it.
+  // After kNeedMore, call again with the same start and more bytes after it. kTooWide: the
+  // record has more fields than a reader takes, found before the rest of it is read.
   Result scan(const char* text, std::size_t size, bool final);
   const Record& record() const { return record_; }
   // Of the record found last: whether a field of it is quoted, and else where its delimiters
@@ -152,6 +153,7 @@ RecordScanner::Result RecordScanner::scan(const char* text, std::size_t size, bo
         while (p < size && !ends_field_(text[p])) ++p;
         if (p == size) break;
         if (text[p] == delimiter_) {
+          if (delimiters_.size() + 1 >= CsvReader::kMostFields) return Result::kTooWide;
           delimiters_.push_back(p++);
           place_ = Place::kFieldStart;
           continue;
@@ -339,7 +341,12 @@ CsvReader::State::Parse CsvReader::State::parse_record() {
     }
   }
 
-  if (scanner.scan(buf + begin, end - begin, eof) == RecordScanner::Result::kNeedMore) return Parse::kNeedMore;
+  const RecordScanner::Result scanned = scanner.scan(buf + begin, end - begin, eof);
+  if (scanned == RecordScanner::Result::kNeedMore) return Parse::kNeedMore;
+  if (scanned == RecordScanner::Result::kTooWide) {
+    throw CsvFileError(source_name + ", line " + std::to_string(line) + ": the line has more than " +
+                       std::to_string(CsvReader::kMostFields) + " fields");
+  }
   const RecordScanner::Record& found = scanner.record();
   const std::string_view whole(buf + begin, found.consumed);
   record_line = line;

@@ -11,7 +11,8 @@
 //  - white space is never trimmed;
 //  - a line without any character is skipped (it still counts as a physical line);
 //  - a UTF-8 byte-order mark at the very start of the input is dropped;
-//  - the text must be UTF-8: a record with other bytes raises CsvFileError naming its line.
+//  - the text must be UTF-8: a record with other bytes raises CsvFileError naming its line;
+//  - a record has at most kMostFields fields: a wider one raises CsvFileError naming its line.
 //
 // The input is read in chunks, so memory stays bounded by the longest record.
 
@@ -45,6 +46,9 @@ class CsvReader {
  public:
   // Bytes read from a file at a time.
   static constexpr std::size_t kDefaultChunkSize = 256 * 1024;
+  // Fields one record may have: wider records (a header or row of millions of delimiters)
+  // are refused before they are held in memory.
+  static constexpr std::size_t kMostFields = 100000;
 
   // Opens a file; throws CsvFileError naming the path and the reason when it cannot.
   // The delimiter may be any byte but '"', CR and LF (std::invalid_argument otherwise).

@@ -160,4 +160,13 @@ std::string shortest_text(double value) {
   return std::string(text, result.ptr);
 }
 
+bool is_out_of_range(std::string_view text) {
+  const std::optional<double> value = parse_real(text);
+  if (!value || !std::isinf(*value)) return false;
+  for (const char c : text) {
+    if (c == 'i' || c == 'I') return false;  // "inf" or "infinity" spelled out
+  }
+  return true;
+}
+
 }  // namespace vovirido

@@ -18,6 +18,10 @@ namespace vovirido {
 
 std::optional<double> parse_real(std::string_view text);
 
+// Whether the text is a real number too large for a double (such as 1e400): it reads as
+// infinity without spelling it.
+bool is_out_of_range(std::string_view text);
+
 // Whole numbers beyond the 64-bit range saturate at its limits, keeping their sign.
 std::optional<std::int64_t> parse_whole(std::string_view text);
 

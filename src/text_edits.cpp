@@ -1,5 +1,6 @@
 #include "text_edits.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace vovirido {
@@ -24,6 +25,30 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
   if (copied_up_to == 0) return;
   result.append(text, copied_up_to);
   text = std::move(result);
+}
+
+std::string escaped_for_message(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char code[5];
+      std::snprintf(code, sizeof code, "\\x%02X", byte);
+      escaped += code;
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string quoted_for_message(std::string_view text) {
+  constexpr std::size_t kLongest = 40;
+  if (text.size() <= kLongest) return "\"" + escaped_for_message(text) + "\"";
+  std::size_t cut = kLongest;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+  return "\"" + escaped_for_message(text.substr(0, cut)) + "…\"";
 }
 
 }  // namespace vovirido

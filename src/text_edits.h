@@ -17,4 +17,12 @@ std::string_view trimmed(std::string_view text);
 // not searched again. An empty `from` changes nothing.
 void replace_all(std::string& text, std::string_view from, std::string_view to);
 
+// `text` with control bytes written as \xNN, so that a NUL byte cannot end a message early
+// and a line break cannot split it.
+std::string escaped_for_message(std::string_view text);
+
+// A value shown in a message: in double quotes, cut short (with "…") after 40 bytes of whole
+// characters, and escaped as above.
+std::string quoted_for_message(std::string_view text);
+
 }  // namespace vovirido

@@ -77,7 +77,8 @@ load_trial(path, **import_options) -> Trial
 
 import_options are the command's reading options: format ("points", "svc", "tablet-csv",
 "txyp", "inkml", "unipen", "table"), time_unit ("s", "ms", "us"), swap_xy, flip_y,
-sample_rate, and for mapped tables columns, delimiter and pen_down. An unknown keyword is a
+sample_rate, rotate (0, 90, 180 or 270 degrees clockwise), for mapped tables columns,
+delimiter and pen_down, and for UNIPEN segment_name or unipen_segment (from 1). An unknown keyword is a
 TypeError, a bad value a ValueError; times that look like milliseconds give a UserWarning.
 The same keywords work in make_movie, plan and render for trials given as paths. Raises OSError (FileNotFoundError, PermissionError, ...) when the file cannot be
 read and vovirido.Error, naming the file, line and column, for bad content.

@@ -185,20 +185,20 @@ Trial load_trial(py::handle path, const py::kwargs& import_options) {
   const ImportOptions options = import_options_from_keywords(import_options, "load_trial");
   Trial trial;
   trial.source = path_text(path);
-  std::optional<std::string> warning;
+  std::vector<std::string> warnings;
   {
     py::gil_scoped_release release;
     try {
       // A format without pressure draws in full ink at the default black pressure.
       LoadedTrialFile loaded = load_trial_file(trial.source, options, MovieSettings{}.black_pressure);
       trial.points = std::move(loaded.points);
-      warning = std::move(loaded.warning);
+      warnings = std::move(loaded.warnings);
     } catch (const UnusablePointFileError& failure) {
       // Its message names no file; the other failures of a file name it already.
       throw MoviePlotterError(std::string(failure.what()) + " (" + trial.source + ")");
     }
   }
-  if (warning) warn_all({*warning});
+  if (!warnings.empty()) warn_all(warnings);
   return trial;
 }
 

@@ -80,6 +80,20 @@ bool set_import_option(ImportOptions& options, const std::string& name, py::hand
     } else {
       for (py::handle item : py::iter(value)) options.pen_down.push_back(text(item, name));
     }
+  } else if (name == "rotate") {
+    const double degrees = number(value, name);
+    if (degrees != 0 && degrees != 90 && degrees != 180 && degrees != 270) {
+      throw py::value_error("rotate must be 0, 90, 180 or 270");
+    }
+    options.rotate = static_cast<int>(degrees);
+  } else if (name == "segment_name") {
+    options.segment_name = text(value, name);
+  } else if (name == "unipen_segment") {
+    const double number_of_segment = number(value, name);
+    if (!(number_of_segment >= 1) || number_of_segment != static_cast<double>(static_cast<long long>(number_of_segment))) {
+      throw py::value_error("unipen_segment must be a whole number from 1");
+    }
+    options.segment_number = static_cast<std::size_t>(number_of_segment);
   } else {
     return false;
   }

@@ -16,7 +16,8 @@ MovieSettings settings_from_keywords(const pybind11::kwargs& keywords, const std
 
 // How a trial file is read, as the command's options: format, time_unit ("s", "ms", "us"),
 // swap_xy, flip_y, sample_rate, and for mapped tables columns ("x=X,y=Y,..." or a dict),
-// delimiter and pen_down (a text or a list of texts). A bad value is a ValueError.
+// delimiter and pen_down (a text or a list of texts); rotate (0, 90, 180, 270), and for UNIPEN
+// segment_name or unipen_segment (from 1). A bad value is a ValueError.
 ImportOptions import_options_from_keywords(const pybind11::kwargs& keywords, const std::string& function);
 
 }  // namespace vovirido::python

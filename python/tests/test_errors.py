@@ -16,7 +16,12 @@ def test_error_is_a_value_error():
 @pytest.mark.parametrize(
     ("content", "message", "names_file"),
     [
-        ("x,y,pressure\n1,2,3\n", "CSV file must contain 'x', 'y', 'pressure', and 'time' columns.", True),
+        (
+            "x,y,pressure\n1,2,3\n",
+            "CSV file must contain 'x', 'y', 'pressure', and 'time' columns. "
+            "(found: x, y, pressure; for other tables use --format or --columns)",
+            True,
+        ),
         ("x,y,pressure,time\n1,2,3,0\n1,abc,3,0.1\n", "{path}, line 3, column 'y': \"abc\" is not a number", False),
         ("x,y,pressure,time\n0,0,0,0\n", "No valid points loaded from CSV.", True),
     ],

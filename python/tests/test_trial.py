@@ -117,6 +117,8 @@ RECORDINGS = pathlib.Path(__file__).parents[2] / "tests" / "fixtures" / "recordi
         ("small.svc", {}, (100, 200), 0.040),
         ("small.svc", {"swap_xy": True}, (200, 100), 0.040),
         ("small.svc", {"time_unit": "us"}, (100, 200), 0.000040),
+        ("small.svc", {"rotate": 90}, (200, -100), 0.040),  # clockwise
+        ("small.svc", {"swap_xy": True, "rotate": 180}, (-200, -100), 0.040),
         ("small.inkml", {}, (10, -20), 0.064),  # turned upright: InkML's y points down
         ("small.unp", {}, (100, 200), None),
         ("tablet.csv", {"format": "tablet-csv"}, (11, -89), 0.008),  # hovering rows left out
@@ -130,6 +132,16 @@ def test_load_trial_reads_device_recordings(name, options, first_xy, duration):
         assert (trial.x[0], trial.y[0]) == pytest.approx(first_xy)
     if duration is not None:
         assert trial.time[-1] - trial.time[0] == pytest.approx(duration)
+
+
+def test_unipen_segments_by_name_and_number(tmp_path):
+    path = tmp_path / "words.unp"
+    path.write_text(
+        '.COORD X Y\n.POINTS_PER_SECOND 100\n.SEGMENT WORD 0 ? "one"\n.SEGMENT WORD 1 ? "two"\n'
+        ".PEN_DOWN\n1 1\n2 2\n.PEN_DOWN\n3 3\n"
+    )
+    assert list(vovirido.load_trial(path, segment_name="two").x) == [3]
+    assert list(vovirido.load_trial(path, unipen_segment=1).x) == [1, 2]
 
 
 def test_reading_options_reach_the_engine_for_paths():
@@ -147,6 +159,9 @@ def test_reading_options_reach_the_engine_for_paths():
         ({"time_unit": "h"}, ValueError, "time_unit must be 's', 'ms' or 'us'"),
         ({"swap_xy": 1}, TypeError, "Setting 'swap_xy' takes True or False, not 'int'"),
         ({"columns": "y=Y"}, ValueError, None),
+        ({"rotate": 45}, ValueError, "rotate must be 0, 90, 180 or 270"),
+        ({"unipen_segment": 0}, ValueError, "unipen_segment must be a whole number from 1"),
+        ({"segment_name": 3}, TypeError, "Setting 'segment_name' takes a text, not 'int'"),
     ],
 )
 def test_bad_reading_options(options, error, text):

@@ -116,6 +116,21 @@ void add_recording_options(CLI::App& app, ImportOptions& r) {
          "Samples per second, for trial files without times")
       ->type_name("HZ")
       ->check(kPositive);
+  app.add_option_function<std::string>(
+         "--rotate", [&r](const std::string& text) { r.rotate = parse_rotation(text); },
+         "Turn the writing clockwise by this many degrees, after --swap-xy and --flip-y (portrait tablets)")
+      ->type_name("90|180|270")
+      ->check(CLI::IsMember({"0", "90", "180", "270"}));
+  auto* segment_name = app.add_option_function<std::string>(
+      "--segment-name", [&r](const std::string& name) { r.segment_name = name; },
+      "Of a UNIPEN file, only the first .SEGMENT with this label (one word of many)");
+  segment_name->type_name("NAME");
+  app.add_option_function<std::size_t>(
+         "--unipen-segment", [&r](std::size_t number) { r.segment_number = number; },
+         "Of a UNIPEN file, only its Nth .SEGMENT, counted from 1 in file order")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber)
+      ->excludes(segment_name);
 }
 
 namespace {

@@ -149,6 +149,7 @@ int run_study(const CLI::App& app, const StudyOptions& study, const CommandOptio
                            return column_problem(checker.app, column);
                          });
 
+  for (const std::string& note : plan.notes) err << "Note: " << note << '\n';
   // Every row is checked, not only the shard's: each job of an array sees the same problems.
   std::vector<PlannedMovie> movies;
   for (const StudyRow& row : plan.rows) {

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "csv_reader.h"
+#include "readers/recording_reader.h"
 
 namespace vovirido::cli {
 namespace {
@@ -76,10 +77,11 @@ std::vector<std::string> glob_paths(const std::string& pattern) {
 }
 
 bool is_trial_file_name(const std::filesystem::path& file) {
-  static const std::array<const char*, 7> extensions{".csv", ".svc", ".inkml", ".ink", ".unp", ".unipen", ".txyp"};
+  static const std::array<const char*, 8> extensions{".csv",    ".svc", ".inkml", ".ink",
+                                                      ".unp",    ".unipen", ".txyp", ".eptxyp"};
   const std::string extension = lower(file.extension().string());
   if (lower(file.filename().string()) == "trials.csv") return false;
-  return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+  return std::find(extensions.begin(), extensions.end(), extension) != extensions.end() || holds_ink_or_unipen(file);
 }
 
 StudyPlan read_study_plan(const std::filesystem::path& plan_path, const ColumnCheck& check_column) {
@@ -166,13 +168,26 @@ StudyPlan per_folder_plan(const std::string& folder_pattern, const std::string& 
     row.place = number;
     row.origin = folder;
     std::error_code error;
+    std::vector<std::string> skipped;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
       std::error_code kind_error;
-      if (entry.is_regular_file(kind_error) && is_trial_file_name(entry.path())) {
+      if (!entry.is_regular_file(kind_error)) continue;
+      if (is_trial_file_name(entry.path())) {
         row.trial_files.push_back(entry.path().string());
+      } else if (lower(entry.path().filename().string()) != "trials.csv") {
+        skipped.push_back(entry.path().filename().string());
       }
     }
     std::sort(row.trial_files.begin(), row.trial_files.end());
+    if (!skipped.empty()) {
+      std::sort(skipped.begin(), skipped.end());
+      std::string names;
+      for (std::size_t i = 0; i < skipped.size() && i < 10; ++i) names += (i ? ", " : "") + skipped[i];
+      if (skipped.size() > 10) names += ", …";
+      plan.notes.push_back(folder + ": skipped " + std::to_string(skipped.size()) +
+                           (skipped.size() == 1 ? " file that is no trial file: " : " files that are no trial files: ") +
+                           names);
+    }
     std::string folder_name = folder;
     while (folder_name.size() > 1 && folder_name.back() == '/') folder_name.pop_back();
     folder_name = std::filesystem::path(folder_name).filename().string();

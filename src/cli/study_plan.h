@@ -39,6 +39,7 @@ struct PlanProblem {
 struct StudyPlan {
   std::vector<StudyRow> rows;
   std::vector<PlanProblem> problems;
+  std::vector<std::string> notes;  // what the reading of folders left out, said before the movies are made
 
   void add_problem(std::size_t place, std::string text) { problems.push_back({place, std::move(text)}); }
   // The problems in the order of their places.
@@ -61,7 +62,7 @@ StudyPlan per_folder_plan(const std::string& folder_pattern, const std::string& 
 std::vector<std::string> glob_paths(const std::string& pattern);
 
 // Whether a folder's file is a trial file: a recording extension (.csv, .svc, .inkml, .ink,
-// .unp, .unipen, .txyp) and not the trials.csv table that titles the trials.
+// .unp, .unipen, .txyp, .eptxyp, or an .xml of InkML or .dat of UNIPEN by content) and not the trials.csv table that titles the trials.
 bool is_trial_file_name(const std::filesystem::path& file);
 
 }  // namespace vovirido::cli

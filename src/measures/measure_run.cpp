@@ -102,7 +102,7 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
       try {
         TrialSamples samples = load_trial_samples(file, request.reading);
         if (samples.trial.samples.empty()) throw RecordingError(file + ": the trial has no samples");
-        if (samples.warning) warnings.push_back(std::move(*samples.warning));
+        for (std::string& warning : samples.warnings) warnings.push_back(std::move(warning));
         const TrialSignals signals = compute_signals(samples.trial.samples, samples.trial.has_pressure, request.settings);
         if (request.settings.smooth_ms > 0 && signals.smoothing_window < 5) {
           // A parabola through 3 samples passes through each of them: nothing would change.

@@ -13,11 +13,16 @@ TrialSamples load_trial_samples(const std::string& path, const ImportOptions& op
   if (format != "points") {
     // Read directly: a device recording holds every sample with its pen state already.
     TrialSamples result{.trial = read_recording(path, format, options)};
-    result.warning = milliseconds_warning(path, median_sample_interval(result.trial));
+    // Times the format gives in milliseconds were read as such already.
+    if (result.trial.times_in_seconds) {
+      if (auto warning = milliseconds_warning(path, median_sample_interval(result.trial))) {
+        result.warnings.push_back(std::move(*warning));
+      }
+    }
     return result;
   }
   LoadedTrialFile loaded = load_trial_file(path, options, /*full_ink_pressure=*/0, /*keep_in_air=*/true);
-  TrialSamples result{.warning = std::move(loaded.warning)};
+  TrialSamples result{.warnings = std::move(loaded.warnings)};
   // A point file: its in-air rows go back between the drawn rows, before the drawn row that
   // follows a lift, in time order.
   RecordedTrial& trial = result.trial;

@@ -13,7 +13,7 @@ namespace vovirido::measures {
 
 struct TrialSamples {
   RecordedTrial trial;
-  std::optional<std::string> warning;  // times that are probably milliseconds
+  std::vector<std::string> warnings;  // what loading noticed, such as times that are probably milliseconds
 };
 
 // Reads the file as the movie command does. Throws the reader's error naming the file.

@@ -1,6 +1,8 @@
 #include "readers/import_options.h"
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "readers/recorded_trial.h"
 
@@ -66,6 +68,26 @@ char parse_delimiter(std::string_view text) {
   if (text == "space") return ' ';
   if (text.size() == 1 && text[0] != '"' && text[0] != '\r' && text[0] != '\n') return text[0];
   throw std::invalid_argument("\"" + std::string(text) + "\" is not one character, tab or space");
+}
+
+int parse_rotation(std::string_view text) {
+  for (const int turn : {0, 90, 180, 270}) {
+    if (text == std::to_string(turn)) return turn;
+  }
+  throw std::invalid_argument("\"" + std::string(text) + "\" is not 0, 90, 180 or 270");
+}
+
+void turn_position(double& x, double& y, const ImportOptions& options, bool flip) {
+  if (options.swap_xy) std::swap(x, y);
+  if (flip) y = -y;
+  // Clockwise as the picture shows it, with y up.
+  const double a = x, b = y;
+  switch (options.rotate) {
+    case 90: x = b; y = -a; break;
+    case 180: x = -a; y = -b; break;
+    case 270: x = -b; y = a; break;
+    default: break;
+  }
 }
 
 bool is_format_name(std::string_view name) {

@@ -28,6 +28,13 @@ ColumnMapping parse_column_mapping(std::string_view text);
 // Reads a delimiter: one character, or "tab", "space", "\t". Throws std::invalid_argument.
 char parse_delimiter(std::string_view text);
 
+// Reads a turn: "0", "90", "180" or "270" (degrees). Throws std::invalid_argument.
+int parse_rotation(std::string_view text);
+
+struct ImportOptions;
+// Turns one position as the options ask: swaps, flips (`flip`: y changes sign) and rotates.
+void turn_position(double& x, double& y, const ImportOptions& options, bool flip);
+
 struct ImportOptions {
   std::optional<std::string> format;    // one of kFormatNames; absent: by content and extension
   std::optional<TimeUnit> time_unit;    // absent: the format's own unit
@@ -38,9 +45,13 @@ struct ImportOptions {
   std::optional<ColumnMapping> columns;
   char delimiter = ',';
   std::vector<std::string> pen_down{"1"};  // values of the pen column meaning "on the surface"
+  // Turns and parts of a file.
+  int rotate = 0;                             // degrees clockwise, after the swap and flip: 0, 90, 180, 270
+  std::optional<std::string> segment_name;    // UNIPEN: only the first .SEGMENT of this label
+  std::optional<std::size_t> segment_number;  // UNIPEN: only the Nth .SEGMENT of the file (from 1)
 
   // Whether point files are read differently from their plain reading.
-  bool changes_points() const { return time_unit || swap_xy || flip_y; }
+  bool changes_points() const { return time_unit || swap_xy || flip_y || rotate != 0; }
   friend bool operator==(const ImportOptions&, const ImportOptions&) = default;
 };
 

@@ -45,6 +45,10 @@ double millimetres_per(std::string_view unit) {
   return 1;
 }
 
+// Elements nested deeper than this are refused: ink is a few levels deep, and the document is
+// read element by element on the call stack.
+constexpr int kDeepestNesting = 1000;
+
 // Samples read before the room for the whole file is guessed from the bytes they took.
 constexpr std::size_t kSamplesBeforeReserve = 256;
 
@@ -197,6 +201,10 @@ class TraceText {
       }
     }
     const std::optional<double> number = finite_number(text_.substr(start, pos_ - start));
+    if (!number && is_out_of_range(text_.substr(start, pos_ - start))) {
+      where_.fail_at_element(trace_, "point " + std::to_string(point) + ", channel " + format_[channel].name + ": " +
+                                         quote_value(text_.substr(start, pos_ - start)) + " is out of range");
+    }
     if (!number) {
       std::size_t end = start;
       while (end < text_.size() && end < start + 20 && text_[end] != ',' && text_[end] != ' ' && text_[end] != '\n') ++end;
@@ -256,6 +264,49 @@ std::optional<TraceFormat> format_of_context(const Document& doc, const pugi::xm
   return std::nullopt;
 }
 
+// The time in milliseconds of a <timestamp>: its time attribute, or the time of the timestamp
+// it refers to plus its timeOffset; a timestamp known only by its timeString is the zero of
+// the file's times. nullopt: not a timestamp of known time.
+std::optional<double> timestamp_ms(const Document& doc, const pugi::xml_node& stamp, int depth = 0) {
+  if (depth > 8 || local_name(stamp) != "timestamp") return std::nullopt;
+  if (auto time = finite_number(attribute(stamp, "time"))) return time;
+  const std::optional<double> offset = finite_number(attribute(stamp, "timeOffset"));
+  std::string_view ref = attribute(stamp, "timestampRef");
+  if (ref.starts_with("#")) ref.remove_prefix(1);
+  if (!ref.empty()) {
+    const auto it = doc.by_id.find(ref);
+    if (it == doc.by_id.end()) return std::nullopt;
+    const std::optional<double> base = timestamp_ms(doc, it->second, depth + 1);
+    if (!base) return std::nullopt;
+    return *base + offset.value_or(0);
+  }
+  if (offset) return offset;
+  if (!attribute(stamp, "timeString").empty()) return 0.0;
+  return std::nullopt;
+}
+
+// The timestamp a trace's context sets: a <timestamp> inside the context it refers to, or the
+// one that context's timestampRef (or its own contextRef) names.
+std::optional<double> context_time_ms(const Document& doc, const pugi::xml_node& node, int depth = 0) {
+  if (depth > 8) return std::nullopt;
+  auto referenced = [&](std::string_view ref) -> pugi::xml_node {
+    if (ref.starts_with("#")) ref.remove_prefix(1);
+    if (ref.empty()) return {};
+    const auto it = doc.by_id.find(ref);
+    return it == doc.by_id.end() ? pugi::xml_node() : it->second;
+  };
+  if (local_name(node) == "context") {
+    for (const pugi::xml_node& child : node.children()) {
+      if (local_name(child) == "timestamp") return timestamp_ms(doc, child);
+    }
+    if (const pugi::xml_node stamp = referenced(attribute(node, "timestampRef"))) return timestamp_ms(doc, stamp);
+  }
+  if (const pugi::xml_node context = referenced(attribute(node, "contextRef"))) {
+    return context_time_ms(doc, context, depth + 1);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 RecordedTrial read_inkml(const std::filesystem::path& path, const ImportOptions& options) {
@@ -275,10 +326,17 @@ RecordedTrial read_inkml(const std::filesystem::path& path, const ImportOptions&
   }
 
   Document doc{.where = where};
+  // The walk below is pugixml's own, without recursion; it also finds elements nested too deep
+  // for the reading that follows, which descends element by element.
   struct IdCollector : pugi::xml_tree_walker {
     Document& doc;
+    pugi::xml_node too_deep;
     explicit IdCollector(Document& d) : doc(d) {}
     bool for_each(pugi::xml_node& node) override {
+      if (depth() >= kDeepestNesting) {
+        too_deep = node;
+        return false;
+      }
       std::string_view id = attribute(node, "xml:id");
       if (id.empty()) id = attribute(node, "id");
       if (!id.empty()) doc.by_id.emplace(std::string(id), node);
@@ -286,6 +344,9 @@ RecordedTrial read_inkml(const std::filesystem::path& path, const ImportOptions&
     }
   } ids(doc);
   xml.traverse(ids);
+  if (ids.too_deep) {
+    where.fail_at_element(ids.too_deep, "the elements nest more than " + std::to_string(kDeepestNesting) + " levels deep");
+  }
   if (const pugi::xml_node rate = xml.find_node([](const pugi::xml_node& n) { return local_name(n) == "sampleRate"; })) {
     if (auto value = finite_number(attribute(rate, "value")); value && *value > 0) doc.sample_rate = value;
   }
@@ -293,13 +354,17 @@ RecordedTrial read_inkml(const std::filesystem::path& path, const ImportOptions&
 
   RecordedTrial trial{.format = "inkml", .has_pressure = false};
   bool room_reserved = false;
-  bool times_from_channel = false;
-  bool times_from_offsets = false;
-  struct TraceStart {
+  bool times_scaled = false;  // T values read in ms or us
+  // Traces whose points carry no time: they are timed from the sample rate after reading,
+  // from their own start where the file gives one.
+  struct UntimedTrace {
     std::size_t first_sample = 0;
-    double offset_seconds = 0;
+    std::size_t end_sample = 0;
+    std::optional<double> start_seconds;
   };
-  std::vector<TraceStart> trace_starts;  // for times made from offsets and the sample rate
+  std::vector<UntimedTrace> untimed;
+  std::vector<std::pair<std::size_t, std::size_t>> without_pressure;  // sample ranges of traces without F
+  const double offset_unit = seconds_per(options.time_unit.value_or(TimeUnit::kMilliseconds));
 
   auto read_trace = [&](const pugi::xml_node& trace, const TraceFormat& format) {
     std::optional<std::size_t> x, y, t, f;
@@ -316,28 +381,43 @@ RecordedTrial read_inkml(const std::filesystem::path& path, const ImportOptions&
     const double y_scale = millimetres_per(format[*y].units);
     double t_scale = 1e-3;
     if (t) {
-      times_from_channel = true;
       const std::optional<TimeUnit> declared = parse_time_unit(format[*t].units);
       t_scale = seconds_per(options.time_unit.value_or(declared.value_or(TimeUnit::kMilliseconds)));
+      if (t_scale != 1) times_scaled = true;
     }
+    // The trace starts at its context's timestamp plus its own timeOffset, when the file says.
+    std::optional<double> start_ms = context_time_ms(doc, trace);
     const std::string_view offset_text = attribute(trace, "timeOffset");
-    std::optional<double> offset;
     if (!offset_text.empty()) {
-      offset = finite_number(offset_text);
-      if (!offset) where.fail_at_element(trace, "its timeOffset " + quote_value(offset_text) + " is not a number");
-      times_from_offsets = true;
+      const std::optional<double> offset = finite_number(offset_text);
+      if (!offset) where.fail_at_element(trace, "its timeOffset " + quote_value(offset_text) + " " + why_not_a_number(offset_text));
+      start_ms = start_ms.value_or(0) + *offset;
     }
-    const double offset_seconds = offset.value_or(0) * seconds_per(options.time_unit.value_or(TimeUnit::kMilliseconds));
+    std::optional<double> start_seconds;
+    if (start_ms) start_seconds = *start_ms * offset_unit;
     const bool in_air = attribute(trace, "type") == "penUp";
-    trace_starts.push_back({trial.samples.size(), offset_seconds});
+    const std::size_t first_sample = trial.samples.size();
+    // Whether the trace's T values tell its points apart in time.
+    std::optional<double> first_time;
+    bool times_differ = false;
     const std::string_view trace_text = trace.child_value();
     TraceText values(trace_text, format, where, trace);
     values.read([&](const std::vector<double>& point) {
       RecordedSample sample{.x = point[*x] * x_scale, .y = point[*y] * y_scale, .on_surface = !in_air};
       if (f && std::isfinite(point[*f])) sample.pressure = point[*f];
-      if (t) sample.time = (std::isfinite(point[*t]) ? point[*t] : 0) * t_scale + offset_seconds;
+      if (t && std::isfinite(point[*t])) {
+        sample.time = point[*t] * t_scale + start_seconds.value_or(0);
+        if (!first_time) first_time = sample.time;
+        times_differ = times_differ || sample.time != *first_time;
+      }
       trial.samples.push_back(sample);
     });
+    const std::size_t count = trial.samples.size() - first_sample;
+    // A trace whose T channel is absent, empty, or the same for every point is timed from the
+    // sample rate; a lone timed point keeps its time.
+    const bool timed = first_time && (times_differ || count == 1 || !doc.sample_rate);
+    if (!timed) untimed.push_back({first_sample, trial.samples.size(), start_seconds});
+    if (!f && count > 0) without_pressure.emplace_back(first_sample, trial.samples.size());
     if (!room_reserved && trial.samples.size() >= kSamplesBeforeReserve && trace_text.data() >= text.data() &&
         trace_text.data() < text.data() + text.size()) {
       // The trace's text lies in the parsed text: the bytes up to its end held the samples so far.
@@ -386,25 +466,40 @@ RecordedTrial read_inkml(const std::filesystem::path& path, const ImportOptions&
   walk(walk, ink, {});
 
   if (trial.samples.empty()) fail(path.string(), "the document holds no trace with points");
-  if (!times_from_channel) {
+  if (!untimed.empty()) {
     if (!doc.sample_rate) {
       fail(path.string(), "the traces have no T channel: give the sample rate (--sample-rate HZ)");
     }
-    // Points of a trace follow its timeOffset at the sample rate; without offsets they follow
-    // each other across traces.
-    for (std::size_t k = 0; k < trace_starts.size(); ++k) {
-      const TraceStart& start = trace_starts[k];
-      const std::size_t end = k + 1 < trace_starts.size() ? trace_starts[k + 1].first_sample : trial.samples.size();
-      for (std::size_t i = start.first_sample; i < end; ++i) {
-        const double step = static_cast<double>(times_from_offsets ? i - start.first_sample : i);
-        trial.samples[i].time = start.offset_seconds + step / *doc.sample_rate;
+    // Points of a trace follow its start at the sample rate; a trace without a start follows
+    // the trace before it in the document.
+    const double step = 1 / *doc.sample_rate;
+    bool followed = false;
+    for (const UntimedTrace& trace : untimed) {
+      double start = 0;
+      if (trace.start_seconds) {
+        start = *trace.start_seconds;
+      } else if (trace.first_sample > 0) {
+        start = trial.samples[trace.first_sample - 1].time + step;
+        followed = true;
+      }
+      for (std::size_t i = trace.first_sample; i < trace.end_sample; ++i) {
+        trial.samples[i].time = start + static_cast<double>(i - trace.first_sample) * step;
       }
     }
+    if (followed) {
+      trial.warnings.push_back(path.string() +
+                               ": the traces give no times to order them by, so they play one after another in "
+                               "the order of the document");
+    }
   }
+  // Where other traces record pressure, a trace without it is still ink: its samples are marked
+  // so that they are drawn in full ink.
+  if (trial.has_pressure) trial.without_pressure = std::move(without_pressure);
   ImportOptions seconds = options;
   seconds.time_unit.reset();
   seconds.sample_rate.reset();
   finish_recording(trial, path.string(), {.recorded = true, .unit = TimeUnit::kSeconds}, true, seconds);
+  trial.times_in_seconds = !times_scaled;
   return trial;
 }
 

@@ -6,23 +6,16 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "csv_reader.h"
 #include "number_text.h"
 #include "engine_errors.h"
 #include "readers/reader_support.h"
+#include "text_edits.h"
 
 namespace vovirido {
 namespace {
-
-// A value shown in a message: quoted, and cut short when it is long.
-std::string quoted_value(std::string_view text) {
-  constexpr std::size_t kLongest = 40;
-  if (text.size() <= kLongest) return "\"" + std::string(text) + "\"";
-  std::size_t cut = kLongest;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters
-  return "\"" + std::string(text.substr(0, cut)) + "…\"";
-}
 
 // Reads the values of the current row of a point file; failures name the file, the line,
 // the column and the text.
@@ -36,7 +29,7 @@ class RowValues {
   std::int64_t whole(std::size_t column, std::string_view name) const {
     const std::string_view text = value_text(column, name);
     const std::optional<std::int64_t> value = parse_whole(text);
-    if (!value) fail(name, quoted_value(text) + " is not a whole number");
+    if (!value) fail(name, quoted_for_message(text) + " is not a whole number");
     return *value;
   }
 
@@ -51,9 +44,11 @@ class RowValues {
   double real(std::size_t column, std::string_view name) const {
     const std::string_view text = value_text(column, name);
     const std::optional<double> value = parse_real(text);
-    if (!value) fail(name, quoted_value(text) + " is not a number");
+    if (!value) fail(name, quoted_for_message(text) + " is not a number");
     // inf and nan are number text, but no position, pressure or time can be drawn from them.
-    if (!std::isfinite(*value)) fail(name, quoted_value(text) + " is not a finite number");
+    if (!std::isfinite(*value)) {
+      fail(name, quoted_for_message(text) + (is_out_of_range(text) ? " is out of range" : " is not a finite number"));
+    }
     return *value;
   }
 
@@ -75,6 +70,18 @@ class RowValues {
   std::span<const std::string_view> fields_;
 };
 
+// What a table without the point columns holds instead, and where other tables go.
+std::string header_hint(const std::vector<std::string>& names) {
+  constexpr std::size_t kNamesShown = 12;
+  std::string found;
+  for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) {
+    found += (i ? ", " : "") + escaped_for_message(names[i].size() > 40 ? names[i].substr(0, 40) + "…" : names[i]);
+  }
+  if (names.size() > kNamesShown) found += ", …";
+  if (names.empty()) found = "no column names";
+  return "(found: " + found + "; for other tables use --format or --columns)";
+}
+
 }  // namespace
 
 Dataset read_point_file(const std::string& csv_path, const ImportOptions& options, std::size_t* pen_up_rows,
@@ -88,7 +95,8 @@ Dataset read_point_file(const std::string& csv_path, const ImportOptions& option
     const auto pressure_column = table.column_index("pressure");
     const auto time_column = table.column_index("time");
     if (!x_column || !y_column || !pressure_column || !time_column) {
-      throw UnusablePointFileError("CSV file must contain 'x', 'y', 'pressure', and 'time' columns.");
+      throw UnusablePointFileError("CSV file must contain 'x', 'y', 'pressure', and 'time' columns. " +
+                                   header_hint(table.column_names()));
     }
     const auto on_paper_column = table.column_index("on_paper");
     const auto char_num_column = table.column_index("char_num");

@@ -31,6 +31,12 @@ inline std::optional<double> finite_number(std::string_view text) {
   return std::nullopt;
 }
 
+// Why a value that finite_number refused is no number: "is out of range" for numbers too
+// large for a double, else "is not a number".
+inline const char* why_not_a_number(std::string_view text) {
+  return is_out_of_range(text) ? "is out of range" : "is not a number";
+}
+
 // The whole content of a file; CsvFileError when it cannot be read.
 std::string read_whole_file(const std::filesystem::path& path);
 
@@ -50,12 +56,11 @@ struct TimeSource {
 // turned over (for a format whose y grows downwards, unless the options turn it back).
 struct SampleTurn {
   double seconds_per_unit = 1;
-  bool swap_xy = false;
+  const ImportOptions* options = nullptr;  // swap and rotation
   bool flip_y = false;
   void apply(double& x, double& y, double& time) const {
     time *= seconds_per_unit;
-    if (swap_xy) std::swap(x, y);
-    if (flip_y) y = -y;
+    turn_position(x, y, *options, flip_y);
   }
 };
 SampleTurn sample_turn(const ImportOptions& options, TimeUnit format_unit, bool y_points_down);

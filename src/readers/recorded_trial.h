@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vovirido {
@@ -23,6 +24,11 @@ struct RecordedTrial {
   std::string format;  // the format's name, as --format takes it
   std::vector<RecordedSample> samples;
   bool has_pressure = true;  // false: the format records none, every pressure is 0
+  // Ranges [first, end) of samples that record no pressure although others do (an InkML trace
+  // without a force channel): they are ink all the same.
+  std::vector<std::pair<std::size_t, std::size_t>> without_pressure;
+  std::vector<std::string> warnings;  // what the reader guessed, each naming the file
+  bool times_in_seconds = true;       // false: the recorded times were read in ms or us
 
   std::size_t samples_on_surface() const;
   std::size_t samples_in_air() const;

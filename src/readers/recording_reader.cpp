@@ -15,6 +15,7 @@
 #include "csv_reader.h"
 #include "number_text.h"
 #include "readers/reader_support.h"
+#include "text_edits.h"
 
 namespace vovirido {
 namespace readers {
@@ -25,13 +26,7 @@ void fail_at_line(const std::string& source, std::size_t line, const std::string
   throw RecordingError(source + ", line " + std::to_string(line) + ": " + problem);
 }
 
-std::string quote_value(std::string_view text) {
-  constexpr std::size_t kLongest = 40;
-  if (text.size() <= kLongest) return "\"" + std::string(text) + "\"";
-  std::size_t cut = kLongest;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters
-  return "\"" + std::string(text.substr(0, cut)) + "…\"";
-}
+std::string quote_value(std::string_view text) { return quoted_for_message(text); }
 
 // Opens a file, or throws the reader's "Cannot open" error with the system's reason and errno.
 std::ifstream open_for_reading(const std::filesystem::path& path) {
@@ -104,12 +99,13 @@ void finish_recording(RecordedTrial& trial, const std::string& source, TimeSourc
   }
   SampleTurn turn = sample_turn(options, times.unit, y_points_down);
   if (!times.recorded) turn.seconds_per_unit = 1;  // made in seconds
+  trial.times_in_seconds = turn.seconds_per_unit == 1;
   for (RecordedSample& s : trial.samples) turn.apply(s.x, s.y, s.time);
 }
 
 SampleTurn sample_turn(const ImportOptions& options, TimeUnit format_unit, bool y_points_down) {
   return {.seconds_per_unit = seconds_per(options.time_unit.value_or(format_unit)),
-          .swap_xy = options.swap_xy,
+          .options = &options,
           .flip_y = y_points_down != options.flip_y};
 }
 
@@ -194,8 +190,33 @@ std::string detect_format(const std::filesystem::path& path, const ImportOptions
   if (extension == ".svc") return "svc";
   if (extension == ".inkml" || extension == ".ink") return "inkml";
   if (extension == ".unp" || extension == ".unipen") return "unipen";
-  if (extension == ".txyp") return "txyp";
+  if (extension == ".txyp" || extension == ".eptxyp") return "txyp";
   return format_by_content(file_start(path));
+}
+
+bool holds_ink_or_unipen(const std::filesystem::path& path) {
+  const std::string extension = lower(path.extension().string());
+  if (extension != ".xml" && extension != ".dat") return false;
+  std::string start;
+  try {
+    start = file_start(path);
+  } catch (const CsvFileError&) {
+    return false;
+  }
+  if (extension == ".dat") return format_by_content(start) == "unipen";
+  // The first tag that is no declaration, comment or processing instruction.
+  for (std::size_t at = start.find('<'); at != std::string::npos; at = start.find('<', at + 1)) {
+    if (at + 1 < start.size() && (start[at + 1] == '?' || start[at + 1] == '!')) continue;
+    std::size_t end = at + 1;
+    while (end < start.size() && !std::isspace(static_cast<unsigned char>(start[end])) && start[end] != '>' &&
+           start[end] != '/') {
+      ++end;
+    }
+    std::string_view name(start.data() + at + 1, end - at - 1);
+    if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
+    return name == "ink";
+  }
+  return false;
 }
 
 RecordedTrial read_recording(const std::filesystem::path& path, std::string_view format, const ImportOptions& options) {

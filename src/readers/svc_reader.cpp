@@ -47,7 +47,7 @@ RecordedTrial read_svc(const std::filesystem::path& path, const ImportOptions& o
       if (!value) {
         static constexpr const char* kNames[] = {"X", "Y", "timestamp", "button", "azimuth", "altitude", "pressure"};
         fail_at_line(source, reader.line_number(),
-                     "the " + std::string(kNames[i]) + " value " + quote_value(values[i]) + " is not a number");
+                     "the " + std::string(kNames[i]) + " value " + quote_value(values[i]) + " " + why_not_a_number(values[i]));
       }
       numbers[i] = *value;
     }

@@ -21,6 +21,7 @@ struct TableLayout {
   bool pen_from_pressure = false;     // no pen column: pressure 0 means hovering
   TimeUnit unit = TimeUnit::kSeconds;
   bool y_points_down = false;
+  bool skips_bang_lines = false;  // lines starting with '!' carry labels of the trial, not samples
 };
 
 TableLayout layout_of(std::string_view format, const std::string& source, const ImportOptions& options) {
@@ -29,8 +30,10 @@ TableLayout layout_of(std::string_view format, const std::string& source, const 
             .pen_down = {"1"}, .unit = TimeUnit::kMilliseconds, .y_points_down = true};
   }
   if (format == "txyp") {
+    // Screen coordinates, as the tablet exports: y grows downwards.
     return {.delimiter = '\t', .columns = {.x = "X", .y = "Y", .pressure = "P", .time = "T"},
-            .pen_from_pressure = true, .unit = TimeUnit::kMilliseconds};
+            .pen_from_pressure = true, .unit = TimeUnit::kMilliseconds, .y_points_down = true,
+            .skips_bang_lines = true};
   }
   if (!options.columns) fail(source, "a mapped table needs its columns (--columns x=X,y=Y[,pressure=P,time=T,pen=COLUMN])");
   return {.delimiter = options.delimiter, .columns = *options.columns, .pen_down = options.pen_down};
@@ -79,6 +82,7 @@ RecordedTrial read_tablet_table(const std::filesystem::path& path, std::string_v
   const std::uintmax_t file_bytes = file_size_or_zero(path);
   while (table.next_row()) {
     const auto fields = table.row_fields();
+    if (layout.skips_bang_lines && !fields.empty() && fields[0].starts_with('!')) continue;
     auto text = [&](const Column& column) -> std::string_view {
       if (column.index >= fields.size()) {
         const std::size_t count = fields.size();
@@ -93,7 +97,7 @@ RecordedTrial read_tablet_table(const std::filesystem::path& path, std::string_v
       const std::optional<double> value = finite_number(value_text);
       if (!value) {
         fail_at_line(source, table.line_number(),
-                     "column " + quote_value(column.name) + ": " + quote_value(value_text) + " is not a number");
+                     "column " + quote_value(column.name) + ": " + quote_value(value_text) + " " + why_not_a_number(value_text));
       }
       return *value;
     };

@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MissingColumn",
                     {{"a.csv", kPointFile}, {"b.csv", "x,y,pressure\n0,0,50\n"}},
                     {"--no-titles", "a.csv", "b.csv"},
-                    "Error: CSV file must contain 'x', 'y', 'pressure', and 'time' columns. (trial 2: b.csv)\n"},
+                    "Error: CSV file must contain 'x', 'y', 'pressure', and 'time' columns. (found: x, y, pressure; for other "
+                    "tables use --format or --columns) (trial 2: b.csv)\n"},
         // Frames beyond what H.264 carries fail at once, in a dry run too, before any frame.
         FailureCase{"FramesTooLarge",
                     {{"a.csv", kPointFile}},

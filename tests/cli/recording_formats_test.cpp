@@ -33,7 +33,6 @@ TEST(RecordingFormats, DryRunGivesFormatAndPenStateCountsForEveryTrial) {
        "small.unp"},
       folder.path());
   ASSERT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(result.err, "");
   const json report = json::parse(result.out);
   struct Expected {
     const char* format;
@@ -52,7 +51,12 @@ TEST(RecordingFormats, DryRunGivesFormatAndPenStateCountsForEveryTrial) {
     EXPECT_EQ(trial["title"], expected[i].title) << i;
   }
   EXPECT_NEAR(report["trials"][1]["duration"].get<double>(), 0.04, 1e-9);
-  EXPECT_EQ(report["warnings"], json::array());
+  // The tablet export's pressures, 0 to 1, would be nearly invisible at the default 100.
+  const std::string faint =
+      "tablet.csv: its largest pressure is 0.6, below a tenth of --black-pressure 100, so its ink is faint; "
+      "--black-pressure 0.6 draws it in full";
+  EXPECT_EQ(result.err, "Warning: " + faint + "\n");
+  EXPECT_EQ(report["warnings"], json::array({faint}));
 }
 
 TEST(RecordingFormats, MillisecondTimesAreWarnedOfInTheRunAndTheDryRun) {
@@ -95,6 +99,43 @@ TEST(RecordingFormats, PenDownTakesSeveralValuesAndLeavesTheTrialsAfterIt) {
   const json trial = json::parse(result.out)["trials"][0];
   EXPECT_EQ(trial["samples_on_surface"], 3);
   EXPECT_EQ(trial["samples_in_air"], 1);
+}
+
+// The options that turn a file or take a part of it reach the readers, are recorded in the
+// provenance when used, and refuse values they cannot take.
+TEST(RecordingFormats, RotateAndSegmentOptions) {
+  TrialFolder folder;
+  folder.write("words.unp",
+               ".COORD X Y\n.POINTS_PER_SECOND 100\n.SEGMENT WORD 0 ? \"tall\"\n.SEGMENT WORD 1 ? \"wide\"\n"
+               ".PEN_DOWN\n0 0\n0 10\n0 20\n.PEN_DOWN\n0 0\n10 0\n20 0\n30 0\n");
+  struct Case {
+    std::vector<std::string> options;
+    int points;
+    bool taller_than_wide;
+  };
+  const Case cases[] = {{{"--segment-name", "tall"}, 3, true},
+                        {{"--unipen-segment", "2"}, 4, false},
+                        {{"--unipen-segment", "2", "--rotate", "90"}, 4, true}};
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments{"--dry-run", "--no-titles", "-o", "m.mp4"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back("words.unp");
+    const CommandResult result = run_movie_command(arguments, folder.path());
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    const json report = json::parse(result.out);
+    EXPECT_EQ(report["trials"][0]["points_loaded"], c.points) << c.options[0];
+    const json area = report["plot_area_size_pixels"];
+    EXPECT_EQ(area[1].get<double>() > area[0].get<double>(), c.taller_than_wide) << c.options[0];
+    EXPECT_EQ(report["provenance"]["settings"]["recordings"].contains("rotate"), c.options.size() > 2);
+  }
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--rotate", "45"},
+                                              {"--unipen-segment", "0"},
+                                              {"--unipen-segment", "1", "--segment-name", "tall"}}) {
+    std::vector<std::string> arguments{"--dry-run", "--no-titles", "-o", "m.mp4"};
+    arguments.insert(arguments.end(), bad.begin(), bad.end());
+    arguments.push_back("words.unp");
+    EXPECT_EQ(run_movie_command(arguments, folder.path()).exit_status, 2) << bad[0] << " " << bad[1];
+  }
 }
 
 }  // namespace

@@ -247,14 +247,26 @@ TEST(StudyTest, PerFolderMakesOneMovieOfEachFoldersTrialsInNameOrder) {
     folder.write(std::string("data/") + participant + "/trials.csv", "trial_id\n1\n");
     folder.write(std::string("data/") + participant + "/notes.txt", "not a trial");
   }
+  // Recordings of generic extensions count by their content; the other files are reported.
+  folder.write("data/P01/c.eptxyp", "T\tX\tY\tP\n0\t1\t2\t50\n10\t2\t3\t50\n");
+  folder.write("data/P01/d.xml", "<?xml version='1.0'?>\n<ink><trace>1 2, 3 4</trace></ink>");
+  folder.write("data/P01/e.dat", ".COORD X Y\n.PEN_DOWN\n1 2\n3 4\n");
+  folder.write("data/P01/settings.xml", "<config/>");
   std::filesystem::create_directories(folder / "movies");
   const CommandResult run =
       run_study(folder, {"--per-folder", "data/P*", "-o", "movies/{folder}.mp4", "-j", "2", "--dry-run"});
   ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "Note: data/P01: skipped 2 files that are no trial files: notes.txt, settings.xml\n"
+            "Note: data/P02: skipped 1 file that is no trial file: notes.txt\n");
   const nlohmann::json first = nlohmann::json::parse(run.out.substr(0, run.out.find('\n')));
   EXPECT_EQ(first["output"], "movies/P01.mp4");
   EXPECT_EQ(first["origin"], "data/P01");
-  EXPECT_EQ(first["trials"], nlohmann::json::array({"data/P01/a.csv", "data/P01/b.csv"}));
+  EXPECT_EQ(first["trials"], nlohmann::json::array({"data/P01/a.csv", "data/P01/b.csv", "data/P01/c.eptxyp",
+                                                    "data/P01/d.xml", "data/P01/e.dat"}));
+  std::filesystem::remove_all(folder / "data/P01");
+  std::filesystem::create_directories(folder / "data/P01");
+  folder.write("data/P01/a.csv", kTrial);
 
   // An empty value on the command line reaches every movie as an empty value.
   const CommandResult made =

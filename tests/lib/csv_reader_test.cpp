@@ -192,6 +192,28 @@ TEST(CsvReader, TextThatIsNotUtf8NamesItsLine) {
   }
 }
 
+// A record of absurd width is refused before it is held: a header or row of millions of
+// commas once took gigabytes. Read whole and in small chunks, as from a file.
+TEST(CsvReader, RecordsWiderThanTheLimitNameTheirLine) {
+  const std::string widest(CsvReader::kMostFields - 1, ',');
+  for (const std::size_t chunk : {std::size_t{0}, std::size_t{4096}}) {
+    CsvReader fits = CsvReader::from_string("a\n" + widest + "\n", ',', chunk);
+    ASSERT_TRUE(fits.next_record());
+    ASSERT_TRUE(fits.next_record());
+    EXPECT_EQ(fits.fields().size(), CsvReader::kMostFields);
+    for (const std::string& text : {"a\n\n" + widest + ",\n", "x\n\n" + widest + "," + widest + "\"q\"\n"}) {
+      CsvReader reader = CsvReader::from_string(text, ',', chunk);
+      try {
+        while (reader.next_record()) {
+        }
+        ADD_FAILURE() << "no failure";
+      } catch (const CsvFileError& error) {
+        EXPECT_STREQ(error.what(), "<string>, line 3: the line has more than 100000 fields");
+      }
+    }
+  }
+}
+
 TEST(CsvTable, HeaderNamesAndRowFields) {
   CsvTable table(CsvReader::from_string("a,b,a,c\n1,2,3,4,5\n6\n"));
   ASSERT_TRUE(table.has_header());

@@ -33,5 +33,18 @@ TEST(ReplaceAll, ReplacesFromLeftToRightWithoutSearchingTheReplacement) {
   }
 }
 
+// Values in messages: control bytes escaped (a NUL byte once ended the message), long values
+// cut after whole characters.
+TEST(QuotedForMessage, EscapesControlBytesAndCutsLongValues) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"abc", "\"abc\""},
+      {std::string("1\0x", 3), "\"1\\x00x\""},
+      {"tab\there\r\n", "\"tab\\x09here\\x0D\\x0A\""},
+      {std::string(40, 'a'), "\"" + std::string(40, 'a') + "\""},
+      {std::string(39, 'a') + "\u00e9z", "\"" + std::string(39, 'a') + "…\""},  // é is not split
+  };
+  for (const auto& [text, quoted] : cases) EXPECT_EQ(quoted_for_message(text), quoted) << text;
+}
+
 }  // namespace
 }  // namespace vovirido

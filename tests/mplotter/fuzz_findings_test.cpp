@@ -23,8 +23,11 @@ std::string run_failure(MoviePlotter& engine) {
 
 // A time column far from seconds made the frame count overflow its integer type.
 TEST(FuzzFindings, TrialLastingLongerThanAnyMovieFailsWithAMessage) {
-  MoviePlotter engine({kRegressions + "point_file/trial_lasting_1e66_seconds.csv"}, "/nonexistent/movie.mp4");
-  EXPECT_EQ(run_failure(engine), "1e+65 seconds of movie would need more than 10000000 frames; are the times in seconds?");
+  const std::string trial = kRegressions + "point_file/trial_lasting_1e66_seconds.csv";
+  MoviePlotter engine({trial}, "/nonexistent/movie.mp4");
+  // The failure names the trial's file.
+  EXPECT_EQ(run_failure(engine),
+            "Trial #0 (" + trial + "): 1e+65 seconds of movie would need more than 10000000 frames; are the times in seconds?");
 }
 
 TEST(FuzzFindings, DelayLongerThanAnyMovieFailsWithAMessage) {

@@ -66,7 +66,8 @@ TEST_F(MoviePreviewTest, FailsAsTheRunFailsAndForATrialThatDoesNotExist) {
     preview_movie(with_bad, 0, {});
     FAIL() << "no error";
   } catch (const MoviePlotterError& error) {
-    EXPECT_EQ(std::string(error.what()), "CSV file must contain 'x', 'y', 'pressure', and 'time' columns. (trial 4: " +
+    EXPECT_EQ(std::string(error.what()), "CSV file must contain 'x', 'y', 'pressure', and 'time' columns. (found: x, y; for other tables "
+                                             "use --format or --columns) (trial 4: " +
                                              (folder / "bad.csv").string() + ")");
   }
   try {

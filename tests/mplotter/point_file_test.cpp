@@ -19,7 +19,11 @@ class PointFileLoader : public MoviePlotter {
   using MoviePlotter::_load_points_from_csv;
 };
 
-constexpr const char* kMissingColumns = "CSV file must contain 'x', 'y', 'pressure', and 'time' columns.";
+// The message of a table without the point columns, with the header it found.
+std::string missing_columns(const std::string& found) {
+  return "CSV file must contain 'x', 'y', 'pressure', and 'time' columns. (found: " + found +
+         "; for other tables use --format or --columns)";
+}
 
 // Each case: the file's text, and either the points it gives or the message of its failure,
 // in which {file} stands for the file's path.
@@ -84,13 +88,17 @@ const PointFileCase kPointFileCases[] = {
     {"PlainFile", kHeader + "1,2,3,4\n5.5,-6,7e1,.5\n", {{1, 2, 3, 4}, {5.5, -6, 70, 0.5}}, ""},
     {"ColumnsInAnyOrderOthersIgnored", "time,note,pressure,y,x\n4,hello,3,2,1\n", {{1, 2, 3, 4}}, ""},
     {"RepeatedNameLastColumnWins", "x,y,pressure,time,x\n1,2,3,4,9\n", {{9, 2, 3, 4}}, ""},
-    {"SpacesAfterCommasInHeader", "x, y, pressure, time\n1,2,3,4\n", {}, kMissingColumns},
-    {"CapitalsInHeader", "X,Y,Pressure,Time\n1,2,3,4\n", {}, kMissingColumns},
-    {"MissingTimeColumn", "x,y,pressure\n1,2,3\n", {}, kMissingColumns},
-    {"EmptyFile", "", {}, kMissingColumns},
-    {"EmptyFirstLine", "\nx,y,pressure,time\n1,2,3,4\n", {}, kMissingColumns},
+    {"SpacesAfterCommasInHeader", "x, y, pressure, time\n1,2,3,4\n", {}, missing_columns("x,  y,  pressure,  time")},
+    {"CapitalsInHeader", "X,Y,Pressure,Time\n1,2,3,4\n", {}, missing_columns("X, Y, Pressure, Time")},
+    {"MissingTimeColumn", "x,y,pressure\n1,2,3\n", {}, missing_columns("x, y, pressure")},
+    {"EmptyFile", "", {}, missing_columns("no column names")},
+    {"EmptyFirstLine", "\nx,y,pressure,time\n1,2,3,4\n", {}, missing_columns("no column names")},
     // A byte-order mark is dropped, so a file whose first column is x loads.
     {"ByteOrderMarkBeforeX", "\xEF\xBB\xBFx,y,pressure,time\n1,2,3,4\n", {{1, 2, 3, 4}}, ""},
+    // The header found is shown escaped and cut short, so that no byte ends the message early.
+    {"ToolExportHeader", "EventType;T;X;Y;P\n1;0;1;2;3\n", {}, missing_columns("EventType;T;X;Y;P")},
+    {"ManyColumnsAndANulByte", std::string("a\0b,c,d,e,f,g,h,i,j,k,l,m,n\n", 28), {},
+     missing_columns("a\\x00b, c, d, e, f, g, h, i, j, k, l, m, …")},
     {"ByteOrderMarkBeforeOtherColumn", "\xEF\xBB\xBFtime,x,y,pressure\n4,1,2,3\n", {{1, 2, 3, 4}}, ""},
     {"HeaderOnly", kHeader, {}, "No valid points loaded from CSV."},
     // Rows
@@ -116,7 +124,7 @@ const PointFileCase kPointFileCases[] = {
     // Non-finite numbers are number text but cannot be drawn.
     {"Infinity", kHeader + "1,2,3,inf\n", {}, "{file}, line 2, column 'time': \"inf\" is not a finite number"},
     {"NaN", kHeader + "1,2,NaN,4\n", {}, "{file}, line 2, column 'pressure': \"NaN\" is not a finite number"},
-    {"OverflowToInfinity", kHeader + "-1e400,2,3,4\n", {}, "{file}, line 2, column 'x': \"-1e400\" is not a finite number"},
+    {"OverflowToInfinity", kHeader + "-1e400,2,3,4\n", {}, "{file}, line 2, column 'x': \"-1e400\" is out of range"},
     {"UnderflowToZero", kHeader + "1e-400,2,3,4\n", {{0, 2, 3, 4}}, ""},
     // on_paper and char_num
     {"OnPaperZeroSkipsRowUnread", kPaperHeader + "abc,,x,y,0\n1,2,3,4,1\n5,6,7,8, 1 \n", {{1, 2, 3, 4}, {5, 6, 7, 8}}, ""},

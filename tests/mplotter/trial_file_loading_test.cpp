@@ -90,6 +90,63 @@ TEST_F(TrialFileLoading, TimesThatLookLikeMillisecondsAreWarnedOfAndTheUnitOptio
   EXPECT_EQ(MoviePlotter({table}, "out.mp4", table_settings).load_warnings().size(), 1u);
 }
 
+// Formats whose times are milliseconds already get no advice to read them as milliseconds,
+// neither does a file read with --time-unit ms.
+TEST_F(TrialFileLoading, TimesReadInMillisecondsAreNotWarnedOfAgain) {
+  const std::string unipen = write("slow.unp", ".COORD X Y T\n.PEN_DOWN\n0 0 0\n1 1 4000\n2 2 8000\n");
+  const std::string points = write("slow.csv", "x,y,pressure,time\n0,0,10,0\n1,1,10,4000\n2,2,10,8000\n");
+  MovieSettings settings;
+  settings.recordings.time_unit = TimeUnit::kMilliseconds;
+  EXPECT_THAT(MoviePlotter({unipen}, "out.mp4").load_warnings(), testing::IsEmpty());
+  EXPECT_THAT(MoviePlotter({unipen, points}, "out.mp4", settings).load_warnings(), testing::IsEmpty());
+}
+
+// An InkML trace without force among traces with force is drawn in full ink, not at pressure 0.
+TEST_F(TrialFileLoading, InkWithoutPressureAmongPressuredInkIsDrawnInFullInk) {
+  const std::string ink = write(
+      "mixed.inkml",
+      "<ink><inkSource><sampleRate value='100'/></inkSource><definitions>"
+      "<context xml:id='pen'><traceFormat><channel name='X'/><channel name='Y'/><channel name='F'/></traceFormat></context>"
+      "<context xml:id='touch'><traceFormat><channel name='X'/><channel name='Y'/></traceFormat></context></definitions>"
+      "<trace contextRef='#pen'>0 0 40, 1 1 50</trace><trace contextRef='#touch'>2 2, 3 3</trace>"
+      "<trace contextRef='#pen'>4 4 60</trace></ink>");
+  const LoadedTrialFile loaded = load_trial_file(ink, {}, 90);
+  std::vector<double> pressures;
+  for (const Point& p : loaded.points) pressures.push_back(p.z);
+  EXPECT_EQ(pressures, (std::vector<double>{40, 50, 90, 90, 60}));
+}
+
+// Positions too far apart for any picture are refused with the file and the value; pressures
+// far below full ink are warned of with the value that draws them.
+TEST_F(TrialFileLoading, AbsurdPositionsFailAndFaintPressuresAreWarnedOf) {
+  struct Case {
+    std::string name, text, message;
+  };
+  const std::vector<Case> cases{
+      {"far.csv", "x,y,pressure,time\n0,0,50,0\n1e29,1,50,0.01\n",
+       ": the x value 1e+29 lies too far from the others to draw (positions may spread over at most 1e+15)"},
+      {"huge.txyp", "T\tX\tY\tP\n0\t0\t1e308\t1\n10\t0\t-1e308\t1\n",
+       ": the y value 1e+308 lies too far from the others to draw (positions may spread over at most 1e+15)"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = write(c.name, c.text);
+    try {
+      load_trial_file(path, {}, 100);
+      ADD_FAILURE() << c.name;
+    } catch (const MoviePlotterError& error) {
+      EXPECT_EQ(error.what(), path + c.message);
+    }
+  }
+  // Far out but close together is drawable.
+  EXPECT_NO_THROW(load_trial_file(write("offset.csv", "x,y,pressure,time\n1e20,0,50,0\n1e20,1,50,1\n"), {}, 100));
+
+  const std::string faint = write("faint.svc", "0 0 1000 1 0 0 0.4\n1 1 1010 1 0 0 0.9\n");
+  EXPECT_THAT(load_trial_file(faint, {}, 100).warnings,
+              testing::ElementsAre(faint + ": its largest pressure is 0.9, below a tenth of --black-pressure 100, so "
+                                           "its ink is faint; --black-pressure 0.9 draws it in full"));
+  EXPECT_THAT(load_trial_file(faint, {}, 9).warnings, testing::IsEmpty());
+}
+
 TEST_F(TrialFileLoading, ARecordingWithoutSamplesOnTheSurfaceFailsWholly) {
   const std::string hover = write("h.svc", "0 0 1000 0 0 0 0\n1 1 1008 0 0 0 0\n");
   try {

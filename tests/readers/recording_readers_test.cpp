@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "csv_reader.h"
@@ -80,7 +81,7 @@ TEST(RecordingFixtures, EachFormatGivesItsSamplesInSecondsWithPenStates) {
   const RecordedTrial txyp = read(kFixtures / "small.txyp");
   EXPECT_EQ(txyp.format, "txyp");
   ASSERT_EQ(txyp.samples.size(), 4u);
-  EXPECT_EQ(txyp.samples[1], (Sample{2, 3, 100, 0.01, true}));
+  EXPECT_EQ(txyp.samples[1], (Sample{2, -3, 100, 0.01, true}));  // screen coordinates: y down, turned up
   EXPECT_FALSE(txyp.samples[0].on_surface);
   EXPECT_FALSE(txyp.samples[3].on_surface);
 
@@ -119,6 +120,23 @@ TEST(RecordingOptions, TimeUnitSwapAndFlipApplyToEveryFormat) {
   // --flip-y turns a format whose y points down back to the file's own direction.
   EXPECT_EQ(read(kFixtures / "tablet.csv", {.flip_y = true}).samples[1].y, 89);
   EXPECT_NEAR(read(kFixtures / "small.unp", {.time_unit = TimeUnit::kMicroseconds}).samples[1].time, 10e-6, 1e-15);
+}
+
+// Turns are clockwise as the picture shows them, after the swap and the flip.
+TEST(RecordingOptions, RotateTurnsClockwise) {
+  struct Case {
+    int degrees;
+    double x, y;
+  };
+  // small.svc's second sample is at (110, 210), y up.
+  for (const Case& c : {Case{0, 110, 210}, Case{90, 210, -110}, Case{180, -110, -210}, Case{270, -210, 110}}) {
+    const RecordedTrial trial = read(kFixtures / "small.svc", {.rotate = c.degrees});
+    EXPECT_EQ(trial.samples[1].x, c.x) << c.degrees;
+    EXPECT_EQ(trial.samples[1].y, c.y) << c.degrees;
+  }
+  EXPECT_EQ(read(kFixtures / "small.svc", {.swap_xy = true, .rotate = 90}).samples[1].x, 110);
+  EXPECT_EQ(parse_rotation("270"), 270);
+  EXPECT_THROW(parse_rotation("45"), std::invalid_argument);
 }
 
 TEST(SvcReader, TellsDeviceMillisecondsFromConvertedSeconds) {
@@ -188,7 +206,26 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnipenBadRate", "a.unp", ".COORD X Y\n.POINTS_PER_SECOND fast\n",
                     "FILE, line 2: expected one positive number after .POINTS_PER_SECOND"},
         FailureCase{"UnipenNoTimes", "a.unp", ".COORD X Y\n.PEN_DOWN\n1 2\n",
-                    "FILE: the recording has no times: give its sample rate (--sample-rate HZ)"}),
+                    "FILE: the recording has no times: give its sample rate (--sample-rate HZ)"},
+        // Numbers too large for a double are called so, and a NUL byte is shown, not cut at.
+        FailureCase{"SvcOutOfRange", "a.svc", "1e400 2 3 1 0 0 5\n", "FILE, line 1: the X value \"1e400\" is out of range"},
+        FailureCase{"TxypOutOfRange", "t.txyp", "T\tX\tY\tP\n0\t-1e400\t2\t1\n",
+                    "FILE, line 2: column \"X\": \"-1e400\" is out of range"},
+        FailureCase{"UnipenOutOfRange", "a.unp", ".COORD X Y\n.PEN_DOWN\n1 1e999\n", "FILE, line 3: the Y value \"1e999\" is out of range"},
+        FailureCase{"InkmlOutOfRange", "a.inkml", "<ink><trace>1 1e400</trace></ink>",
+                    "FILE: <trace> at line 1, column 7: point 1, channel Y: \"1e400\" is out of range"},
+        FailureCase{"TableNulByte", "t.txyp", std::string("T\tX\tY\tP\n0\t1\0x\t2\t1\n", 18),
+                    "FILE, line 2: column \"X\": \"1\\x00x\" is not a number"},
+        FailureCase{"UnipenTimesGoBackWithoutRate", "a.unp", ".COORD X Y T\n.PEN_DOWN\n1 1 10\n2 2 5\n",
+                    "FILE: its T values do not increase: give the sample rate (--sample-rate HZ)"},
+        FailureCase{"UnipenNoSuchSegmentName", "a.unp", ".COORD X Y\n.SEGMENT WORD 0 ? \"cat\"\n.PEN_DOWN\n1 1\n",
+                    "FILE: no .SEGMENT is named \"dog\" (it has \"cat\")", {.sample_rate = 100, .segment_name = "dog"}},
+        FailureCase{"UnipenNoSuchSegmentNumber", "a.unp", ".COORD X Y\n.SEGMENT WORD 0 ? \"cat\"\n.PEN_DOWN\n1 1\n",
+                    "FILE: it has no .SEGMENT number 2 (it has 1)", {.sample_rate = 100, .segment_number = 2}},
+        FailureCase{"UnipenSegmentBeyondComponents", "a.unp", ".COORD X Y\n.SEGMENT WORD 0-3 ? \"cat\"\n.PEN_DOWN\n1 1\n",
+                    "FILE, line 2: the .SEGMENT delineation \"0-3\" names no components of the file (expected numbers such as "
+                    "0-3 or 1:5-2:0)",
+                    {.sample_rate = 100, .segment_number = 1}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST(InkmlReader, ReadsPrefixedNamespacesByteOrderMarksAndContextFormats) {
@@ -224,6 +261,99 @@ TEST(InkmlReader, TimesFollowAcrossTracesWithoutOffsets) {
   EXPECT_DOUBLE_EQ(trial.samples[2].time, 0.02);
 }
 
+// Contexts that differ: a trace without a force channel is ink all the same, and is marked so
+// that it is drawn in full ink rather than at pressure 0.
+TEST(InkmlReader, TracesWithoutForceAmongTracesWithForceAreInk) {
+  TempFile file("f.inkml",
+                "<ink><definitions>"
+                "<context xml:id='pen'><traceFormat><channel name='X'/><channel name='Y'/><channel name='F'/></traceFormat></context>"
+                "<context xml:id='touch'><traceFormat><channel name='X'/><channel name='Y'/></traceFormat></context>"
+                "</definitions>"
+                "<trace contextRef='#pen'>1 2 50, 3 4 60</trace><trace contextRef='#touch'>5 6, 7 8, 9 10</trace>"
+                "<trace contextRef='#touch' type='penUp'>11 12</trace><trace contextRef='#pen'>13 14 70</trace></ink>");
+  const RecordedTrial trial = read(file.path(), {.sample_rate = 100});
+  ASSERT_EQ(trial.samples.size(), 7u);
+  EXPECT_TRUE(trial.has_pressure);
+  EXPECT_EQ(trial.samples_on_surface(), 6u);
+  using Range = std::pair<std::size_t, std::size_t>;
+  EXPECT_EQ(trial.without_pressure, (std::vector<Range>{{2, 5}, {5, 6}}));
+  // Alone, the same traces record no pressure at all and need no marks.
+  TempFile alone("g.inkml", "<ink><trace>5 6, 7 8</trace></ink>");
+  const RecordedTrial plain = read(alone.path(), {.sample_rate = 100});
+  EXPECT_FALSE(plain.has_pressure);
+  EXPECT_TRUE(plain.without_pressure.empty());
+}
+
+// Each trace's times start where the file says: its timeOffset, after the timestamp its
+// context refers to; traces with nothing to order them by follow each other, with a warning.
+TEST(InkmlReader, TraceTimesStartAtOffsetsAndContextTimestamps) {
+  struct Case {
+    std::string name, text;
+    std::vector<double> times;
+    bool warned;
+  };
+  const std::string office_format =
+      "<definitions><context xml:id='c'><traceFormat><channel name='X'/><channel name='Y'/>"
+      "<intermittentChannels><channel name='T' units='ms'/></intermittentChannels></traceFormat>"
+      "<timestamp xml:id='t0' timeString='2020-01-01'/></context></definitions>";
+  const std::vector<Case> cases{
+      {"OffsetsWithAnEmptyTimeChannel",
+       "<ink>" + office_format + "<trace contextRef='#c' timeOffset='1000'>1 2, 3 4</trace>"
+       "<trace contextRef='#c' timeOffset='500'>5 6, 7 8</trace></ink>",
+       {1.0, 1.01, 0.5, 0.51}, false},
+      {"TimeChannelThatIsZeroEverywhere",
+       "<ink><traceFormat><channel name='X'/><channel name='Y'/><channel name='T'/></traceFormat>"
+       "<trace timeOffset='2000'>1 2 0, 3 4 0</trace><trace timeOffset='3000'>5 6 0</trace></ink>",
+       {2.0, 2.01, 3.0}, false},
+      {"ContextTimestampsReferringToOneAnother",
+       "<ink><definitions><timestamp xml:id='start' time='10000'/>"
+       "<context xml:id='a'><timestamp timestampRef='#start' timeOffset='250'/></context>"
+       "<context xml:id='b'><timestamp timestampRef='#start' timeOffset='4000'/></context></definitions>"
+       "<trace contextRef='#b'>1 2, 3 4</trace><trace contextRef='#a' timeOffset='10'>5 6</trace></ink>",
+       {14.0, 14.01, 10.26}, false},
+      {"NothingToOrderBy", "<ink><trace>1 2, 3 4</trace><trace>5 6</trace></ink>", {0, 0.01, 0.02}, true},
+  };
+  for (const Case& c : cases) {
+    TempFile file("t.inkml", c.text);
+    const RecordedTrial trial = read(file.path(), {.sample_rate = 100});
+    ASSERT_EQ(trial.samples.size(), c.times.size()) << c.name;
+    for (std::size_t i = 0; i < c.times.size(); ++i) EXPECT_NEAR(trial.samples[i].time, c.times[i], 1e-9) << c.name << " " << i;
+    EXPECT_EQ(trial.warnings.size(), c.warned ? 1u : 0u) << c.name;
+    if (c.warned) {
+      EXPECT_EQ(trial.warnings[0], file.name() + ": the traces give no times to order them by, so they play one after "
+                                                 "another in the order of the document");
+    }
+  }
+}
+
+// Elements nested tens of thousands deep overflowed the stack; they are refused by name.
+TEST(InkmlReader, RefusesNestingDeeperThanInkEverIs) {
+  std::string text = "<ink>";
+  for (int i = 0; i < 50000; ++i) text += "<g>";
+  text += "<trace>1 2</trace>";
+  for (int i = 0; i < 50000; ++i) text += "</g>";
+  text += "</ink>";
+  EXPECT_EQ(failure_of("deep.inkml", text, {.sample_rate = 100}),
+            "FILE: <g> at line 1, column 3004: the elements nest more than 1000 levels deep");
+  // Ink nested a few hundred levels is read.
+  std::string nested = "<ink>";
+  for (int i = 0; i < 500; ++i) nested += "<traceGroup>";
+  nested += "<trace>1 2</trace>";
+  for (int i = 0; i < 500; ++i) nested += "</traceGroup>";
+  TempFile file("nested.inkml", nested + "</ink>");
+  EXPECT_EQ(read(file.path(), {.sample_rate = 100}).samples.size(), 1u);
+}
+
+// MarkWrite's label lines are no samples; its coordinates are the screen's.
+TEST(TxypReader, SkipsLabelLines) {
+  TempFile file("m.txyp", "T\tX\tY\tP\n0\t1\t2\t0.5\n!TRIAL_CV_LABELS\tword\tcondition\n10\t3\t4\t0.5\n");
+  const RecordedTrial trial = read(file.path());
+  ASSERT_EQ(trial.samples.size(), 2u);
+  EXPECT_EQ(trial.samples[1], (Sample{3, -4, 0.5, 0.01, true}));
+  TempFile eye_and_pen("e.eptxyp", "T\tX\tY\tP\n0\t1\t2\t0.5\n");
+  EXPECT_EQ(read(eye_and_pen.path()).format, "txyp");
+}
+
 // Long recordings make room for the whole file after their first rows: every sample is still
 // read, the last as well as the first, however the guess of their number turns out.
 TEST(LongRecordings, EverySampleIsReadInEachFormat) {
@@ -253,6 +383,64 @@ TEST(UnipenReader, TimesFromPointsPerSecondWhenOnlyStrokeEndsAreTimed) {
   ASSERT_EQ(trial.samples.size(), 4u);
   EXPECT_DOUBLE_EQ(trial.samples[3].time, 3 / 200.0);
   EXPECT_FALSE(trial.samples[3].on_surface);
+}
+
+// T that cannot be played gives way to the sample rate, with a warning naming the file; the
+// option's rate comes before the file's.
+TEST(UnipenReader, UnplayableTimesComeFromTheSampleRate) {
+  struct Case {
+    std::string name, text;
+    ImportOptions options;
+    double last_time;
+    std::string warning;
+  };
+  const std::string coord = ".COORD X Y T\n.POINTS_PER_SECOND 100\n.PEN_DOWN\n";
+  const std::vector<Case> cases{
+      {"ZeroEverywhere", coord + "1 1 0\n2 2 0\n3 3 0\n", {}, 0.02,
+       ": its T values do not increase, so the times are made from .POINTS_PER_SECOND 100"},
+      {"GoingBack", coord + "1 1 30\n2 2 20\n3 3 40\n", {}, 0.02,
+       ": its T values do not increase, so the times are made from .POINTS_PER_SECOND 100"},
+      {"OnlyAtSomePoints", coord + "1 1 0\n2 2\n3 3 20\n", {.sample_rate = 50}, 0.04,
+       ": its T values are missing at some points, so the times are made from --sample-rate 50"},
+      {"Increasing", coord + "1 1 0\n2 2 0\n3 3 30\n", {}, 0.03, ""},
+  };
+  for (const Case& c : cases) {
+    TempFile file("u.unp", c.text);
+    const RecordedTrial trial = read(file.path(), c.options);
+    EXPECT_NEAR(trial.samples.back().time, c.last_time, 1e-12) << c.name;
+    if (c.warning.empty()) {
+      EXPECT_TRUE(trial.warnings.empty()) << c.name;
+    } else {
+      EXPECT_THAT(trial.warnings, testing::ElementsAre(file.name() + c.warning)) << c.name;
+    }
+  }
+}
+
+// A file of many words gives one of them: by its label or its number, from its components
+// (counted from 0 in each set), a range of them, or points within them.
+TEST(UnipenReader, TakesOneSegment) {
+  TempFile file("w.unp",
+                ".COORD X Y\n.POINTS_PER_SECOND 100\n"
+                ".SEGMENT WORD 0-1 ? \"hello\"\n.SEGMENT WORD 2 ? \"world\"\n.SEGMENT CHARACTER 0:1-1:0 ? \"e\"\n"
+                ".PEN_DOWN\n1 1\n2 2\n.PEN_UP\n3 3\n.PEN_DOWN\n4 4\n5 5\n"
+                ".START_SET\n.SEGMENT WORD 0 ? \"again\"\n.PEN_DOWN\n6 6\n");
+  struct Case {
+    ImportOptions options;
+    std::vector<double> xs;
+  };
+  const std::vector<Case> cases{{{.segment_name = "hello"}, {1, 2, 3}},
+                                {{.segment_name = "world"}, {4, 5}},
+                                {{.segment_number = 3}, {2, 3}},
+                                {{.segment_name = "again"}, {6}},
+                                {{}, {1, 2, 3, 4, 5, 6}}};
+  for (const Case& c : cases) {
+    const RecordedTrial trial = read(file.path(), c.options);
+    std::vector<double> xs;
+    for (const Sample& sample : trial.samples) xs.push_back(sample.x);
+    EXPECT_EQ(xs, c.xs) << c.options.segment_name.value_or("#" + std::to_string(c.options.segment_number.value_or(0)));
+  }
+  // Times are the whole file's: the word keeps its place in the session.
+  EXPECT_DOUBLE_EQ(read(file.path(), {.segment_name = "world"}).samples[0].time, 0.03);
 }
 
 TEST(MappedTable, ColumnsDelimiterPenValuesAndMissingPressure) {
@@ -316,11 +504,29 @@ TEST(FormatDetection, ByOptionThenExtensionThenContent) {
       {"a.unp", "", {}, "unipen"},
       {"a.csv", "a,b\n", {.columns = ColumnMapping{.x = "a", .y = "b"}}, "table"},
       {"a.svc", "", {.format = "points"}, "points"},
+      {"a.EPTXYP", "", {}, "txyp"},
   };
   for (const Case& c : cases) {
     TempFile file(c.name, c.text);
     EXPECT_EQ(detect_format(file.path(), c.options), c.format) << c.name << ": " << c.text;
   }
+}
+
+// A folder of trials takes .xml and .dat files only when they hold ink or UNIPEN.
+TEST(FormatDetection, GenericExtensionsHoldRecordingsByContent) {
+  const std::vector<std::tuple<std::string, std::string, bool>> cases{
+      {"a.xml", "<?xml version='1.0'?>\n<!-- notes -->\n<inkml:ink xmlns:inkml='x'>", true},
+      {"a.xml", "<ink/>", true},
+      {"a.xml", "<?xml version='1.0'?><config><ink/></config>", false},
+      {"a.dat", ".VERSION 1.0\n.COORD X Y\n", true},
+      {"a.dat", "1 2 3\n", false},
+      {"a.inkml", "<ink/>", false},  // known by its extension, not by this
+  };
+  for (const auto& [name, text, holds] : cases) {
+    TempFile file(name, text);
+    EXPECT_EQ(holds_ink_or_unipen(file.path()), holds) << name << ": " << text;
+  }
+  EXPECT_FALSE(holds_ink_or_unipen("/nonexistent/a.xml"));
 }
 
 TEST(CsvReaderDelimiter, SplitsAtTheChosenByteOnly) {

@@ -24,7 +24,8 @@ TEST(FileFilters, MovieWindowOffersEveryMovieFormatAfterItsOwnFilter) {
 
 TEST(FileFilters, TrialWindowOffersEveryTrialFormatAndAllFiles) {
   EXPECT_EQ(with_trial_formats("CSV Files (*.csv)"),
-            "CSV Files (*.csv);;Trial files (*.csv *.txt *.svc *.txyp *.inkml *.ink *.unp *.unipen);;All files (*)");
+            "CSV Files (*.csv);;Trial files (*.csv *.txt *.svc *.txyp *.eptxyp *.inkml *.ink *.unp *.unipen *.xml "
+            "*.dat);;All files (*)");
 }
 
 }  // namespace

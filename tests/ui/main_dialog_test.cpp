@@ -310,7 +310,7 @@ TEST(MainDialogLayout, MainLayoutTopToBottom) {
   RecordedDialog dialog;
   auto* main_layout = qobject_cast<QVBoxLayout*>(dialog->layout());
   ASSERT_NE(main_layout, nullptr);
-  ASSERT_EQ(main_layout->count(), 6);
+  ASSERT_EQ(main_layout->count(), 7);
 
   EXPECT_EQ(label_text_at(main_layout, 0), "Select trajectory files to plot");
   EXPECT_TRUE(widget_at(main_layout, 0)->toolTip().isEmpty());
@@ -330,7 +330,11 @@ TEST(MainDialogLayout, MainLayoutTopToBottom) {
   EXPECT_EQ(widget_at(buttons, 3), dialog->btn_down);
   EXPECT_NE(buttons->itemAt(4)->spacerItem(), nullptr);
 
-  auto* output_row = qobject_cast<QHBoxLayout*>(main_layout->itemAt(2)->layout());
+  // The note of the files a dropped folder held that are no trials, hidden until a drop has one.
+  EXPECT_EQ(widget_at(main_layout, 2), dialog->skipped_label);
+  EXPECT_TRUE(dialog->skipped_label->isHidden());
+
+  auto* output_row = qobject_cast<QHBoxLayout*>(main_layout->itemAt(3)->layout());
   ASSERT_NE(output_row, nullptr);
   ASSERT_EQ(output_row->count(), 3);
   EXPECT_EQ(label_text_at(output_row, 0), "Output movie file:");
@@ -338,14 +342,14 @@ TEST(MainDialogLayout, MainLayoutTopToBottom) {
   EXPECT_EQ(widget_at(output_row, 1), dialog->output_lineedit);
   EXPECT_EQ(widget_at(output_row, 2), dialog->btn_output_file);
 
-  auto* parameters = qobject_cast<QGroupBox*>(widget_at(main_layout, 3));
+  auto* parameters = qobject_cast<QGroupBox*>(widget_at(main_layout, 4));
   ASSERT_NE(parameters, nullptr);
   EXPECT_EQ(parameters->title(), "Parameters");
   EXPECT_TRUE(parameters->toolTip().isEmpty());
 
-  EXPECT_EQ(widget_at(main_layout, 4), dialog->btn_prepare_movie);
+  EXPECT_EQ(widget_at(main_layout, 5), dialog->btn_prepare_movie);
 
-  auto* footer = qobject_cast<QHBoxLayout*>(main_layout->itemAt(5)->layout());
+  auto* footer = qobject_cast<QHBoxLayout*>(main_layout->itemAt(6)->layout());
   ASSERT_NE(footer, nullptr);
   EXPECT_EQ(label_text_at(footer, 0), "copyright © 2026 Vovirido developers");
 }

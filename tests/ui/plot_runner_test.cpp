@@ -176,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Keyword 'subject' not found in trials.csv"},
         // Engine construction fails after the titles and before "Starting…".
         FailureCase{"MissingColumns", "x,y,time\n1,2,3\n", "", "plain", 
-                    "CSV file must contain 'x', 'y', 'pressure', and 'time' columns. (trial 1: {trial})"},
+                    "CSV file must contain 'x', 'y', 'pressure', and 'time' columns. (found: x, y, time; for other tables use "
+                    "--format or --columns) (trial 1: {trial})"},
         FailureCase{"NoValidPoints", "x,y,pressure,time\n0,0,0,0\n", "", "plain",
                     "No valid points loaded from CSV. (trial 1: {trial})"}),
     [](const auto& info) { return info.param.name; });

@@ -111,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"FramesPerSecond", [](SelectFilesDialog& d) { d.spin_fps->setValue(10); }, false, true},
         SettingCase{"EndDelay", [](SelectFilesDialog& d) { d.spin_end_delay->setValue(3); }, false, true},
         SettingCase{"SwapXY", [](SelectFilesDialog& d) { d.import_box->check_swap_xy->setChecked(true); }, true, true},
+        SettingCase{"Rotate", [](SelectFilesDialog& d) { d.import_box->combo_rotate->setCurrentText("90"); }, true, true},
         SettingCase{"SelectedTrial", [](SelectFilesDialog& d) { d.list_widget->item(1)->setSelected(true); }, true, false}),
     [](const auto& info) { return info.param.name; });
 
@@ -142,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::ofstream(dir.filePath("columns.csv").toStdString()) << "a,b\n1,2\n";
                       d.add_trial_paths({dir.filePath("columns.csv")});
                     },
-                    "Error: CSV file must contain 'x', 'y', 'pressure', and 'time' columns. (trial 3: "
+                    "Error: CSV file must contain 'x', 'y', 'pressure', and 'time' columns. (found: a, b; for other tables "
+                    "use --format or --columns) (trial 3: "
                     "{dir}/columns.csv)"},
         FailureCase{"MissingFile",
                     [](SelectFilesDialog& d, const QTemporaryDir& dir) { d.add_trial_paths({dir.filePath("gone.csv")}); },

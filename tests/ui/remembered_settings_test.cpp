@@ -62,6 +62,8 @@ void change_everything(SelectFilesDialog& dialog) {
   dialog.import_box->combo_time_unit->setCurrentText("ms");
   dialog.import_box->check_flip_y->setChecked(true);
   dialog.import_box->spin_sample_rate->setValue(133);
+  dialog.import_box->combo_rotate->setCurrentText("270");
+  dialog.import_box->segment_name_lineedit->setText("hello");
   ResearchViewBox& research = *dialog.research_view_box;
   research.check_in_air->setChecked(true);
   research.in_air_color_lineedit->setText("#E69F00");
@@ -84,6 +86,8 @@ MovieConfig changed_config() {
   config.recordings.time_unit = TimeUnit::kMilliseconds;
   config.recordings.flip_y = true;
   config.recordings.sample_rate = 133;
+  config.recordings.rotate = 270;
+  config.recordings.segment_name = "hello";
   config.research = {.in_air = true, .in_air_color = "#E69F00", .pauses_ms = 300, .lines = true,
                      .color_by = ColorBy::kTime, .colormap = Colormap::kViridis, .color_range = {{0.25, 0.75}},
                      .legend = true, .clock = true};

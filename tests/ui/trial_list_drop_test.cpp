@@ -15,6 +15,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -59,8 +60,12 @@ class TrialListDropTest : public ::testing::Test {
     QDir(dir.path()).mkdir("session/nested");
     for (const char* name : {"session/b.csv", "session/a.svc", "session/c.inkml", "session/d.unp", "session/e.txyp",
                              "session/f.txt", "session/A2.csv", "session/trials.csv", "session/notes.md",
-                             "session/nested/z.csv", "loose.dat"})
+                             "session/g.eptxyp", "session/config.xml", "session/raw.dat", "session/nested/z.csv",
+                             "loose.dat"})
       touch(dir.filePath(name));
+    // Generic extensions are trials by their content only.
+    std::ofstream(dir.filePath("session/h.xml").toStdString()) << "<?xml version='1.0'?>\n<ink/>";
+    std::ofstream(dir.filePath("session/i.dat").toStdString()) << ".VERSION 1.0\n.COORD X Y\n";
   }
   QString path(const char* name) const { return dir.filePath(name); }
 
@@ -74,8 +79,17 @@ TEST_F(TrialListDropTest, FolderGivesItsTrialFilesInNameOrderAndFilesComeAsTheyA
   ASSERT_TRUE(drag_and_drop(*dialog, data));
   EXPECT_EQ(listed(*dialog), (QStringList{path("loose.dat"), path("session/A2.csv"), path("session/a.svc"),
                                           path("session/b.csv"), path("session/c.inkml"), path("session/d.unp"),
-                                          path("session/e.txyp"), path("session/f.txt")}));
+                                          path("session/e.txyp"), path("session/f.txt"), path("session/g.eptxyp"),
+                                          path("session/h.xml"), path("session/i.dat")}));
   EXPECT_TRUE(dialog.message_boxes.empty());
+  // The files left out are named under the list.
+  EXPECT_FALSE(dialog->skipped_label->isHidden());
+  EXPECT_EQ(dialog->skipped_label->text(),
+            QStringLiteral("Skipped 3 files that are no trial files: config.xml, notes.md, raw.dat"));
+  QMimeData again;
+  again.setUrls({QUrl::fromLocalFile(path("session/nested"))});
+  ASSERT_TRUE(drag_and_drop(*dialog, again));
+  EXPECT_TRUE(dialog->skipped_label->isHidden());
 }
 
 TEST_F(TrialListDropTest, DroppingAgainAddsOnlyNewPathsAtTheEnd) {

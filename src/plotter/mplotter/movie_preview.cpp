@@ -41,7 +41,7 @@ MoviePreview MoviePreviewer::preview(const std::vector<std::string>& trial_files
   const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
   if (std::optional<std::string> problem = frame_size_problem(width, height)) throw MoviePlotterError(*problem);
   // The dry run's own figures, so the pane never disagrees with --dry-run.
-  const MovieFigures figures = movie_figures(trials, Timeline(trial_samples(trials), settings), settings);
+  const MovieFigures figures = movie_figures(trials, lay_out_timeline(trials, settings), settings);
   MoviePreview preview;
   preview.total_duration = figures.total_duration;
   preview.frames = figures.frames;

@@ -66,6 +66,18 @@ std::vector<const Dataset*> trial_samples(const PreparedTrials& trials) {
   return samples;
 }
 
+Timeline lay_out_timeline(const PreparedTrials& trials, const MovieSettings& settings) {
+  try {
+    return Timeline(trial_samples(trials), settings);
+  } catch (const TrialTimelineError& error) {
+    std::string where = "Trial #" + std::to_string(error.trial);
+    if (error.trial < trials.trials.size() && !trials.trials[error.trial].source.empty()) {
+      where += " (" + trials.trials[error.trial].source + ")";
+    }
+    throw MoviePlotterError(where + ": " + error.what());
+  }
+}
+
 std::vector<std::uint8_t> plain_shades(const Dataset& samples, double black_pressure) {
   std::vector<std::uint8_t> shades;
   shades.reserve(samples.size());

@@ -81,6 +81,10 @@ PreparedTrials load_and_prepare_trials(std::vector<DatasetSource> sources, const
 // Each trial's drawn samples, in trial order, for laying out a timeline.
 std::vector<const Dataset*> trial_samples(const PreparedTrials& trials);
 
+// The timeline of the trials; a trial whose times need absurdly many frames fails with a
+// MoviePlotterError that names it ("Trial #i") and its file.
+Timeline lay_out_timeline(const PreparedTrials& trials, const MovieSettings& settings);
+
 // The plain ink shade of each sample, its colour level where the picture asks for the plain
 // shading (no research view, or pressure on its usual scale).
 std::vector<std::uint8_t> plain_shades(const Dataset& samples, double black_pressure);

@@ -32,7 +32,7 @@ json recordings_record(const ImportOptions& r) {
     columns = {{"x", r.columns->x}, {"y", r.columns->y}, {"pressure", r.columns->pressure},
                {"time", r.columns->time}, {"pen", r.columns->pen}};
   }
-  return {
+  json record = {
       {"format", r.format ? json(*r.format) : json(nullptr)},
       {"time_unit", r.time_unit ? json(units[static_cast<int>(*r.time_unit)]) : json(nullptr)},
       {"swap_xy", r.swap_xy},
@@ -42,6 +42,11 @@ json recordings_record(const ImportOptions& r) {
       {"delimiter", std::string(1, r.delimiter)},
       {"pen_down", r.pen_down},
   };
+  // Recorded when used only, so that records of earlier movies stay as they were.
+  if (r.rotate != 0) record["rotate"] = r.rotate;
+  if (r.segment_name) record["segment_name"] = *r.segment_name;
+  if (r.segment_number) record["unipen_segment"] = *r.segment_number;
+  return record;
 }
 
 }  // namespace

@@ -113,7 +113,12 @@ Timeline::Timeline(std::span<const Dataset* const> trials, const MovieSettings& 
   const int n_trials = static_cast<int>(trials.size());
   for (int i = 0; i < n_trials; ++i) {
     const Dataset& dataset = *trials[static_cast<std::size_t>(i)];
-    std::vector<FrameList> schedule = draw_schedule(dataset, settings);
+    std::vector<FrameList> schedule;
+    try {
+      schedule = draw_schedule(dataset, settings);
+    } catch (const MoviePlotterError& error) {
+      throw TrialTimelineError(static_cast<std::size_t>(i), error.what());
+    }
     double draw_seconds = _ds_duration(dataset);
     if (schedule.empty() && !(settings.end_of_dataset_delay > 0)) {
       // A trial of duration 0 has no draw frames, and without a hold it would never be seen:

@@ -5,23 +5,35 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "plotter/mplotter/movie_segment.h"
 #include "plotter/mplotter/movie_settings.h"
 #include "plotter/mplotter/point.h"
+#include "engine_errors.h"
 
 namespace vovirido {
 
 // Duration of a dataset in seconds: largest time minus smallest time.
 double _ds_duration(const Dataset& dataset);
 
+// A trial whose times would need absurdly many frames; `trial` is its index, from 0, so that
+// the caller can name its file (lay_out_timeline in prepared_trials.h does).
+class TrialTimelineError : public MoviePlotterError {
+ public:
+  TrialTimelineError(std::size_t trial_index, const std::string& message)
+      : MoviePlotterError(message), trial(trial_index) {}
+  std::size_t trial = 0;
+};
+
 class Timeline {
  public:
   // No segments: the timeline before anything is laid out.
   Timeline() = default;
   // Lays out every trial. The segments point into `trials`, which must outlive the timeline
-  // unchanged. Throws MoviePlotterError when a stretch would need absurdly many frames.
+  // unchanged. Throws TrialTimelineError when a trial's stretch would need absurdly many
+  // frames, MoviePlotterError for a delay that would.
   Timeline(const std::vector<Dataset>& trials, const MovieSettings& settings);
   // The same for trials kept elsewhere (one pointer per trial, never null).
   Timeline(std::span<const Dataset* const> trials, const MovieSettings& settings);

@@ -2,6 +2,7 @@
 // recordings go through the readers and give the engine their samples on the surface.
 #include "plotter/mplotter/trial_file_loading.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -36,6 +37,45 @@ void check_points_are_finite(const Dataset& points, std::size_t trial) {
       }
     }
   }
+}
+
+// Positions spread wider than this lose the unit steps of a double and scale a drawing of
+// writing down to nothing: such a file holds no pen positions a picture can show.
+constexpr double kWidestExtent = 1e15;
+
+// Refuses a trial whose positions spread further in x or y than a picture can hold.
+void check_extent(const std::string& path, const Dataset& points, const Dataset& in_air) {
+  for (const bool x_axis : {true, false}) {
+    double lowest = 0, highest = 0;
+    bool any = false;
+    for (const Dataset* list : {&points, &in_air}) {
+      for (const Point& p : *list) {
+        const double v = x_axis ? p.x : p.y;
+        lowest = any ? std::min(lowest, v) : v;
+        highest = any ? std::max(highest, v) : v;
+        any = true;
+      }
+    }
+    if (any && !(highest - lowest <= kWidestExtent)) {
+      const double far = std::abs(highest) >= std::abs(lowest) ? highest : lowest;
+      throw MoviePlotterError(path + ": the " + (x_axis ? "x" : "y") + " value " + shortest_text(far) +
+                              " lies too far from the others to draw (positions may spread over at most " +
+                              shortest_text(kWidestExtent) + ")");
+    }
+  }
+}
+
+// Pressures far below the one drawn in full ink leave the writing nearly invisible, as a
+// recording of pressures from 0 to 1 is at the usual 100.
+std::optional<std::string> faint_pressure_warning(const std::string& path, const Dataset& points, bool has_pressure,
+                                                  double full_ink_pressure) {
+  if (!has_pressure || points.empty()) return std::nullopt;
+  double largest = 0;
+  for (const Point& p : points) largest = std::max(largest, p.z);
+  if (!(largest > 0) || !(largest < full_ink_pressure / 10)) return std::nullopt;
+  return path + ": its largest pressure is " + shortest_text(largest) + ", below a tenth of --black-pressure " +
+         shortest_text(full_ink_pressure) + ", so its ink is faint; --black-pressure " + shortest_text(largest) +
+         " draws it in full";
 }
 
 }  // namespace
@@ -77,7 +117,12 @@ LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& op
     // In-air samples are kept in the recording; the movie draws the samples on the surface,
     // in full ink where the format records no pressure.
     points.reserve(trial.samples_on_surface());
-    for (const RecordedSample& s : trial.samples) {
+    auto without_pressure = trial.without_pressure.begin();  // ranges in order of samples
+    for (std::size_t i = 0; i < trial.samples.size(); ++i) {
+      const RecordedSample& s = trial.samples[i];
+      while (without_pressure != trial.without_pressure.end() && without_pressure->second <= i) ++without_pressure;
+      const bool has_pressure = trial.has_pressure && (without_pressure == trial.without_pressure.end() ||
+                                                       i < without_pressure->first);
       if (!s.on_surface) {
         if (keep_in_air) {
           TrialSamplesInAir& air = loaded.in_air;
@@ -86,14 +131,25 @@ LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& op
         }
         continue;
       }
-      points.push_back({s.x, s.y, trial.has_pressure ? s.pressure : full_ink_pressure, s.time});
+      points.push_back({s.x, s.y, has_pressure ? s.pressure : full_ink_pressure, s.time});
     }
     if (points.empty()) throw MoviePlotterError(path + ": the recording has no samples on the surface");
     median = median_sample_interval(trial);
     loaded.reading = {format, points.size(), trial.samples_in_air()};
+    loaded.warnings = std::move(trial.warnings);
     loaded.recording = std::move(trial);
   }
-  loaded.warning = milliseconds_warning(path, median);
+  check_extent(path, points, loaded.in_air.in_air);
+  if (auto warning = faint_pressure_warning(path, points, format == "points" || loaded.recording->has_pressure,
+                                            full_ink_pressure)) {
+    loaded.warnings.push_back(std::move(*warning));
+  }
+  // Times already read in milliseconds (the format's unit or --time-unit) get no advice to read them so.
+  const bool read_in_seconds = loaded.recording ? loaded.recording->times_in_seconds
+                                                : options.time_unit.value_or(TimeUnit::kSeconds) == TimeUnit::kSeconds;
+  if (read_in_seconds) {
+    if (auto warning = milliseconds_warning(path, median)) loaded.warnings.push_back(std::move(*warning));
+  }
   return loaded;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "plotter/mplotter/point.h"
 #include "readers/import_options.h"
@@ -24,7 +25,7 @@ struct LoadedTrialFile {
   Dataset points;                          // the samples on the surface, which are drawn
   TrialReading reading;
   std::optional<RecordedTrial> recording;  // every sample of a device recording; none for point files
-  std::optional<std::string> warning;      // times that are probably milliseconds
+  std::vector<std::string> warnings;       // what reading guessed: times probably milliseconds, order of traces
   TrialSamplesInAir in_air;                // when asked for: the in-air samples and pen lifts
 };
 

@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QSpinBox>
 
 #include <stdexcept>
 
@@ -26,6 +27,13 @@ const QString kSwapHelp = QStringLiteral("The trial files hold y before x");
 const QString kFlipHelp = QStringLiteral("Turn the writing upside down from the format's usual direction");
 const QString kSampleRateHelp =
     QStringLiteral("Samples per second, for trial files without times (0 = the files' own times)");
+
+const QString kRotateHelp =
+    QStringLiteral("Turn the writing clockwise by this many degrees, after the swap and flip (portrait tablets)");
+const QString kSegmentNameHelp =
+    QStringLiteral("Of a UNIPEN file, only the first .SEGMENT with this label (one word of many)");
+const QString kUnipenSegmentHelp =
+    QStringLiteral("Of a UNIPEN file, only its Nth .SEGMENT, counted from 1 in file order (0 = the whole file)");
 
 QStringList split_values(const QString& text) {
   QStringList values;
@@ -75,11 +83,24 @@ ImportOptionsBox::ImportOptionsBox(const std::function<QWidget*(QWidget*, const 
   spin_sample_rate->setSpecialValueText(QStringLiteral("from the files"));
   add_row(QStringLiteral("Sample rate (Hz)"), spin_sample_rate, kSampleRateHelp);
 
-  for (QLineEdit* editor : {columns_lineedit, delimiter_lineedit, pen_down_lineedit}) {
+  // Turns and parts of a file.
+  combo_rotate = new QComboBox;
+  combo_rotate->addItems({QStringLiteral("0"), QStringLiteral("90"), QStringLiteral("180"), QStringLiteral("270")});
+  add_row(QStringLiteral("Rotate (degrees)"), combo_rotate, kRotateHelp);
+  segment_name_lineedit = new QLineEdit;
+  segment_name_lineedit->setPlaceholderText(QStringLiteral("the whole file"));
+  add_row(QStringLiteral("UNIPEN segment name"), segment_name_lineedit, kSegmentNameHelp);
+  spin_unipen_segment = new QSpinBox;
+  spin_unipen_segment->setRange(0, 1000000);
+  spin_unipen_segment->setSpecialValueText(QStringLiteral("the whole file"));
+  add_row(QStringLiteral("UNIPEN segment number"), spin_unipen_segment, kUnipenSegmentHelp);
+
+  for (QLineEdit* editor : {columns_lineedit, delimiter_lineedit, pen_down_lineedit, segment_name_lineedit}) {
     editor->setAttribute(Qt::WA_InputMethodEnabled, false);
     connect(editor, &QLineEdit::textChanged, this, &ImportOptionsBox::changed);
   }
-  for (QComboBox* combo : {combo_format, combo_time_unit})
+  connect(spin_unipen_segment, qOverload<int>(&QSpinBox::valueChanged), this, &ImportOptionsBox::changed);
+  for (QComboBox* combo : {combo_format, combo_time_unit, combo_rotate})
     connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, &ImportOptionsBox::changed);
   for (QCheckBox* check : {check_swap_xy, check_flip_y}) connect(check, &QCheckBox::toggled, this, &ImportOptionsBox::changed);
   connect(spin_sample_rate, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &ImportOptionsBox::changed);
@@ -102,6 +123,9 @@ ImportOptions ImportOptionsBox::options() const {
   options.swap_xy = check_swap_xy->isChecked();
   options.flip_y = check_flip_y->isChecked();
   if (spin_sample_rate->value() > 0) options.sample_rate = spin_sample_rate->value();
+  options.rotate = parse_rotation(combo_rotate->currentText().toStdString());
+  if (const QString name = segment_name_lineedit->text(); !name.isEmpty()) options.segment_name = name.toStdString();
+  if (spin_unipen_segment->value() > 0) options.segment_number = static_cast<std::size_t>(spin_unipen_segment->value());
   return options;
 }
 

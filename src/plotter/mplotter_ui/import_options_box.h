@@ -1,6 +1,7 @@
 #pragma once
 // How the trial files are read: the reading options of the commands (--format, --columns,
-// --delimiter, --pen-down, --time-unit, --swap-xy, --flip-y, --sample-rate) as widgets.
+// --delimiter, --pen-down, --time-unit, --swap-xy, --flip-y, --sample-rate, --rotate,
+// --segment-name, --unipen-segment) as widgets.
 
 #include <QGroupBox>
 #include <QString>
@@ -13,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
+class QSpinBox;
 
 namespace vovirido {
 
@@ -35,6 +37,9 @@ class ImportOptionsBox : public QGroupBox {
   QCheckBox* check_swap_xy = nullptr;
   QCheckBox* check_flip_y = nullptr;
   QDoubleSpinBox* spin_sample_rate = nullptr;  // 0: the files' own times
+  QComboBox* combo_rotate = nullptr;           // degrees clockwise: 0, 90, 180, 270
+  QLineEdit* segment_name_lineedit = nullptr;  // empty: the whole UNIPEN file
+  QSpinBox* spin_unipen_segment = nullptr;     // 0: the whole UNIPEN file
 
  signals:
   void changed();

@@ -16,7 +16,8 @@ namespace vovirido {
 inline bool same_import_options(const ImportOptions& a, const ImportOptions& b) {
   return a.format == b.format && a.time_unit == b.time_unit && a.swap_xy == b.swap_xy && a.flip_y == b.flip_y &&
          a.sample_rate == b.sample_rate && a.columns == b.columns && a.delimiter == b.delimiter &&
-         a.pen_down == b.pen_down;
+         a.pen_down == b.pen_down && a.rotate == b.rotate && a.segment_name == b.segment_name &&
+         a.segment_number == b.segment_number;
 }
 
 // The research view's options, each named and typed as the engine setting it feeds; all off

@@ -142,6 +142,10 @@ SelectFilesDialog::SelectFilesDialog() {
   file_buttons->addStretch();
   files_row->addLayout(file_buttons, 0);
   main_layout->addLayout(files_row);
+  skipped_label = new QLabel;
+  skipped_label->setWordWrap(true);
+  skipped_label->hide();
+  main_layout->addWidget(skipped_label);
 
   auto* output_row = new QHBoxLayout;
   output_row->addWidget(new QLabel(QStringLiteral("Output movie file:")));

@@ -64,6 +64,7 @@ class SelectFilesDialog : public QDialog {
   QPushButton* btn_remove = nullptr;
   QPushButton* btn_up = nullptr;
   QPushButton* btn_down = nullptr;
+  QLabel* skipped_label = nullptr;  // the files a dropped folder held that are no trials; hidden without any
   QLineEdit* output_lineedit = nullptr;
   QPushButton* btn_output_file = nullptr;
   QComboBox* combo_bg = nullptr;

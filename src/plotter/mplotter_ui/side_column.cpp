@@ -9,11 +9,13 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -95,6 +97,9 @@ void SelectFilesDialog::build_side_column(QLayout* main_layout) {
       {QStringLiteral("reading/swap_xy"), import_box->check_swap_xy},
       {QStringLiteral("reading/flip_y"), import_box->check_flip_y},
       {QStringLiteral("reading/sample_rate"), import_box->spin_sample_rate},
+      {QStringLiteral("reading/rotate"), import_box->combo_rotate},
+      {QStringLiteral("reading/segment_name"), import_box->segment_name_lineedit},
+      {QStringLiteral("reading/unipen_segment"), import_box->spin_unipen_segment},
       {QStringLiteral("research/in_air"), research_view_box->check_in_air},
       {QStringLiteral("research/in_air_color"), research_view_box->in_air_color_lineedit},
       {QStringLiteral("research/pauses_ms"), research_view_box->spin_pauses},
@@ -111,6 +116,10 @@ void SelectFilesDialog::build_side_column(QLayout* main_layout) {
 
   auto* drop = new TrialListDrop(list_widget);
   connect(drop, &TrialListDrop::dropped, this, &SelectFilesDialog::add_trial_paths);
+  connect(drop, &TrialListDrop::skipped, this, [this](const QString& note) {
+    skipped_label->setText(note);
+    skipped_label->setVisible(!note.isEmpty());
+  });
   connect(btn_save_figure, &QPushButton::clicked, this, &SelectFilesDialog::on_clicked_save_figure);
   connect(btn_restore_defaults, &QPushButton::clicked, this, &SelectFilesDialog::on_clicked_restore_defaults);
 

@@ -15,9 +15,14 @@ namespace vovirido {
 const QStringList& trial_file_patterns();
 
 // The paths the dropped urls stand for: a local file as it is; a folder's trial files
-// (trial_file_patterns(), without its trials.csv) in name order, not descending into
-// subfolders. Anything that is not a local file or folder is left out.
-QStringList trial_paths_from_urls(const QList<QUrl>& urls);
+// (trial_file_patterns(), without its trials.csv; .xml and .dat files only when they hold
+// InkML or UNIPEN) in name order, not descending into subfolders. Anything that is not a
+// local file or folder is left out. `skipped`, when given, receives the paths of the folders'
+// other files.
+QStringList trial_paths_from_urls(const QList<QUrl>& urls, QStringList* skipped = nullptr);
+
+// What the trial list says of the files a folder drop left out; empty without any.
+QString skipped_files_note(const QStringList& skipped);
 
 // Makes `view` take drops of local files and folders and reports their trial paths.
 class TrialListDrop : public QObject {
@@ -28,6 +33,8 @@ class TrialListDrop : public QObject {
 
  signals:
   void dropped(const QStringList& paths);
+  // After each drop: skipped_files_note() of the files left out, empty when none was.
+  void skipped(const QString& note);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
