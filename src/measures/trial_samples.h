@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "readers/import_options.h"
 #include "readers/recorded_trial.h"
