@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <string>
 
-#include "cli/command_plotter.h"
+#include "cli/command_observer.h"
 #include "cli/movie_command.h"
 #include "cli/picture_options.h"
 #include "plotter/mplotter/provenance.h"
-#include "plotter/mplotter/scene.h"
+#include "plotter/mplotter/engine_runs.h"
 
 namespace vovirido::cli {
 namespace {
@@ -33,22 +33,15 @@ void make_figures(const FigureOptions& options, const std::vector<FigureFile>& f
        {"dpi", options.dpi},
        {"grid", options.grid.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(options.grid)}},
       options.trial_files);
-  std::vector<DatasetSource> data(options.trial_files.begin(), options.trial_files.end());
-  CommandPlotter plotter(std::move(data), options.output, std::move(settings), /*quiet=*/true);
-
-  const FigureGrid cells = sheet_cells(grid_of(options), options.trial_files.size());
-  FigureJob job{
-      .files = files,
-      .columns = cells.columns,
-      .rows = cells.rows,
-      .trial_scene = [&plotter](std::size_t trial) -> const Scene& {
-        return plotter.finished_trial_scene(static_cast<int>(trial));
-      },
-      .dpi = options.dpi,
-      .creator = version_text("vovirido-figure"),
-      .provenance = provenance_text(provenance),
-  };
-  write_figures(job);
+  FigureRequest request{{std::vector<DatasetSource>(options.trial_files.begin(), options.trial_files.end()),
+                         std::move(settings)}};
+  request.files = files;
+  request.grid = grid_of(options);
+  request.dpi = options.dpi;
+  request.creator = version_text("vovirido-figure");
+  request.provenance = provenance_text(provenance);
+  CommandObserver observer(out, err, ProgressStyle::kNone);
+  run_figures(std::move(request), observer);
   if (!options.quiet) {
     for (const FigureFile& file : files)
       out << "Figure created: " << std::filesystem::path(file.path).filename().string() << '\n';

@@ -1,0 +1,82 @@
+#include "plotter/mplotter/engine_runs.h"
+
+#include <cmath>
+#include <utility>
+
+#include "plotter/mplotter/movie_plan.h"
+#include "plotter/mplotter/movie_plotter.h"
+#include "stop_request.h"
+
+namespace vovirido {
+namespace {
+
+// The engine with its two progress hooks handed to an observer.
+class ObservedPlotter : public MoviePlotter {
+ public:
+  ObservedPlotter(TrialsRequest&& request, std::string output, RunObserver& observer)
+      : MoviePlotter(std::move(request.trials), std::move(output), std::move(request.settings),
+                     [&observer] { return observer.stop_requested(); }),
+        observer_(observer) {
+    for (const std::string& warning : load_warnings()) observer_.warned(warning);
+  }
+
+  void init_progress_bar() override { observer_.started(plt_total_n_frames() + 1); }
+
+  void update_progress_bar(double progress) override {
+    // The closing report (exactly 100, after the file is written) is not a frame: a stop
+    // that comes after the last frame no longer throws the finished movie away.
+    if (progress != 100.0 && observer_.stop_requested()) throw PlotStopRequested();
+    const long long last = plt_total_n_frames();
+    const long long frame =
+        progress == 100.0 || !std::isfinite(progress) ? last + 1 : std::llround(progress * last / 100) + 1;
+    observer_.progressed({.percent = progress, .frame = frame, .frames = last + 1});
+  }
+
+ private:
+  RunObserver& observer_;
+};
+
+}  // namespace
+
+void run_movie(MovieRequest request, RunObserver& observer) {
+  ObservedPlotter engine(std::move(request), request.output, observer);
+  if (!request.provenance.empty()) engine.set_provenance(std::move(request.provenance));
+  engine.plot();
+  if (const std::optional<std::string> warning = engine.encoder_warning()) observer.warned(*warning);
+}
+
+void run_movie(MoviePlotter& engine, RunObserver& observer) {
+  for (const std::string& warning : engine.load_warnings()) observer.warned(warning);
+  engine.plot();
+  if (const std::optional<std::string> warning = engine.encoder_warning()) observer.warned(*warning);
+}
+
+nlohmann::ordered_json run_plan(PlanRequest request, RunObserver& observer) {
+  const std::optional<std::vector<std::string>> titles = request.settings.titles;
+  ObservedPlotter engine(std::move(request), request.output, observer);
+  request.warnings.insert(request.warnings.end(), engine.load_warnings().begin(), engine.load_warnings().end());
+  return make_movie_plan(engine, request.sources, titles, request.warnings);
+}
+
+void run_figures(FigureRequest request, RunObserver& observer) {
+  const FigureGrid cells = sheet_cells(request.grid, request.trials.size());
+  ObservedPlotter engine(std::move(request), std::string(), observer);
+  write_figures(FigureJob{
+      .files = std::move(request.files),
+      .columns = cells.columns,
+      .rows = cells.rows,
+      .trial_scene = [&engine](std::size_t trial) -> const Scene& {
+        return engine.finished_trial_scene(static_cast<int>(trial));
+      },
+      .dpi = request.dpi,
+      .creator = std::move(request.creator),
+      .provenance = std::move(request.provenance),
+  });
+}
+
+RgbImage run_finished_picture(TrialsRequest request, std::size_t trial, RunObserver& observer) {
+  ObservedPlotter engine(std::move(request), std::string(), observer);
+  return engine.finished_picture(trial);
+}
+
+}  // namespace vovirido
