@@ -63,23 +63,24 @@ nlohmann::ordered_json parse_record(Add add, std::vector<std::string> arguments)
 }
 
 TEST(SettingOptionsTest, EveryOptionSetsItsOwnSettingAndNoOther) {
-  const nlohmann::ordered_json defaults = settings_record({});
   for (const SettingRow& row : settings_table()) {
     if (row.option.empty()) continue;
-    std::vector<std::string> arguments{std::string(row.option)};
+    // The research view is recorded once asked for: another of its parts asks in both runs.
+    std::vector<std::string> arguments;
+    if (row.group == SettingGroup::kResearchView) arguments.push_back(row.name == "clock" ? "--legend" : "--clock");
+    const auto record = [&](const std::vector<std::string>& args) {
+      return (row.commands & kMovieCommand) ? parse_record<cli::CommandOptions>(cli::add_command_options, args)
+                                            : parse_record<cli::FigureOptions>(cli::add_figure_options, args);
+    };
+    const nlohmann::ordered_json before = record(arguments);
+    arguments.emplace_back(row.option);
     const std::vector<std::string> values = std::visit(OtherValue{row}, row.value);
     arguments.insert(arguments.end(), values.begin(), values.end());
+    const nlohmann::ordered_json after = record(arguments);
 
-    nlohmann::ordered_json record;
-    if (row.commands & kMovieCommand) {
-      record = parse_record<cli::CommandOptions>(cli::add_command_options, arguments);
-    } else {
-      record = parse_record<cli::FigureOptions>(cli::add_figure_options, arguments);
-    }
-    EXPECT_NE(recorded(record, row), recorded(defaults, row)) << row.option;
+    EXPECT_NE(recorded(after, row), recorded(before, row)) << row.option;
     for (const SettingRow& other : settings_table()) {
-      if (&other != &row && other.group != SettingGroup::kResearchView)
-        EXPECT_EQ(recorded(record, other), recorded(defaults, other)) << row.option << " changed " << other.name;
+      if (&other != &row) EXPECT_EQ(recorded(after, other), recorded(before, other)) << row.option << " changed " << other.name;
     }
   }
 }
