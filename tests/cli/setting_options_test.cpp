@@ -80,7 +80,9 @@ TEST(SettingOptionsTest, EveryOptionSetsItsOwnSettingAndNoOther) {
 
     EXPECT_NE(recorded(after, row), recorded(before, row)) << row.option;
     for (const SettingRow& other : settings_table()) {
-      if (&other != &row) EXPECT_EQ(recorded(after, other), recorded(before, other)) << row.option << " changed " << other.name;
+      if (&other != &row) {
+        EXPECT_EQ(recorded(after, other), recorded(before, other)) << row.option << " changed " << other.name;
+      }
     }
   }
 }
@@ -89,8 +91,12 @@ TEST(SettingOptionsTest, NamesAreUniqueInEachFrontEnd) {
   std::set<std::string_view> names, options, keywords;
   for (const SettingRow& row : settings_table()) {
     EXPECT_TRUE(names.insert(row.name).second) << row.name;
-    if (!row.option.empty()) EXPECT_TRUE(options.insert(row.option).second) << row.option;
-    if (!row.python_keyword().empty()) EXPECT_TRUE(keywords.insert(row.python_keyword()).second) << row.name;
+    if (!row.option.empty()) {
+      EXPECT_TRUE(options.insert(row.option).second) << row.option;
+    }
+    if (!row.python_keyword().empty()) {
+      EXPECT_TRUE(keywords.insert(row.python_keyword()).second) << row.name;
+    }
   }
 }
 

@@ -1,10 +1,12 @@
 #include "plotter/mplotter/engine_runs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "plotter/mplotter/movie_plan.h"
 #include "plotter/mplotter/movie_plotter.h"
+#include "plotter/mplotter/video_writer.h"
 #include "stop_request.h"
 
 namespace vovirido {
@@ -20,19 +22,23 @@ class ObservedPlotter : public MoviePlotter {
     for (const std::string& warning : load_warnings()) observer_.warned(warning);
   }
 
-  void init_progress_bar() override { observer_.started(plt_total_n_frames() + 1); }
+  void init_progress_bar() override { observer_.started(frames()); }
 
   void update_progress_bar(double progress) override {
     // The closing report (exactly 100, after the file is written) is not a frame: a stop
     // that comes after the last frame no longer throws the finished movie away.
     if (progress != 100.0 && observer_.stop_requested()) throw PlotStopRequested();
-    const long long last = plt_total_n_frames();
-    const long long frame =
-        progress == 100.0 || !std::isfinite(progress) ? last + 1 : std::llround(progress * last / 100) + 1;
-    observer_.progressed({.percent = progress, .frame = frame, .frames = last + 1});
+    // A frame reports its number / the timeline's last number x 100.
+    const long long frame = progress == 100.0 || !std::isfinite(progress)
+                                ? frames()
+                                : std::llround(progress * static_cast<double>(plt_total_n_frames()) / 100) + 1;
+    observer_.progressed({.percent = progress, .frame = std::min(frame, frames()), .frames = frames()});
   }
 
  private:
+  // The frames the video writer asks for (the dry run's count).
+  long long frames() const { return movie_frame_count(plt_total_duration(), settings().fps, plt_total_n_frames() + 1); }
+
   RunObserver& observer_;
 };
 
