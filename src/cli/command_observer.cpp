@@ -21,6 +21,7 @@ void CommandObserver::started(long long frames) {
     bar_shown_ = true;
   } else if (style_ == ProgressStyle::kJson) {
     json_percent_ = -1;
+    json_all_done_ = false;
     progressed({.percent = 0, .frame = 0, .frames = frames});
   }
 }
@@ -29,9 +30,12 @@ void CommandObserver::progressed(const RunProgress& progress) {
   if (style_ == ProgressStyle::kBar) {
     bar_.progressed(progress);
   } else if (style_ == ProgressStyle::kJson) {
+    // The line with every frame done comes even when its percentage was shown already.
     const int percent = progress_percentage(progress.percent);
-    if (percent == json_percent_) return;
+    const bool all_done = progress.frame == progress.frames;
+    if (percent == json_percent_ && !(all_done && !json_all_done_)) return;
     json_percent_ = percent;
+    json_all_done_ = json_all_done_ || all_done;
     out_ << progress_json_line(progress) << '\n' << std::flush;
   }
 }

@@ -11,8 +11,8 @@ namespace vovirido::cli {
 
 enum class ProgressStyle { kNone, kBar, kJson };
 
-// One line per change of the whole percentage: {"frame":F,"frames":N,"percent":P}, where F
-// counts the frames done (0 at the start, N at the end).
+// One line per change of the whole percentage, and one when every frame is done:
+// {"frame":F,"frames":N,"percent":P}, where F counts the frames done (0 at the start, N at the end).
 std::string progress_json_line(const RunProgress& progress);
 
 class CommandObserver : public RunObserver {
@@ -30,6 +30,7 @@ class CommandObserver : public RunObserver {
   TextBarObserver bar_;
   bool bar_shown_ = false;  // a warning then starts on a line of its own
   int json_percent_ = -1;   // the whole percentage of the last JSON line
+  bool json_all_done_ = false;  // the line with every frame done was written
 };
 
 }  // namespace vovirido::cli

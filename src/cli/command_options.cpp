@@ -196,7 +196,7 @@ void add_command_options(CLI::App& app, CommandOptions& options) {
   app.add_flag("-q,--quiet", options.quiet, "No progress bar and no closing line on standard output");
   app.add_option("--progress", options.progress,
                  "How progress shows on standard output: the text bar, or for programs one JSON line "
-                 "{\"frame\": F, \"frames\": N, \"percent\": P} per change of the whole percentage, "
+                 "{\"frame\": F, \"frames\": N, \"percent\": P} per change of the whole percentage and one at the end, "
                  "and no closing line")
       ->type_name("bar|json")
       ->check(CLI::IsMember({"bar", "json"}));
