@@ -6,6 +6,7 @@
 #include "csv_reader.h"
 #include "measure_calls.h"
 #include "movie_calls.h"
+#include "settings_keywords.h"
 #include "plotter/mplotter/ffmpeg_log.h"
 #include "plotter/mplotter/figure_writer.h"
 #include "plotter/mplotter/movie_plotter.h"
@@ -67,6 +68,9 @@ PYBIND11_MODULE(_vovirido, module) {
 
   const Version v = version();
   module.attr("__version__") = std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
+
+  module.def("_settings_stub_entries", &settings_stub_entries,
+              "Each setting keyword's (name, annotation, default, read by load_trial) for checking the stub.");
 
   module.def("load_trial", &load_trial, py::arg("path"), R"doc(
 Reads one trial from a point file (CSV with the columns x, y, pressure and time; rows with

@@ -7,11 +7,9 @@
 
 #include <pybind11/numpy.h>
 
-#include "hooked_plotter.h"
-#include "plotter/mplotter/figure_writer.h"
-#include "plotter/mplotter/movie_plan.h"
+#include "plotter/mplotter/engine_runs.h"
+#include "plotter/mplotter/movie_plotter.h"  // the engine's error types
 #include "plotter/mplotter/provenance.h"
-#include "plotter/mplotter/scene.h"
 #include "version.h"
 #include "plotter/mplotter/png_image.h"
 #include "readers/points_reader.h"
@@ -93,15 +91,15 @@ void warn_all(const std::vector<std::string>& warnings) {
 }
 
 // Everything a run needs, gathered while the GIL is held.
-struct MovieRequest {
+struct GatheredRun {
   MovieInputs inputs;
   MovieSettings settings;
   std::vector<std::string> warnings;
 };
 
-MovieRequest gather_request(py::handle trials, py::handle titles, const py::kwargs& keywords,
+GatheredRun gather_request(py::handle trials, py::handle titles, const py::kwargs& keywords,
                             const std::string& function) {
-  MovieRequest request;
+  GatheredRun request;
   request.settings = settings_from_keywords(keywords, function);
   request.inputs = gather_trials(trials);
   bool with_titles = true;
@@ -116,17 +114,13 @@ void throw_if_interrupted() {
   if (PyErr_CheckSignals() != 0) throw py::error_already_set();
 }
 
-// Asked by the engine before each point file is loaded, without the GIL.
-bool interrupted_while_loading() {
-  py::gil_scoped_acquire gil;
-  throw_if_interrupted();
-  return false;
-}
-
-// The per-frame hook of a run from Python: the one place where the GIL is taken during a run.
-class FrameReport {
+// A run from Python. Its hooks are called without the GIL and take it only for what needs
+// it: Ctrl-C becomes KeyboardInterrupt, thrown through the engine; progress goes to a callback
+// or to the bar on sys.stdout; warnings wait for the GIL's return to become UserWarnings.
+class PythonObserver : public RunObserver {
  public:
-  explicit FrameReport(py::handle progress) {
+  // `progress`: True for the bar, False for none, or a callable taking the whole percentage.
+  explicit PythonObserver(py::handle progress = py::bool_(false)) {
     if (PyCallable_Check(progress.ptr())) {
       callback_ = py::reinterpret_borrow<py::object>(progress);
     } else {
@@ -135,12 +129,35 @@ class FrameReport {
     }
   }
 
-  void operator()(double progress) {
+  void started(long long) override {
     py::gil_scoped_acquire gil;
-    // The run's closing report (exactly 100, after the file is written) is not a frame: a
-    // Ctrl-C that arrives then no longer throws the finished movie away.
-    if (progress != 100.0) throw_if_interrupted();
-    const int percent = progress_percentage(progress);
+    throw_if_interrupted();
+    last_percent_ = -1;
+    report(0);
+  }
+
+  void progressed(const RunProgress& progress) override {
+    if (!callback_ && !bar_) return;
+    py::gil_scoped_acquire gil;
+    report(progress_percentage(progress.percent));
+  }
+
+  void warned(const std::string& warning) override { warnings_.push_back(warning); }
+
+  bool stop_requested() override {
+    py::gil_scoped_acquire gil;
+    throw_if_interrupted();
+    return false;
+  }
+
+  // With the GIL, after the run: the bar's line ends and the warnings are raised.
+  void finish() {
+    if (bar_) stdout_.attr("write")("\n");
+    warn_all(warnings_);
+  }
+
+ private:
+  void report(int percent) {
     if (percent == last_percent_) return;
     last_percent_ = percent;
     if (callback_) {
@@ -151,15 +168,11 @@ class FrameReport {
     }
   }
 
-  void finish() {
-    if (bar_) stdout_.attr("write")("\n");
-  }
-
- private:
   py::object callback_;
   py::object stdout_;
   bool bar_ = false;
   int last_percent_ = -1;
+  std::vector<std::string> warnings_;
 };
 
 py::array image_array(RgbImage image) {
@@ -169,9 +182,14 @@ py::array image_array(RgbImage image) {
 }
 
 RgbImage finished_picture(std::vector<DatasetSource> data, MovieSettings settings) {
-  py::gil_scoped_release release;
-  HookedPlotter plotter(std::move(data), std::string(), std::move(settings));
-  return plotter.finished_picture(0);
+  PythonObserver observer;
+  RgbImage picture;
+  {
+    py::gil_scoped_release release;
+    picture = run_finished_picture({std::move(data), std::move(settings)}, 0, observer);
+  }
+  observer.finish();
+  return picture;
 }
 
 std::string py_version_text() {
@@ -204,31 +222,37 @@ Trial load_trial(py::handle path, const py::kwargs& import_options) {
 
 py::str make_movie(py::handle trials, py::handle output, py::handle titles, py::handle progress,
                    const py::kwargs& settings) {
-  MovieRequest request = gather_request(trials, titles, settings, "make_movie");
+  GatheredRun request = gather_request(trials, titles, settings, "make_movie");
   const std::string output_path = path_text(output);
   warn_all(request.warnings);
-  FrameReport report(progress);
+  PythonObserver observer(progress);
   {
     py::gil_scoped_release release;
-    HookedPlotter plotter(std::move(request.inputs.data), output_path, std::move(request.settings),
-                          [&report](double percent) { report(percent); }, interrupted_while_loading);
-    plotter.plot();
+    run_movie({{std::move(request.inputs.data), std::move(request.settings)}, output_path, {}}, observer);
   }
-  report.finish();
+  observer.finish();
   return py::str(output_path);
 }
 
 std::string plan_json(py::handle trials, py::handle output, py::handle titles, const py::kwargs& settings) {
-  MovieRequest request = gather_request(trials, titles, settings, "plan");
-  const std::string output_path = output.is_none() ? std::string() : path_text(output);
-  py::gil_scoped_release release;
-  HookedPlotter plotter(std::move(request.inputs.data), output_path, request.settings);
-  return make_movie_plan(plotter, request.inputs.sources, request.settings.titles, request.warnings).dump();
+  GatheredRun request = gather_request(trials, titles, settings, "plan");
+  PlanRequest plan{{std::move(request.inputs.data), std::move(request.settings)}};
+  plan.sources = std::move(request.inputs.sources);
+  plan.output = output.is_none() ? std::string() : path_text(output);
+  plan.warnings = std::move(request.warnings);
+  PythonObserver observer;
+  std::string record;
+  {
+    py::gil_scoped_release release;
+    record = run_plan(std::move(plan), observer).dump();
+  }
+  observer.finish();
+  return record;
 }
 
 py::list make_figure(py::handle trials, py::handle output, py::handle titles, py::handle grid, double dpi,
                      const py::kwargs& settings) {
-  MovieRequest request = gather_request(trials, titles, settings, "make_figure");
+  GatheredRun request = gather_request(trials, titles, settings, "make_figure");
   const std::string output_path = path_text(output);
   const FigureGrid asked = grid.is_none() ? FigureGrid{} : parse_figure_grid(py::str(grid).cast<std::string>());
   std::vector<std::string> stems, files;
@@ -239,24 +263,19 @@ py::list make_figure(py::handle trials, py::handle output, py::handle titles, py
   }
   const std::vector<FigureFile> figure_files = plan_figure_files(output_path, stems, asked);
   warn_all(request.warnings);
-  const FigureGrid cells = sheet_cells(asked, stems.size());
-  const std::string provenance =
-      provenance_text(provenance_record("vovirido (Python)", settings_record(request.settings), files));
+  FigureRequest request_of_figures{{std::move(request.inputs.data), std::move(request.settings)}};
+  request_of_figures.files = figure_files;
+  request_of_figures.grid = asked;
+  request_of_figures.dpi = dpi;
+  request_of_figures.creator = "vovirido (Python) " + py_version_text();
+  request_of_figures.provenance =
+      provenance_text(provenance_record("vovirido (Python)", settings_record(request_of_figures.settings), files));
+  PythonObserver observer;
   {
     py::gil_scoped_release release;
-    HookedPlotter plotter(std::move(request.inputs.data), output_path, std::move(request.settings));
-    write_figures({
-        .files = figure_files,
-        .columns = cells.columns,
-        .rows = cells.rows,
-        .trial_scene = [&plotter](std::size_t trial) -> const Scene& {
-          return plotter.finished_trial_scene(static_cast<int>(trial));
-        },
-        .dpi = dpi,
-        .creator = "vovirido (Python) " + py_version_text(),
-        .provenance = provenance,
-    });
+    run_figures(std::move(request_of_figures), observer);
   }
+  observer.finish();
   py::list written;
   for (const FigureFile& file : figure_files) written.append(file.path);
   return written;

@@ -1,7 +1,15 @@
 #include "settings_keywords.h"
 
+#include <algorithm>
+#include <cmath>
+#include <span>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <variant>
+
+#include "number_text.h"
+#include "plotter/mplotter/settings_table.h"
 
 namespace py = pybind11;
 
@@ -32,12 +40,13 @@ bool truth(py::handle value, const std::string& name) {
   throw py::type_error("Setting '" + name + "' takes True or False, not '" + type_name(value) + "'");
 }
 
-std::pair<double, double> number_pair(py::handle value, const std::string& name) {
+std::pair<double, double> number_pair(py::handle value, const SettingRow& row) {
+  const std::string name(row.python_keyword());
   if (!py::isinstance<py::str>(value) && py::isinstance<py::sequence>(value)) {
     const py::sequence items = py::reinterpret_borrow<py::sequence>(value);
     if (items.size() == 2) return {number(items[0], name), number(items[1], name)};
   }
-  throw py::type_error("Setting '" + name + "' takes a (width, height) pair of numbers");
+  throw py::type_error("Setting '" + name + "' takes a " + std::string(row.pair_words) + " pair of numbers");
 }
 
 std::string text(py::handle value, const std::string& name) {
@@ -46,152 +55,184 @@ std::string text(py::handle value, const std::string& name) {
   return value.cast<std::string>();
 }
 
-// Sets one of the reader's options; false when `name` is none of them.
-bool set_import_option(ImportOptions& options, const std::string& name, py::handle value) {
-  if (name == "format") {
-    const std::string format = text(value, name);
-    if (!is_format_name(format)) throw py::value_error("Unknown format '" + format + "'");
-    options.format = format;
-  } else if (name == "time_unit") {
-    options.time_unit = parse_time_unit(text(value, name));
-    if (!options.time_unit) throw py::value_error("time_unit must be 's', 'ms' or 'us'");
-  } else if (name == "swap_xy") {
-    options.swap_xy = truth(value, name);
-  } else if (name == "flip_y") {
-    options.flip_y = truth(value, name);
-  } else if (name == "sample_rate") {
-    options.sample_rate = number(value, name);
-    if (!(*options.sample_rate > 0)) throw py::value_error("sample_rate must be greater than 0");
-  } else if (name == "columns") {
+// The Python names of a choice's values: "'a', 'b' or 'c'".
+std::string choices_words(std::span<const char* const> choices) {
+  std::string words;
+  for (std::size_t k = 0; k < choices.size(); ++k)
+    words += std::string(k == 0 ? "" : k + 1 == choices.size() ? " or " : ", ") + "'" + choices[k] + "'";
+  return words;
+}
+
+// Sets one setting from its keyword's value, as the setting's type asks.
+struct SetFromKeyword {
+  const SettingRow& row;
+  MovieSettings& settings;
+  py::handle value;
+
+  std::string name() const { return std::string(row.python_keyword()); }
+  // Reading options are checked here, as the command checks its options; the engine checks the rest.
+  double checked(double number) const {
+    if (row.group == SettingGroup::kReading && row.limit && !row.limit->admits(number))
+      throw py::value_error(name() + " " + std::string(row.limit->requirement));
+    return number;
+  }
+  template <class Enum>
+  Enum chosen() const {
+    const std::string choice = text(value, name());
+    const auto found = std::find(row.choices.begin(), row.choices.end(), choice);
+    if (found == row.choices.end()) throw py::value_error(name() + " must be " + choices_words(row.choices));
+    return static_cast<Enum>(found - row.choices.begin());
+  }
+  // A text or a sequence of texts.
+  std::vector<std::string> texts() const {
+    if (py::isinstance<py::str>(value)) return {value.cast<std::string>()};
+    std::vector<std::string> all;
+    for (py::handle item : py::iter(value)) all.push_back(text(item, name()));
+    return all;
+  }
+
+  void operator()(SettingField<double> f) const { f.of(settings) = checked(number(value, name())); }
+  void operator()(SettingField<bool> f) const { f.of(settings) = truth(value, name()); }
+  void operator()(SettingField<std::string> f) const { f.of(settings) = text(value, name()); }
+  void operator()(SettingField<std::optional<double>> f) const {
+    f.of(settings) = value.is_none() ? std::nullopt : std::optional<double>(checked(number(value, name())));
+  }
+  void operator()(SettingField<std::pair<double, double>> f) const {
+    f.of(settings) = number_pair(value, row);
+  }
+  void operator()(SettingField<std::optional<std::pair<double, double>>> f) const {
+    f.of(settings) = value.is_none() ? std::nullopt : std::optional(number_pair(value, row));
+  }
+  template <class Enum>
+    requires std::is_enum_v<Enum>
+  void operator()(SettingField<Enum> f) const {
+    f.of(settings) = chosen<Enum>();
+  }
+  void operator()(SettingField<std::optional<TimeUnit>> f) const { f.of(settings) = chosen<TimeUnit>(); }
+  void operator()(SettingField<std::optional<std::string>> f) const {
+    const std::string choice = text(value, name());
+    if (!row.choices.empty() && std::find(row.choices.begin(), row.choices.end(), choice) == row.choices.end())
+      throw py::value_error("Unknown " + name() + " '" + choice + "'");
+    f.of(settings) = choice;
+  }
+  // "x=X,y=Y,..." or a dict {"x": "X", ...}; std::invalid_argument becomes ValueError.
+  void operator()(SettingField<std::optional<ColumnMapping>> f) const {
     std::string mapping;
     if (py::isinstance<py::dict>(value)) {
       for (const auto& [column, header] : value.cast<py::dict>())
-        mapping += (mapping.empty() ? "" : ",") + py::str(column).cast<std::string>() + "=" + text(header, name);
+        mapping += (mapping.empty() ? "" : ",") + py::str(column).cast<std::string>() + "=" + text(header, name());
     } else {
-      mapping = text(value, name);
+      mapping = text(value, name());
     }
-    options.columns = parse_column_mapping(mapping);  // std::invalid_argument becomes ValueError
-  } else if (name == "delimiter") {
-    options.delimiter = parse_delimiter(text(value, name));
-  } else if (name == "pen_down") {
-    options.pen_down.clear();
-    if (py::isinstance<py::str>(value)) {
-      options.pen_down.push_back(value.cast<std::string>());
-    } else {
-      for (py::handle item : py::iter(value)) options.pen_down.push_back(text(item, name));
-    }
-  } else if (name == "rotate") {
-    const double degrees = number(value, name);
-    if (degrees != 0 && degrees != 90 && degrees != 180 && degrees != 270) {
-      throw py::value_error("rotate must be 0, 90, 180 or 270");
-    }
-    options.rotate = static_cast<int>(degrees);
-  } else if (name == "segment_name") {
-    options.segment_name = text(value, name);
-  } else if (name == "unipen_segment") {
-    const double number_of_segment = number(value, name);
-    if (!(number_of_segment >= 1) || number_of_segment != static_cast<double>(static_cast<long long>(number_of_segment))) {
-      throw py::value_error("unipen_segment must be a whole number from 1");
-    }
-    options.segment_number = static_cast<std::size_t>(number_of_segment);
-  } else {
-    return false;
+    f.of(settings) = parse_column_mapping(mapping);
   }
-  return true;
+  void operator()(SettingField<char> f) const { f.of(settings) = parse_delimiter(text(value, name())); }
+  void operator()(SettingField<std::vector<std::string>> f) const { f.of(settings) = texts(); }
+  // A whole number; with choices, one of them.
+  void operator()(SettingField<int> f) const {
+    const double whole = number(value, name());
+    const std::string written = shortest_text(whole);
+    if (!row.choices.empty() && std::find(row.choices.begin(), row.choices.end(), written) == row.choices.end()) {
+      std::string words;
+      for (std::size_t k = 0; k < row.choices.size(); ++k)
+        words += std::string(k == 0 ? "" : k + 1 == row.choices.size() ? " or " : ", ") + row.choices[k];
+      throw py::value_error(name() + " must be " + words);
+    }
+    f.of(settings) = static_cast<int>(whole);
+  }
+  void operator()(SettingField<std::optional<std::size_t>> f) const {
+    if (value.is_none()) {
+      f.of(settings).reset();
+      return;
+    }
+    const double counted = number(value, name());
+    if (!(counted >= 1) || counted != std::floor(counted) || counted > 1e15)
+      throw py::value_error(name() + " must be a whole number from 1");
+    f.of(settings) = static_cast<std::size_t>(counted);
+  }
+  // Titles are a keyword of the functions themselves.
+  void operator()(SettingField<std::optional<std::vector<std::string>>>) const {}
+};
+
+// Sets the setting whose keyword is `name` among the rows `admitted` accepts.
+template <class Admitted>
+void set_keywords(MovieSettings& settings, const py::kwargs& keywords, const std::string& function,
+                  Admitted admitted) {
+  for (const auto& [key, value] : keywords) {
+    const std::string name = py::str(key);
+    const SettingRow* found = nullptr;
+    for (const SettingRow& row : settings_table()) {
+      if (!row.python_keyword().empty() && row.python_keyword() == name && admitted(row)) found = &row;
+    }
+    if (!found) unexpected_keyword(function, name);
+    std::visit(SetFromKeyword{*found, settings, value}, found->value);
+  }
 }
 
-// Sets one setting of the research view; false when `name` is none of them.
-bool set_research_option(MovieSettings& settings, const std::string& name, py::handle value) {
-  const std::pair<std::string_view, bool MovieSettings::*> flags[] = {
-      {"in_air", &MovieSettings::in_air}, {"pen_tip", &MovieSettings::pen_tip}, {"lines", &MovieSettings::lines},
-      {"legend", &MovieSettings::legend}, {"clock", &MovieSettings::clock}};
-  for (const auto& [setting, member] : flags) {
-    if (name == setting) {
-      settings.*member = truth(value, name);
-      return true;
-    }
+// A setting's annotation and default as the package's type stub writes them.
+struct StubEntry {
+  const SettingRow& row;
+
+  std::string literal() const { return "Literal[\"" + choices_text(row.choices, "\", \"") + "\"]"; }
+
+  py::tuple operator()(SettingField<double> f) const { return entry("float", py::float_(f.of({}))); }
+  py::tuple operator()(SettingField<bool> f) const { return entry("bool", py::bool_(f.of({}))); }
+  py::tuple operator()(SettingField<std::string> f) const { return entry("str", py::str(f.of({}))); }
+  py::tuple operator()(SettingField<std::optional<double>>) const { return entry("float | None", py::none()); }
+  py::tuple operator()(SettingField<std::pair<double, double>> f) const {
+    return entry("tuple[float, float]", py::make_tuple(f.of({}).first, f.of({}).second));
   }
-  if (name == "in_air_color") {
-    settings.in_air_color = text(value, name);
-  } else if (name == "pauses") {
-    settings.pauses_ms = value.is_none() ? std::nullopt : std::optional<double>(number(value, name));
-  } else if (name == "color_by") {
-    const std::optional<ColorBy> by = color_by_named(text(value, name));
-    if (!by) throw py::value_error("color_by must be 'pressure', 'speed' or 'time'");
-    settings.color_by = *by;
-  } else if (name == "colormap") {
-    const std::optional<Colormap> map = colormap_named(text(value, name));
-    if (!map) throw py::value_error("colormap must be 'grey', 'viridis', 'cividis' or 'magma'");
-    settings.colormap = *map;
-  } else if (name == "color_range") {
-    if (value.is_none()) {
-      settings.color_range.reset();
-    } else if (!py::isinstance<py::str>(value) && py::isinstance<py::sequence>(value) &&
-               py::len(value) == 2) {
-      const py::sequence items = py::reinterpret_borrow<py::sequence>(value);
-      settings.color_range = {{number(items[0], name), number(items[1], name)}};
-    } else {
-      throw py::type_error("Setting 'color_range' takes a (min, max) pair of numbers");
-    }
-  } else {
-    return false;
+  py::tuple operator()(SettingField<std::optional<std::pair<double, double>>>) const {
+    return entry("tuple[float, float] | None", py::none());
   }
-  return true;
-}
+  template <class Enum>
+    requires std::is_enum_v<Enum>
+  py::tuple operator()(SettingField<Enum> f) const {
+    return entry(literal(), py::str(row.choices[static_cast<std::size_t>(f.of({}))]));
+  }
+  py::tuple operator()(SettingField<std::optional<TimeUnit>>) const { return entry(literal() + " | None", py::none()); }
+  py::tuple operator()(SettingField<std::optional<std::string>>) const {
+    return entry(row.choices.empty() ? "str | None" : literal() + " | None", py::none());
+  }
+  py::tuple operator()(SettingField<std::optional<ColumnMapping>>) const {
+    return entry("str | dict[str, str] | None", py::none());
+  }
+  py::tuple operator()(SettingField<int> f) const { return entry("int", py::int_(f.of({}))); }
+  py::tuple operator()(SettingField<std::optional<std::size_t>>) const { return entry("int | None", py::none()); }
+  py::tuple operator()(SettingField<char> f) const { return entry("str", py::str(std::string(1, f.of({})))); }
+  // One value is written as a text.
+  py::tuple operator()(SettingField<std::vector<std::string>> f) const {
+    const std::vector<std::string> values = f.of({});
+    return entry("str | Sequence[str]", values.size() == 1 ? py::object(py::str(values[0])) : py::cast(values));
+  }
+  py::tuple operator()(SettingField<std::optional<std::vector<std::string>>>) const { return entry("", py::none()); }
+
+  py::tuple entry(const std::string& annotation, py::object default_value) const {
+    return py::make_tuple(std::string(row.python_keyword()), annotation, default_value,
+                          row.group == SettingGroup::kReading);
+  }
+};
 
 }  // namespace
 
+py::list settings_stub_entries() {
+  py::list entries;
+  for (const SettingRow& row : settings_table()) {
+    if (!row.python_keyword().empty()) entries.append(std::visit(StubEntry{row}, row.value));
+  }
+  return entries;
+}
+
 MovieSettings settings_from_keywords(const py::kwargs& keywords, const std::string& function) {
   MovieSettings settings;
-  const std::pair<std::string_view, double MovieSettings::*> numbers[] = {
-      {"title_fontsize", &MovieSettings::title_fontsize},
-      {"speedup_factor", &MovieSettings::speedup_factor},
-      {"end_of_dataset_delay", &MovieSettings::end_of_dataset_delay},
-      {"inter_dataset_delay", &MovieSettings::inter_dataset_delay},
-      {"fps", &MovieSettings::fps},
-      {"scale", &MovieSettings::scale},
-      {"inner_margin", &MovieSettings::inner_margin},
-      {"h_margin", &MovieSettings::h_margin},
-      {"v_margin", &MovieSettings::v_margin},
-      {"point_size", &MovieSettings::point_size},
-      {"black_pressure", &MovieSettings::black_pressure},
-  };
-  for (const auto& [key, value] : keywords) {
-    const std::string name = py::str(key);
-    if (name == "invert") {
-      settings.invert = truth(value, name);
-      continue;
-    }
-    if (name == "same_scale") {
-      settings.same_scale = truth(value, name);
-      continue;
-    }
-    if (set_import_option(settings.recordings, name, value)) continue;
-    if (set_research_option(settings, name, value)) continue;
-    if (name == "plot_area_max_size") {
-      settings.plot_area_max_size = number_pair(value, name);
-      continue;
-    }
-    bool known = false;
-    for (const auto& [setting, member] : numbers) {
-      if (name == setting) {
-        settings.*member = number(value, name);
-        known = true;
-        break;
-      }
-    }
-    if (!known) unexpected_keyword(function, name);
-  }
+  set_keywords(settings, keywords, function, [](const SettingRow&) { return true; });
   return settings;
 }
 
 ImportOptions import_options_from_keywords(const py::kwargs& keywords, const std::string& function) {
-  ImportOptions options;
-  for (const auto& [key, value] : keywords) {
-    const std::string name = py::str(key);
-    if (!set_import_option(options, name, value)) unexpected_keyword(function, name);
-  }
-  return options;
+  MovieSettings settings;
+  set_keywords(settings, keywords, function, [](const SettingRow& row) { return row.group == SettingGroup::kReading; });
+  return settings.recordings;
 }
 
 }  // namespace vovirido::python

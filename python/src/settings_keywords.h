@@ -20,4 +20,8 @@ MovieSettings settings_from_keywords(const pybind11::kwargs& keywords, const std
 // segment_name or unipen_segment (from 1). A bad value is a ValueError.
 ImportOptions import_options_from_keywords(const pybind11::kwargs& keywords, const std::string& function);
 
+// Per keyword, as the package's type stub (__init__.pyi) must declare it: (keyword,
+// annotation, default, whether load_trial takes it too), in the settings table's order.
+pybind11::list settings_stub_entries();
+
 }  // namespace vovirido::python

@@ -25,6 +25,9 @@ class Trial:
         pressure: npt.ArrayLike,
         time: npt.ArrayLike,
         pen_down: npt.ArrayLike | None = None,
+        rotate: int = 0,
+        segment_name: str | None = None,
+        unipen_segment: int | None = None,
     ) -> None: ...
     @staticmethod
     def from_dataframe(
@@ -34,6 +37,9 @@ class Trial:
         pressure: str = "pressure",
         time: str = "time",
         pen_down: str | None = None,
+        rotate: int = 0,
+        segment_name: str | None = None,
+        unipen_segment: int | None = None,
     ) -> Trial: ...
     @property
     def x(self) -> npt.NDArray[np.float64]: ...
@@ -59,6 +65,9 @@ def load_trial(
     columns: str | dict[str, str] | None = None,
     delimiter: str = ",",
     pen_down: str | Sequence[str] = "1",
+    rotate: int = 0,
+    segment_name: str | None = None,
+    unipen_segment: int | None = None,
 ) -> Trial:
     """Reads one trial from a point file or a device recording, as the command reads it."""
 
@@ -90,6 +99,9 @@ def make_movie(
     columns: str | dict[str, str] | None = None,
     delimiter: str = ",",
     pen_down: str | Sequence[str] = "1",
+    rotate: int = 0,
+    segment_name: str | None = None,
+    unipen_segment: int | None = None,
     in_air: bool = False,
     in_air_color: str = "#56B4E9",
     pauses: float | None = None,
@@ -130,6 +142,9 @@ def plan(
     columns: str | dict[str, str] | None = None,
     delimiter: str = ",",
     pen_down: str | Sequence[str] = "1",
+    rotate: int = 0,
+    segment_name: str | None = None,
+    unipen_segment: int | None = None,
     in_air: bool = False,
     in_air_color: str = "#56B4E9",
     pauses: float | None = None,
@@ -169,6 +184,9 @@ def render(
     columns: str | dict[str, str] | None = None,
     delimiter: str = ",",
     pen_down: str | Sequence[str] = "1",
+    rotate: int = 0,
+    segment_name: str | None = None,
+    unipen_segment: int | None = None,
     in_air: bool = False,
     in_air_color: str = "#56B4E9",
     pauses: float | None = None,

@@ -1,12 +1,17 @@
 #include "cli/command_options.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include "plotter/mplotter/movie_formats.h"
-#include "plotter/mplotter/settings_validation.h"
+#include "plotter/mplotter/settings_table.h"
 #include "readers/import_options.h"
 #include "version.h"
 
@@ -25,9 +30,6 @@ CLI::Validator within(const SettingLimit& limit) {
       },
       "");
 }
-
-// The validator of the engine's setting `name` (settings_validation.h).
-CLI::Validator setting_check(std::string_view name) { return within(setting_limit(name)); }
 
 }  // namespace
 
@@ -76,106 +78,112 @@ CLI::Validator accepted_by(Parse parse) {
       "");
 }
 
-}  // namespace
+// Adds a setting's option as its type asks; the table's order is the order in --help.
+struct SettingOption {
+  CLI::App& app;
+  const SettingRow& row;
+  MovieSettings& settings;
+  ImportOptions* reading = nullptr;  // given: the reading rows fill this instead of settings.recordings
 
-void add_recording_options(CLI::App& app, ImportOptions& r) {
-  std::string names;
-  for (const char* name : kFormatNames) names += (names.empty() ? "" : "|") + std::string(name);
-  app.add_option_function<std::string>(
-         "--format", [&r](const std::string& name) { r.format = name; },
-         "Read every trial file in this format; without it, by content and extension")
-      ->type_name(names)
-      ->check(CLI::IsMember(std::vector<std::string>(std::begin(kFormatNames), std::end(kFormatNames))));
-  app.add_option_function<std::string>(
-         "--columns", [&r](const std::string& text) { r.columns = parse_column_mapping(text); },
-         "Columns of a mapped table (format table) by header name")
-      ->type_name("x=X,y=Y[,pressure=P,time=T,pen=COLUMN]")
-      ->check(accepted_by(parse_column_mapping));
-  app.add_option_function<std::string>(
-         "--delimiter", [&r](const std::string& text) { r.delimiter = parse_delimiter(text); },
-         "Field delimiter of a mapped table (one character, tab or space; default ,)")
-      ->type_name("C")
-      ->check(accepted_by(parse_delimiter));
-  app.add_option_function<std::vector<std::string>>(
-         "--pen-down", [&r](const std::vector<std::string>& values) { r.pen_down = values; },
-         "Values of a mapped table's pen column that mean the pen is on the surface (default 1)")
-      ->type_name("VALUES")
-      ->delimiter(',')
-      // One argument, split at its commas: "1,2" gives two values, the next argument is a trial.
-      ->expected(1, CLI::detail::expected_max_vector_size)
-      ->allow_extra_args(false);
-  app.add_option_function<std::string>(
-         "--time-unit", [&r](const std::string& text) { r.time_unit = parse_time_unit(text); },
-         "Unit of the times in the trial files, instead of the format's own")
-      ->type_name("s|ms|us")
-      ->check(CLI::IsMember({"s", "ms", "us"}));
-  app.add_flag("--swap-xy", r.swap_xy, "The trial files hold y before x");
-  app.add_flag("--flip-y", r.flip_y, "Turn the writing upside down from the format's usual direction");
-  app.add_option_function<double>(
-         "--sample-rate", [&r](double rate) { r.sample_rate = rate; },
-         "Samples per second, for trial files without times")
-      ->type_name("HZ")
-      ->check(kPositive);
-  app.add_option_function<std::string>(
-         "--rotate", [&r](const std::string& text) { r.rotate = parse_rotation(text); },
-         "Turn the writing clockwise by this many degrees, after --swap-xy and --flip-y (portrait tablets)")
-      ->type_name("90|180|270")
-      ->check(CLI::IsMember({"0", "90", "180", "270"}));
-  auto* segment_name = app.add_option_function<std::string>(
-      "--segment-name", [&r](const std::string& name) { r.segment_name = name; },
-      "Of a UNIPEN file, only the first .SEGMENT with this label (one word of many)");
-  segment_name->type_name("NAME");
-  app.add_option_function<std::size_t>(
-         "--unipen-segment", [&r](std::size_t number) { r.segment_number = number; },
-         "Of a UNIPEN file, only its Nth .SEGMENT, counted from 1 in file order")
-      ->type_name("N")
-      ->check(CLI::PositiveNumber)
-      ->excludes(segment_name);
-}
+  template <class T>
+  T& of(SettingField<T> f) const {
+    return reading && f.reading ? reading->*f.reading : of(f);
+  }
 
-namespace {
+  std::string option() const { return std::string(row.option); }
+  std::string help() const { return std::string(row.help); }
+  CLI::Validator limit() const { return within(row.limit ? *row.limit : kAnyFiniteSetting); }
+  CLI::Option* typed(CLI::Option* option) const {
+    if (!row.choices.empty()) {
+      option->type_name(choices_text(row.choices))
+          ->check(CLI::IsMember(std::vector<std::string>(row.choices.begin(), row.choices.end())));
+    }
+    if (!row.type_name.empty()) option->type_name(std::string(row.type_name));
+    return option;
+  }
+  // An enumeration's value from its name, which the option's check admitted.
+  // Sets an enumeration from its name, which the option's check admitted. The function
+  // outlives this visitor: it keeps only the static list of names.
+  template <class Enum, class Value>
+  static std::function<void(const std::string&)> choose(Value& value, std::span<const char* const> choices) {
+    return [&value, choices](const std::string& name) {
+      value = static_cast<Enum>(std::find(choices.begin(), choices.end(), name) - choices.begin());
+    };
+  }
 
-// The research view: what happens between the strokes, and colour scales.
-void add_research_options(CLI::App& app, MovieSettings& s) {
-  app.add_flag("--in-air", s.in_air,
-               "Show in-air samples as small pale dots under the ink, and a dashed jump line where "
-               "nothing was recorded between two strokes");
-  app.add_option("--in-air-color", s.in_air_color, "Colour of in-air samples and jump lines")
-      ->type_name("#RRGGBB")
-      ->check(CLI::Validator(
-          [](std::string& text) -> std::string {
-            return parse_hex_color(text) ? std::string() : "Value " + text + " is not a colour as #RRGGBB";
-          },
-          ""));
-  app.add_option_function<double>(
-         "--pauses", [&s](double ms) { s.pauses_ms = ms; },
-         "Mark each pause between drawn samples longer than MS milliseconds with a circle whose area "
-         "grows with its length")
-      ->type_name("MS")
-      ->check(kPositive);
-  app.add_flag("--pen-tip", s.pen_tip,
-               "Show the pen's position while a trial is drawn: filled on the surface, hollow in the air");
-  app.add_flag("--lines", s.lines, "Join the dots of each stroke with lines as wide as the dots");
-  app.add_option_function<std::string>(
-         "--color-by", [&s](const std::string& name) { s.color_by = *color_by_named(name); },
-         "What the ink's colour shows (default pressure)")
-      ->type_name("pressure|speed|time")
-      ->check(CLI::IsMember({"pressure", "speed", "time"}));
-  app.add_option_function<std::string>(
-         "--colormap", [&s](const std::string& name) { s.colormap = *colormap_named(name); },
-         "Colours of the ink's scale (default grey)")
-      ->type_name("grey|viridis|cividis|magma")
-      ->check(CLI::IsMember({"grey", "viridis", "cividis", "magma"}));
-  app.add_option_function<std::vector<double>>(
-         "--color-range", [&s](const std::vector<double>& range) { s.color_range = {{range[0], range[1]}}; },
-         "Values at the two ends of the colour scale; default: 0 to --black-pressure for pressure, the "
-         "1st to 99th percentile of all trials for speed, 0 to 1 for time")
-      ->type_name("MIN MAX")
-      ->expected(2)
-      ->check(within(kAnyFiniteSetting));
-  app.add_flag("--legend", s.legend, "A colour bar with its values beside the plot area (widens the canvas)");
-  app.add_flag("--clock", s.clock, "The trial's elapsed time in a corner while it is drawn and held");
-}
+  void operator()(SettingField<double> f) const {
+    typed(app.add_option(option(), of(f), help()))->check(limit());
+  }
+  void operator()(SettingField<bool> f) const { app.add_flag(option(), of(f), help()); }
+  void operator()(SettingField<std::string> f) const {
+    const SettingRow& r = row;
+    typed(app.add_option(option(), of(f), help()))
+        ->check(CLI::Validator(
+            [&r](std::string& text) -> std::string {
+              return !r.text_check || r.text_check(text) ? std::string()
+                                                         : "Value " + text + " is not " + std::string(r.text_form);
+            },
+            ""));
+  }
+  void operator()(SettingField<std::optional<double>> f) const {
+    auto& value = of(f);
+    typed(app.add_option_function<double>(option(), [&value](double number) { value = number; }, help()))
+        ->check(limit());
+  }
+  void operator()(SettingField<std::pair<double, double>> f) const {
+    typed(app.add_option(option(), of(f), help()))->check(limit());
+  }
+  void operator()(SettingField<std::optional<std::pair<double, double>>> f) const {
+    auto& value = of(f);
+    typed(app.add_option_function<std::vector<double>>(
+              option(), [&value](const std::vector<double>& pair) { value = {{pair[0], pair[1]}}; }, help()))
+        ->expected(2)
+        ->check(limit());
+  }
+  template <class Enum>
+    requires std::is_enum_v<Enum>
+  void operator()(SettingField<Enum> f) const {
+    auto& value = of(f);
+    typed(app.add_option_function<std::string>(option(), choose<Enum>(value, row.choices), help()));
+  }
+  void operator()(SettingField<std::optional<TimeUnit>> f) const {
+    auto& value = of(f);
+    typed(app.add_option_function<std::string>(option(), choose<TimeUnit>(value, row.choices), help()));
+  }
+  void operator()(SettingField<std::optional<std::string>> f) const {
+    auto& value = of(f);
+    typed(app.add_option_function<std::string>(option(), [&value](const std::string& name) { value = name; }, help()));
+  }
+  void operator()(SettingField<std::optional<ColumnMapping>> f) const {
+    auto& value = of(f);
+    typed(app.add_option_function<std::string>(
+              option(), [&value](const std::string& text) { value = parse_column_mapping(text); }, help()))
+        ->check(accepted_by(parse_column_mapping));
+  }
+  void operator()(SettingField<char> f) const {
+    auto& value = of(f);
+    typed(app.add_option_function<std::string>(
+              option(), [&value](const std::string& text) { value = parse_delimiter(text); }, help()))
+        ->check(accepted_by(parse_delimiter));
+  }
+  void operator()(SettingField<std::vector<std::string>> f) const {
+    auto& value = of(f);
+    typed(app.add_option_function<std::vector<std::string>>(
+              option(), [&value](const std::vector<std::string>& values) { value = values; }, help()))
+        ->delimiter(',')
+        // One argument, split at its commas: "1,2" gives two values, the next argument is a trial.
+        ->expected(1, CLI::detail::expected_max_vector_size)
+        ->allow_extra_args(false);
+  }
+  void operator()(SettingField<int> f) const { typed(app.add_option(option(), of(f), help())); }
+  void operator()(SettingField<std::optional<std::size_t>> f) const {
+    auto& value = of(f);
+    typed(app.add_option_function<std::size_t>(option(), [&value](std::size_t number) { value = number; }, help()))
+        ->check(CLI::PositiveNumber);
+  }
+  // The titles come from the commands' own title options.
+  void operator()(SettingField<std::optional<std::vector<std::string>>>) const {}
+};
 
 }  // namespace
 
@@ -196,48 +204,45 @@ void add_command_options(CLI::App& app, CommandOptions& options) {
       ->required()
       ->type_name("TRIAL.csv");
 
-  MovieSettings& s = options.settings;
-  app.add_option("--speedup-factor", s.speedup_factor, "Playback speed factor")
-      ->check(setting_check("speedup_factor"));
-  app.add_option("--end-of-dataset-delay", s.end_of_dataset_delay,
-                 "Seconds (at speed 1) to hold each finished trial; none when not above 0")
-      ->check(setting_check("end_of_dataset_delay"));
-  app.add_option("--inter-dataset-delay", s.inter_dataset_delay,
-                 "Seconds (at speed 1) of blank screen between trials; none when not above 0")
-      ->check(setting_check("inter_dataset_delay"));
-  app.add_option("--fps", s.fps, "Frames per second")->check(setting_check("fps"));
-  add_picture_options(app, s, options.title_format, options.no_titles);
+  add_picture_options(app, options.settings, options.title_format, options.no_titles, kMovieCommand);
   app.add_flag("-q,--quiet", options.quiet, "No progress bar and no closing line on standard output");
+  app.add_option("--progress", options.progress,
+                 "How progress shows on standard output: the text bar, or for programs one JSON line "
+                 "{\"frame\": F, \"frames\": N, \"percent\": P} per change of the whole percentage and one at the end, "
+                 "and no closing line")
+      ->type_name("bar|json")
+      ->check(CLI::IsMember({"bar", "json"}));
   app.add_flag("--dry-run", options.dry_run,
                "Load and check the trials, lay out the movie, print it as JSON and write no movie");
 }
 
-void add_picture_options(CLI::App& app, MovieSettings& s, std::string& title_format, bool& no_titles) {
-  app.add_option("--point-size", s.point_size, "Dot area in square points")->check(setting_check("point_size"));
-  app.add_option("--black-pressure", s.black_pressure, "Pressure that gives the full ink shade")
-      ->check(setting_check("black_pressure"));
-  app.add_flag("--invert", s.invert, "White dots and title on a black background");
-  app.add_option("--plot-area-max-size", s.plot_area_max_size,
-                 "Largest plot area, width and height in inches")
-      ->type_name("W H")
-      ->check(setting_check("plot_area_max_size"));
-  app.add_option("--title-fontsize", s.title_fontsize, "Title font size in points")
-      ->check(setting_check("title_fontsize"));
-  app.add_option("--scale", s.scale, "Engine pixels per trajectory unit")->check(setting_check("scale"));
-  app.add_option("--inner-margin", s.inner_margin,
-                 "Engine pixels added on each side of the plot area")
-      ->check(setting_check("inner_margin"));
-  app.add_option("--h-margin", s.h_margin, "Inches left and right of the plot area")
-      ->check(setting_check("h_margin"));
-  app.add_option("--v-margin", s.v_margin, "Inches below the plot area and above the title")
-      ->check(setting_check("v_margin"));
+// A UNIPEN file's segment is chosen by its label or by its number, not both.
+static void exclude_each_other(CLI::App& app, const std::string& first, const std::string& second) {
+  CLI::Option* a = app.get_option_no_throw(first);
+  CLI::Option* b = app.get_option_no_throw(second);
+  if (a && b) b->excludes(a);
+}
 
+void add_picture_options(CLI::App& app, MovieSettings& s, std::string& title_format, bool& no_titles,
+                         SettingCommands command) {
+  for (const SettingRow& row : settings_table()) {
+    if ((row.commands & command) && !row.option.empty()) std::visit(SettingOption{app, row, s}, row.value);
+  }
+  exclude_each_other(app, "--segment-name", "--unipen-segment");
   app.add_option("--title-format", title_format,
                  "Title of each trial; {column} takes that column of the trials.csv beside the "
                  "trial file; empty: the file name without extension");
   app.add_flag("--no-titles", no_titles, "Draw the trials without titles");
-  add_recording_options(app, s.recordings);
-  add_research_options(app, s);
+}
+
+void add_recording_options(CLI::App& app, ImportOptions& reading) {
+  MovieSettings unused;  // holds nothing here: every reading row fills `reading`
+  for (const SettingRow& row : settings_table()) {
+    if (row.group == SettingGroup::kReading && !row.option.empty()) {
+      std::visit(SettingOption{app, row, unused, &reading}, row.value);
+    }
+  }
+  exclude_each_other(app, "--segment-name", "--unipen-segment");
 }
 
 }  // namespace vovirido::cli

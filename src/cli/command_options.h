@@ -6,7 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "plotter/mplotter/movie_settings.h"
+#include "plotter/mplotter/settings_table.h"
 #include "titles/trial_titles.h"
 
 namespace vovirido::cli {
@@ -19,15 +19,16 @@ struct CommandOptions {
   bool no_titles = false;
   bool quiet = false;
   bool dry_run = false;
+  std::string progress = "bar";  // "bar" or "json"
 };
 
 // Adds every option of the command to `app`; parsing writes the values into `options`,
 // which must outlive `app`.
 void add_command_options(CLI::App& app, CommandOptions& options);
 
-// The options that say how a trial is drawn, shared by vovirido-movie and vovirido-figure:
-// dot size and shading, plot area and margins, titles.
-void add_picture_options(CLI::App& app, MovieSettings& settings, std::string& title_format, bool& no_titles);
+// The options of the engine settings that `command` takes (settings_table.h), then the titles'.
+void add_picture_options(CLI::App& app, MovieSettings& settings, std::string& title_format, bool& no_titles,
+                         SettingCommands command);
 
 // How trial files are read (--format, --columns, --time-unit, ...); without these options
 // every file is read as its format says. Shared by every command that reads trials.

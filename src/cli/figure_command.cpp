@@ -4,14 +4,13 @@
 #include <filesystem>
 #include <string>
 
-#include "cli/command_plotter.h"
+#include "cli/command_observer.h"
 #include "cli/movie_command.h"
 #include "cli/picture_options.h"
 #include "plotter/mplotter/picture_style.h"
 #include "plotter/mplotter/prepared_trials.h"
 #include "plotter/mplotter/provenance.h"
-#include "plotter/mplotter/scene.h"
-#include "plotter/mplotter/trial_pictures.h"
+#include "plotter/mplotter/engine_runs.h"
 
 namespace vovirido::cli {
 namespace {
@@ -36,24 +35,16 @@ void make_figures(const FigureOptions& options, const std::vector<FigureFile>& f
        {"dpi", options.dpi},
        {"grid", options.grid.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(options.grid)}},
       options.trial_files);
-  std::vector<DatasetSource> data(options.trial_files.begin(), options.trial_files.end());
-  const MovieSettings checked = checked_settings(std::move(settings));
-  const PreparedTrials trials = load_and_prepare_trials(std::move(data), options.output, checked);
-  TrialPictures pictures(trials, checked);
-
-  const FigureGrid cells = sheet_cells(grid_of(options), options.trial_files.size());
-  FigureJob job{
-      .files = files,
-      .columns = cells.columns,
-      .rows = cells.rows,
-      .trial_scene = [&pictures](std::size_t trial) -> const Scene& {
-        return pictures.finished_scene(static_cast<int>(trial));
-      },
-      .dpi = options.dpi,
-      .creator = version_text("vovirido-figure"),
-      .provenance = provenance_text(provenance),
-  };
-  write_figures(job);
+  FigureRequest request{{std::vector<DatasetSource>(options.trial_files.begin(), options.trial_files.end()),
+                         std::move(settings)}};
+  request.output = options.output;
+  request.files = files;
+  request.grid = grid_of(options);
+  request.dpi = options.dpi;
+  request.creator = version_text("vovirido-figure");
+  request.provenance = provenance_text(provenance);
+  CommandObserver observer(out, err, ProgressStyle::kNone);
+  run_figures(std::move(request), observer);
   if (!options.quiet) {
     for (const FigureFile& file : files)
       out << "Figure created: " << std::filesystem::path(file.path).filename().string() << '\n';

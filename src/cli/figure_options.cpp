@@ -25,10 +25,7 @@ void add_figure_options(CLI::App& app, FigureOptions& options) {
                  "A contact sheet of COLS columns and ROWS rows (COLS alone: as many rows as needed); "
                  "more trials go on further sheets")
       ->type_name("COLSxROWS");
-  app.add_flag("--same-scale", options.settings.same_scale,
-               "Draw every trial at one scale, the largest that fits them all, so sizes compare; by "
-               "default each trial fills its picture");
-  add_picture_options(app, options.settings, options.title_format, options.no_titles);
+  add_picture_options(app, options.settings, options.title_format, options.no_titles, kFigureCommand);
   app.add_flag("-q,--quiet", options.quiet, "No closing line on standard output");
 }
 

@@ -6,14 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_plotter.h"
+#include "cli/command_observer.h"
 #include "cli/picture_options.h"
 #include "plotter/mplotter/movie_formats.h"
-#include "plotter/mplotter/movie_plan.h"
+#include "plotter/mplotter/engine_runs.h"
 #include "plotter/mplotter/provenance.h"
 
 namespace vovirido::cli {
 namespace {
+
+ProgressStyle progress_style(const CommandOptions& options) {
+  if (options.progress == "json") return ProgressStyle::kJson;
+  return options.quiet ? ProgressStyle::kNone : ProgressStyle::kBar;
+}
 
 void make_movie(const CommandOptions& options, std::ostream& out, std::ostream& err) {
   ResolvedTitles resolved = resolve_titles(options.trial_files, options.title_format, options.no_titles);
@@ -22,29 +27,22 @@ void make_movie(const CommandOptions& options, std::ostream& out, std::ostream& 
 
   MovieSettings settings = options.settings;
   settings.titles = resolved.titles;
-  std::vector<DatasetSource> data(options.trial_files.begin(), options.trial_files.end());
+  std::vector<DatasetSource> trials(options.trial_files.begin(), options.trial_files.end());
   const nlohmann::ordered_json provenance = movie_provenance(options, resolved.titles);
-  CommandPlotter plotter(std::move(data), options.output, std::move(settings), options.quiet);
-  plotter.set_provenance(provenance_text(provenance));
-  for (const std::string& warning : plotter.load_warnings()) err << "Warning: " << warning << '\n';
-  err.flush();
-  resolved.warnings.insert(resolved.warnings.end(), plotter.load_warnings().begin(), plotter.load_warnings().end());
+  CommandObserver observer(out, err, options.dry_run ? ProgressStyle::kNone : progress_style(options));
 
   if (options.dry_run) {
-    nlohmann::ordered_json report =
-        make_movie_plan(plotter, options.trial_files, resolved.titles, resolved.warnings);
+    PlanRequest request{{std::move(trials), std::move(settings)}};
+    request.sources = options.trial_files;
+    request.output = options.output;
+    request.warnings = std::move(resolved.warnings);
+    nlohmann::ordered_json report = run_plan(std::move(request), observer);
     report["provenance"] = provenance;
     out << report.dump(2) << '\n';
     return;
   }
-  plotter.plot();
-  if (const std::optional<std::string> warning = plotter.encoder_warning()) {
-    out.flush();
-    // On a terminal the warning would otherwise continue the progress bar's line.
-    err << (options.quiet ? "" : "\n") << "Warning: " << *warning << '\n';
-    err.flush();
-  }
-  if (!options.quiet) {
+  run_movie({{std::move(trials), std::move(settings)}, options.output, provenance_text(provenance)}, observer);
+  if (!options.quiet && options.progress != "json") {
     out << (is_replay_page_path(options.output) ? "\nReplay page created: " : "\nMovie created: ")
         << std::filesystem::path(options.output).filename().string() << '\n';
   }

@@ -28,7 +28,7 @@ namespace vovirido::cli {
 namespace {
 
 // Options of a single run that a row cannot set: the study's own choice for every row.
-const std::set<std::string> kStudyWide{"output", "quiet", "dry-run", "help", "version"};
+const std::set<std::string> kStudyWide{"output", "quiet", "dry-run", "progress", "help", "version"};
 
 // A single run's command line, as each row's child gets it; parsing it checks a row's values
 // exactly as the child will.
@@ -197,7 +197,8 @@ int run_study(const CLI::App& app, const StudyOptions& study, const CommandOptio
       ++up_to_date;
       continue;
     }
-    StudyJob job{movie.row, {program}};
+    // Each movie tells its progress as JSON lines, which the runner reads.
+    StudyJob job{movie.row, {program, "--progress=json"}};
     job.argv.insert(job.argv.end(), movie.arguments.begin(), movie.arguments.end());
     jobs.push_back(std::move(job));
   }

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <system_error>
+
+#include <nlohmann/json.hpp>
 
 #include "cli/child_process.h"
 
@@ -14,7 +17,7 @@ namespace {
 struct Running {
   std::size_t job = 0;
   std::unique_ptr<ChildProcess> process;
-  std::string output_tail;  // the end of the output, enough to find the last percentage
+  std::string partial_line;  // output after the last line feed
   int percent = -1;
 };
 
@@ -44,16 +47,12 @@ std::string failure_message(const std::string& errors, int status) {
 
 }  // namespace
 
-int last_progress_percent(const std::string& output) {
-  for (std::size_t sign = output.rfind('%'); sign != std::string::npos && sign > 0;
-       sign = output.rfind('%', sign - 1)) {
-    std::size_t start = sign;
-    while (start > 0 && output[start - 1] >= '0' && output[start - 1] <= '9') --start;
-    const bool after_bar = start >= 2 && output[start - 1] == ' ' && output[start - 2] == ']';
-    if (after_bar && start < sign && sign - start <= 3) return std::stoi(output.substr(start, sign - start));
-    if (sign == 0) break;
-  }
-  return -1;
+std::optional<int> progress_line_percent(std::string_view line) {
+  const nlohmann::json record = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
+  if (!record.is_object()) return std::nullopt;
+  const auto percent = record.find("percent");
+  if (percent == record.end() || !percent->is_number_integer()) return std::nullopt;
+  return percent->get<int>();
 }
 
 std::vector<StudyFailure> run_study_jobs(const std::vector<StudyJob>& jobs, int parallel, StudyProgress& progress) {
@@ -87,9 +86,13 @@ std::vector<StudyFailure> run_study_jobs(const std::vector<StudyJob>& jobs, int 
         if (entry.revents) movie.process->read_ready(entry, output);
       }
       if (output.empty()) continue;
-      movie.output_tail += output;
-      if (movie.output_tail.size() > 256) movie.output_tail.erase(0, movie.output_tail.size() - 256);
-      const int percent = last_progress_percent(movie.output_tail);
+      movie.partial_line += output;
+      int percent = movie.percent;
+      std::size_t start = 0;
+      for (std::size_t end; (end = movie.partial_line.find('\n', start)) != std::string::npos; start = end + 1) {
+        percent = progress_line_percent(std::string_view(movie.partial_line).substr(start, end - start)).value_or(percent);
+      }
+      movie.partial_line.erase(0, start);
       if (percent != movie.percent) {
         movie.percent = percent;
         progress.advanced(*jobs[movie.job].row, percent);

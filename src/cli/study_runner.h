@@ -5,7 +5,9 @@
 // its process ends, so N movies at once never hold more than N single runs do; and a movie
 // that crashes or runs out of memory fails alone, while the others go on.
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/study_plan.h"
@@ -37,7 +39,7 @@ class StudyProgress {
 // "Error: " lines, or how it ended. Gives the failures in job order.
 std::vector<StudyFailure> run_study_jobs(const std::vector<StudyJob>& jobs, int parallel, StudyProgress& progress);
 
-// The last whole percentage of a progress bar ("] 45%") in a movie's progress output, or -1 without one.
-int last_progress_percent(const std::string& output);
+// The percentage of one line of a movie's --progress json output; none for another line.
+std::optional<int> progress_line_percent(std::string_view line);
 
 }  // namespace vovirido::cli

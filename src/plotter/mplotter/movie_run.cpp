@@ -1,7 +1,6 @@
 // The run: timeline, progress report, scene, encoding, final report, release of the canvas.
 
 #include <cmath>
-#include <iostream>
 
 #include "number_text.h"
 #include "plotter/mplotter/frame_painter.h"
@@ -64,17 +63,10 @@ std::optional<std::string> MoviePlotter::encoder_warning() const {
 }
 
 void MoviePlotter::init_progress_bar() {
-  last_progress_percent_ = -1;
-  std::cout << "\n\n";
+  open_text_bar(last_progress_percent_);
   update_progress_bar(0);
 }
 
-void MoviePlotter::update_progress_bar(double progress) {
-  if (!std::isfinite(progress)) return;  // no whole percentage to show
-  const int percent = static_cast<int>(round_half_even(progress));
-  if (percent == last_progress_percent_) return;
-  last_progress_percent_ = percent;
-  std::cout << progress_bar_text(percent) << std::flush;
-}
+void MoviePlotter::update_progress_bar(double progress) { draw_text_bar(last_progress_percent_, progress); }
 
 }  // namespace vovirido

@@ -5,37 +5,25 @@
 namespace vovirido {
 namespace {
 
-constexpr std::pair<ColorBy, const char*> kColorByNames[] = {
-    {ColorBy::kPressure, "pressure"}, {ColorBy::kSpeed, "speed"}, {ColorBy::kTime, "time"}};
-constexpr std::pair<Colormap, const char*> kColormapNames[] = {
-    {Colormap::kGrey, "grey"}, {Colormap::kViridis, "viridis"}, {Colormap::kCividis, "cividis"},
-    {Colormap::kMagma, "magma"}};
+template <class Enum, std::size_t N>
+const char* name_of(Enum value, const char* const (&names)[N]) {
+  const auto index = static_cast<std::size_t>(value);
+  return index < N ? names[index] : "";
+}
+
+template <class Enum, std::size_t N>
+std::optional<Enum> named(std::string_view text, const char* const (&names)[N]) {
+  for (std::size_t index = 0; index < N; ++index)
+    if (text == names[index]) return static_cast<Enum>(index);
+  return std::nullopt;
+}
 
 }  // namespace
 
-const char* color_by_name(ColorBy by) {
-  for (const auto& [value, name] : kColorByNames)
-    if (value == by) return name;
-  return "";
-}
-
-const char* colormap_name(Colormap map) {
-  for (const auto& [value, name] : kColormapNames)
-    if (value == map) return name;
-  return "";
-}
-
-std::optional<ColorBy> color_by_named(std::string_view text) {
-  for (const auto& [value, name] : kColorByNames)
-    if (text == name) return value;
-  return std::nullopt;
-}
-
-std::optional<Colormap> colormap_named(std::string_view text) {
-  for (const auto& [value, name] : kColormapNames)
-    if (text == name) return value;
-  return std::nullopt;
-}
+const char* color_by_name(ColorBy by) { return name_of(by, kColorByNames); }
+const char* colormap_name(Colormap map) { return name_of(map, kColormapNames); }
+std::optional<ColorBy> color_by_named(std::string_view text) { return named<ColorBy>(text, kColorByNames); }
+std::optional<Colormap> colormap_named(std::string_view text) { return named<Colormap>(text, kColormapNames); }
 
 std::optional<std::array<double, 3>> parse_hex_color(std::string_view text) {
   if (text.size() != 7 || text[0] != '#') return std::nullopt;

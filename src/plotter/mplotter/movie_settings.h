@@ -14,6 +14,9 @@ namespace vovirido {
 // What the colour of an ink dot shows, and the scale that turns it into a colour.
 enum class ColorBy { kPressure, kSpeed, kTime };
 enum class Colormap { kGrey, kViridis, kCividis, kMagma };
+// Their names, in the enumerations' order.
+inline constexpr const char* kColorByNames[] = {"pressure", "speed", "time"};
+inline constexpr const char* kColormapNames[] = {"grey", "viridis", "cividis", "magma"};
 
 // The research view's default colours, from the Okabe-Ito palette (distinct for the common
 // kinds of colour blindness): in-air samples and jump lines sky blue, pause circles

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 #include "number_text.h"
+#include "plotter/mplotter/run_observer.h"
 
 namespace vovirido {
 
@@ -11,7 +13,6 @@ int progress_percentage(double progress) {
   if (!std::isfinite(progress)) return 0;
   return static_cast<int>(std::clamp(round_half_even(progress), 0.0, 100.0));
 }
-
 
 int progress_bar_filled_cells(int percent) {
   const double filled = round_half_even(kProgressBarCells * static_cast<double>(percent) / 100);
@@ -23,5 +24,25 @@ std::string progress_bar_text(int percent) {
   return "\r[" + std::string(filled, '#') + std::string(kProgressBarCells - filled, '-') + "] " +
          std::to_string(percent) + "%";
 }
+
+void open_text_bar(int& shown) {
+  shown = -1;
+  std::cout << "\n\n";
+}
+
+void draw_text_bar(int& shown, double progress) {
+  if (!std::isfinite(progress)) return;  // no whole percentage to show
+  const int percent = static_cast<int>(round_half_even(progress));
+  if (percent == shown) return;
+  shown = percent;
+  std::cout << progress_bar_text(percent) << std::flush;
+}
+
+void TextBarObserver::started(long long) {
+  open_text_bar(shown_);
+  draw_text_bar(shown_, 0);
+}
+
+void TextBarObserver::progressed(const RunProgress& progress) { draw_text_bar(shown_, progress.percent); }
 
 }  // namespace vovirido

@@ -18,4 +18,12 @@ int progress_bar_filled_cells(int percent);
 // and "%": the bar overwrites the previous one on a terminal line.
 std::string progress_bar_text(int percent);
 
+// The text bar on standard output, the only engine output there (the base progress hooks and
+// TextBarObserver draw it). `shown` is the whole percentage on screen, -1 for none.
+// A run opens with two line feeds and nothing on screen:
+void open_text_bar(int& shown);
+// The bar at `progress` when its whole percentage is not the one shown; nothing for a value
+// without one (nan, infinities).
+void draw_text_bar(int& shown, double progress);
+
 }  // namespace vovirido

@@ -4,7 +4,10 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
+#include <variant>
 
+#include "plotter/mplotter/settings_table.h"
 #include "version.h"
 
 namespace vovirido {
@@ -24,67 +27,64 @@ json modification_time(const std::filesystem::path& file, std::error_code& error
   return text;
 }
 
-// How the trial files were read.
-json recordings_record(const ImportOptions& r) {
-  const char* units[] = {"s", "ms", "us"};
-  json columns = nullptr;
-  if (r.columns) {
-    columns = {{"x", r.columns->x}, {"y", r.columns->y}, {"pressure", r.columns->pressure},
-               {"time", r.columns->time}, {"pen", r.columns->pen}};
+// A setting's value as the record holds it.
+struct RecordedValue {
+  const SettingRow& row;
+  const MovieSettings& settings;
+
+  template <class T>
+  json operator()(SettingField<T> f) const {
+    return value(f.of(settings));
   }
-  json record = {
-      {"format", r.format ? json(*r.format) : json(nullptr)},
-      {"time_unit", r.time_unit ? json(units[static_cast<int>(*r.time_unit)]) : json(nullptr)},
-      {"swap_xy", r.swap_xy},
-      {"flip_y", r.flip_y},
-      {"sample_rate", r.sample_rate ? json(*r.sample_rate) : json(nullptr)},
-      {"columns", columns},
-      {"delimiter", std::string(1, r.delimiter)},
-      {"pen_down", r.pen_down},
-  };
-  // Recorded when used only, so that records of earlier movies stay as they were.
-  if (r.rotate != 0) record["rotate"] = r.rotate;
-  if (r.segment_name) record["segment_name"] = *r.segment_name;
-  if (r.segment_number) record["unipen_segment"] = *r.segment_number;
-  return record;
+
+  template <class T>
+  json value(const T& plain) const {
+    if constexpr (std::is_enum_v<T>) {
+      return row.choices[static_cast<std::size_t>(plain)];
+    } else {
+      return plain;
+    }
+  }
+  template <class T>
+  json value(const std::optional<T>& maybe) const {
+    return maybe ? value(*maybe) : json(nullptr);
+  }
+  json value(const std::pair<double, double>& pair) const { return {pair.first, pair.second}; }
+  json value(char c) const { return std::string(1, c); }
+  json value(const ColumnMapping& c) const {
+    return {{"x", c.x}, {"y", c.y}, {"pressure", c.pressure}, {"time", c.time}, {"pen", c.pen}};
+  }
+};
+
+// Whether the setting of `row` holds its default value.
+bool is_default(const SettingRow& row, const MovieSettings& s) {
+  return std::visit(
+      [&s](auto f) {
+        if constexpr (std::equality_comparable<std::decay_t<decltype(f.of(s))>>) {
+          return f.of(s) == f.of(MovieSettings{});
+        } else {
+          return false;
+        }
+      },
+      row.value);
 }
 
 }  // namespace
 
 json settings_record(const MovieSettings& s) {
-  json record = {
-      {"titles", s.titles ? json(*s.titles) : json(nullptr)},
-      {"title_fontsize", s.title_fontsize},
-      {"speedup_factor", s.speedup_factor},
-      {"end_of_dataset_delay", s.end_of_dataset_delay},
-      {"inter_dataset_delay", s.inter_dataset_delay},
-      {"fps", s.fps},
-      {"scale", s.scale},
-      {"plot_area_max_size", {s.plot_area_max_size.first, s.plot_area_max_size.second}},
-      {"inner_margin", s.inner_margin},
-      {"h_margin", s.h_margin},
-      {"v_margin", s.v_margin},
-      {"point_size", s.point_size},
-      {"black_pressure", s.black_pressure},
-      {"invert", s.invert},
-      {"same_scale", s.same_scale},
-      {"recordings", recordings_record(s.recordings)},
-  };
-  // The research view is recorded when asked for, so plain records stay as they were.
-  if (s.research_view()) {
-    record["research_view"] = {
-        {"in_air", s.in_air},
-        {"in_air_color", s.in_air_color},
-        {"pauses_ms", s.pauses_ms ? json(*s.pauses_ms) : json(nullptr)},
-        {"pen_tip", s.pen_tip},
-        {"lines", s.lines},
-        {"color_by", color_by_name(s.color_by)},
-        {"colormap", colormap_name(s.colormap)},
-        {"color_range", s.color_range ? json({s.color_range->first, s.color_range->second}) : json(nullptr)},
-        {"legend", s.legend},
-        {"clock", s.clock},
-    };
+  json record = json::object();
+  json recordings = json::object();
+  json research_view = json::object();
+  for (const SettingRow& row : settings_table()) {
+    if (!row.recorded || (row.recorded_when_set && is_default(row, s))) continue;
+    json& group = row.group == SettingGroup::kReading        ? recordings
+                  : row.group == SettingGroup::kResearchView ? research_view
+                                                              : record;
+    group[std::string(row.name)] = std::visit(RecordedValue{row, s}, row.value);
   }
+  record["recordings"] = std::move(recordings);
+  // The research view is recorded when asked for, so plain records stay as they were.
+  if (s.research_view()) record["research_view"] = std::move(research_view);
   return record;
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "titles/trial_titles.h"
+#include "plotter/mplotter/engine_runs.h"
 #include "plotter/mplotter_ui/ui_movie_plotter.h"
 
 namespace vovirido {
@@ -47,6 +48,17 @@ void write_trace(const std::exception& failure, int depth = 0) {
 
 }  // namespace
 
+// The run's warnings as messages that leave the bar where it is; the engine's hooks report
+// the progress.
+class PlotRunner::WarningsToDialog : public RunObserver {
+ public:
+  explicit WarningsToDialog(PlotRunner& runner) : runner_(runner) {}
+  void warned(const std::string& warning) override { runner_._on_progress(std::nullopt, "Warning: " + warning); }
+
+ private:
+  PlotRunner& runner_;
+};
+
 PlotRunner::PlotRunner(const QStringList& input_files, const QString& output_file, const MovieConfig& config,
                        const QString& title_format, QObject* parent)
     : QThread(parent),
@@ -79,10 +91,8 @@ bool PlotRunner::_make_movie() {
         std::move(datasets), output_file,
         [this](int percent, std::optional<std::string> msg) { _on_progress(percent, msg); },
         movie_settings_from(config, std::move(titles)), stop_requested);
-    for (const std::string& warning : plotter.load_warnings()) _on_progress(std::nullopt, "Warning: " + warning);
-    plotter.plot();
-    if (const std::optional<std::string> warning = plotter.encoder_warning())
-      _on_progress(std::nullopt, "Warning: " + *warning);
+    WarningsToDialog warnings_to_dialog(*this);
+    run_movie(plotter, warnings_to_dialog);
 
     _on_progress(100, "Movie created: " + std::filesystem::path(output_file).filename().string());
     return true;

@@ -37,6 +37,7 @@ class PlotRunner : public QThread {
   void run() override;
 
  private:
+  class WarningsToDialog;
   void _on_progress(std::optional<int> percent, const std::optional<std::string>& msg);
   bool _make_movie();
 };

@@ -9,33 +9,17 @@
 #include <QLineEdit>
 
 #include <stdexcept>
+#include <string_view>
+
+#include "plotter/mplotter/settings_table.h"
 
 namespace vovirido {
 namespace {
 
-const QString kInAirHelp = QStringLiteral(
-    "Show the pen's movement in the air: in-air samples as small pale dots under the ink, and a dashed jump "
-    "line where nothing was recorded between two strokes");
-const QString kInAirColorHelp =
-    QStringLiteral("Colour of the in-air dots and jump lines, as #RRGGBB (default #56B4E9, sky blue)");
-const QString kPausesHelp = QStringLiteral(
-    "Mark each pause longer than this many milliseconds with a circle where writing resumes; its area grows "
-    "with the pause (0 = no marks)");
-const QString kPenTipHelp =
-    QStringLiteral("Show the pen's position while a trial is drawn: filled on the surface, hollow in the air");
-const QString kLinesHelp =
-    QStringLiteral("Join the dots of each stroke with lines as wide as the dots (never across a pen lift)");
-const QString kColorByHelp = QStringLiteral(
-    "What the ink's colour shows: pressure, pen speed (trajectory units per second) or progress through the "
-    "trial (0 to 1)");
-const QString kColormapHelp = QStringLiteral("Colours of the ink's scale (grey: the plain shading)");
-const QString kColorRangeHelp = QStringLiteral(
-    "Values at the two ends of the colour scale; unticked: 0 to the maximal pressure for pressure, 0 to 1 for "
-    "time, the 1st to 99th percentile of all trials for speed");
-const QString kLegendHelp =
-    QStringLiteral("A colour bar with its values beside the plot area (the movie gets one inch wider)");
-const QString kClockHelp =
-    QStringLiteral("The trial's elapsed time in the top right corner while it is drawn and held");
+// The dialog's words for a setting, from the settings table.
+QString text(std::string_view words) { return QString::fromUtf8(words.data(), static_cast<int>(words.size())); }
+QString label_of(std::string_view setting) { return text(setting_row(setting).dialog_label); }
+QString help_of(std::string_view setting) { return text(setting_row(setting).dialog_help); }
 
 QDoubleSpinBox* range_end(double value) {
   auto* spin = new QDoubleSpinBox;
@@ -60,32 +44,30 @@ ResearchViewBox::ResearchViewBox(const std::function<QWidget*(QWidget*, const QS
     form->addRow(label, with_help(field, help));
   };
 
-  check_in_air = new QCheckBox(QStringLiteral("In-air movement"));
-  add_row(QString(), check_in_air, kInAirHelp);
+  check_in_air = new QCheckBox(label_of("in_air"));
+  add_row(QString(), check_in_air, help_of("in_air"));
   in_air_color_lineedit = new QLineEdit(QString::fromLatin1(kDefaultInAirColor));
-  in_air_color_lineedit->setPlaceholderText(QStringLiteral("#RRGGBB"));
-  add_row(QStringLiteral("In-air colour"), in_air_color_lineedit, kInAirColorHelp);
+  in_air_color_lineedit->setPlaceholderText(text(setting_row("in_air_color").type_name));
+  add_row(label_of("in_air_color"), in_air_color_lineedit, help_of("in_air_color"));
 
   spin_pauses = new QDoubleSpinBox;
   spin_pauses->setRange(0, 1e6);
   spin_pauses->setDecimals(0);
   spin_pauses->setSingleStep(50);
   spin_pauses->setSpecialValueText(QStringLiteral("off"));
-  add_row(QStringLiteral("Pauses over (ms)"), spin_pauses, kPausesHelp);
+  add_row(label_of("pauses_ms"), spin_pauses, help_of("pauses_ms"));
 
-  check_pen_tip = new QCheckBox(QStringLiteral("Pen tip"));
-  add_row(QString(), check_pen_tip, kPenTipHelp);
-  check_lines = new QCheckBox(QStringLiteral("Join dots with lines"));
-  add_row(QString(), check_lines, kLinesHelp);
+  check_pen_tip = new QCheckBox(label_of("pen_tip"));
+  add_row(QString(), check_pen_tip, help_of("pen_tip"));
+  check_lines = new QCheckBox(label_of("lines"));
+  add_row(QString(), check_lines, help_of("lines"));
 
   combo_color_by = new QComboBox;
-  for (ColorBy by : {ColorBy::kPressure, ColorBy::kSpeed, ColorBy::kTime})
-    combo_color_by->addItem(QString::fromLatin1(color_by_name(by)));
-  add_row(QStringLiteral("Colour by"), combo_color_by, kColorByHelp);
+  for (const char* by : setting_row("color_by").choices) combo_color_by->addItem(QString::fromLatin1(by));
+  add_row(label_of("color_by"), combo_color_by, help_of("color_by"));
   combo_colormap = new QComboBox;
-  for (Colormap map : {Colormap::kGrey, Colormap::kViridis, Colormap::kCividis, Colormap::kMagma})
-    combo_colormap->addItem(QString::fromLatin1(colormap_name(map)));
-  add_row(QStringLiteral("Colour map"), combo_colormap, kColormapHelp);
+  for (const char* map : setting_row("colormap").choices) combo_colormap->addItem(QString::fromLatin1(map));
+  add_row(label_of("colormap"), combo_colormap, help_of("colormap"));
 
   check_color_range = new QCheckBox(QStringLiteral("from"));
   spin_color_min = range_end(0);
@@ -99,13 +81,13 @@ ResearchViewBox::ResearchViewBox(const std::function<QWidget*(QWidget*, const QS
   range_row->addWidget(spin_color_max, 1);
   for (QWidget* end : {static_cast<QWidget*>(check_color_range), static_cast<QWidget*>(spin_color_min),
                        static_cast<QWidget*>(spin_color_max)})
-    end->setToolTip(kColorRangeHelp);
-  add_row(QStringLiteral("Colour range"), range, kColorRangeHelp);
+    end->setToolTip(help_of("color_range"));
+  add_row(label_of("color_range"), range, help_of("color_range"));
 
-  check_legend = new QCheckBox(QStringLiteral("Legend"));
-  add_row(QString(), check_legend, kLegendHelp);
-  check_clock = new QCheckBox(QStringLiteral("Clock"));
-  add_row(QString(), check_clock, kClockHelp);
+  check_legend = new QCheckBox(label_of("legend"));
+  add_row(QString(), check_legend, help_of("legend"));
+  check_clock = new QCheckBox(label_of("clock"));
+  add_row(QString(), check_clock, help_of("clock"));
 
   // Widgets that mean nothing with the current choice are greyed, not hidden.
   const auto update_enabled = [this] {

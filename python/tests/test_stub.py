@@ -1,0 +1,46 @@
+"""The type stub declares every setting keyword as the engine's settings table does."""
+
+import ast
+import pathlib
+
+import pytest
+
+import vovirido
+from vovirido import _vovirido
+
+STUB = pathlib.Path(vovirido.__file__).with_name("__init__.pyi")
+
+
+def same_form(annotation):
+    return ast.unparse(ast.parse(annotation, mode="eval"))
+
+
+def declared_keywords(function):
+    for node in ast.parse(STUB.read_text()).body:
+        if isinstance(node, ast.FunctionDef) and node.name == function:
+            return {
+                arg.arg: (ast.unparse(arg.annotation), ast.literal_eval(default))
+                for arg, default in zip(node.args.kwonlyargs, node.args.kw_defaults)
+            }
+    raise AssertionError(f"{function} is not in the stub")
+
+
+@pytest.mark.parametrize(
+    ("function", "own_keywords"),
+    [("make_movie", {"titles", "progress"}), ("plan", {"titles"}), ("render", {"title"}), ("load_trial", set())],
+)
+def test_stub_declares_the_settings_table(function, own_keywords):
+    expected = {
+        name: (same_form(annotation), default)
+        for name, annotation, default, read_by_load_trial in _vovirido._settings_stub_entries()
+        if read_by_load_trial or function != "load_trial"
+    }
+    declared = {name: form for name, form in declared_keywords(function).items() if name not in own_keywords}
+    assert declared == expected
+
+
+def test_every_keyword_works():
+    # The table's keywords are the functions' keywords: none of them is refused.
+    for name, _, default, _ in _vovirido._settings_stub_entries():
+        if default is not None:
+            vovirido.plan([vovirido.Trial([0, 1], [0, 1], [50, 50], [0, 0.1])], **{name: default})

@@ -1,0 +1,154 @@
+#include "plotter/mplotter/settings_table.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace vovirido {
+namespace {
+
+constexpr const char* kTimeUnitNames[] = {"s", "ms", "us"};  // in TimeUnit's order
+constexpr const char* kRotationNames[] = {"0", "90", "180", "270"};  // the degrees --rotate takes
+
+bool is_hex_color(std::string_view text) { return parse_hex_color(text).has_value(); }
+
+using enum SettingGroup;
+
+// Delays of 0 or less mean "no hold" and "no blank", so only their finiteness matters.
+const SettingRow kSettings[] = {
+    {.name = "titles", .group = kPicture, .value = field(&MovieSettings::titles), .commands = kNoCommand,
+     .keyword = "-"},
+    {.name = "title_fontsize", .group = kPicture, .value = field(&MovieSettings::title_fontsize),
+     .option = "--title-fontsize", .help = "Title font size in points", .limit = &kNotNegativeSetting},
+    {.name = "speedup_factor", .group = kPicture, .value = field(&MovieSettings::speedup_factor),
+     .commands = kMovieCommand, .option = "--speedup-factor", .help = "Playback speed factor",
+     .limit = &kPositiveSetting},
+    {.name = "end_of_dataset_delay", .group = kPicture, .value = field(&MovieSettings::end_of_dataset_delay),
+     .commands = kMovieCommand, .option = "--end-of-dataset-delay",
+     .help = "Seconds (at speed 1) to hold each finished trial; none when not above 0", .limit = &kAnyFiniteSetting},
+    {.name = "inter_dataset_delay", .group = kPicture, .value = field(&MovieSettings::inter_dataset_delay),
+     .commands = kMovieCommand, .option = "--inter-dataset-delay",
+     .help = "Seconds (at speed 1) of blank screen between trials; none when not above 0",
+     .limit = &kAnyFiniteSetting},
+    {.name = "fps", .group = kPicture, .value = field(&MovieSettings::fps), .commands = kMovieCommand,
+     .option = "--fps", .help = "Frames per second", .limit = &kPositiveSetting},
+    {.name = "scale", .group = kPicture, .value = field(&MovieSettings::scale), .option = "--scale",
+     .help = "Engine pixels per trajectory unit", .limit = &kPositiveSetting},
+    {.name = "plot_area_max_size", .group = kPicture, .value = field(&MovieSettings::plot_area_max_size),
+     .option = "--plot-area-max-size", .help = "Largest plot area, width and height in inches", .type_name = "W H",
+     .limit = &kPositiveSetting, .requirement = "must have a finite width and height greater than 0",
+     .pair_words = "(width, height)"},
+    {.name = "inner_margin", .group = kPicture, .value = field(&MovieSettings::inner_margin),
+     .option = "--inner-margin", .help = "Engine pixels added on each side of the plot area",
+     .limit = &kNotNegativeSetting},
+    {.name = "h_margin", .group = kPicture, .value = field(&MovieSettings::h_margin), .option = "--h-margin",
+     .help = "Inches left and right of the plot area", .limit = &kNotNegativeSetting},
+    {.name = "v_margin", .group = kPicture, .value = field(&MovieSettings::v_margin), .option = "--v-margin",
+     .help = "Inches below the plot area and above the title", .limit = &kNotNegativeSetting},
+    {.name = "point_size", .group = kPicture, .value = field(&MovieSettings::point_size), .option = "--point-size",
+     .help = "Dot area in square points", .limit = &kPositiveSetting},
+    {.name = "black_pressure", .group = kPicture, .value = field(&MovieSettings::black_pressure),
+     .option = "--black-pressure", .help = "Pressure that gives the full ink shade", .limit = &kPositiveSetting},
+    {.name = "invert", .group = kPicture, .value = field(&MovieSettings::invert), .option = "--invert",
+     .help = "White dots and title on a black background"},
+    {.name = "same_scale", .group = kPicture, .value = field(&MovieSettings::same_scale),
+     .commands = kFigureCommand, .option = "--same-scale",
+     .help = "Draw every trial at one scale, the largest that fits them all, so sizes compare; by default each "
+             "trial fills its picture"},
+
+    // How trial files are read (settings.recordings).
+    {.name = "format", .group = kReading, .value = field(&ImportOptions::format), .option = "--format",
+     .help = "Read every trial file in this format; without it, by content and extension",
+     .choices = kFormatNames},
+    {.name = "time_unit", .group = kReading, .value = field(&ImportOptions::time_unit), .option = "--time-unit",
+     .help = "Unit of the times in the trial files, instead of the format's own", .choices = kTimeUnitNames},
+    {.name = "swap_xy", .group = kReading, .value = field(&ImportOptions::swap_xy), .option = "--swap-xy",
+     .help = "The trial files hold y before x"},
+    {.name = "flip_y", .group = kReading, .value = field(&ImportOptions::flip_y), .option = "--flip-y",
+     .help = "Turn the writing upside down from the format's usual direction"},
+    {.name = "sample_rate", .group = kReading, .value = field(&ImportOptions::sample_rate),
+     .option = "--sample-rate", .help = "Samples per second, for trial files without times", .type_name = "HZ",
+     .limit = &kPositiveSetting},
+    {.name = "columns", .group = kReading, .value = field(&ImportOptions::columns), .option = "--columns",
+     .help = "Columns of a mapped table (format table) by header name",
+     .type_name = "x=X,y=Y[,pressure=P,time=T,pen=COLUMN]"},
+    {.name = "delimiter", .group = kReading, .value = field(&ImportOptions::delimiter), .option = "--delimiter",
+     .help = "Field delimiter of a mapped table (one character, tab or space; default ,)", .type_name = "C"},
+    {.name = "pen_down", .group = kReading, .value = field(&ImportOptions::pen_down), .option = "--pen-down",
+     .help = "Values of a mapped table's pen column that mean the pen is on the surface (default 1)",
+     .type_name = "VALUES"},
+    {.name = "rotate", .group = kReading, .value = field(&ImportOptions::rotate), .option = "--rotate",
+     .help = "Turn the writing clockwise by this many degrees, after --swap-xy and --flip-y (portrait tablets)",
+     .type_name = "90|180|270", .choices = kRotationNames, .recorded_when_set = true},
+    {.name = "segment_name", .group = kReading, .value = field(&ImportOptions::segment_name),
+     .option = "--segment-name", .help = "Of a UNIPEN file, only the first .SEGMENT with this label (one word of many)",
+     .type_name = "NAME", .recorded_when_set = true},
+    {.name = "unipen_segment", .group = kReading, .value = field(&ImportOptions::segment_number),
+     .option = "--unipen-segment", .help = "Of a UNIPEN file, only its Nth .SEGMENT, counted from 1 in file order",
+     .type_name = "N", .recorded_when_set = true},
+
+    // The research view.
+    {.name = "in_air", .group = kResearchView, .value = field(&MovieSettings::in_air), .option = "--in-air",
+     .help = "Show in-air samples as small pale dots under the ink, and a dashed jump line where nothing was "
+             "recorded between two strokes",
+     .dialog_label = "In-air movement",
+     .dialog_help = "Show the pen's movement in the air: in-air samples as small pale dots under the ink, and a "
+                    "dashed jump line where nothing was recorded between two strokes"},
+    {.name = "in_air_color", .group = kResearchView, .value = field(&MovieSettings::in_air_color),
+     .option = "--in-air-color", .help = "Colour of in-air samples and jump lines", .type_name = "#RRGGBB",
+     .text_check = is_hex_color, .text_form = "a colour as #RRGGBB", .dialog_label = "In-air colour",
+     .dialog_help = "Colour of the in-air dots and jump lines, as #RRGGBB (default #56B4E9, sky blue)"},
+    {.name = "pauses_ms", .group = kResearchView, .value = field(&MovieSettings::pauses_ms), .option = "--pauses",
+     .help = "Mark each pause between drawn samples longer than MS milliseconds with a circle whose area grows "
+             "with its length",
+     .type_name = "MS", .limit = &kPositiveSetting, .keyword = "pauses", .dialog_label = "Pauses over (ms)",
+     .dialog_help = "Mark each pause longer than this many milliseconds with a circle where writing resumes; its "
+                    "area grows with the pause (0 = no marks)"},
+    {.name = "pen_tip", .group = kResearchView, .value = field(&MovieSettings::pen_tip), .option = "--pen-tip",
+     .help = "Show the pen's position while a trial is drawn: filled on the surface, hollow in the air",
+     .dialog_label = "Pen tip",
+     .dialog_help = "Show the pen's position while a trial is drawn: filled on the surface, hollow in the air"},
+    {.name = "lines", .group = kResearchView, .value = field(&MovieSettings::lines), .option = "--lines",
+     .help = "Join the dots of each stroke with lines as wide as the dots", .dialog_label = "Join dots with lines",
+     .dialog_help = "Join the dots of each stroke with lines as wide as the dots (never across a pen lift)"},
+    {.name = "color_by", .group = kResearchView, .value = field(&MovieSettings::color_by), .option = "--color-by",
+     .help = "What the ink's colour shows (default pressure)", .choices = kColorByNames,
+     .dialog_label = "Colour by",
+     .dialog_help = "What the ink's colour shows: pressure, pen speed (trajectory units per second) or progress "
+                    "through the trial (0 to 1)"},
+    {.name = "colormap", .group = kResearchView, .value = field(&MovieSettings::colormap), .option = "--colormap",
+     .help = "Colours of the ink's scale (default grey)", .choices = kColormapNames, .dialog_label = "Colour map",
+     .dialog_help = "Colours of the ink's scale (grey: the plain shading)"},
+    {.name = "color_range", .group = kResearchView, .value = field(&MovieSettings::color_range),
+     .option = "--color-range",
+     .help = "Values at the two ends of the colour scale; default: 0 to --black-pressure for pressure, the 1st to "
+             "99th percentile of all trials for speed, 0 to 1 for time",
+     .type_name = "MIN MAX", .requirement = "must be two finite numbers, the first below the second",
+     .pair_words = "(min, max)", .dialog_label = "Colour range",
+     .dialog_help = "Values at the two ends of the colour scale; unticked: 0 to the maximal pressure for "
+                    "pressure, 0 to 1 for time, the 1st to 99th percentile of all trials for speed"},
+    {.name = "legend", .group = kResearchView, .value = field(&MovieSettings::legend), .option = "--legend",
+     .help = "A colour bar with its values beside the plot area (widens the canvas)", .dialog_label = "Legend",
+     .dialog_help = "A colour bar with its values beside the plot area (the movie gets one inch wider)"},
+    {.name = "clock", .group = kResearchView, .value = field(&MovieSettings::clock), .option = "--clock",
+     .help = "The trial's elapsed time in a corner while it is drawn and held", .dialog_label = "Clock",
+     .dialog_help = "The trial's elapsed time in the top right corner while it is drawn and held"},
+};
+
+}  // namespace
+
+std::span<const SettingRow> settings_table() { return kSettings; }
+
+const SettingRow& setting_row(std::string_view name) {
+  for (const SettingRow& row : kSettings) {
+    if (row.name == name) return row;
+  }
+  throw std::out_of_range("No setting '" + std::string(name) + "'");
+}
+
+std::string choices_text(std::span<const char* const> choices, std::string_view separator) {
+  std::string text;
+  for (std::string_view choice : choices) text += (text.empty() ? "" : std::string(separator)) + std::string(choice);
+  return text;
+}
+
+}  // namespace vovirido

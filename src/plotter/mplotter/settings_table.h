@@ -1,0 +1,102 @@
+#pragma once
+// Every engine setting, declared once: its engine name, where it lives in MovieSettings, its
+// limit, the commands' option with its help, the Python keyword and the dialog's label.
+// Validation (settings_validation.h), provenance (provenance.h), the commands' options, the
+// Python keywords and the package's type stub all come from this table.
+//
+// Adding a setting: a member in MovieSettings (or ImportOptions, for how files are read) and
+// one row in settings_table.cpp. A value of a type no row has yet also needs its case in each
+// front end's visitor (the compiler names every one that lacks it).
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "plotter/mplotter/movie_settings.h"
+#include "plotter/mplotter/settings_validation.h"
+
+namespace vovirido {
+
+// Where a setting's value lives: a member of MovieSettings, or of its ImportOptions.
+template <class T>
+struct SettingField {
+  T MovieSettings::*setting = nullptr;
+  T ImportOptions::*reading = nullptr;
+
+  T& of(MovieSettings& s) const { return setting ? s.*setting : s.recordings.*reading; }
+  const T& of(const MovieSettings& s) const { return setting ? s.*setting : s.recordings.*reading; }
+};
+
+template <class T>
+constexpr SettingField<T> field(T MovieSettings::*member) {
+  return {.setting = member};
+}
+template <class T>
+constexpr SettingField<T> field(T ImportOptions::*member) {
+  return {.reading = member};
+}
+
+// The value types settings have. Enumerations are choices: their names (SettingRow::choices)
+// are in the enumeration's order.
+using SettingValue =
+    std::variant<SettingField<double>, SettingField<bool>, SettingField<std::string>,
+                 SettingField<std::optional<double>>, SettingField<std::pair<double, double>>,
+                 SettingField<std::optional<std::pair<double, double>>>, SettingField<ColorBy>,
+                 SettingField<Colormap>, SettingField<std::optional<TimeUnit>>,
+                 SettingField<std::optional<std::string>>, SettingField<std::optional<ColumnMapping>>,
+                 SettingField<char>, SettingField<std::vector<std::string>>,
+                 SettingField<std::optional<std::vector<std::string>>>, SettingField<int>,
+                 SettingField<std::optional<std::size_t>>>;
+
+// Which commands take a setting as an option.
+enum SettingCommands : unsigned { kNoCommand = 0, kMovieCommand = 1, kFigureCommand = 2, kBothCommands = 3 };
+
+// Settings of a group are treated alike: reading options also make load_trial's keywords
+// and are checked as they are read; the research view is recorded only when asked for.
+enum class SettingGroup { kPicture, kReading, kResearchView };
+
+struct SettingRow {
+  std::string_view name;  // the engine's name: MovieSettings member, provenance key
+  SettingGroup group;
+  SettingValue value;
+  SettingCommands commands = kBothCommands;
+  std::string_view option;  // the commands' option, "--fps"; empty: none
+  std::string_view help;    // the option's help text
+  // The option's value as help shows it; empty: CLI11's own (choices: "a|b|c").
+  std::string_view type_name = {};
+  const SettingLimit* limit = nullptr;  // numbers; null: any finite value (text: see text_check)
+  // The engine's words for a pair or text out of its limit ("must have a finite width ...");
+  // empty: the limit's own.
+  std::string_view requirement = {};
+  // A text setting's form, and its name in messages ("a colour as #RRGGBB").
+  bool (*text_check)(std::string_view) = nullptr;
+  std::string_view text_form = {};
+  std::span<const char* const> choices = {};  // choices' names, in the enumeration's order
+  std::string_view pair_words = {};  // Python's words for a pair: "(width, height)"
+  std::string_view keyword = {};     // Python keyword when not `name`; "-": none
+  std::string_view dialog_label = {};  // the dialog's research view: label of its box
+  std::string_view dialog_help = {};   // and its help text
+  bool recorded = true;                // in the provenance record
+  // Recorded only when it differs from its default, so that records of earlier movies, made
+  // before the setting existed, stay as they were.
+  bool recorded_when_set = false;
+
+  std::string_view python_keyword() const { return keyword.empty() ? name : keyword == "-" ? "" : keyword; }
+};
+
+// Every setting, in MovieSettings' order (the order of the provenance record and of the
+// checks at construction).
+std::span<const SettingRow> settings_table();
+
+// The row of the setting `name` (engine name); throws std::out_of_range for another.
+const SettingRow& setting_row(std::string_view name);
+
+// "a|b|c"
+std::string choices_text(std::span<const char* const> choices, std::string_view separator = "|");
+
+}  // namespace vovirido
