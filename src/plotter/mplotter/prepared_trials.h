@@ -18,6 +18,7 @@
 #include "plotter/mplotter/normalisation.h"
 #include "plotter/mplotter/point.h"
 #include "plotter/mplotter/research_view.h"
+#include "plotter/mplotter/timeline.h"
 #include "plotter/mplotter/trial_file_loading.h"
 #include "readers/recorded_trial.h"
 
