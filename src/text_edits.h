@@ -18,3 +18,11 @@ std::string_view trimmed(std::string_view text);
 void replace_all(std::string& text, std::string_view from, std::string_view to);
 
 }  // namespace vovirido
+
+namespace vovirido {
+
+// `text` with every control character (below 0x20, and DEL) written as an escape such as
+// "\n" or "\x1b", so a name cannot break a line of output or drive the terminal.
+std::string escaped_controls(std::string_view text);
+
+}  // namespace vovirido
