@@ -192,6 +192,10 @@ void add_command_options(CLI::App& app, CommandOptions& options) {
   app.add_flag("-q,--quiet", options.quiet, "No progress bar and no closing line on standard output");
   app.add_flag("--dry-run", options.dry_run,
                "Load and check the trials, lay out the movie, print it as JSON and write no movie");
+  // Not in the help: a study gives it to the movies it makes side by side.
+  app.add_option("--encoder-threads", options.encoder_threads, "Threads of the encoder (0: its own choice)")
+      ->check(CLI::NonNegativeNumber)
+      ->group("");
 }
 
 void add_picture_options(CLI::App& app, MovieSettings& s, std::string& title_format, bool& no_titles) {

@@ -19,6 +19,7 @@ struct CommandOptions {
   bool no_titles = false;
   bool quiet = false;
   bool dry_run = false;
+  int encoder_threads = 0;  // 0: as many as the encoder finds useful
 };
 
 // Adds every option of the command to `app`; parsing writes the values into `options`,

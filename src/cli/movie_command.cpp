@@ -26,6 +26,7 @@ void make_movie(const CommandOptions& options, std::ostream& out, std::ostream& 
   const nlohmann::ordered_json provenance = movie_provenance(options, resolved.titles);
   CommandPlotter plotter(std::move(data), options.output, std::move(settings), options.quiet);
   plotter.set_provenance(provenance_text(provenance));
+  plotter.set_encoder_threads(options.encoder_threads);
   for (const std::string& warning : plotter.load_warnings()) err << "Warning: " << warning << '\n';
   err.flush();
   resolved.warnings.insert(resolved.warnings.end(), plotter.load_warnings().begin(), plotter.load_warnings().end());
