@@ -1,11 +1,13 @@
-"""A study of 40 movies of the examples made with -j 1 and with -j 2: wall time, and memory.
+"""A study of 40 movies of the examples made with -j 1 and with -j 2: wall time, CPU time, and memory.
 
     python3 bench/study_jobs.py build/src/vovirido-movie [MOVIES]
 
 Each run is timed under /usr/bin/time -v; its "Maximum resident set size" is that of the
 largest single process (the command or one of its movies), not of all at once. So the script
 also samples the whole process tree every 20 ms and gives its largest total. Next to them, one
-movie made alone: N movies at once should stay within N times its memory.
+movie made alone: N movies at once should stay within N times its memory. CPU time (user and
+system, of every process) tells on a shared machine whether the cores were busy elsewhere:
+with -j 2 it should stay near that of -j 1, each movie's encoder having one thread.
 """
 
 import pathlib
@@ -41,7 +43,7 @@ def tree_rss_kib(root):
 
 
 def timed_run(argv, folder):
-    """Wall seconds, /usr/bin/time's largest process (KiB) and the sampled tree peak (KiB)."""
+    """Wall seconds, CPU seconds, /usr/bin/time's largest process (KiB) and the sampled tree peak (KiB)."""
     start = time.perf_counter()
     process = subprocess.Popen(["/usr/bin/time", "-v", *argv], cwd=folder, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE, text=True)
@@ -54,7 +56,8 @@ def timed_run(argv, folder):
     if process.returncode != 0:
         sys.exit(f"{argv} failed:\n{report}")
     largest = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", report).group(1))
-    return wall, largest, peak
+    cpu = sum(float(re.search(rf"{kind} time \(seconds\): ([0-9.]+)", report).group(1)) for kind in ("User", "System"))
+    return wall, cpu, largest, peak
 
 
 def main():
@@ -67,14 +70,14 @@ def main():
         rows = "".join(f"m{n:02}.mp4,{trials}\n" for n in range(1, movies + 1))
         pathlib.Path(folder, "plan.csv").write_text("output,trials\n" + rows)
 
-        wall, largest, _ = timed_run([program, "-q", "-o", "alone.mp4", *map(str, EXAMPLES)], folder)
-        print(f"one movie alone: {wall:.2f} s, {largest / 1024:.1f} MiB")
+        wall, cpu, largest, _ = timed_run([program, "-q", "-o", "alone.mp4", *map(str, EXAMPLES)], folder)
+        print(f"one movie alone: {wall:.2f} s (CPU {cpu:.2f} s), {largest / 1024:.1f} MiB")
         walls = {}
         for jobs in (1, 2):
-            wall, largest, peak = timed_run([program, "--plan", "plan.csv", "-j", str(jobs), "--force", "-q"],
-                                            folder)
+            wall, cpu, largest, peak = timed_run([program, "--plan", "plan.csv", "-j", str(jobs), "--force", "-q"],
+                                                 folder)
             walls[jobs] = wall
-            print(f"-j {jobs}: {movies} movies in {wall:.2f} s; largest process {largest / 1024:.1f} MiB, "
+            print(f"-j {jobs}: {movies} movies in {wall:.2f} s (CPU {cpu:.2f} s); largest process {largest / 1024:.1f} MiB, "
                   f"all processes at once at most {peak / 1024:.1f} MiB")
         print(f"-j 2 is {walls[1] / walls[2]:.2f} times as fast as -j 1")
     with open("/proc/loadavg") as load:

@@ -390,11 +390,11 @@ CsvReader::CsvReader(const std::filesystem::path& path, char delimiter, std::siz
   std::setvbuf(state_->file.get(), nullptr, _IONBF, 0);
 }
 
-CsvReader CsvReader::from_string(std::string text, char delimiter, std::size_t chunk_size) {
+CsvReader CsvReader::from_string(std::string text, char delimiter, std::size_t chunk_size, std::string source_name) {
   CsvReader reader;
   State& state = *reader.state_;
   state.set_delimiter(delimiter);
-  state.source_name = "<string>";
+  state.source_name = std::move(source_name);
   if (chunk_size == 0) {
     state.buffer = std::move(text);
     state.end = state.buffer.size();

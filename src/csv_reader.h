@@ -55,8 +55,9 @@ class CsvReader {
   // chunk_size: bytes read at a time (at least 1); records may be longer.
   explicit CsvReader(const std::filesystem::path& path, char delimiter = ',', std::size_t chunk_size = kDefaultChunkSize);
   // Reads from text already in memory (tests, fuzzing): all at once, or chunk_size bytes at a
-  // time as from a file when chunk_size is not 0.
-  static CsvReader from_string(std::string text, char delimiter = ',', std::size_t chunk_size = 0);
+  // time as from a file when chunk_size is not 0. `source_name` names the text in messages.
+  static CsvReader from_string(std::string text, char delimiter = ',', std::size_t chunk_size = 0,
+                               std::string source_name = "<string>");
   ~CsvReader();
   CsvReader(CsvReader&&) noexcept;
   CsvReader& operator=(CsvReader&&) noexcept;

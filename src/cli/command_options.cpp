@@ -214,6 +214,10 @@ void add_command_options(CLI::App& app, CommandOptions& options) {
       ->check(CLI::IsMember({"bar", "json"}));
   app.add_flag("--dry-run", options.dry_run,
                "Load and check the trials, lay out the movie, print it as JSON and write no movie");
+  // Not in the help: a study gives it to the movies it makes side by side.
+  app.add_option("--encoder-threads", options.encoder_threads, "Threads of the encoder (0: its own choice)")
+      ->check(CLI::NonNegativeNumber)
+      ->group("");
 }
 
 // A UNIPEN file's segment is chosen by its label or by its number, not both.

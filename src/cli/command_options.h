@@ -20,6 +20,7 @@ struct CommandOptions {
   bool quiet = false;
   bool dry_run = false;
   std::string progress = "bar";  // "bar" or "json"
+  int encoder_threads = 0;  // 0: as many as the encoder finds useful
 };
 
 // Adds every option of the command to `app`; parsing writes the values into `options`,

@@ -2,15 +2,17 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "cli/command_observer.h"
 #include "cli/movie_command.h"
 #include "cli/picture_options.h"
-#include "plotter/mplotter/picture_style.h"
-#include "plotter/mplotter/prepared_trials.h"
-#include "plotter/mplotter/provenance.h"
 #include "plotter/mplotter/engine_runs.h"
+#include "plotter/mplotter/output_path_check.h"
+#include "plotter/mplotter/provenance.h"
+#include "text_edits.h"
 
 namespace vovirido::cli {
 namespace {
@@ -19,8 +21,30 @@ FigureGrid grid_of(const FigureOptions& options) {
   return options.grid.empty() ? FigureGrid{} : parse_figure_grid(options.grid);
 }
 
+// Every file the request makes is checked against every file it reads before anything is
+// written: a name made from a pattern may be an input as well as a literal name.
+void check_outputs(const FigureOptions& options, const std::vector<FigureFile>& files) {
+  for (const FigureFile& file : files) {
+    if (std::optional<std::string> problem = output_path_problem(file.path, options.trial_files, OutputKind::kFigure))
+      throw FigureError(*problem);
+  }
+}
+
+// Files named by a pattern may go to folders of their own, such as figures/{stem}/page.pdf.
+void create_pattern_folders(const FigureOptions& options, const std::vector<FigureFile>& files) {
+  if (options.output.find("{stem}") == std::string::npos && options.output.find("{n}") == std::string::npos) return;
+  for (const FigureFile& file : files) {
+    const std::filesystem::path folder = std::filesystem::path(file.path).parent_path();
+    std::error_code error;
+    if (folder.empty() || std::filesystem::is_directory(folder, error)) continue;
+    std::filesystem::create_directories(folder, error);
+    if (error) throw FigureError("Cannot write the figure: cannot make the folder \"" + folder.string() + "\": " + error.message() + ".");
+  }
+}
+
 void make_figures(const FigureOptions& options, const std::vector<FigureFile>& files, std::ostream& out,
                   std::ostream& err) {
+  check_outputs(options, files);
   ResolvedTitles resolved = resolve_titles(options.trial_files, options.title_format, options.no_titles);
   for (const std::string& warning : resolved.warnings) err << "Warning: " << warning << '\n';
   err.flush();
@@ -37,13 +61,15 @@ void make_figures(const FigureOptions& options, const std::vector<FigureFile>& f
       options.trial_files);
   FigureRequest request{{std::vector<DatasetSource>(options.trial_files.begin(), options.trial_files.end()),
                          std::move(settings)}};
-  request.output = options.output;
+  // The engine checks its output too: it gets the first file, already checked, not a pattern.
+  request.output = files.front().path;
   request.files = files;
   request.grid = grid_of(options);
   request.dpi = options.dpi;
   request.creator = version_text("vovirido-figure");
   request.provenance = provenance_text(provenance);
   CommandObserver observer(out, err, ProgressStyle::kNone);
+  create_pattern_folders(options, files);
   run_figures(std::move(request), observer);
   if (!options.quiet) {
     for (const FigureFile& file : files)
@@ -61,7 +87,18 @@ std::vector<FigureFile> plan_figure_command(const FigureOptions& options) {
 
 int run_figure_command(const FigureOptions& options, const std::vector<FigureFile>& files, std::ostream& out,
                        std::ostream& err) {
-  return run_reporting_failure([&] { make_figures(options, files, out, err); }, out, err);
+  return run_reporting_failure(
+      [&] {
+        try {
+          make_figures(options, files, out, err);
+        } catch (const MoviePlotterError& failure) {
+          // The engine's checks speak of movies; here they stop a figure.
+          std::string message = failure.what();
+          replace_all(message, "Cannot write the movie", "Cannot write the figure");
+          throw FigureError(message);
+        }
+      },
+      out, err);
 }
 
 }  // namespace vovirido::cli

@@ -41,7 +41,9 @@ void make_movie(const CommandOptions& options, std::ostream& out, std::ostream& 
     out << report.dump(2) << '\n';
     return;
   }
-  run_movie({{std::move(trials), std::move(settings)}, options.output, provenance_text(provenance)}, observer);
+  run_movie({{std::move(trials), std::move(settings)}, options.output, provenance_text(provenance),
+             options.encoder_threads},
+            observer);
   if (!options.quiet && options.progress != "json") {
     out << (is_replay_page_path(options.output) ? "\nReplay page created: " : "\nMovie created: ")
         << std::filesystem::path(options.output).filename().string() << '\n';

@@ -22,13 +22,15 @@
 #include "cli/study_plan.h"
 #include "cli/study_progress.h"
 #include "cli/study_runner.h"
+#include "number_text.h"
+#include "text_edits.h"
 #include "plotter/mplotter/provenance.h"
 
 namespace vovirido::cli {
 namespace {
 
 // Options of a single run that a row cannot set: the study's own choice for every row.
-const std::set<std::string> kStudyWide{"output", "quiet", "dry-run", "progress", "help", "version"};
+const std::set<std::string> kStudyWide{"output", "quiet", "dry-run", "progress", "help", "version", "encoder-threads"};
 
 // A single run's command line, as each row's child gets it; parsing it checks a row's values
 // exactly as the child will.
@@ -42,11 +44,14 @@ std::string long_name(const CLI::Option& option) {
   return option.get_lnames().empty() ? std::string() : option.get_lnames().front();
 }
 
+// Whether an option takes several values at once, such as W H.
+bool takes_several_values(const CLI::Option& option) { return option.get_items_expected_min() > 1; }
+
 // The arguments that give `option` the values `values`, one option token for all.
 void add_option_arguments(const CLI::Option& option, const std::vector<std::string>& values,
                           std::vector<std::string>& arguments) {
   const std::string name = "--" + long_name(option);
-  if (option.get_type_size_max() > 1) {  // several values after one name, such as W H
+  if (takes_several_values(option)) {
     arguments.push_back(name);
     arguments.insert(arguments.end(), values.begin(), values.end());
     return;
@@ -62,19 +67,46 @@ void add_option_arguments(const CLI::Option& option, const std::vector<std::stri
   }
 }
 
-// A cell's values: an option taking several values takes them separated by spaces.
+// A cell's values: the whole cell for an option of one value; for an option of several,
+// exactly as many words as it takes, each a value and not an option. Throws
+// std::invalid_argument saying what else the cell holds.
 std::vector<std::string> cell_values(const CLI::Option& option, const std::string& cell) {
-  if (option.get_type_size_max() <= 1) return {cell};
+  const std::string name = "--" + long_name(option);
+  for (const char c : cell) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+      throw std::invalid_argument(name + ": the cell holds a control character, which no value has");
+    }
+  }
+  if (!takes_several_values(option)) return {cell};
   std::vector<std::string> values;
   std::istringstream words(cell);
   for (std::string word; words >> word;) values.push_back(word);
+  const auto wanted = static_cast<std::size_t>(option.get_items_expected_min());
+  if (values.size() != wanted) {
+    throw std::invalid_argument(name + " takes " + std::to_string(wanted) + " values separated by spaces, not " +
+                                std::to_string(values.size()) + ": \"" + cell + "\"");
+  }
+  for (const std::string& value : values) {
+    // After the option's name, a word starting with '-' could be read as another option.
+    if (value.starts_with('-') && !parse_real(value)) {
+      throw std::invalid_argument(name + ": \"" + value + "\" is not one of its values");
+    }
+  }
   return values;
 }
 
+// The arguments of one row, and the values each option given must end up with.
+struct RowArguments {
+  std::vector<std::string> arguments;
+  std::vector<std::pair<std::string, std::vector<std::string>>> expected;  // option name -> values
+};
+
 // The row's command line after the program: the command line's options (but the study's),
 // each replaced by the row's cell where it has one, then the output and the trial files.
-std::vector<std::string> row_arguments(const CLI::App& command_line, const CLI::App& row_app, const StudyRow& row) {
-  std::vector<std::string> arguments;
+// Throws std::invalid_argument for a cell that holds something other than its values.
+RowArguments row_arguments(const CLI::App& command_line, const CLI::App& row_app, const StudyRow& row) {
+  RowArguments built;
   std::set<std::string> from_row;
   for (const auto& [column, cell] : row.options) from_row.insert(column);
   for (const CLI::Option* option : command_line.get_options()) {
@@ -83,16 +115,41 @@ std::vector<std::string> row_arguments(const CLI::App& command_line, const CLI::
         from_row.contains(name) || !row_app.get_option_no_throw("--" + name)) {
       continue;
     }
-    add_option_arguments(*option, option->results(), arguments);
+    add_option_arguments(*option, option->results(), built.arguments);
   }
   for (const auto& [column, cell] : row.options) {
-    add_option_arguments(*row_app.get_option_no_throw("--" + column), cell_values(*row_app.get_option_no_throw("--" + column), cell),
-                         arguments);
+    const CLI::Option& option = *row_app.get_option_no_throw("--" + column);
+    std::vector<std::string> values = cell_values(option, cell);
+    add_option_arguments(option, values, built.arguments);
+    built.expected.emplace_back(column, std::move(values));
   }
-  arguments.push_back("--output=" + row.output);
-  arguments.push_back("--");
-  arguments.insert(arguments.end(), row.trial_files.begin(), row.trial_files.end());
-  return arguments;
+  built.arguments.push_back("--output=" + row.output);
+  built.arguments.push_back("--");
+  built.arguments.insert(built.arguments.end(), row.trial_files.begin(), row.trial_files.end());
+  return built;
+}
+
+// Whether the parsed row reads every cell, the output and the trial files as given: a value
+// read as an option, or an option as a trial file, would change one of them.
+std::optional<std::string> misread_argument(const CLI::App& row_app, const CommandOptions& parsed,
+                                            const RowArguments& built, const StudyRow& row) {
+  for (const auto& [name, values] : built.expected) {
+    const CLI::Option* option = row_app.get_option_no_throw("--" + name);
+    // An option with a delimiter splits its one value into several results.
+    const std::string delimiter(1, option && option->get_delimiter() ? option->get_delimiter() : ',');
+    const auto joined = [&delimiter](const std::vector<std::string>& parts) {
+      std::string text;
+      for (const std::string& part : parts) text += (text.empty() ? "" : delimiter) + part;
+      return text;
+    };
+    if (!option || joined(option->results()) != joined(values)) {
+      return "--" + name + ": the cell is not read as its own value";
+    }
+  }
+  if (parsed.output != row.output || parsed.trial_files != row.trial_files) {
+    return "the options change the output or the trial files";
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> column_problem(const CLI::App& row_app, std::string_view column) {
@@ -123,6 +180,22 @@ struct PlannedMovie {
   bool up_to_date = false;
 };
 
+// A study writes into folders of its own making, such as movies/P01/: the folders of the
+// movies to make are made before any movie starts.
+void create_output_folders(const std::vector<PlannedMovie>& movies, StudyPlan& plan) {
+  for (const PlannedMovie& movie : movies) {
+    if (movie.up_to_date) continue;
+    const std::filesystem::path folder = std::filesystem::path(movie.row->output).parent_path();
+    std::error_code error;
+    if (folder.empty() || std::filesystem::is_directory(folder, error)) continue;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+      plan.add_problem(movie.row->place, movie.row->origin + ": cannot make the folder \"" + folder.string() +
+                                             "\" of the output: " + error.message());
+    }
+  }
+}
+
 bool is_up_to_date(const CommandOptions& options) {
   const std::optional<nlohmann::ordered_json> stored = stored_movie_provenance(options.output);
   if (!stored) return false;
@@ -139,7 +212,12 @@ int run_study(const CLI::App& app, const StudyOptions& study, const CommandOptio
   if (!study.shard.empty()) {
     shard = parse_shard(study.shard);
   } else {
-    shard = shard_from_job_array([](const char* name) { return std::getenv(name); });
+    try {
+      shard = shard_from_job_array([](const char* name) { return std::getenv(name); });
+    } catch (const std::invalid_argument& bad_array) {
+      throw std::invalid_argument(std::string(bad_array.what()) +
+                                  "; give --shard K/N to choose the rows of this job yourself");
+    }
   }
 
   RowCommand checker;
@@ -154,22 +232,34 @@ int run_study(const CLI::App& app, const StudyOptions& study, const CommandOptio
   std::vector<PlannedMovie> movies;
   for (const StudyRow& row : plan.rows) {
     RowCommand command;
-    std::vector<std::string> arguments = row_arguments(app, command.app, row);
+    RowArguments built;
     try {
-      std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+      built = row_arguments(app, command.app, row);
+      std::vector<std::string> reversed(built.arguments.rbegin(), built.arguments.rend());
       command.app.parse(reversed);
+    } catch (const std::invalid_argument& bad_cell) {
+      plan.add_problem(row.place, row.origin + ": " + bad_cell.what());
+      continue;
+    } catch (const CLI::Success&) {
+      plan.add_problem(row.place, row.origin + ": a cell asks for the help or version text, which makes no movie");
+      continue;
     } catch (const CLI::ParseError& bad_value) {
       plan.add_problem(row.place, row.origin + ": " + bad_value.what());
       continue;
     }
+    if (const std::optional<std::string> misread = misread_argument(command.app, command.options, built, row)) {
+      plan.add_problem(row.place, row.origin + ": " + *misread);
+      continue;
+    }
     if (shard && !shard->holds(row.number)) continue;
-    PlannedMovie movie{&row, std::move(arguments)};
+    PlannedMovie movie{&row, std::move(built.arguments)};
     movie.up_to_date = !study.force && is_up_to_date(command.options);
     movies.push_back(std::move(movie));
   }
+  if (plan.problems.empty() && !defaults.dry_run) create_output_folders(movies, plan);
   if (!plan.problems.empty()) {
     plan.sort_problems();
-    for (const PlanProblem& problem : plan.problems) err << "Error: " << problem.text << '\n';
+    for (const PlanProblem& problem : plan.problems) err << "Error: " << escaped_controls(problem.text) << '\n';
     err << "Error: no movie was made: the " << (study.plan.empty() ? "folders have " : "plan has ")
         << plan.problems.size() << (plan.problems.size() == 1 ? " problem" : " problems") << '\n';
     return kFailure;
@@ -190,6 +280,7 @@ int run_study(const CLI::App& app, const StudyOptions& study, const CommandOptio
   }
 
   const std::string program = this_program();
+  const int parallel = study.jobs > 0 ? study.jobs : cores();
   std::vector<StudyJob> jobs;
   std::size_t up_to_date = 0;
   for (const PlannedMovie& movie : movies) {
@@ -202,12 +293,23 @@ int run_study(const CLI::App& app, const StudyOptions& study, const CommandOptio
     job.argv.insert(job.argv.end(), movie.arguments.begin(), movie.arguments.end());
     jobs.push_back(std::move(job));
   }
+  // Movies made side by side share the cores: an encoder of its own threads per movie would
+  // have them fight over the cores they all want.
+  std::optional<int> encoder_threads;
+  if (app.get_option("--encoder-threads")->count() > 0) {
+    encoder_threads = defaults.encoder_threads;
+  } else if (parallel > 1 && jobs.size() > 1) {
+    encoder_threads = 1;
+  }
+  if (encoder_threads) {
+    for (StudyJob& job : jobs) job.argv.insert(job.argv.begin() + 1, "--encoder-threads=" + std::to_string(*encoder_threads));
+  }
   const bool terminal = &out == &std::cout && isatty(STDOUT_FILENO);
   winsize size{};
   const std::size_t width = terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
   StudyProgressView progress(out, err, terminal, defaults.quiet, jobs.size(), width);
   const std::vector<StudyFailure> failures =
-      run_study_jobs(jobs, study.jobs > 0 ? study.jobs : cores(), progress);
+      run_study_jobs(jobs, parallel, progress);
   progress.close();
 
   if (!defaults.quiet) {
@@ -216,8 +318,8 @@ int run_study(const CLI::App& app, const StudyOptions& study, const CommandOptio
   }
   out.flush();
   for (const StudyFailure& failure : failures) {
-    err << "Failed: row " << failure.row->number << " (" << failure.row->origin << "), " << failure.row->output
-        << ": " << failure.message << '\n';
+    err << "Failed: row " << failure.row->number << " (" << escaped_controls(failure.row->origin) << "), "
+        << escaped_controls(failure.row->output) << ": " << escaped_controls(failure.message) << '\n';
   }
   err.flush();
   return failures.empty() ? kSuccess : kFailure;

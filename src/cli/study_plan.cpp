@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <system_error>
 
 #include "csv_reader.h"
 #include "readers/recording_reader.h"
+#include "utils/file_identity.h"
 
 namespace vovirido::cli {
 namespace {
@@ -49,12 +53,65 @@ std::string in_folder(const std::filesystem::path& folder, std::string_view path
   return given.is_absolute() || folder.empty() ? given.string() : (folder / given).string();
 }
 
-// Outputs given twice would be written by two jobs at once.
-void report_repeated_outputs(StudyPlan& plan) {
-  std::map<std::filesystem::path, const StudyRow*> first_row;
+// A plan is a table a person or a script writes, far smaller than these; anything larger is
+// the wrong file (a device such as /dev/zero never ends).
+constexpr std::size_t kMostPlanBytes = std::size_t{16} << 20;
+constexpr std::size_t kMostPlanLineBytes = std::size_t{64} << 10;
+
+// The plan's text, or nothing after a problem saying why it is not read.
+std::optional<std::string> plan_text(const std::filesystem::path& plan_path, StudyPlan& plan) {
+  const std::string name = plan_path.string();
+  std::ifstream in(plan_path, std::ios::binary);
+  if (!in) {
+    const int error = errno;
+    throw CsvFileError("Cannot open '" + name + "': " + std::strerror(error), error);
+  }
+  std::string text(kMostPlanBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) throw CsvFileError("Cannot read '" + name + "'");
+  if (text.size() > kMostPlanBytes) {
+    plan.add_problem(0, name + ": the plan is larger than " + std::to_string(kMostPlanBytes >> 20) +
+                            " MB, more than any plan holds; is it the right file?");
+    return std::nullopt;
+  }
+  std::size_t line = 1;
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    const bool end = i == text.size() || text[i] == '\n' || text[i] == '\r';
+    if (!end) continue;
+    if (i - line_start > kMostPlanLineBytes) {
+      plan.add_problem(line, name + ", line " + std::to_string(line) + ": the line is longer than " +
+                                 std::to_string(kMostPlanLineBytes >> 10) + " KB, more than any row needs; is it the right file?");
+      return std::nullopt;
+    }
+    if (i < text.size() && !(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) ++line;
+    line_start = i + 1;
+  }
+  return text;
+}
+
+// Outputs that would overwrite what a row reads (a trial file or the trials.csv its titles
+// come from), the plan itself, or another row's output. Files are compared by identity, so
+// a second name through a symbolic link is the same file.
+void report_outputs_hitting_files(StudyPlan& plan, const std::filesystem::path* plan_path) {
+  std::map<FileIdentity, std::string> inputs;  // -> what it is, for the message
+  if (plan_path) inputs.emplace(file_identity(*plan_path), "the plan itself");
+  for (const StudyRow& row : plan.rows) {
+    for (const std::string& trial : row.trial_files) {
+      inputs.emplace(file_identity(trial), "the trial file \"" + trial + "\" of " + row.origin);
+      const std::filesystem::path table = std::filesystem::path(trial).parent_path() / "trials.csv";
+      inputs.emplace(file_identity(table), "the trials.csv \"" + table.string() + "\" of " + row.origin);
+    }
+  }
+  std::map<FileIdentity, const StudyRow*> first_row;
   for (StudyRow& row : plan.rows) {
-    const std::filesystem::path key = std::filesystem::absolute(row.output).lexically_normal();
-    const auto [place, fresh] = first_row.emplace(key, &row);
+    const FileIdentity output = file_identity(row.output);
+    if (const auto input = inputs.find(output); input != inputs.end()) {
+      plan.add_problem(row.place, row.origin + ": the output \"" + row.output + "\" is " + input->second);
+      continue;
+    }
+    const auto [place, fresh] = first_row.emplace(output, &row);
     if (!fresh) {
       plan.add_problem(row.place, row.origin + ": the output \"" + row.output + "\" is also the output of " +
                                       place->second->origin);
@@ -86,8 +143,10 @@ bool is_trial_file_name(const std::filesystem::path& file) {
 
 StudyPlan read_study_plan(const std::filesystem::path& plan_path, const ColumnCheck& check_column) {
   StudyPlan plan;
-  CsvTable table{CsvReader(plan_path)};
   const std::string name = plan_path.string();
+  std::optional<std::string> text = plan_text(plan_path, plan);
+  if (!text) return plan;
+  CsvTable table{CsvReader::from_string(std::move(*text), ',', 0, name)};
   const std::filesystem::path folder = plan_path.parent_path();
   const auto at = [&](std::size_t line) { return name + ", line " + std::to_string(line); };
 
@@ -99,8 +158,14 @@ StudyPlan read_study_plan(const std::filesystem::path& plan_path, const ColumnCh
   std::optional<std::size_t> trials_column;
   std::vector<std::pair<std::size_t, std::string>> option_columns;
   const std::vector<std::string>& columns = table.column_names();
+  std::map<std::string, std::size_t> first_column;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const std::string column(trimmed(columns[i]));
+    if (const auto [earlier, fresh] = first_column.emplace(column, i); !fresh && !column.empty()) {
+      plan.add_problem(1, at(1) + ": the column \"" + column + "\" is given twice (columns " +
+                              std::to_string(earlier->second + 1) + " and " + std::to_string(i + 1) + ")");
+      continue;
+    }
     if (column == "output") {
       output_column = i;
     } else if (column == "trials") {
@@ -148,7 +213,7 @@ StudyPlan read_study_plan(const std::filesystem::path& plan_path, const ColumnCh
     }
     if (plan.problems.size() == problems_before) plan.rows.push_back(std::move(row));
   }
-  report_repeated_outputs(plan);
+  report_outputs_hitting_files(plan, &plan_path);
   return plan;
 }
 
@@ -204,7 +269,7 @@ StudyPlan per_folder_plan(const std::string& folder_pattern, const std::string& 
       plan.rows.push_back(std::move(row));
     }
   }
-  report_repeated_outputs(plan);
+  report_outputs_hitting_files(plan, nullptr);
   return plan;
 }
 

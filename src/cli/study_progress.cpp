@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text_edits.h"
+
 namespace vovirido::cli {
 
 StudyProgressView::StudyProgressView(std::ostream& out, std::ostream& err, bool terminal, bool quiet,
@@ -35,7 +37,8 @@ void StudyProgressView::redraw() {
   erase();
   for (const RunningMovie& movie : running_) {
     const std::string percent = std::to_string(std::max(movie.percent, 0));
-    out_ << fitted(std::string(3 - std::min<std::size_t>(percent.size(), 3), ' ') + percent + "% " + movie.row->output)
+    out_ << fitted(std::string(3 - std::min<std::size_t>(percent.size(), 3), ' ') + percent + "% " +
+                   escaped_controls(movie.row->output))
          << '\n';
   }
   out_ << overall() << '\n';
@@ -49,7 +52,7 @@ void StudyProgressView::started(const StudyRow& row) {
   if (terminal_) {
     redraw();
   } else {
-    out_ << "Making " << row.output << '\n' << std::flush;
+    out_ << "Making " << escaped_controls(row.output) << '\n' << std::flush;
   }
 }
 
@@ -65,23 +68,37 @@ void StudyProgressView::finished(const StudyRow& row, const StudyFailure* failur
   std::erase_if(running_, [&](const RunningMovie& movie) { return movie.row == &row; });
   ++done_;
   if (failure) ++failed_;
-  if (!quiet_ && terminal_) erase();
-  if (!warnings.empty()) {
-    out_.flush();
-    for (const std::string& warning : warnings) err_ << row.output << ": " << warning << '\n';
-    err_.flush();
+  for (const std::string& warning : warnings) {
+    const auto [seen, fresh] = warning_index_.emplace(warning, warnings_.size());
+    if (fresh) {
+      warnings_.push_back({warning, row.output, 1});
+    } else {
+      ++warnings_[seen->second].movies;
+    }
   }
   if (quiet_) return;
   if (terminal_) {
     redraw();
   } else {
-    out_ << (failure ? "Failed " : "Made ") << row.output << " (" << overall() << ")\n" << std::flush;
+    out_ << (failure ? "Failed " : "Made ") << escaped_controls(row.output) << " (" << overall() << ")\n"
+         << std::flush;
   }
 }
 
 void StudyProgressView::close() {
   if (!quiet_) erase();
   out_.flush();
+  // A warning about a shared file, such as a missing trials.csv, comes from every movie that
+  // reads it: each is told once, with the number of movies that gave it.
+  for (const GivenWarning& given : warnings_) {
+    if (given.movies == 1) {
+      err_ << escaped_controls(given.first_output) << ": " << escaped_controls(given.text) << '\n';
+    } else {
+      err_ << escaped_controls(given.text) << " (" << given.movies << " movies, the first "
+           << escaped_controls(given.first_output) << ")\n";
+    }
+  }
+  err_.flush();
 }
 
 }  // namespace vovirido::cli

@@ -4,6 +4,7 @@
 // lines as movies start and end.
 
 #include <cstddef>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,13 +23,19 @@ class StudyProgressView : public StudyProgress {
   void advanced(const StudyRow& row, int percent) override;
   void finished(const StudyRow& row, const StudyFailure* failure, const std::vector<std::string>& warnings) override;
 
-  // Takes the redrawn lines away before the closing lines.
+  // Takes the redrawn lines away before the closing lines, and prints each distinct warning
+  // of the movies once.
   void close();
 
  private:
   struct RunningMovie {
     const StudyRow* row;
     int percent;
+  };
+  struct GivenWarning {
+    std::string text;
+    std::string first_output;  // the first movie that gave it
+    std::size_t movies = 0;
   };
   std::string overall() const;
   std::string fitted(const std::string& line) const;
@@ -45,6 +52,8 @@ class StudyProgressView : public StudyProgress {
   std::size_t failed_ = 0;
   std::vector<RunningMovie> running_;
   std::size_t lines_shown_ = 0;  // lines of the block on the terminal now
+  std::vector<GivenWarning> warnings_;                  // in the order first given
+  std::map<std::string, std::size_t> warning_index_;  // text -> its place in warnings_
 };
 
 }  // namespace vovirido::cli

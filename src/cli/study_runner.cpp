@@ -1,5 +1,7 @@
 #include "cli/study_runner.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <memory>
@@ -14,10 +16,28 @@
 namespace vovirido::cli {
 namespace {
 
+// What was at a movie's path: a movie is made only when its process put a new file there.
+struct OutputStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec changed{};
+  bool operator==(const OutputStamp& other) const {
+    return device == other.device && inode == other.inode && changed.tv_sec == other.changed.tv_sec &&
+           changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+
+std::optional<OutputStamp> output_stamp(const std::string& path) {
+  struct stat found {};
+  if (::stat(path.c_str(), &found) != 0) return std::nullopt;
+  return OutputStamp{found.st_dev, found.st_ino, found.st_ctim};
+}
+
 struct Running {
   std::size_t job = 0;
   std::unique_ptr<ChildProcess> process;
   std::string partial_line;  // output after the last line feed
+  std::optional<OutputStamp> output_before;
   int percent = -1;
 };
 
@@ -66,7 +86,8 @@ std::vector<StudyFailure> run_study_jobs(const std::vector<StudyJob>& jobs, int 
       const StudyJob& job = jobs[next];
       progress.started(*job.row);
       try {
-        running.push_back({next, std::make_unique<ChildProcess>(job.argv)});
+        std::optional<OutputStamp> before = output_stamp(job.row->output);
+        running.push_back({next, std::make_unique<ChildProcess>(job.argv), before});
       } catch (const std::system_error& cannot_start) {
         failures.push_back({next, {job.row, cannot_start.what()}});
         progress.finished(*job.row, &failures.back().second, {});
@@ -107,10 +128,13 @@ std::vector<StudyFailure> run_study_jobs(const std::vector<StudyJob>& jobs, int 
       const StudyJob& job = jobs[movie->job];
       const std::string& errors = movie->process->errors();
       const std::vector<std::string> warnings = lines_starting(errors, "Warning: ");
-      if (status == 0) {
+      const std::optional<OutputStamp> after = output_stamp(job.row->output);
+      if (status == 0 && after && after != movie->output_before) {
         progress.finished(*job.row, nullptr, warnings);
       } else {
-        failures.push_back({movie->job, {job.row, failure_message(errors, status)}});
+        const std::string message = status == 0 ? "the movie's process ended without writing \"" + job.row->output + "\""
+                                                : failure_message(errors, status);
+        failures.push_back({movie->job, {job.row, message}});
         progress.finished(*job.row, &failures.back().second, warnings);
       }
       movie = running.erase(movie);

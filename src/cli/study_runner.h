@@ -35,8 +35,9 @@ class StudyProgress {
 };
 
 // Runs every job, at most `parallel` at once, in order; one failing never stops the others.
-// A job fails when its program ends with a status other than 0; its message is the program's
-// "Error: " lines, or how it ended. Gives the failures in job order.
+// A job fails when its program ends with a status other than 0, its message then the
+// program's "Error: " lines or how it ended, or when it ends without having put a new file at
+// the row's output. Gives the failures in job order.
 std::vector<StudyFailure> run_study_jobs(const std::vector<StudyJob>& jobs, int parallel, StudyProgress& progress);
 
 // The percentage of one line of a movie's --progress json output; none for another line.

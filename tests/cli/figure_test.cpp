@@ -81,7 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "The figure file must end in .pdf, .svg or .png: \"f.eps\" does not."},
         UsageCase{"MissingTrialIsNoUsageErrorButNoTrialsIs", {"-o", "f.pdf"}, "trials is required"},
         UsageCase{"DpiZero", {"-o", "f.png", "--dpi", "0", "a.csv"},
-                  "--dpi: Value 0 is not a finite number greater than 0"}),
+                  "--dpi: Value 0 is not a finite number greater than 0"},
+        UsageCase{"StemThatWouldLeaveTheFolder", {"-o", "figs/{stem}/f.pdf", "a.csv", "...csv"},
+                  "Trial 2's file has the name \"..\" before its extension, which cannot name a figure: put {n} in "
+                  "the output name instead."}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(FigureCommandTest, WritesOneFilePerTrialByStemAndSaysSo) {
@@ -91,6 +94,45 @@ TEST_F(FigureCommandTest, WritesOneFilePerTrialByStemAndSaysSo) {
   EXPECT_EQ(files(), (std::vector<std::string>{"a.csv", "b.csv", "c.csv", "fig_a.svg", "fig_c.svg"}));
   EXPECT_THAT(read_file(folder / "fig_a.svg"),
               HasSubstr("<metadata id=\"provenance\" data-creator=\"vovirido-figure 2.0.0\">{\"program\":\"vovirido-figure\""));
+}
+
+struct RefusedCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string error;  // the end of standard error
+};
+
+class FigureRefusedTest : public FigureCommandTest, public testing::WithParamInterface<RefusedCase> {};
+
+// Trials whose names end in .pdf are read by their content; the figures must never replace them.
+TEST_P(FigureRefusedTest, WritesNothingAndLeavesTheInputsAsTheyWere) {
+  std::filesystem::create_directories(folder / "out");
+  folder.write("out/p1.pdf", kPointFile);
+  folder.write("out/p2.pdf", kPointFile);
+  const CommandResult result = run_figure_command(GetParam().args, folder.path());
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_THAT(result.err, testing::EndsWith(GetParam().error));
+  EXPECT_EQ(files(), (std::vector<std::string>{"a.csv", "b.csv", "c.csv", "out"}));
+  EXPECT_EQ(read_file(folder / "out/p1.pdf"), kPointFile);
+  EXPECT_EQ(read_file(folder / "out/p2.pdf"), kPointFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FigureRefusedTest,
+    testing::Values(
+        RefusedCase{"NameFromAPatternIsAnInput", {"-o", "out/p{n}.pdf", "out/p2.pdf", "out/p1.pdf"},
+                    "Error: Cannot write the figure: the output \"out/p1.pdf\" is the point file of trial 2.\n"},
+        RefusedCase{"LiteralNameIsAnInput", {"-o", "out/p1.pdf", "a.csv", "out/p1.pdf"},
+                    "Error: Cannot write the figure: the output \"out/p1.pdf\" is the point file of trial 2.\n"},
+        RefusedCase{"PageOfAHugeGrid", {"-o", "big.pdf", "--grid", "1000x1000", "a.csv"},
+                    "inches, and a page can be at most 200 inches a side.\n"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(FigureCommandTest, FoldersOfAPatternAreMade) {
+  const CommandResult result = run_figure_command({"-q", "-o", "figs/{stem}/page.svg", "a.csv", "c.csv"}, folder.path());
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_TRUE(std::filesystem::exists(folder / "figs/a/page.svg"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "figs/c/page.svg"));
 }
 
 TEST_F(FigureCommandTest, PdfContactSheetCarriesEverySettingAndTheTrialFiles) {

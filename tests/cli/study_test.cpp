@@ -235,8 +235,146 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error: no movie was made: the plan has 2 problems\n"},
         BadPlanCase{"NoTrialsColumn", "output\nok.mp4\n",
                     "Error: plan.csv, line 1: the plan has no column \"trials\"\n"
+                    "Error: no movie was made: the plan has 1 problem\n"},
+        BadPlanCase{"CellsHoldingMoreThanTheirOptionsValues",
+                    "output,trials,plot-area-max-size,fps\n"
+                    "ok.mp4,t.csv,2 1,\n"
+                    "a.mp4,t.csv,5 4 --quiet --dry-run,\n"
+                    "b.mp4,t.csv,5 4 --fps=1 --invert /etc/hostname,\n"
+                    "c.mp4,t.csv,5,\n"
+                    "d.mp4,t.csv,--help 4,\n"
+                    "e.mp4,t.csv,,\"12\n\"\n"
+                    "f.mp4,t.csv,,\"12 --version\"\n"
+                    "g.mp4,t.csv,,--help\n",
+                    "Error: plan.csv, line 3: --plot-area-max-size takes 2 values separated by spaces, not 4: "
+                    "\"5 4 --quiet --dry-run\"\n"
+                    "Error: plan.csv, line 4: --plot-area-max-size takes 2 values separated by spaces, not 5: "
+                    "\"5 4 --fps=1 --invert /etc/hostname\"\n"
+                    "Error: plan.csv, line 5: --plot-area-max-size takes 2 values separated by spaces, not 1: \"5\"\n"
+                    "Error: plan.csv, line 6: --plot-area-max-size: \"--help\" is not one of its values\n"
+                    "Error: plan.csv, line 7: --fps: the cell holds a control character, which no value has\n"
+                    "Error: plan.csv, line 9: --fps: Value 12 --version is not a number\n"
+                    "Error: plan.csv, line 10: --fps: Value --help is not a number\n"
+                    "Error: no movie was made: the plan has 7 problems\n"},
+        BadPlanCase{"ColumnsGivenTwice",
+                    "output,trials,fps,output,fps\nok.mp4,t.csv,10,x.mp4,12\n",
+                    "Error: plan.csv, line 1: the column \"output\" is given twice (columns 1 and 4)\n"
+                    "Error: plan.csv, line 1: the column \"fps\" is given twice (columns 3 and 5)\n"
+                    "Error: no movie was made: the plan has 2 problems\n"},
+        BadPlanCase{"LineLongerThanAnyRow",
+                    "output,trials,title-format\nok.mp4,t.csv," + std::string(70000, 'x') + "\n",
+                    "Error: plan.csv, line 2: the line is longer than 64 KB, more than any row needs; is it the "
+                    "right file?\n"
                     "Error: no movie was made: the plan has 1 problem\n"}),
     [](const testing::TestParamInfo<BadPlanCase>& info) { return info.param.name; });
+
+TEST(StudyTest, OutputsThatAreAnInputOrAnotherRowsOutputAreLineErrors) {
+  TrialFolder folder;
+  folder.write("t.csv", kTrial);
+  folder.write("u.mp4", kTrial);  // a trial read by its content
+  std::filesystem::create_directories(folder / "movies");
+  std::filesystem::create_directory_symlink("movies", folder / "mv2");
+  folder.write("self.html",
+               "output,trials\n"
+               "movies/d.mp4,t.csv\n"
+               "mv2/d.mp4,t.csv\n"
+               "u.mp4,t.csv\n"
+               "m.mp4,u.mp4\n"
+               "self.html,t.csv\n");
+  const CommandResult run = run_study(folder, {"--plan", "self.html"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "Error: self.html, line 3: the output \"mv2/d.mp4\" is also the output of self.html, line 2\n"
+            "Error: self.html, line 4: the output \"u.mp4\" is the trial file \"u.mp4\" of self.html, line 5\n"
+            "Error: self.html, line 6: the output \"self.html\" is the plan itself\n"
+            "Error: no movie was made: the plan has 3 problems\n");
+  EXPECT_EQ(folder.read("u.mp4"), kTrial);
+  EXPECT_FALSE(std::filesystem::exists(folder / "movies/d.mp4"));
+}
+
+TEST(StudyTest, CellsReachTheMovieAsTheirOptionsValuesAndNothingElse) {
+  TrialFolder folder;
+  write_plan(folder, 2, ",color-range,plot-area-max-size,title-format", {{1, "0 100,2 1,-x {trial_id}"}});
+  const CommandResult run =
+      run_study(folder, {"--plan", "plan.csv", "--color-by", "time", "--color-range", "0.5", "9", "--dry-run"});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  std::vector<std::vector<std::string>> arguments;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) arguments.push_back(nlohmann::json::parse(line)["arguments"]);
+  ASSERT_EQ(arguments.size(), 2u);
+  const auto holds = [](const std::vector<std::string>& all, const std::vector<std::string>& part) {
+    return std::search(all.begin(), all.end(), part.begin(), part.end()) != all.end();
+  };
+  EXPECT_TRUE(holds(arguments[0], {"--color-range", "0", "100"})) << testing::PrintToString(arguments[0]);
+  EXPECT_TRUE(holds(arguments[0], {"--plot-area-max-size", "2", "1"})) << testing::PrintToString(arguments[0]);
+  EXPECT_TRUE(holds(arguments[0], {"--title-format=-x {trial_id}"})) << testing::PrintToString(arguments[0]);
+  EXPECT_TRUE(holds(arguments[1], {"--color-range", "0.5", "9"})) << testing::PrintToString(arguments[1]);
+  EXPECT_TRUE(holds(arguments[1], {"--", "t2.csv"})) << testing::PrintToString(arguments[1]);
+}
+
+TEST(StudyTest, FoldersOfOutputsAreMadeAndNamesArePrintedEscaped) {
+  TrialFolder folder;
+  folder.write("t.csv", kTrial);
+  folder.write("plan.csv", "output,trials\nnew/deeper/m.mp4,t.csv\n\"a\nb\x1b.mp4\",t.csv\n");
+  const CommandResult run = run_study(folder, {"--plan", "plan.csv", "-j", "1"});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_THAT(movies_made(run), testing::ElementsAre("new/deeper/m.mp4", "a\\nb\\x1b.mp4"));
+  EXPECT_THAT(run.out, testing::HasSubstr("Made a\\nb\\x1b.mp4 (2 of 2 movies done)\n"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "new/deeper/m.mp4"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "a\nb\x1b.mp4"));
+}
+
+TEST(StudyTest, AWarningManyMoviesGiveIsPrintedOnceWithItsCount) {
+  TrialFolder folder;
+  folder.write("t.csv", kTrial);
+  folder.write("plan.csv", "output,trials,no-titles\nm1.mp4,t.csv,false\nm2.mp4,t.csv,false\nm3.mp4,t.csv,false\n");
+  const CommandResult run = run_study(folder, {"--plan", "plan.csv", "-j", "1"});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.err, "Warning: No trials.csv found for t.csv. Using NA. (3 movies, the first m1.mp4)\n");
+}
+
+TEST(StudyTest, ARewrittenTrialOrACutMovieIsNotUpToDate) {
+  TrialFolder folder;
+  write_plan(folder, 3);
+  const std::vector<std::string> args{"--plan", "plan.csv", "-j", "1"};
+  ASSERT_EQ(last_line(run_study(folder, args).out), "3 made, 0 up to date, 0 failed");
+  // Other points of the same size, at the same modification time to the nanosecond.
+  const auto written = std::filesystem::last_write_time(folder / "t2.csv");
+  std::string other = kTrial;
+  other.replace(other.find("60"), 2, "70");
+  folder.write("t2.csv", other);
+  std::filesystem::last_write_time(folder / "t2.csv", written);
+  // A movie cut short, as a full disk or a killed copy leaves it.
+  std::filesystem::resize_file(folder / "m3.mp4", std::filesystem::file_size(folder / "m3.mp4") * 8 / 10);
+  const CommandResult again = run_study(folder, args);
+  EXPECT_EQ(again.exit_status, 0) << again.err;
+  EXPECT_THAT(movies_made(again), testing::ElementsAre("m2.mp4", "m3.mp4"));
+  EXPECT_EQ(last_line(again.out), "2 made, 1 up to date, 0 failed");
+}
+
+TEST(StudyTest, APlanThatNeverEndsIsRefused) {
+  TrialFolder folder;
+  const CommandResult run = run_study(folder, {"--plan", "/dev/zero"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err,
+            "Error: /dev/zero: the plan is larger than 16 MB, more than any plan holds; is it the right file?\n"
+            "Error: no movie was made: the plan has 1 problem\n");
+}
+
+TEST(StudyTest, AJobArrayThatIsNoPlainRangeSuggestsShards) {
+  TrialFolder folder;
+  write_plan(folder, 8);
+  // sbatch --array=1,3,5,7
+  const CommandResult run =
+      run_study(folder, {"--plan", "plan.csv"},
+                {"SLURM_ARRAY_TASK_ID=3", "SLURM_ARRAY_TASK_MIN=1", "SLURM_ARRAY_TASK_MAX=7", "SLURM_ARRAY_TASK_COUNT=4"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err,
+            "Error: SLURM_ARRAY_TASK_COUNT 4 does not match the 7 tasks from SLURM_ARRAY_TASK_MIN to "
+            "SLURM_ARRAY_TASK_MAX; give --shard K/N to choose the rows of this job yourself\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "m3.mp4"));
+}
 
 TEST(StudyTest, PerFolderMakesOneMovieOfEachFoldersTrialsInNameOrder) {
   TrialFolder folder;
@@ -312,6 +450,19 @@ TEST(JobArrayShardTest, TakesTheTasksPlaceInTheArray) {
        "SLURM_ARRAY_TASK_ID is set without SLURM_ARRAY_TASK_COUNT or SLURM_ARRAY_TASK_MIN and SLURM_ARRAY_TASK_MAX"},
       {{{"SLURM_ARRAY_TASK_ID", "2"}, {"SLURM_ARRAY_TASK_MIN", "3"}, {"SLURM_ARRAY_TASK_COUNT", "2"}}, std::nullopt,
        "SLURM_ARRAY_TASK_ID 2 is below SLURM_ARRAY_TASK_MIN 3"},
+      {{{"SLURM_ARRAY_TASK_ID", "8"}, {"SLURM_ARRAY_TASK_MIN", "1"}, {"SLURM_ARRAY_TASK_MAX", "7"}}, std::nullopt,
+       "SLURM_ARRAY_TASK_ID 8 is above SLURM_ARRAY_TASK_MAX 7"},
+      {{{"SLURM_ARRAY_TASK_ID", "5"}, {"SLURM_ARRAY_TASK_COUNT", "4"}}, std::nullopt,
+       "SLURM_ARRAY_TASK_ID 5 is above SLURM_ARRAY_TASK_COUNT 4"},
+      {{{"SLURM_ARRAY_TASK_ID", "9223372036854775807"}, {"SLURM_ARRAY_TASK_COUNT", "4"}}, std::nullopt,
+       "SLURM_ARRAY_TASK_ID 9223372036854775807 is not an id of a job array"},
+      {{{"SLURM_ARRAY_TASK_ID", "3"}, {"SLURM_ARRAY_TASK_MIN", "1"}, {"SLURM_ARRAY_TASK_MAX", "7"},
+        {"SLURM_ARRAY_TASK_COUNT", "4"}},
+       std::nullopt,
+       "SLURM_ARRAY_TASK_COUNT 4 does not match the 7 tasks from SLURM_ARRAY_TASK_MIN to SLURM_ARRAY_TASK_MAX"},
+      {{{"SLURM_ARRAY_TASK_ID", "3"}, {"SLURM_ARRAY_TASK_MIN", "1"}, {"SLURM_ARRAY_TASK_MAX", "7"},
+        {"SLURM_ARRAY_TASK_STEP", "2"}, {"SLURM_ARRAY_TASK_COUNT", "4"}},
+       cli::Shard{2, 4}, ""},
   };
   for (const JobArrayCase& c : cases) {
     const auto variable = [&](const char* name) -> const char* {

@@ -44,6 +44,16 @@ TEST(QuotedForMessage, EscapesControlBytesAndCutsLongValues) {
       {std::string(39, 'a') + "\u00e9z", "\"" + std::string(39, 'a') + "…\""},  // é is not split
   };
   for (const auto& [text, quoted] : cases) EXPECT_EQ(quoted_for_message(text), quoted) << text;
+TEST(EscapedControlsTest, WritesControlCharactersAsEscapesAndKeepsTheRest) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain/name.mp4", "plain/name.mp4"},
+      {"a\nb\r\tc", "a\\nb\\r\\tc"},
+      {"\x1b[2Jclear", "\\x1b[2Jclear"},
+      {std::string("nul\0end", 7), "nul\\x00end"},
+      {"del\x7f", "del\\x7f"},
+      {"caf\xc3\xa9 \\", "caf\xc3\xa9 \\"},  // UTF-8 and backslashes stay
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(escaped_controls(text), shown);
 }
 
 }  // namespace

@@ -262,6 +262,35 @@ TEST(TimelineValue, FramesForSecondsRoundUpAndRefuseAbsurdLengths) {
   }
 }
 
+// 200 trials of 5 s at 1000 frames per second, slowed 1000 times: each within the limit,
+// together a billion frames. The whole movie is refused before a schedule is made.
+TEST(TimelineValue, RefusesAMovieOfTooManyFramesInAllBeforeSchedulingAny) {
+  const std::vector<Dataset> trials(200, stroke_lasting(5));
+  const MovieSettings slow{.speedup_factor = 0.1, .end_of_dataset_delay = 0, .inter_dataset_delay = 0, .fps = 1000};
+  EXPECT_EQ(Timeline({trials.front()}, slow).last_frame() + 1, 50000);
+  struct Case {
+    MovieSettings settings;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{.speedup_factor = 0.001, .end_of_dataset_delay = 0, .inter_dataset_delay = 0, .fps = 1000},
+       "the movie's 1e+06 seconds would need more than 10000000 frames; are the times in seconds, and the frame "
+       "rate and speed-up factor as meant?"},
+      // The holds and blanks count too.
+      {{.speedup_factor = 1, .end_of_dataset_delay = 30, .inter_dataset_delay = 30, .fps = 1000},
+       "the movie's 12970 seconds would need more than 10000000 frames; are the times in seconds, and the frame "
+       "rate and speed-up factor as meant?"},
+  };
+  for (const Case& c : cases) {
+    try {
+      Timeline timeline(trials, c.settings);
+      ADD_FAILURE() << "laid out " << timeline.last_frame() + 1 << " frames";
+    } catch (const MoviePlotterError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
 TEST(SegmentKindText, EachKindHasItsText) {
   EXPECT_EQ(to_string(SegmentKind::kDraw), "draw");
   EXPECT_EQ(to_string(SegmentKind::kHold), "hold");

@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSettings>
+#include <QKeyEvent>
+#include <QTimer>
 
 #include <memory>
 
@@ -112,6 +114,35 @@ TEST_F(RememberedSettingsTest, TheNextStartShowsTheSettingsFoldersAndSizeOfTheLa
   EXPECT_EQ(second->size(), QSize(1500, 820));
   EXPECT_EQ(second->remembered_folder("trials"), "/data/session");
   EXPECT_EQ(second->list_widget->count(), 0);  // files are chosen anew each run
+}
+
+// Escape closes no window: it hides the dialog, and the application ends as its last window
+// goes, without a close event.
+TEST_F(RememberedSettingsTest, EscapeThatEndsTheApplicationKeepsTheChanges) {
+  {
+    RecordedDialog first;
+    first->remember_between_runs();
+    first->show();
+    change_everything(*first);
+    QTimer escape;
+    escape.setSingleShot(true);
+    QObject::connect(&escape, &QTimer::timeout, [&first] {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(&*first, &press);
+    });
+    escape.start(0);
+    QTimer give_up;  // should the platform not end the application with its last window
+    give_up.setSingleShot(true);
+    QObject::connect(&give_up, &QTimer::timeout, [] { QCoreApplication::quit(); });
+    give_up.start(10000);
+    QApplication::exec();
+    EXPECT_TRUE(give_up.isActive()) << "the application ended with its last window";
+    EXPECT_FALSE(first->isVisible());
+  }
+  RecordedDialog second;
+  second->remember_between_runs();
+  EXPECT_EQ(second->config(), changed_config());
+  EXPECT_EQ(second->title_lineedit->text(), "{participant} {trial_id}");
 }
 
 TEST_F(RememberedSettingsTest, RestoreDefaultsSetsEveryFieldBackAndIsRememberedSo) {

@@ -48,6 +48,7 @@ class ObservedPlotter : public MoviePlotter {
 void run_movie(MovieRequest request, RunObserver& observer) {
   ObservedPlotter engine(std::move(request), request.output, observer);
   if (!request.provenance.empty()) engine.set_provenance(std::move(request.provenance));
+  engine.set_encoder_threads(request.encoder_threads);
   engine.plot();
   if (const std::optional<std::string> warning = engine.encoder_warning()) observer.warned(*warning);
 }

@@ -29,6 +29,7 @@ struct TrialsRequest {
 struct MovieRequest : TrialsRequest {
   std::string output;      // a movie file, or a replay page (.html)
   std::string provenance;  // stored in the file; empty: the engine's own record
+  int encoder_threads = 0;  // 0: as many as the encoder finds useful
 };
 
 // Loads the trials and makes the movie or replay page at request.output. Loading's warnings,

@@ -24,6 +24,8 @@ namespace vovirido {
 namespace {
 
 constexpr int kLargestGridSide = 1000;
+// PDF and SVG pages are measured in points; readers give up on pages far beyond a poster.
+constexpr double kLargestPageInches = 200;
 // Cairo's image surfaces are limited to this many pixels in each direction.
 constexpr double kLargestImageSide = 32767;
 
@@ -254,6 +256,16 @@ std::vector<FigureFile> plan_figure_files(const std::string& output, const std::
     throw FigureRequestError("{stem} names one trial's file, and a sheet of the grid holds several: put {n} in "
                              "the output name instead.");
 
+  if (by_stem) {
+    for (std::size_t trial = 0; trial < stems.size(); ++trial) {
+      // A trial file named "...csv" has the name ".." before its extension: in a path it
+      // would lead out of the output's folder.
+      if (stems[trial].empty() || stems[trial] == "." || stems[trial] == "..")
+        throw FigureRequestError("Trial " + std::to_string(trial + 1) + "'s file has the name " + in_quotes(stems[trial]) +
+                                 " before its extension, which cannot name a figure: put {n} in the output name instead.");
+    }
+  }
+
   std::vector<FigureFile> files;
   if (by_stem || by_number) {
     std::map<std::string, std::size_t> first_sheet_of;  // file name -> sheet
@@ -289,6 +301,17 @@ void write_figures(const FigureJob& job) {
   if (!(job.dpi > 0) || !std::isfinite(job.dpi))
     throw FigureRequestError("The resolution must be a finite number of dots per inch greater than 0.");
   if (job.columns < 1 || job.rows < 1) throw FigureRequestError("A sheet needs at least one cell.");
+  // Every page is checked before any file is written.
+  for (const FigureFile& file : job.files) {
+    if (file.format == FigureFormat::kPng || file.sheets.empty() || file.sheets.front().empty()) continue;
+    const Scene& first = job.trial_scene(file.sheets.front().front());
+    const double width = static_cast<double>(first.width()) * job.columns / 72;
+    const double height = static_cast<double>(first.height()) * job.rows / 72;
+    if (!(width <= kLargestPageInches && height <= kLargestPageInches))
+      throw FigureError("Cannot write the figure " + in_quotes(file.path) + ": its pages would be " + number(width) +
+                        " by " + number(height) + " inches, and a page can be at most " + number(kLargestPageInches) +
+                        " inches a side.");
+  }
   for (const FigureFile& file : job.files) {
     if (file.sheets.empty() || file.sheets.front().empty()) continue;
     const Scene& first = job.trial_scene(file.sheets.front().front());

@@ -166,6 +166,9 @@ class MoviePlotter {
   // How the movie was made, stored as its comment; by default a record of the library, the
   // settings and the trial files (provenance.h).
   void set_provenance(std::string text) { provenance_ = std::move(text); }
+  // Threads the encoder may use; 0 (the default): as many as it finds useful. One, when
+  // several movies are made at once, keeps them from fighting over the cores.
+  void set_encoder_threads(int threads) { encoder_threads_ = threads; }
 
   // Progress hooks, the engine's only replaceable operations. The base versions draw a text
   // bar on standard output.
@@ -265,6 +268,7 @@ class MoviePlotter {
   PainterListName<std::uint8_t> plt_dot_shades_{plt_painter_};
   std::string encoder_used_;  // by the last run
   std::string provenance_;
+  int encoder_threads_ = 0;
 };
 
 // The plan of the engine's movie (movie_plan.h) for its own trials and output.

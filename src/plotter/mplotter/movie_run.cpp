@@ -49,6 +49,7 @@ void MoviePlotter::plot() {
   job.output_path = filename_;
   job.timeline_frames = plt_total_n_frames() + 1;
   job.comment = _provenance_text();
+  job.encoder_threads = encoder_threads_;
   encoder_used_ = write_video(job);
 
   update_progress_bar(100);

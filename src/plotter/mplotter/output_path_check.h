@@ -8,13 +8,17 @@
 
 namespace vovirido {
 
+// What the output is, for the messages: "Cannot write the movie" or "... the figure".
+enum class OutputKind { kMovie, kFigure };
+
 // The message for an output path that is a symbolic link (also a dangling one).
-std::string symbolic_link_output_message(const std::string& output);
+std::string symbolic_link_output_message(const std::string& output, OutputKind kind = OutputKind::kMovie);
 
 // Why the movie cannot be written at `output`, or nothing when it can: the output is a
 // symbolic link, one of the point files, or the trials.csv beside one of them (the table the
 // titles are read from). Files are the same when they have the same device and inode, or,
-// while the output does not exist, the same absolute path.
-std::optional<std::string> output_path_problem(const std::string& output, const std::vector<std::string>& point_files);
+// while the output does not exist, the same absolute path with symbolic links resolved.
+std::optional<std::string> output_path_problem(const std::string& output, const std::vector<std::string>& point_files,
+                                               OutputKind kind = OutputKind::kMovie);
 
 }  // namespace vovirido

@@ -1,11 +1,19 @@
 #include "plotter/mplotter/provenance.h"
 
+#include <sys/stat.h>
+#include <xxhash.h>
+
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <system_error>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "plotter/mplotter/settings_table.h"
 #include "version.h"
@@ -14,6 +22,29 @@ namespace vovirido {
 namespace {
 
 using json = nlohmann::ordered_json;
+
+// Hashing reads the whole file: XXH3 goes at memory speed, so every check can afford it.
+json content_hash(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return nullptr;
+  const std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(), &XXH3_freeState);
+  if (!state || XXH3_64bits_reset(state.get()) != XXH_OK) return nullptr;
+  std::vector<char> buffer(std::size_t{1} << 16);
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (in.gcount() > 0) XXH3_64bits_update(state.get(), buffer.data(), static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) return nullptr;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(XXH3_64bits_digest(state.get())));
+  return text;
+}
+
+json modification_nanoseconds(const std::filesystem::path& file) {
+  struct stat found {};
+  if (::stat(file.c_str(), &found) != 0) return nullptr;
+  return static_cast<std::int64_t>(found.st_mtim.tv_sec) * 1000000000 + found.st_mtim.tv_nsec;
+}
 
 json modification_time(const std::filesystem::path& file, std::error_code& error) {
   const auto written = std::filesystem::last_write_time(file, error);
@@ -94,7 +125,11 @@ json trial_files_record(const std::vector<std::string>& files) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
     const json size_field = error ? json(nullptr) : json(size);
-    trials.push_back({{"file", file}, {"size", size_field}, {"modified", modification_time(file, error)}});
+    trials.push_back({{"file", file},
+                      {"size", size_field},
+                      {"modified", modification_time(file, error)},
+                      {"modified_ns", error ? json(nullptr) : modification_nanoseconds(file)},
+                      {"xxh3", error ? json(nullptr) : content_hash(file)}});
   }
   return trials;
 }

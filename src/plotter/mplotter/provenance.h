@@ -17,8 +17,10 @@ namespace vovirido {
 // Every engine setting by its engine name.
 nlohmann::ordered_json settings_record(const MovieSettings& settings);
 
-// {"file", "size" in bytes, "modified" as UTC "YYYY-MM-DDTHH:MM:SSZ"} per file; size and
-// time are null for a file that cannot be read.
+// {"file", "size" in bytes, "modified" as UTC "YYYY-MM-DDTHH:MM:SSZ", "modified_ns" in
+// nanoseconds since 1970, "xxh3" the 64-bit XXH3 hash of the content in hexadecimal} per
+// file: a file written again within the same second, with the same size, still differs.
+// Every field but the name is null for a file that cannot be read.
 nlohmann::ordered_json trial_files_record(const std::vector<std::string>& files);
 
 // {"program", "version", "settings", "trials"}.
@@ -29,7 +31,8 @@ nlohmann::ordered_json provenance_record(std::string_view program, nlohmann::ord
 std::string provenance_text(const nlohmann::ordered_json& record);
 
 // The record stored in a movie's comment, or nothing when the file is missing, cannot be
-// opened as a movie, or holds no record (GIF movies have no comment). Never throws.
+// opened as a movie, misses frames its index lists (a file cut short), or holds no record
+// (GIF movies have no comment). Never throws.
 std::optional<nlohmann::ordered_json> stored_movie_provenance(const std::string& movie_path);
 
 }  // namespace vovirido

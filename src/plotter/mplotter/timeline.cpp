@@ -43,6 +43,46 @@ long long whole_frames(double frames, double seconds) {
   return static_cast<long long>(frames);
 }
 
+// Frames of a trial's drawing: one per step of the movie's clock through the trial.
+long long draw_frame_count(const Dataset& dataset, const MovieSettings& settings) {
+  const double duration = _ds_duration(dataset);
+  const double step = (1 / settings.fps) * settings.speedup_factor;
+  return duration > 0 ? whole_frames(std::ceil(duration / step), duration / settings.speedup_factor) : 0;
+}
+
+// The whole movie is held to the same limit as each of its stretches, before any schedule
+// is made: many trials, each within the limit, could together need billions of frames.
+void check_movie_frames(std::span<const Dataset* const> trials, const MovieSettings& settings) {
+  double frames = 0;
+  double seconds = 0;  // at speed 1
+  for (std::size_t i = 0; i < trials.size(); ++i) {
+    long long drawn = 0;
+    try {
+      drawn = draw_frame_count(*trials[i], settings);
+    } catch (const MoviePlotterError& error) {
+      throw TrialTimelineError(i, error.what());
+    }
+    frames += static_cast<double>(drawn > 0 || settings.end_of_dataset_delay > 0 ? drawn : 1);
+    seconds += _ds_duration(*trials[i]);
+    if (settings.end_of_dataset_delay > 0) {
+      frames += static_cast<double>(
+          Timeline::frames_for_seconds(settings.end_of_dataset_delay / settings.speedup_factor, settings.fps));
+      seconds += settings.end_of_dataset_delay;
+    }
+    if (i + 1 < trials.size() && settings.inter_dataset_delay > 0) {
+      frames += static_cast<double>(
+          Timeline::frames_for_seconds(settings.inter_dataset_delay / settings.speedup_factor, settings.fps));
+      seconds += settings.inter_dataset_delay;
+    }
+  }
+  if (frames > kMostFrames) {
+    char text[160];
+    std::snprintf(text, sizeof text, "the movie's %g seconds would need more than %lld frames", seconds / settings.speedup_factor,
+                  static_cast<long long>(kMostFrames));
+    throw MoviePlotterError(std::string(text) + "; are the times in seconds, and the frame rate and speed-up factor as meant?");
+  }
+}
+
 }  // namespace
 
 double _ds_duration(const Dataset& dataset) {
@@ -65,10 +105,8 @@ long long Timeline::frames_for_seconds(double seconds, double fps) {
 }
 
 std::vector<FrameList> Timeline::draw_schedule(const Dataset& dataset, const MovieSettings& settings) {
-  const double duration = _ds_duration(dataset);
   const double step = (1 / settings.fps) * settings.speedup_factor;
-  const long long n_samples =
-      duration > 0 ? whole_frames(std::ceil(duration / step), duration / settings.speedup_factor) : 0;
+  const long long n_samples = draw_frame_count(dataset, settings);
 
   std::vector<FrameList> schedule;
   schedule.reserve(static_cast<std::size_t>(n_samples));
@@ -108,6 +146,7 @@ Timeline::Timeline(const std::vector<Dataset>& trials, const MovieSettings& sett
     : Timeline(pointers_to(trials), settings) {}
 
 Timeline::Timeline(std::span<const Dataset* const> trials, const MovieSettings& settings) {
+  check_movie_frames(trials, settings);
   long long next_frame = 0;
   double total_seconds = 0;  // at speed 1, summed in segment order
   const int n_trials = static_cast<int>(trials.size());

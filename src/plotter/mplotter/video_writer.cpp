@@ -109,8 +109,9 @@ class MovieEncoder {
  public:
   MovieEncoder(const std::string& file_url, const MovieFormat& movie_format, int width, int height,
                AVRational frame_rate, const std::string& comment, long long frames,
-               const std::vector<std::string>& encoder_names)
+               const std::vector<std::string>& encoder_names, int threads)
       : movie_format_(movie_format),
+        threads_(threads),
         frame_rate_(frame_rate),
         width_(width),
         height_(height),
@@ -198,7 +199,7 @@ class MovieEncoder {
       context->time_base = is_gif() ? AVRational{1, 100} : av_inv_q(frame_rate);
       context->framerate = frame_rate;
       context->pix_fmt = is_gif() ? AV_PIX_FMT_PAL8 : AV_PIX_FMT_YUV420P;
-      context->thread_count = 0;  // as many threads as the encoder finds useful
+      context->thread_count = threads_;  // 0: as many threads as the encoder finds useful
       // swscale converts with the BT.601 matrix into limited range: say so in the stream.
       context->colorspace = AVCOL_SPC_SMPTE170M;
       context->color_primaries = AVCOL_PRI_SMPTE170M;
@@ -261,6 +262,7 @@ class MovieEncoder {
   }
 
   const MovieFormat& movie_format_;
+  int threads_ = 0;
   AVRational frame_rate_;
   std::optional<std::int64_t> last_gif_start_;
   int width_, height_;
@@ -386,7 +388,7 @@ std::string write_video(const VideoJob& job) {
       if (std::optional<std::string> problem = frame_size_problem(width, height)) throw VideoWriterError(*problem);
     }
     MovieEncoder encoder("file:" + file.path().string(), *movie_format, width, height, frame_rate, job.comment,
-                         frames, job.encoders);
+                         frames, job.encoders, job.encoder_threads);
     feed.check_size(0, encoder);
     YuvConverter converter(width, height);
     const bool gif = movie_format->codec == MovieCodec::kGif;

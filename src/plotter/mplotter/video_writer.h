@@ -39,6 +39,8 @@ struct VideoJob {
   std::vector<std::string> encoders;
   // Stored as the container's comment when not empty: how the movie was made.
   std::string comment;
+  // Threads of the encoder; 0: as many as the encoder finds useful.
+  int encoder_threads = 0;
 };
 
 // Rate control for libx264, also used by the benchmark's encode-only reference. Constant

@@ -213,6 +213,12 @@ void SelectFilesDialog::remember_between_runs() {
   const std::unique_ptr<QSettings> store = open_user_settings();
   if (const std::optional<QSize> size = remembered_->load(*store)) resize(*size);
   remembering_ = true;
+  // Escape, or the end of the desktop session, ends the application without a close event:
+  // the settings are saved whenever it quits, by any path.
+  if (QCoreApplication* application = QCoreApplication::instance()) {
+    connect(application, &QCoreApplication::aboutToQuit, this, &SelectFilesDialog::save_remembered_settings,
+            Qt::UniqueConnection);
+  }
 }
 
 void SelectFilesDialog::save_remembered_settings() const {
