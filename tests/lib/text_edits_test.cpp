@@ -44,6 +44,8 @@ TEST(QuotedForMessage, EscapesControlBytesAndCutsLongValues) {
       {std::string(39, 'a') + "\u00e9z", "\"" + std::string(39, 'a') + "…\""},  // é is not split
   };
   for (const auto& [text, quoted] : cases) EXPECT_EQ(quoted_for_message(text), quoted) << text;
+}
+
 TEST(EscapedControlsTest, WritesControlCharactersAsEscapesAndKeepsTheRest) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain/name.mp4", "plain/name.mp4"},

@@ -34,7 +34,7 @@ std::vector<FrameList> MoviePlotter::_dataset_to_segment(const Dataset& dataset)
 }
 
 double MoviePlotter::_init_data_to_plot() {
-  timeline_ = lay_out_timeline(trials_, settings_);
+  timeline_ = vovirido::lay_out_timeline(trials_, settings_);
   return timeline_.total_duration();
 }
 
