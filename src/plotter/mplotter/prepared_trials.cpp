@@ -32,7 +32,7 @@ LoadedTrials load_trials(std::vector<DatasetSource> sources, const MovieSettings
       trial.reading = std::move(file.reading);
       trial.recording = std::move(file.recording);
       trial.in_air = std::move(file.in_air);
-      if (file.warning) loaded.warnings.push_back(std::move(*file.warning));
+      for (std::string& warning : file.warnings) loaded.warnings.push_back(std::move(warning));
     } else {
       LoadedTrialFile list = trial_from_source(std::move(source), number, settings.recordings, settings.black_pressure);
       trial.points = std::move(list.points);  // the caller's list, not a copy of it
