@@ -87,18 +87,22 @@ struct RecordedValue {
   }
 };
 
-// Whether the setting of `row` holds its default value.
-bool is_default(const SettingRow& row, const MovieSettings& s) {
-  return std::visit(
-      [&s](auto f) {
-        if constexpr (std::equality_comparable<std::decay_t<decltype(f.of(s))>>) {
-          return f.of(s) == f.of(MovieSettings{});
-        } else {
-          return false;
-        }
-      },
-      row.value);
-}
+// Whether a setting holds its default value; a value that cannot be compared never does.
+struct HoldsDefault {
+  const MovieSettings& settings;
+
+  template <class T>
+  bool operator()(SettingField<T> f) const {
+    static const MovieSettings defaults;
+    if constexpr (requires(const T& a) { a == a; }) {
+      return f.of(settings) == f.of(defaults);
+    } else {
+      return false;
+    }
+  }
+};
+
+bool is_default(const SettingRow& row, const MovieSettings& s) { return std::visit(HoldsDefault{s}, row.value); }
 
 }  // namespace
 
