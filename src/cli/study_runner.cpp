@@ -87,7 +87,7 @@ std::vector<StudyFailure> run_study_jobs(const std::vector<StudyJob>& jobs, int 
       progress.started(*job.row);
       try {
         std::optional<OutputStamp> before = output_stamp(job.row->output);
-        running.push_back({next, std::make_unique<ChildProcess>(job.argv), before});
+        running.push_back({.job = next, .process = std::make_unique<ChildProcess>(job.argv), .output_before = before});
       } catch (const std::system_error& cannot_start) {
         failures.push_back({next, {job.row, cannot_start.what()}});
         progress.finished(*job.row, &failures.back().second, {});

@@ -45,6 +45,17 @@ class ObservedPlotter : public MoviePlotter {
   RunObserver& observer_;
 };
 
+// Figures need the prepared trials only, not a whole engine.
+PreparedTrials prepare_for_pictures(TrialsRequest& request, const std::string& output, const MovieSettings& settings,
+                                    RunObserver& observer) {
+  PreparedTrials trials = load_and_prepare_trials(std::move(request.trials), output, settings,
+                                                  [&observer] { return observer.stop_requested(); });
+  for (const std::string& warning : trials.load_warnings) observer.warned(warning);
+  return trials;
+}
+
+}  // namespace
+
 void run_movie(MovieRequest request, RunObserver& observer) {
   ObservedPlotter engine(std::move(request), request.output, observer);
   if (!request.provenance.empty()) engine.set_provenance(std::move(request.provenance));
@@ -66,16 +77,6 @@ nlohmann::ordered_json run_plan(PlanRequest request, RunObserver& observer) {
   return make_movie_plan(engine, request.sources, titles, request.warnings);
 }
 
-// Figures need the prepared trials only, not a whole engine.
-PreparedTrials prepare_for_pictures(TrialsRequest& request, const std::string& output, const MovieSettings& settings,
-                                    RunObserver& observer) {
-  PreparedTrials trials = load_and_prepare_trials(std::move(request.trials), output, settings,
-                                                  [&observer] { return observer.stop_requested(); });
-  for (const std::string& warning : trials.load_warnings) observer.warned(warning);
-  return trials;
-}
-
-}  // namespace
 
 void run_figures(FigureRequest request, RunObserver& observer) {
   const FigureGrid cells = sheet_cells(request.grid, request.trials.size());
