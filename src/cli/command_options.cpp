@@ -87,7 +87,7 @@ struct SettingOption {
 
   template <class T>
   T& of(SettingField<T> f) const {
-    return reading && f.reading ? reading->*f.reading : of(f);
+    return reading && f.reading ? reading->*f.reading : f.of(settings);
   }
 
   std::string option() const { return std::string(row.option); }
