@@ -46,7 +46,11 @@ struct OtherValue {
 };
 
 nlohmann::ordered_json recorded(const nlohmann::ordered_json& record, const SettingRow& row) {
-  if (row.group == SettingGroup::kReading) return record["recordings"][std::string(row.name)];
+  if (row.group == SettingGroup::kReading) {
+    // Some reading settings are recorded only when set.
+    const nlohmann::ordered_json& recordings = record["recordings"];
+    return recordings.contains(std::string(row.name)) ? recordings[std::string(row.name)] : nullptr;
+  }
   if (row.group == SettingGroup::kResearchView) {
     return record.contains("research_view") ? record["research_view"][std::string(row.name)] : nullptr;
   }
