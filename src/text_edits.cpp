@@ -1,6 +1,5 @@
 #include "text_edits.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace vovirido {
@@ -27,20 +26,36 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
   text = std::move(result);
 }
 
-std::string escaped_for_message(std::string_view text) {
+namespace {
+
+// `text` with each control byte (below 0x20, and DEL) replaced by what `escape` makes of it.
+template <class Escape>
+std::string with_controls_escaped(std::string_view text, Escape escape) {
   std::string escaped;
   escaped.reserve(text.size());
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) {
-      char code[5];
-      std::snprintf(code, sizeof code, "\\x%02X", byte);
-      escaped += code;
+      escape(escaped, byte);
     } else {
       escaped += c;
     }
   }
   return escaped;
+}
+
+void append_hex_escape(std::string& text, unsigned char byte, const char* digits) {
+  text += "\\x";
+  text += digits[byte >> 4];
+  text += digits[byte & 0xF];
+}
+
+}  // namespace
+
+std::string escaped_for_message(std::string_view text) {
+  return with_controls_escaped(text, [](std::string& out, unsigned char byte) {
+    append_hex_escape(out, byte, "0123456789ABCDEF");
+  });
 }
 
 std::string quoted_for_message(std::string_view text) {
@@ -51,31 +66,15 @@ std::string quoted_for_message(std::string_view text) {
   return "\"" + escaped_for_message(text.substr(0, cut)) + "…\"";
 }
 
-}  // namespace vovirido
-
-namespace vovirido {
-
 std::string escaped_controls(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
-      shown += c;
-    } else if (c == '\n') {
-      shown += "\\n";
-    } else if (c == '\r') {
-      shown += "\\r";
-    } else if (c == '\t') {
-      shown += "\\t";
-    } else {
-      static constexpr char kDigits[] = "0123456789abcdef";
-      shown += "\\x";
-      shown += kDigits[byte >> 4];
-      shown += kDigits[byte & 0xF];
+  return with_controls_escaped(text, [](std::string& out, unsigned char byte) {
+    switch (byte) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: append_hex_escape(out, byte, "0123456789abcdef");
     }
-  }
-  return shown;
+  });
 }
 
 }  // namespace vovirido

@@ -25,10 +25,6 @@ std::string escaped_for_message(std::string_view text);
 // characters, and escaped as above.
 std::string quoted_for_message(std::string_view text);
 
-}  // namespace vovirido
-
-namespace vovirido {
-
 // `text` with every control character (below 0x20, and DEL) written as an escape such as
 // "\n" or "\x1b", so a name cannot break a line of output or drive the terminal.
 std::string escaped_controls(std::string_view text);

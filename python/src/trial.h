@@ -7,7 +7,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
-#include "plotter/mplotter/point.h"
+#include "readers/point.h"
 
 namespace vovirido::python {
 

@@ -1,5 +1,6 @@
 #include "readers/import_options.h"
 
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -29,9 +30,9 @@ double seconds_per(TimeUnit unit) {
 }
 
 std::optional<TimeUnit> parse_time_unit(std::string_view text) {
-  if (text == "s") return TimeUnit::kSeconds;
-  if (text == "ms") return TimeUnit::kMilliseconds;
-  if (text == "us") return TimeUnit::kMicroseconds;
+  for (std::size_t unit = 0; unit < std::size(kTimeUnitNames); ++unit) {
+    if (text == kTimeUnitNames[unit]) return static_cast<TimeUnit>(unit);
+  }
   return std::nullopt;
 }
 

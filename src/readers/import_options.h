@@ -9,10 +9,12 @@
 namespace vovirido {
 
 enum class TimeUnit { kSeconds, kMilliseconds, kMicroseconds };
+// Their names, in the enumeration's order.
+inline constexpr const char* kTimeUnitNames[] = {"s", "ms", "us"};
 
 // Seconds in one unit.
 double seconds_per(TimeUnit unit);
-// "s", "ms" or "us"; nullopt for anything else.
+// The unit of one of kTimeUnitNames; nullopt for anything else.
 std::optional<TimeUnit> parse_time_unit(std::string_view text);
 
 // The columns of a mapped table, by header name; empty: not recorded.

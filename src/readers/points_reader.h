@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string>
 
-#include "plotter/mplotter/point.h"
 #include "readers/import_options.h"
+#include "readers/point.h"
 
 namespace vovirido {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,55 @@ TEST(SceneIncremental, KeptPictureEqualsFreshPainting) {
   scene.append_dots(more, more_shades);
   check("append after clear");
 }
+
+// Many dots at once are painted in bands of rows on several threads; dots added a few at a
+// time onto the kept picture are painted one by one on one thread. Both give the same pixels,
+// also for dots that straddle a band's edge or the plot area's, and for joined strokes.
+struct ManyDotsCase {
+  const char* name;
+  SceneStyle style;
+};
+
+class SceneManyDots : public testing::TestWithParam<ManyDotsCase> {};
+
+TEST_P(SceneManyDots, PaintedAtOnceEqualsPaintedAFewAtATime) {
+  std::uint32_t state = 777;
+  auto next = [&state](int range) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(range));
+  };
+  // A scribble over the whole plot area and a little past its edges, in short strokes.
+  std::vector<Point> dots;
+  std::vector<std::uint8_t> shades, starts;
+  for (int i = 0; i < 30'000; ++i) {
+    const double t = i / 200.0;
+    dots.push_back({520 * std::sin(t / 5.9) + 40 * std::cos(t * 19.5) + next(100) / 37.0,
+                    270 * std::sin(t / 3.7) + 30 * std::sin(t * 14.4) + next(100) / 41.0, 0, t});
+    shades.push_back(static_cast<std::uint8_t>(next(256)));
+    starts.push_back(next(50) == 0 ? 1 : 0);
+  }
+  Scene at_once(default_wide_geometry(), GetParam().style);
+  at_once.show_dots(dots, shades, starts);
+  const RgbImage whole = figure_to_rgb_image(at_once);
+
+  Scene few_at_a_time(default_wide_geometry(), GetParam().style);
+  for (std::size_t shown = 0; shown < dots.size();) {
+    shown = std::min(dots.size(), shown + 1 + static_cast<std::size_t>(next(900)));
+    few_at_a_time.extend_dots(std::span(dots).first(shown), std::span(shades).first(shown),
+                              std::span(starts).first(shown));
+    figure_to_rgb_image(few_at_a_time);
+  }
+  EXPECT_TRUE(figure_to_rgb_image(few_at_a_time) == whole);
+  EXPECT_TRUE(at_once.render_from_scratch() == whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, SceneManyDots,
+    testing::Values(ManyDotsCase{"SmallDots", {.point_size = 1}}, ManyDotsCase{"DefaultDots", {}},
+                    ManyDotsCase{"BigInvertedDots", {.point_size = 60, .invert = true}},
+                    ManyDotsCase{"ColouredStrokes", {.point_size = 9, .colormap = Colormap::kViridis, .lines = true}},
+                    ManyDotsCase{"InkOverTheInAirLayer", {.point_size = 4, .in_air = true, .pauses = true}}),
+    [](const testing::TestParamInfo<ManyDotsCase>& info) { return info.param.name; });
 
 struct SizeCase {
   double inches;

@@ -36,12 +36,12 @@
 #include "plotter/mplotter/movie_segment.h"
 #include "plotter/mplotter/movie_settings.h"
 #include "plotter/mplotter/picture_style.h"
-#include "plotter/mplotter/point.h"
 #include "plotter/mplotter/prepared_trials.h"
 #include "plotter/mplotter/research_view.h"
 #include "plotter/mplotter/rgb_image.h"
 #include "plotter/mplotter/timeline.h"
 #include "plotter/mplotter/trial_file_loading.h"
+#include "readers/point.h"
 #include "readers/recorded_trial.h"
 
 namespace vovirido {

@@ -2,8 +2,6 @@
 
 #include <system_error>
 
-#include "engine_errors.h"
-#include "plotter/mplotter/frame_size_limit.h"
 #include "plotter/mplotter/movie_plan.h"
 #include "plotter/mplotter/picture_style.h"
 #include "plotter/mplotter/timeline.h"
@@ -38,8 +36,7 @@ MoviePreview MoviePreviewer::preview(const std::vector<std::string>& trial_files
   }
   // A copy: the read trials stay for the next preview.
   const PreparedTrials trials = prepare_trials(loaded_, settings);
-  const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
-  if (std::optional<std::string> problem = frame_size_problem(width, height)) throw MoviePlotterError(*problem);
+  check_frame_size(trials, settings);
   // The dry run's own figures, so the pane never disagrees with --dry-run.
   const MovieFigures figures = movie_figures(trials, lay_out_timeline(trials, settings), settings);
   MoviePreview preview;

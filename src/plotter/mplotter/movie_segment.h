@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plotter/mplotter/point.h"
+#include "readers/point.h"
 
 namespace vovirido {
 

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "plotter/mplotter/settings_table.h"
+
 namespace vovirido {
 namespace {
 
@@ -19,6 +21,14 @@ std::optional<Enum> named(std::string_view text, const char* const (&names)[N]) 
 }
 
 }  // namespace
+
+bool MovieSettings::research_view() const {
+  for (const SettingRow& row : settings_table()) {
+    if (row.group == SettingGroup::kResearchView && row.asks_for_research_view && !holds_default(row, *this))
+      return true;
+  }
+  return false;
+}
 
 const char* color_by_name(ColorBy by) { return name_of(by, kColorByNames); }
 const char* colormap_name(Colormap map) { return name_of(map, kColormapNames); }

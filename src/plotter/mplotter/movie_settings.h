@@ -60,11 +60,9 @@ struct MovieSettings {
   bool legend = false;                          // a colour bar beside the plot area
   bool clock = false;                           // the trial's elapsed time in a corner
 
-  // Any part of the research view asked for.
-  bool research_view() const {
-    return in_air || pauses_ms || pen_tip || lines || color_by != ColorBy::kPressure ||
-           colormap != Colormap::kGrey || color_range || legend || clock;
-  }
+  // Any part of the research view asked for: a setting of the research view away from its
+  // default (the settings table says which settings ask for it).
+  bool research_view() const;
 };
 
 const char* color_by_name(ColorBy by);

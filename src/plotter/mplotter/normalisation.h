@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "plotter/mplotter/movie_settings.h"
-#include "plotter/mplotter/point.h"
+#include "readers/point.h"
 
 namespace vovirido {
 

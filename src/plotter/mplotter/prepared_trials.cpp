@@ -54,9 +54,13 @@ PreparedTrials load_and_prepare_trials(std::vector<DatasetSource> sources, const
   if (std::optional<std::string> problem = output_path_problem(output, files)) throw MoviePlotterError(*problem);
   PreparedTrials trials = prepare_trials(load_trials(std::move(sources), settings, stop_requested), settings);
   // Frames too large for the encoder fail now, before a run or a dry run has begun.
+  check_frame_size(trials, settings);
+  return trials;
+}
+
+void check_frame_size(const PreparedTrials& trials, const MovieSettings& settings) {
   const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
   if (std::optional<std::string> problem = frame_size_problem(width, height)) throw MoviePlotterError(*problem);
-  return trials;
 }
 
 std::vector<const Dataset*> trial_samples(const PreparedTrials& trials) {

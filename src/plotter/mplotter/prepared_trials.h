@@ -16,10 +16,10 @@
 #include "plotter/mplotter/colour_scale.h"
 #include "plotter/mplotter/movie_settings.h"
 #include "plotter/mplotter/normalisation.h"
-#include "plotter/mplotter/point.h"
 #include "plotter/mplotter/research_view.h"
 #include "plotter/mplotter/timeline.h"
 #include "plotter/mplotter/trial_file_loading.h"
+#include "readers/point.h"
 #include "readers/recorded_trial.h"
 
 namespace vovirido {
@@ -78,6 +78,9 @@ PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings
 PreparedTrials load_and_prepare_trials(std::vector<DatasetSource> sources, const std::string& output,
                                        const MovieSettings& settings,
                                        const std::function<bool()>& stop_requested = {});
+
+// Throws MoviePlotterError when the trials' frame would be too large for the encoder.
+void check_frame_size(const PreparedTrials& trials, const MovieSettings& settings);
 
 // Each trial's drawn samples, in trial order, for laying out a timeline.
 std::vector<const Dataset*> trial_samples(const PreparedTrials& trials);

@@ -87,23 +87,6 @@ struct RecordedValue {
   }
 };
 
-// Whether a setting holds its default value; a value that cannot be compared never does.
-struct HoldsDefault {
-  const MovieSettings& settings;
-
-  template <class T>
-  bool operator()(SettingField<T> f) const {
-    static const MovieSettings defaults;
-    if constexpr (requires(const T& a) { a == a; }) {
-      return f.of(settings) == f.of(defaults);
-    } else {
-      return false;
-    }
-  }
-};
-
-bool is_default(const SettingRow& row, const MovieSettings& s) { return std::visit(HoldsDefault{s}, row.value); }
-
 }  // namespace
 
 json settings_record(const MovieSettings& s) {
@@ -111,7 +94,7 @@ json settings_record(const MovieSettings& s) {
   json recordings = json::object();
   json research_view = json::object();
   for (const SettingRow& row : settings_table()) {
-    if (!row.recorded || (row.recorded_when_set && is_default(row, s))) continue;
+    if (!row.recorded || (row.recorded_when_set && holds_default(row, s))) continue;
     json& group = row.group == SettingGroup::kReading        ? recordings
                   : row.group == SettingGroup::kResearchView ? research_view
                                                               : record;

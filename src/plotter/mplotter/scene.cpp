@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine_errors.h"
+#include "plotter/mplotter/row_bands.h"
 
 namespace vovirido {
 namespace {
@@ -334,58 +335,78 @@ void Scene::paint_base(cairo_t* cr, bool with_ink) const {
 
 void Scene::paint_dots(cairo_t* cr, std::size_t first, std::size_t end) const {
   if (first >= end) return;
+  // On an image each dot is a filled circle composited alone, so its anti-aliased edge blends
+  // with the dots beneath it exactly as in every frame. Many dots at once (a finished picture,
+  // a repaint) are painted in bands of rows on several threads, to the same pixels.
+  if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE) {
+    std::vector<double> rows;
+    rows.reserve(end - first);
+    for (std::size_t i = first; i < end; ++i) rows.push_back(geometry_.row(dots_[i].y));
+    paint_in_row_bands(cr, rows, [&](cairo_t* band, const RowSpan& band_rows) {
+      paint_image_dots(band, first, end, band_rows);
+    });
+    return;
+  }
   const PlotGeometry& g = geometry_;
   const double radius = std::sqrt(style_.point_size) / 2;
-
   cairo_save(cr);
   clip_to_plot_area(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
-  // On an image each dot is a filled circle composited alone, so its anti-aliased edge blends
-  // with the dots beneath it exactly as in every frame. Vector targets (PDF, SVG) keep edges
-  // exact anyway: there each dot is a round-capped stroke of no length (a circle of the same
-  // diameter, in a quarter of the file's numbers), and a run of dots of one shade is one
-  // stroke, which looks the same since the colour is opaque. A 100,000-dot figure stays
-  // small and quick to write.
-  if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE) {
-    if (style_.lines) {
-      cairo_set_line_width(cr, 2 * radius);
-      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    }
-    for (std::size_t i = first; i < end; ++i) {
-      const Rgb& colour = palette_[dot_shades_[i]];
-      cairo_set_source_rgb(cr, colour[0], colour[1], colour[2]);
+  // Vector targets (PDF, SVG) keep edges exact anyway: there each dot is a round-capped stroke
+  // of no length (a circle of the same diameter, in a quarter of the file's numbers), and a run
+  // of dots of one shade is one stroke, which looks the same since the colour is opaque. A
+  // 100,000-dot figure stays small and quick to write.
+  cairo_set_line_width(cr, 2 * radius);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (std::size_t i = first; i < end;) {
+    const Rgb& colour = palette_[dot_shades_[i]];
+    cairo_set_source_rgb(cr, colour[0], colour[1], colour[2]);
+    const int shade = dot_shades_[i];
+    for (; i < end && dot_shades_[i] == shade; ++i) {
+      const double x = g.column(dots_[i].x);
+      const double y = g.row(dots_[i].y);
       const bool joined = style_.lines && i > 0 && !(i < stroke_starts_.size() && stroke_starts_[i]);
       if (joined) {
-        // A round-capped segment from the dot before: the dot itself and the stroke between.
         cairo_move_to(cr, g.column(dots_[i - 1].x), g.row(dots_[i - 1].y));
-        cairo_line_to(cr, g.column(dots_[i].x), g.row(dots_[i].y));
-        cairo_stroke(cr);
-        continue;
+      } else {
+        cairo_move_to(cr, x, y);
       }
-      cairo_new_sub_path(cr);
-      cairo_arc(cr, g.column(dots_[i].x), g.row(dots_[i].y), radius, 0, 2 * std::numbers::pi);
-      cairo_fill(cr);
+      cairo_line_to(cr, x, y);
     }
-  } else {
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}
+
+void Scene::paint_image_dots(cairo_t* cr, std::size_t first, std::size_t end, const RowSpan& rows) const {
+  const PlotGeometry& g = geometry_;
+  const double radius = std::sqrt(style_.point_size) / 2;
+  // A dot's pixels lie within its radius of its centre, and one more pixel for the edge's blend.
+  const double reach = radius + 2;
+  cairo_save(cr);
+  clip_to_plot_area(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+  if (style_.lines) {
     cairo_set_line_width(cr, 2 * radius);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    for (std::size_t i = first; i < end;) {
-      const Rgb& colour = palette_[dot_shades_[i]];
-      cairo_set_source_rgb(cr, colour[0], colour[1], colour[2]);
-      const int shade = dot_shades_[i];
-      for (; i < end && dot_shades_[i] == shade; ++i) {
-        const double x = g.column(dots_[i].x);
-        const double y = g.row(dots_[i].y);
-        const bool joined = style_.lines && i > 0 && !(i < stroke_starts_.size() && stroke_starts_[i]);
-        if (joined) {
-          cairo_move_to(cr, g.column(dots_[i - 1].x), g.row(dots_[i - 1].y));
-        } else {
-          cairo_move_to(cr, x, y);
-        }
-        cairo_line_to(cr, x, y);
-      }
+  }
+  for (std::size_t i = first; i < end; ++i) {
+    const bool joined = style_.lines && i > 0 && !(i < stroke_starts_.size() && stroke_starts_[i]);
+    const double y = g.row(dots_[i].y);
+    const double y_before = joined ? g.row(dots_[i - 1].y) : y;
+    if (!rows.reaches(std::min(y, y_before) - reach, std::max(y, y_before) + reach)) continue;
+    const Rgb& colour = palette_[dot_shades_[i]];
+    cairo_set_source_rgb(cr, colour[0], colour[1], colour[2]);
+    if (joined) {
+      // A round-capped segment from the dot before: the dot itself and the stroke between.
+      cairo_move_to(cr, g.column(dots_[i - 1].x), y_before);
+      cairo_line_to(cr, g.column(dots_[i].x), y);
       cairo_stroke(cr);
+      continue;
     }
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, g.column(dots_[i].x), y, radius, 0, 2 * std::numbers::pi);
+    cairo_fill(cr);
   }
   cairo_restore(cr);
 }

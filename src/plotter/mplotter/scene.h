@@ -19,8 +19,8 @@
 
 #include "plotter/mplotter/colour_scale.h"
 #include "plotter/mplotter/frame_picture.h"
-#include "plotter/mplotter/point.h"
 #include "plotter/mplotter/rgb_image.h"
+#include "readers/point.h"
 
 // Cairo's handle types, declared here so the header does not pull in cairo.h.
 using cairo_surface_t = struct _cairo_surface;
@@ -109,6 +109,8 @@ struct LegendLayout {
   double high_baseline = 0, middle_baseline = 0, low_baseline = 0, unit_baseline = 0;
 };
 
+struct RowSpan;
+
 class Scene {
  public:
   using Position = std::pair<double, double>;  // (x, y) in engine pixels
@@ -181,6 +183,8 @@ class Scene {
  private:
   void paint_everything(cairo_t* cr) const;
   void paint_dots(cairo_t* cr, std::size_t first, std::size_t end) const;
+  // The dots of [first, end) that can touch `rows`, one by one, on an image.
+  void paint_image_dots(cairo_t* cr, std::size_t first, std::size_t end, const RowSpan& rows) const;
   void paint_title(cairo_t* cr) const;
   void select_title_font(cairo_t* cr) const;
   // The picture without the layers (background, title, legend; the ink too when unlayered).

@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 #include <string>
+#include <variant>
 
 namespace vovirido {
 namespace {
 
-constexpr const char* kTimeUnitNames[] = {"s", "ms", "us"};  // in TimeUnit's order
 constexpr const char* kRotationNames[] = {"0", "90", "180", "270"};  // the degrees --rotate takes
 
 bool is_hex_color(std::string_view text) { return parse_hex_color(text).has_value(); }
@@ -96,7 +96,8 @@ const SettingRow kSettings[] = {
     {.name = "in_air_color", .group = kResearchView, .value = field(&MovieSettings::in_air_color),
      .option = "--in-air-color", .help = "Colour of in-air samples and jump lines", .type_name = "#RRGGBB",
      .text_check = is_hex_color, .text_form = "a colour as #RRGGBB", .dialog_label = "In-air colour",
-     .dialog_help = "Colour of the in-air dots and jump lines, as #RRGGBB (default #56B4E9, sky blue)"},
+     .dialog_help = "Colour of the in-air dots and jump lines, as #RRGGBB (default #56B4E9, sky blue)",
+     .asks_for_research_view = false},
     {.name = "pauses_ms", .group = kResearchView, .value = field(&MovieSettings::pauses_ms), .option = "--pauses",
      .help = "Mark each pause between drawn samples longer than MS milliseconds with a circle whose area grows "
              "with its length",
@@ -143,6 +144,28 @@ const SettingRow& setting_row(std::string_view name) {
     if (row.name == name) return row;
   }
   throw std::out_of_range("No setting '" + std::string(name) + "'");
+}
+
+namespace {
+
+struct HoldsDefault {
+  const MovieSettings& settings;
+
+  template <class T>
+  bool operator()(SettingField<T> f) const {
+    static const MovieSettings defaults;
+    if constexpr (requires(const T& a) { a == a; }) {
+      return f.of(settings) == f.of(defaults);
+    } else {
+      return false;
+    }
+  }
+};
+
+}  // namespace
+
+bool holds_default(const SettingRow& row, const MovieSettings& settings) {
+  return std::visit(HoldsDefault{settings}, row.value);
 }
 
 std::string choices_text(std::span<const char* const> choices, std::string_view separator) {

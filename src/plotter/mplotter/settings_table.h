@@ -81,6 +81,9 @@ struct SettingRow {
   std::string_view keyword = {};     // Python keyword when not `name`; "-": none
   std::string_view dialog_label = {};  // the dialog's research view: label of its box
   std::string_view dialog_help = {};   // and its help text
+  // A research view setting away from its default asks for the view; a colour of a part
+  // the view may show does not.
+  bool asks_for_research_view = true;
   bool recorded = true;                // in the provenance record
   // Recorded only when it differs from its default, so that records of earlier movies, made
   // before the setting existed, stay as they were.
@@ -95,6 +98,9 @@ std::span<const SettingRow> settings_table();
 
 // The row of the setting `name` (engine name); throws std::out_of_range for another.
 const SettingRow& setting_row(std::string_view name);
+
+// Whether `settings` hold the setting's default value; a value that cannot be compared never does.
+bool holds_default(const SettingRow& row, const MovieSettings& settings);
 
 // "a|b|c"
 std::string choices_text(std::span<const char* const> choices, std::string_view separator = "|");

@@ -7,9 +7,9 @@
 #include <variant>
 #include <vector>
 
-#include "plotter/mplotter/point.h"
-#include "readers/import_options.h"
 #include "plotter/mplotter/research_view.h"
+#include "readers/import_options.h"
+#include "readers/point.h"
 #include "readers/recorded_trial.h"
 
 namespace vovirido {

@@ -69,7 +69,8 @@ ImportOptionsBox::ImportOptionsBox(const std::function<QWidget*(QWidget*, const 
   add_row(QStringLiteral("Pen down"), pen_down_lineedit, kPenDownHelp);
 
   combo_time_unit = new QComboBox;
-  combo_time_unit->addItems({kOwnUnit, QStringLiteral("s"), QStringLiteral("ms"), QStringLiteral("us")});
+  combo_time_unit->addItem(kOwnUnit);
+  for (const char* name : kTimeUnitNames) combo_time_unit->addItem(QString::fromLatin1(name));
   add_row(QStringLiteral("Time unit"), combo_time_unit, kTimeUnitHelp);
 
   check_swap_xy = new QCheckBox(QStringLiteral("Swap x and y"));

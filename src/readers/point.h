@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace vovirido {
+
+// One pen sample: position, pressure (z) and time in seconds.
+struct Point {
+  double x = 0;
+  double y = 0;
+  double z = 0;
+  double t = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+// The ordered points of one trial; never empty inside the engine.
+using Dataset = std::vector<Point>;
+
+// A trial's samples in the air as read, kept for the research view.
+struct TrialSamplesInAir {
+  Dataset in_air;                     // in-air samples whose positions are numbers, as read
+  std::vector<std::size_t> lifts;     // indices of loaded points that follow a pen lift
+};
+
+}  // namespace vovirido
