@@ -2,13 +2,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "plotter/mplotter/progress_bar_text.h"
 
 namespace vovirido::cli {
 
+int frames_done_percentage(const RunProgress& progress) {
+  // How much of the frames is done: 100 once every frame is, and not before. (The engine's
+  // percentage counts the frame numbers of its timeline, which can end a frame or two past
+  // the frames written, and rounds 99.5 up.)
+  if (progress.frame == progress.frames) return 100;
+  return std::min(progress_percentage(progress.percent), 99);
+}
+
 std::string progress_json_line(const RunProgress& progress) {
   const nlohmann::ordered_json line = {
-      {"frame", progress.frame}, {"frames", progress.frames}, {"percent", progress_percentage(progress.percent)}};
+      {"frame", progress.frame}, {"frames", progress.frames}, {"percent", frames_done_percentage(progress)}};
   return line.dump();
 }
 
@@ -31,7 +41,7 @@ void CommandObserver::progressed(const RunProgress& progress) {
     bar_.progressed(progress);
   } else if (style_ == ProgressStyle::kJson) {
     // The line with every frame done comes even when its percentage was shown already.
-    const int percent = progress_percentage(progress.percent);
+    const int percent = frames_done_percentage(progress);
     const bool all_done = progress.frame == progress.frames;
     if (percent == json_percent_ && !(all_done && !json_all_done_)) return;
     json_percent_ = percent;

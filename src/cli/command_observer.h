@@ -14,6 +14,9 @@ enum class ProgressStyle { kNone, kBar, kJson };
 // One line per change of the whole percentage, and one when every frame is done:
 // {"frame":F,"frames":N,"percent":P}, where F counts the frames done (0 at the start, N at the end).
 std::string progress_json_line(const RunProgress& progress);
+// The line's percentage: the engine's, rounded as the bar rounds, but 100 only once every
+// frame is done.
+int frames_done_percentage(const RunProgress& progress);
 
 class CommandObserver : public RunObserver {
  public:

@@ -88,6 +88,22 @@ TEST(ProgressJsonTest, ObserverWritesALineOnlyWhenTheWholePercentageChanges) {
   EXPECT_EQ(err.str(), "Warning: times look like milliseconds\n");  // no bar line to end first
 }
 
+// The engine's timeline can number a frame or two past the frames written, so its percentage
+// for the last frame is short of 100, and it rounds 99.5 up: a line says 100 only with every
+// frame done, and the closing report after the last frame adds nothing.
+TEST(ProgressJsonTest, HundredOnlyWithEveryFrameDone) {
+  std::ostringstream out, err;
+  cli::CommandObserver observer(out, err, cli::ProgressStyle::kJson);
+  observer.started(1000);
+  for (const RunProgress& progress : {RunProgress{98.6, 996, 1000}, RunProgress{99.5, 997, 1000},
+                                      RunProgress{99.7, 1000, 1000}, RunProgress{100, 1000, 1000}})
+    observer.progressed(progress);
+  EXPECT_EQ(out.str(),
+            "{\"frame\":0,\"frames\":1000,\"percent\":0}\n"
+            "{\"frame\":996,\"frames\":1000,\"percent\":99}\n"
+            "{\"frame\":1000,\"frames\":1000,\"percent\":100}\n");
+}
+
 struct LineCase {
   std::string line;
   std::optional<int> percent;
