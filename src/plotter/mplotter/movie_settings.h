@@ -21,7 +21,7 @@ inline constexpr const char* kColormapNames[] = {"grey", "viridis", "cividis", "
 // The research view's default colours, from the Okabe-Ito palette (distinct for the common
 // kinds of colour blindness): in-air samples and jump lines sky blue, pause circles
 // vermillion, the pen tip bluish green.
-inline constexpr const char* kDefaultInAirColor = "#56B4E9";
+inline constexpr const char* kDefaultInAirColour = "#56B4E9";
 
 // The engine's settings besides the datasets and the output path. A plain struct so a
 // caller sets any of them by name: MovieSettings{.fps = 30, .invert = true}.
@@ -48,7 +48,7 @@ struct MovieSettings {
 
   // The research view; every part is off by default, which is the plain movie.
   bool in_air = false;                          // in-air samples and jump lines under the ink
-  std::string in_air_color = kDefaultInAirColor;  // "#RRGGBB"
+  std::string in_air_color = kDefaultInAirColour;  // "#RRGGBB"
   std::optional<double> pauses_ms;              // mark pauses longer than this many milliseconds
   bool pen_tip = false;                         // a marker at the pen's position while drawing
   bool lines = false;                           // join the dots of each stroke
@@ -71,6 +71,6 @@ const char* colormap_name(Colormap map);
 std::optional<ColorBy> color_by_named(std::string_view name);
 std::optional<Colormap> colormap_named(std::string_view name);
 // Reads "#RRGGBB" into red, green and blue from 0 to 1; none when it is not such a text.
-std::optional<std::array<double, 3>> parse_hex_color(std::string_view text);
+std::optional<std::array<double, 3>> parse_hex_colour(std::string_view text);
 
 }  // namespace vovirido

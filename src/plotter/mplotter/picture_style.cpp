@@ -79,7 +79,7 @@ SceneStyle scene_style(const MovieSettings& settings, const std::optional<Colour
   style.pauses = settings.pauses_ms.has_value();
   style.pen_tip = settings.pen_tip;
   style.clock = settings.clock;
-  if (const auto colour = parse_hex_color(settings.in_air_color)) style.in_air_colour = *colour;
+  if (const auto colour = parse_hex_colour(settings.in_air_color)) style.in_air_colour = *colour;
   if (settings.legend) style.legend = scale;
   return style;
 }

@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kRotationNames[] = {"0", "90", "180", "270"};  // the degrees --rotate takes
 
-bool is_hex_color(std::string_view text) { return parse_hex_color(text).has_value(); }
+bool is_hex_colour(std::string_view text) { return parse_hex_colour(text).has_value(); }
 
 using enum SettingGroup;
 
@@ -95,7 +95,7 @@ const SettingRow kSettings[] = {
                     "dashed jump line where nothing was recorded between two strokes"},
     {.name = "in_air_color", .group = kResearchView, .value = field(&MovieSettings::in_air_color),
      .option = "--in-air-color", .help = "Colour of in-air samples and jump lines", .type_name = "#RRGGBB",
-     .text_check = is_hex_color, .text_form = "a colour as #RRGGBB", .dialog_label = "In-air colour",
+     .text_check = is_hex_colour, .text_form = "a colour as #RRGGBB", .dialog_label = "In-air colour",
      .dialog_help = "Colour of the in-air dots and jump lines, as #RRGGBB (default #56B4E9, sky blue)",
      .asks_for_research_view = false},
     {.name = "pauses_ms", .group = kResearchView, .value = field(&MovieSettings::pauses_ms), .option = "--pauses",

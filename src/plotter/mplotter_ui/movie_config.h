@@ -24,7 +24,7 @@ inline bool same_import_options(const ImportOptions& a, const ImportOptions& b) 
 // by default, which is the plain movie.
 struct ResearchViewConfig {
   bool in_air = false;
-  std::string in_air_color = kDefaultInAirColor;
+  std::string in_air_color = kDefaultInAirColour;
   std::optional<double> pauses_ms;
   bool pen_tip = false;
   bool lines = false;

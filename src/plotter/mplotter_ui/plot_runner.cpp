@@ -86,9 +86,9 @@ bool PlotRunner::_make_movie() {
     auto [titles, warnings] = generate_titles_for_files(input_files, title_format, stop_requested);
     for (const std::string& warning : warnings) _on_progress(std::nullopt, "Warning: " + warning);
 
-    std::vector<DatasetSource> datasets(input_files.begin(), input_files.end());
+    std::vector<DatasetSource> trials(input_files.begin(), input_files.end());
     UIMoviePlotter plotter(
-        std::move(datasets), output_file,
+        std::move(trials), output_file,
         [this](int percent, std::optional<std::string> msg) { _on_progress(percent, msg); },
         movie_settings_from(config, std::move(titles)), stop_requested);
     WarningsToDialog warnings_to_dialog(*this);

@@ -46,7 +46,7 @@ ResearchViewBox::ResearchViewBox(const std::function<QWidget*(QWidget*, const QS
 
   check_in_air = new QCheckBox(label_of("in_air"));
   add_row(QString(), check_in_air, help_of("in_air"));
-  in_air_color_lineedit = new QLineEdit(QString::fromLatin1(kDefaultInAirColor));
+  in_air_color_lineedit = new QLineEdit(QString::fromLatin1(kDefaultInAirColour));
   in_air_color_lineedit->setPlaceholderText(text(setting_row("in_air_color").type_name));
   add_row(label_of("in_air_color"), in_air_color_lineedit, help_of("in_air_color"));
 
@@ -113,7 +113,7 @@ ResearchViewConfig ResearchViewBox::options() const {
   ResearchViewConfig options;
   options.in_air = check_in_air->isChecked();
   const std::string color = in_air_color_lineedit->text().trimmed().toStdString();
-  if (!parse_hex_color(color)) throw std::invalid_argument("In-air colour " + color + " is not a colour as #RRGGBB");
+  if (!parse_hex_colour(color)) throw std::invalid_argument("In-air colour " + color + " is not a colour as #RRGGBB");
   options.in_air_color = color;
   if (spin_pauses->value() > 0) options.pauses_ms = spin_pauses->value();
   options.pen_tip = check_pen_tip->isChecked();

@@ -107,7 +107,7 @@ void SelectFilesDialog::build_side_column(QLayout* main_layout) {
       {QStringLiteral("research/lines"), research_view_box->check_lines},
       {QStringLiteral("research/color_by"), research_view_box->combo_color_by},
       {QStringLiteral("research/colormap"), research_view_box->combo_colormap},
-      {QStringLiteral("research/own_color_range"), research_view_box->check_color_range},
+      {QStringLiteral("research/own_colour_range"), research_view_box->check_color_range},
       {QStringLiteral("research/color_min"), research_view_box->spin_color_min},
       {QStringLiteral("research/color_max"), research_view_box->spin_color_max},
       {QStringLiteral("research/legend"), research_view_box->check_legend},
