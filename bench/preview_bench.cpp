@@ -53,6 +53,8 @@ void BM_PreviewUpdate(benchmark::State& state) {
   std::filesystem::remove(file);
 }
 BENCHMARK(BM_PreviewUpdate)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+// Many dots are painted on several threads: the CPU of all of them, against the wall time above.
+BENCHMARK(BM_PreviewUpdate)->Arg(100'000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The first picture of a trial, or one after its reading options changed: the file is read.
 void BM_PreviewFirstPicture(benchmark::State& state) {
