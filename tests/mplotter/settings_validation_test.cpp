@@ -55,5 +55,30 @@ TEST(SettingLimits, EachSettingHasItsLimitAndTheEngineSaysSo) {
   EXPECT_NO_THROW(validate_movie_settings({.end_of_dataset_delay = -1, .inter_dataset_delay = 0}));
 }
 
+// The research view is on when any of its parts is asked for, and only then: the in-air
+// colour alone, or a setting of the plain movie, does not turn it on.
+TEST(ResearchView, OnWhenAnyOfItsPartsIsAskedFor) {
+  struct Case {
+    const char* name;
+    MovieSettings settings;
+    bool research_view;
+  };
+  const Case cases[] = {
+      {"defaults", {}, false},
+      {"plain settings", {.fps = 30, .point_size = 9, .invert = true, .same_scale = true}, false},
+      {"in-air colour alone", {.in_air_color = "#000000"}, false},
+      {"in air", {.in_air = true}, true},
+      {"pauses", {.pauses_ms = 150.0}, true},
+      {"pen tip", {.pen_tip = true}, true},
+      {"lines", {.lines = true}, true},
+      {"colour by speed", {.color_by = ColorBy::kSpeed}, true},
+      {"colormap", {.colormap = Colormap::kMagma}, true},
+      {"colour range", {.color_range = std::pair(0.0, 1.0)}, true},
+      {"legend", {.legend = true}, true},
+      {"clock", {.clock = true}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.settings.research_view(), c.research_view) << c.name;
+}
+
 }  // namespace
 }  // namespace vovirido
