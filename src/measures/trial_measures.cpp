@@ -44,6 +44,25 @@ struct Statistics {
   }
 };
 
+// Mean and population standard deviation of the values that are numbers, worked out as they
+// come, so a long trial's values are not held: the mean is their sum over their count, the
+// deviation Welford's update (within a few units in the last place of the two-pass one).
+struct Moments {
+  std::size_t count = 0;
+  double sum = 0, running_mean = 0, squares = 0;
+
+  void add(double value) {
+    if (std::isnan(value)) return;
+    ++count;
+    sum += value;
+    const double delta = value - running_mean;
+    running_mean += delta / static_cast<double>(count);
+    squares += delta * (value - running_mean);
+  }
+  double mean() const { return count == 0 ? kNone : sum / static_cast<double>(count); }
+  double sd() const { return count == 0 ? kNone : std::sqrt(squares / static_cast<double>(count)); }
+};
+
 // Width and height of the samples of some strokes.
 struct Extent {
   double min_x = INFINITY, max_x = -INFINITY, min_y = INFINITY, max_y = -INFINITY;
@@ -91,14 +110,18 @@ struct TrialMeasurer::Sums {
   double first_time = kNone, last_time = kNone;
   double on_surface_time = 0, in_air_time = 0, length = 0;
   int last_state = -1;  // pen state of the latest sample; -1: none yet
-  Statistics speed, acceleration, jerk, pressure;
+  Statistics speed;  // held whole for its median
+  Moments acceleration, jerk, pressure;
   Extent extent;
   std::size_t pauses = 0;
   double pause_time = 0, last_drawn = kNone;
   std::size_t strokes = 0, velocity_changes = 0, acceleration_changes = 0;
 };
 
-TrialMeasurer::TrialMeasurer(const MeasureSettings& settings) : settings_(settings), sums_(std::make_unique<Sums>()) {}
+TrialMeasurer::TrialMeasurer(const MeasureSettings& settings, std::size_t samples)
+    : settings_(settings), sums_(std::make_unique<Sums>()) {
+  sums_->speed.values.reserve(samples);
+}
 TrialMeasurer::~TrialMeasurer() = default;
 
 void TrialMeasurer::add(const TrialSignals& s) {
@@ -192,7 +215,7 @@ TrialMeasures TrialMeasurer::result() {
 }
 
 TrialMeasures measure_trial(const TrialSignals& s, const MeasureSettings& settings) {
-  TrialMeasurer measurer(settings);
+  TrialMeasurer measurer(settings, s.size());
   measurer.add(s);
   return measurer.result();
 }
@@ -202,7 +225,7 @@ TrialMeasures measure_samples(std::span<const RecordedSample> samples, bool has_
   // Parts of a few thousand samples stay in the cache and are reused; a part ends where a
   // pen run does, since derivatives, smoothing and cuts never cross one.
   constexpr std::size_t kPartSamples = 4096;
-  TrialMeasurer measurer(settings);
+  TrialMeasurer measurer(settings, samples.size());
   TrialSignals part;
   for (std::size_t begin = 0; begin < samples.size();) {
     std::size_t end = std::min(samples.size(), begin + kPartSamples);

@@ -30,7 +30,8 @@ TrialMeasures measure_trial(const TrialSignals& signals, const MeasureSettings& 
 // whole signals, so the values are the same.
 class TrialMeasurer {
  public:
-  explicit TrialMeasurer(const MeasureSettings& settings);
+  // `samples`: how many the trial has, to make room for their speeds once.
+  TrialMeasurer(const MeasureSettings& settings, std::size_t samples);
   ~TrialMeasurer();
   TrialMeasurer(const TrialMeasurer&) = delete;
   TrialMeasurer& operator=(const TrialMeasurer&) = delete;
