@@ -174,18 +174,24 @@ void set_keywords(MovieSettings& settings, const py::kwargs& keywords, const std
   }
 }
 
+// The engine's defaults, which the stub declares.
+const MovieSettings& defaults() {
+  static const MovieSettings settings;
+  return settings;
+}
+
 // A setting's annotation and default as the package's type stub writes them.
 struct StubEntry {
   const SettingRow& row;
 
   std::string literal() const { return "Literal[\"" + choices_text(row.choices, "\", \"") + "\"]"; }
 
-  py::tuple operator()(SettingField<double> f) const { return entry("float", py::float_(f.of(MovieSettings{}))); }
-  py::tuple operator()(SettingField<bool> f) const { return entry("bool", py::bool_(f.of(MovieSettings{}))); }
-  py::tuple operator()(SettingField<std::string> f) const { return entry("str", py::str(f.of(MovieSettings{}))); }
+  py::tuple operator()(SettingField<double> f) const { return entry("float", py::float_(f.of(defaults()))); }
+  py::tuple operator()(SettingField<bool> f) const { return entry("bool", py::bool_(f.of(defaults()))); }
+  py::tuple operator()(SettingField<std::string> f) const { return entry("str", py::str(f.of(defaults()))); }
   py::tuple operator()(SettingField<std::optional<double>>) const { return entry("float | None", py::none()); }
   py::tuple operator()(SettingField<std::pair<double, double>> f) const {
-    return entry("tuple[float, float]", py::make_tuple(f.of(MovieSettings{}).first, f.of(MovieSettings{}).second));
+    return entry("tuple[float, float]", py::make_tuple(f.of(defaults()).first, f.of(defaults()).second));
   }
   py::tuple operator()(SettingField<std::optional<std::pair<double, double>>>) const {
     return entry("tuple[float, float] | None", py::none());
@@ -193,7 +199,7 @@ struct StubEntry {
   template <class Enum>
     requires std::is_enum_v<Enum>
   py::tuple operator()(SettingField<Enum> f) const {
-    return entry(literal(), py::str(row.choices[static_cast<std::size_t>(f.of(MovieSettings{}))]));
+    return entry(literal(), py::str(row.choices[static_cast<std::size_t>(f.of(defaults()))]));
   }
   py::tuple operator()(SettingField<std::optional<TimeUnit>>) const { return entry(literal() + " | None", py::none()); }
   py::tuple operator()(SettingField<std::optional<std::string>>) const {
@@ -202,12 +208,12 @@ struct StubEntry {
   py::tuple operator()(SettingField<std::optional<ColumnMapping>>) const {
     return entry("str | dict[str, str] | None", py::none());
   }
-  py::tuple operator()(SettingField<int> f) const { return entry("int", py::int_(f.of(MovieSettings{}))); }
+  py::tuple operator()(SettingField<int> f) const { return entry("int", py::int_(f.of(defaults()))); }
   py::tuple operator()(SettingField<std::optional<std::size_t>>) const { return entry("int | None", py::none()); }
-  py::tuple operator()(SettingField<char> f) const { return entry("str", py::str(std::string(1, f.of(MovieSettings{})))); }
+  py::tuple operator()(SettingField<char> f) const { return entry("str", py::str(std::string(1, f.of(defaults())))); }
   // One value is written as a text.
   py::tuple operator()(SettingField<std::vector<std::string>> f) const {
-    const std::vector<std::string> values = f.of(MovieSettings{});
+    const std::vector<std::string> values = f.of(defaults());
     return entry("str | Sequence[str]", values.size() == 1 ? py::object(py::str(values[0])) : py::cast(values));
   }
   py::tuple operator()(SettingField<std::optional<std::vector<std::string>>>) const { return entry("", py::none()); }

@@ -90,7 +90,7 @@ TEST(SettingOptionsTest, EveryOptionSetsItsOwnSettingAndNoOther) {
 
     EXPECT_NE(recorded(after, row), recorded(before, row)) << row.option;
     for (const SettingRow& other : settings_table()) {
-      if (&other != &row) {
+      if (&other != &row && other.recorded) {  // measuring settings are in no movie record
         EXPECT_EQ(recorded(after, other), recorded(before, other)) << row.option << " changed " << other.name;
       }
     }
@@ -144,8 +144,8 @@ TEST(SettingOptionsTest, MeasureOptionsSetTheirOwnSetting) {
     if (!(row.commands & kMeasureCommand)) continue;
     EXPECT_EQ(row.group, SettingGroup::kMeasuring) << row.name;
     CLI::App app;
-    MeasureOptions options;
-    add_measure_options(app, options);
+    cli::MeasureOptions options;
+    cli::add_measure_options(app, options);
     // 0.5 lies within every measuring number's range and is no default.
     const std::string value = row.choices.empty() ? "0.5" : row.choices.back();
     app.parse(std::vector<std::string>{"t.csv", "out.csv", "-o", value, std::string(row.option)});
@@ -179,8 +179,8 @@ TEST(SettingOptionsTest, MeasureOptionsRefuseValuesOutOfRange) {
   };
   for (const auto& c : cases) {
     CLI::App app;
-    MeasureOptions options;
-    add_measure_options(app, options);
+    cli::MeasureOptions options;
+    cli::add_measure_options(app, options);
     EXPECT_THROW(app.parse(std::vector<std::string>{"t.csv", c.value, c.option, "out.csv", "-o"}),
                  CLI::ValidationError)
         << c.option << " " << c.value;
