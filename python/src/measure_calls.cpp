@@ -68,14 +68,6 @@ class ColumnsSink : public measures::TableSink {
   std::size_t at_ = 0;
 };
 
-double number(py::handle value, const std::string& name) {
-  if (py::isinstance<py::str>(value) || py::isinstance<py::bytes>(value) || value.is_none()) {
-    throw py::type_error("Setting '" + name + "' takes a number, not '" +
-                         std::string(py::str(py::type::handle_of(value).attr("__name__"))) + "'");
-  }
-  return value.cast<double>();
-}
-
 std::vector<std::string> trial_paths(py::handle trials) {
   const py::object fspath = py::module_::import("os").attr("fspath");
   if (py::isinstance<py::str>(trials) || py::hasattr(trials, "__fspath__")) return {fspath(trials).cast<std::string>()};
@@ -93,32 +85,9 @@ py::dict measure_table(py::handle trials, const std::string& per, const py::kwar
   if (!table) throw py::value_error("per must be \"trial\", \"stroke\" or \"sample\", not \"" + per + "\"");
   request.per = *table;
   request.trials_columns = *table != measures::Per::kSample;
-  measures::MeasureSettings& s = request.settings;
-  py::kwargs reading;
-  for (const auto& [key, value] : keywords) {
-    const std::string name = py::str(key);
-    if (name == "units_per_mm") {
-      if (!value.is_none()) s.units_per_mm = number(value, name);
-    } else if (name == "smooth") {
-      s.smooth_ms = number(value, name);
-    } else if (name == "segment") {
-      const std::string text = py::str(value);
-      const std::optional<measures::Segmentation> segment = measures::parse_segmentation(text);
-      if (!segment) throw py::value_error("segment must be \"lifts\" or \"speed-minima\", not \"" + text + "\"");
-      s.segment = *segment;
-    } else if (name == "segment_threshold") {
-      s.segment_threshold = number(value, name);
-    } else if (name == "min_stroke") {
-      s.min_stroke_ms = number(value, name);
-    } else if (name == "pauses") {
-      s.pause_ms = number(value, name);
-    } else {
-      reading[key] = value;
-    }
-  }
-  request.reading = import_options_from_keywords(reading, function);
+  request.settings = measure_settings_from_keywords(keywords, function, request.reading);
   try {
-    measures::check_measure_settings(s);
+    measures::check_measure_settings(request.settings);
   } catch (const measures::MeasureSettingsError& bad) {
     throw py::value_error(bad.what());
   }

@@ -71,6 +71,8 @@ PYBIND11_MODULE(_vovirido, module) {
 
   module.def("_settings_stub_entries", &settings_stub_entries,
               "Each setting keyword's (name, annotation, default, read by load_trial) for checking the stub.");
+  module.def("_measure_stub_entries", &measure_stub_entries,
+             "The same for each measuring keyword of measure() and signals().");
 
   module.def("load_trial", &load_trial, py::arg("path"), R"doc(
 Reads one trial from a point file (CSV with the columns x, y, pressure and time; rows with

@@ -80,6 +80,11 @@ struct SetFromKeyword {
   Enum chosen() const {
     const std::string choice = text(value, name());
     const auto found = std::find(row.choices.begin(), row.choices.end(), choice);
+    if (found == row.choices.end() && row.group == SettingGroup::kMeasuring) {
+      // The measurements' words, as vovirido.measure has always said them.
+      throw py::value_error(name() + " must be \"" + choices_text(row.choices, "\" or \"") + "\", not \"" + choice +
+                            "\"");
+    }
     if (found == row.choices.end()) throw py::value_error(name() + " must be " + choices_words(row.choices));
     return static_cast<Enum>(found - row.choices.begin());
   }
@@ -169,18 +174,24 @@ void set_keywords(MovieSettings& settings, const py::kwargs& keywords, const std
   }
 }
 
+// The engine's defaults, which the stub declares.
+const MovieSettings& defaults() {
+  static const MovieSettings settings;
+  return settings;
+}
+
 // A setting's annotation and default as the package's type stub writes them.
 struct StubEntry {
   const SettingRow& row;
 
   std::string literal() const { return "Literal[\"" + choices_text(row.choices, "\", \"") + "\"]"; }
 
-  py::tuple operator()(SettingField<double> f) const { return entry("float", py::float_(f.of({}))); }
-  py::tuple operator()(SettingField<bool> f) const { return entry("bool", py::bool_(f.of({}))); }
-  py::tuple operator()(SettingField<std::string> f) const { return entry("str", py::str(f.of({}))); }
+  py::tuple operator()(SettingField<double> f) const { return entry("float", py::float_(f.of(defaults()))); }
+  py::tuple operator()(SettingField<bool> f) const { return entry("bool", py::bool_(f.of(defaults()))); }
+  py::tuple operator()(SettingField<std::string> f) const { return entry("str", py::str(f.of(defaults()))); }
   py::tuple operator()(SettingField<std::optional<double>>) const { return entry("float | None", py::none()); }
   py::tuple operator()(SettingField<std::pair<double, double>> f) const {
-    return entry("tuple[float, float]", py::make_tuple(f.of({}).first, f.of({}).second));
+    return entry("tuple[float, float]", py::make_tuple(f.of(defaults()).first, f.of(defaults()).second));
   }
   py::tuple operator()(SettingField<std::optional<std::pair<double, double>>>) const {
     return entry("tuple[float, float] | None", py::none());
@@ -188,7 +199,7 @@ struct StubEntry {
   template <class Enum>
     requires std::is_enum_v<Enum>
   py::tuple operator()(SettingField<Enum> f) const {
-    return entry(literal(), py::str(row.choices[static_cast<std::size_t>(f.of({}))]));
+    return entry(literal(), py::str(row.choices[static_cast<std::size_t>(f.of(defaults()))]));
   }
   py::tuple operator()(SettingField<std::optional<TimeUnit>>) const { return entry(literal() + " | None", py::none()); }
   py::tuple operator()(SettingField<std::optional<std::string>>) const {
@@ -197,12 +208,12 @@ struct StubEntry {
   py::tuple operator()(SettingField<std::optional<ColumnMapping>>) const {
     return entry("str | dict[str, str] | None", py::none());
   }
-  py::tuple operator()(SettingField<int> f) const { return entry("int", py::int_(f.of({}))); }
+  py::tuple operator()(SettingField<int> f) const { return entry("int", py::int_(f.of(defaults()))); }
   py::tuple operator()(SettingField<std::optional<std::size_t>>) const { return entry("int | None", py::none()); }
-  py::tuple operator()(SettingField<char> f) const { return entry("str", py::str(std::string(1, f.of({})))); }
+  py::tuple operator()(SettingField<char> f) const { return entry("str", py::str(std::string(1, f.of(defaults())))); }
   // One value is written as a text.
   py::tuple operator()(SettingField<std::vector<std::string>> f) const {
-    const std::vector<std::string> values = f.of({});
+    const std::vector<std::string> values = f.of(defaults());
     return entry("str | Sequence[str]", values.size() == 1 ? py::object(py::str(values[0])) : py::cast(values));
   }
   py::tuple operator()(SettingField<std::optional<std::vector<std::string>>>) const { return entry("", py::none()); }
@@ -215,18 +226,38 @@ struct StubEntry {
 
 }  // namespace
 
-py::list settings_stub_entries() {
+namespace {
+
+bool measuring(const SettingRow& row) { return row.group == SettingGroup::kMeasuring; }
+
+py::list stub_entries(bool of_measuring) {
   py::list entries;
   for (const SettingRow& row : settings_table()) {
-    if (!row.python_keyword().empty()) entries.append(std::visit(StubEntry{row}, row.value));
+    if (!row.python_keyword().empty() && measuring(row) == of_measuring)
+      entries.append(std::visit(StubEntry{row}, row.value));
   }
   return entries;
 }
 
+}  // namespace
+
+py::list settings_stub_entries() { return stub_entries(false); }
+
+py::list measure_stub_entries() { return stub_entries(true); }
+
 MovieSettings settings_from_keywords(const py::kwargs& keywords, const std::string& function) {
   MovieSettings settings;
-  set_keywords(settings, keywords, function, [](const SettingRow&) { return true; });
+  set_keywords(settings, keywords, function, [](const SettingRow& row) { return !measuring(row); });
   return settings;
+}
+
+measures::MeasureSettings measure_settings_from_keywords(const py::kwargs& keywords, const std::string& function,
+                                                         ImportOptions& reading) {
+  MovieSettings settings;
+  set_keywords(settings, keywords, function,
+               [](const SettingRow& row) { return measuring(row) || row.group == SettingGroup::kReading; });
+  reading = settings.recordings;
+  return settings.measuring;
 }
 
 ImportOptions import_options_from_keywords(const py::kwargs& keywords, const std::string& function) {

@@ -44,3 +44,26 @@ def test_every_keyword_works():
     for name, _, default, _ in _vovirido._settings_stub_entries():
         if default is not None:
             vovirido.plan([vovirido.Trial([0, 1], [0, 1], [50, 50], [0, 0.1])], **{name: default})
+
+
+@pytest.mark.parametrize(
+    ("function", "left_out"),
+    [("measure", set()), ("signals", {"pauses"})],  # pauses do not change the sample table
+)
+def test_stub_declares_the_measuring_keywords(function, left_out):
+    expected = {
+        name: (same_form(annotation), default)
+        for name, annotation, default, _ in _vovirido._measure_stub_entries()
+        if name not in left_out
+    }
+    assert declared_keywords(function) == expected
+
+
+def test_every_measuring_keyword_works(tmp_path):
+    trial = tmp_path / "t.csv"
+    trial.write_text("x,y,pressure,time\n0,0,50,0\n1,1,50,0.01\n2,2,50,0.02\n")
+    for name, _, default, _ in _vovirido._measure_stub_entries():
+        vovirido.measure([trial], **{name: default})
+    # The picture functions take their own pauses (marks), but no measuring keyword.
+    with pytest.raises(TypeError, match="unexpected keyword argument 'segment'"):
+        vovirido.plan([vovirido.Trial([0, 1], [0, 1], [50, 50], [0, 0.1])], segment="lifts")

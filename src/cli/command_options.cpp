@@ -84,10 +84,13 @@ struct SettingOption {
   const SettingRow& row;
   MovieSettings& settings;
   ImportOptions* reading = nullptr;  // given: the reading rows fill this instead of settings.recordings
+  measures::MeasureSettings* measuring = nullptr;  // given: the measuring rows fill this
 
   template <class T>
   T& of(SettingField<T> f) const {
-    return reading && f.reading ? reading->*f.reading : f.of(settings);
+    if (reading && f.reading) return reading->*f.reading;
+    if (measuring && f.measuring) return f.of(*measuring);
+    return f.of(settings);
   }
 
   std::string option() const { return std::string(row.option); }
@@ -247,6 +250,15 @@ void add_recording_options(CLI::App& app, ImportOptions& reading) {
     }
   }
   exclude_each_other(app, "--segment-name", "--unipen-segment");
+}
+
+void add_measuring_options(CLI::App& app, measures::MeasureSettings& measuring) {
+  MovieSettings unused;  // holds nothing here: every measuring row fills `measuring`
+  for (const SettingRow& row : settings_table()) {
+    if ((row.commands & kMeasureCommand) && row.group == SettingGroup::kMeasuring && !row.option.empty()) {
+      std::visit(SettingOption{app, row, unused, nullptr, &measuring}, row.value);
+    }
+  }
 }
 
 }  // namespace vovirido::cli

@@ -38,6 +38,10 @@ void add_recording_options(CLI::App& app, ImportOptions& reading);
 // "NAME 2.0.0", the text of --version.
 std::string version_text(const std::string& program);
 
+// How trials are measured (--units-per-mm, --smooth, --segment, ...): the settings table's
+// measuring rows, filling `measuring`.
+void add_measuring_options(CLI::App& app, measures::MeasureSettings& measuring);
+
 // The range checks the options use, for the other commands' own options.
 extern const CLI::Validator kPositive;
 

@@ -5,8 +5,6 @@
 namespace vovirido::cli {
 namespace {
 
-const CLI::Validator kNotNegative = CLI::Range(0.0, std::numeric_limits<double>::max());
-
 void add_output_options(CLI::App& app, MeasureOptions& o) {
   app.add_option("-o,--output", o.output, "The CSV table to write (written whole or not at all)")
       ->type_name("OUT.csv")
@@ -19,34 +17,6 @@ void add_output_options(CLI::App& app, MeasureOptions& o) {
          "One row per trial (default), per stroke or per sample")
       ->type_name("trial|stroke|sample")
       ->check(CLI::IsMember({"trial", "stroke", "sample"}));
-}
-
-void add_measuring_options(CLI::App& app, measures::MeasureSettings& s) {
-  app.add_option_function<double>(
-         "--units-per-mm", [&s](double units) { s.units_per_mm = units; },
-         "Trajectory units per millimetre: lengths in mm and speeds in mm/s (default: trajectory units)")
-      ->type_name("F")
-      ->check(kPositive);
-  app.add_option("--smooth", s.smooth_ms,
-                 "Smooth positions with a Savitzky-Golay filter (order 2) of this window before "
-                 "differencing (default 0: off)")
-      ->type_name("MS")
-      ->check(kNotNegative);
-  app.add_option_function<std::string>(
-         "--segment", [&s](const std::string& text) { s.segment = *measures::parse_segmentation(text); },
-         "Cut on-surface strokes only at pen lifts (default), or also at slow speed minima")
-      ->type_name("lifts|speed-minima")
-      ->check(CLI::IsMember({"lifts", "speed-minima"}));
-  app.add_option("--segment-threshold", s.segment_threshold,
-                 "speed-minima: cut where speed falls below this fraction of the stroke's peak (default 0.1)")
-      ->type_name("F")
-      ->check(CLI::Range(0.0, 1.0));
-  app.add_option("--min-stroke", s.min_stroke_ms, "speed-minima: shortest piece of a cut stroke (default 30)")
-      ->type_name("MS")
-      ->check(kNotNegative);
-  app.add_option("--pauses", s.pause_ms, "A longer interval between drawn samples is a pause (default 50)")
-      ->type_name("MS")
-      ->check(kNotNegative);
 }
 
 void add_study_options(CLI::App& app, MeasureOptions& o) {

@@ -9,6 +9,7 @@
 
 #include "measures/trial_samples.h"
 #include "number_text.h"
+#include "measures/trial_measures.h"
 #include "measures/trial_signals.h"
 #include "titles/trial_table.h"
 #include "titles/trial_titles.h"
@@ -103,8 +104,9 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
         TrialSamples samples = load_trial_samples(file, request.reading);
         if (samples.trial.samples.empty()) throw RecordingError(file + ": the trial has no samples");
         for (std::string& warning : samples.warnings) warnings.push_back(std::move(warning));
-        const TrialSignals signals = compute_signals(samples.trial.samples, samples.trial.has_pressure, request.settings);
-        if (request.settings.smooth_ms > 0 && signals.smoothing_window < 5) {
+        const RecordedTrial& trial = samples.trial;
+        const std::size_t window = smoothing_window(trial.samples, request.settings);
+        if (request.settings.smooth_ms > 0 && window < 5) {
           // A parabola through 3 samples passes through each of them: nothing would change.
           warnings.push_back(file + ": --smooth " + shortest_text(request.settings.smooth_ms) +
                              " spans fewer than 5 samples at this trial's sampling interval, so it does not smooth");
@@ -114,7 +116,14 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
           row.labels.push_back(label.empty() ? std::nullopt : std::optional<std::string>(label));
         }
         for (std::optional<std::string>& cell : trials.cells(file, warnings)) row.labels.push_back(std::move(cell));
-        write_trial_rows(sink, request.per, row, signals, request.settings);
+        if (request.per == Per::kTrial) {
+          // One row: the signals are worked out a part at a time, never held whole.
+          write_trial_row(sink, row, measure_samples(trial.samples, trial.has_pressure, request.settings, window));
+        } else {
+          TrialSignals signals;
+          compute_signals(trial.samples, trial.has_pressure, request.settings, window, signals);
+          write_trial_rows(sink, request.per, row, signals, request.settings);
+        }
       } catch (const std::exception& failure) {
         const std::string message = failure.what();
         // Readers name the file in their messages; say which file where one does not.

@@ -1,35 +1,50 @@
 #include "measures/measure_settings.h"
 
-#include <cmath>
+#include <iterator>
+#include <variant>
 
 #include "number_text.h"
+#include "plotter/mplotter/settings_table.h"
 
 namespace vovirido::measures {
 
-std::string to_string(Segmentation segmentation) {
-  return segmentation == Segmentation::kLifts ? "lifts" : "speed-minima";
-}
+std::string to_string(Segmentation segmentation) { return kSegmentationNames[static_cast<int>(segmentation)]; }
 
 std::optional<Segmentation> parse_segmentation(std::string_view text) {
-  if (text == "lifts") return Segmentation::kLifts;
-  if (text == "speed-minima") return Segmentation::kSpeedMinima;
+  for (std::size_t k = 0; k < std::size(kSegmentationNames); ++k) {
+    if (text == kSegmentationNames[k]) return static_cast<Segmentation>(k);
+  }
   return std::nullopt;
 }
 
-void check_measure_settings(const MeasureSettings& s) {
-  const auto require = [](bool ok, const char* option, const char* range, double value) {
-    if (!ok) throw MeasureSettingsError(std::string(option) + " must be " + range + ", not " + shortest_text(value));
-  };
-  if (s.units_per_mm) {
-    require(std::isfinite(*s.units_per_mm) && *s.units_per_mm > 0, "--units-per-mm", "a positive number",
-            *s.units_per_mm);
+namespace {
+
+// Checks a number setting against its row's limit; the message names the command's option.
+struct CheckMeasureSetting {
+  const SettingRow& row;
+  const MeasureSettings& settings;
+
+  void number(double value) const {
+    if (row.limit && !row.limit->admits(value)) {
+      throw MeasureSettingsError(std::string(row.option) + " " + std::string(row.requirement) + ", not " +
+                                 shortest_text(value));
+    }
   }
-  require(std::isfinite(s.smooth_ms) && s.smooth_ms >= 0, "--smooth", "0 or more milliseconds", s.smooth_ms);
-  require(s.segment_threshold >= 0 && s.segment_threshold <= 1, "--segment-threshold", "between 0 and 1",
-          s.segment_threshold);
-  require(std::isfinite(s.min_stroke_ms) && s.min_stroke_ms >= 0, "--min-stroke", "0 or more milliseconds",
-          s.min_stroke_ms);
-  require(std::isfinite(s.pause_ms) && s.pause_ms >= 0, "--pauses", "0 or more milliseconds", s.pause_ms);
+  void operator()(SettingField<double> f) const { number(f.of(settings)); }
+  void operator()(SettingField<std::optional<double>> f) const {
+    if (f.of(settings)) number(*f.of(settings));
+  }
+  // Choices hold one of their names by their type.
+  template <class Other>
+  void operator()(SettingField<Other>) const {}
+};
+
+}  // namespace
+
+void check_measure_settings(const MeasureSettings& s) {
+  for (const SettingRow& row : settings_table()) {
+    if (row.group == SettingGroup::kMeasuring) std::visit(CheckMeasureSetting{row, s}, row.value);
+  }
 }
 
 }  // namespace vovirido::measures

@@ -13,6 +13,9 @@ enum class Segmentation {
   kSpeedMinima,  // and are further cut at slow local minima of speed
 };
 
+// Their names, in the enumeration's order (the --segment choices).
+inline constexpr const char* kSegmentationNames[] = {"lifts", "speed-minima"};
+
 std::string to_string(Segmentation segmentation);  // "lifts" or "speed-minima"
 // "lifts" or "speed-minima"; nullopt for anything else.
 std::optional<Segmentation> parse_segmentation(std::string_view text);
@@ -32,7 +35,8 @@ class MeasureSettingsError : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
-// Throws MeasureSettingsError naming the first setting out of range.
+// Throws MeasureSettingsError naming the first setting out of range, by the limits of the
+// settings table's measuring rows.
 void check_measure_settings(const MeasureSettings& settings);
 
 }  // namespace vovirido::measures

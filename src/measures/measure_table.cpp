@@ -56,12 +56,16 @@ std::vector<std::string> table_columns(Per per, const std::vector<std::string>& 
   return names;
 }
 
+void write_trial_row(TableSink& sink, const TrialLabels& labels, std::span<const double> measures) {
+  write_labels(sink, labels);
+  for (double value : measures) sink.number(value);
+  sink.end_row();
+}
+
 void write_trial_rows(TableSink& sink, Per per, const TrialLabels& labels, const TrialSignals& s,
                       const MeasureSettings& settings) {
   if (per == Per::kTrial) {
-    write_labels(sink, labels);
-    for (double value : measure_trial(s, settings)) sink.number(value);
-    sink.end_row();
+    write_trial_row(sink, labels, measure_trial(s, settings));
   } else if (per == Per::kStroke) {
     for (std::size_t k = 0; k < s.strokes.size(); ++k) {
       write_labels(sink, labels);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,9 @@ struct TrialLabels {
 
 // The columns of a table: file, trial, the label columns, then the table's own.
 std::vector<std::string> table_columns(Per per, const std::vector<std::string>& label_columns);
+
+// Writes the row of one trial's measures (the table per trial).
+void write_trial_row(TableSink& sink, const TrialLabels& labels, std::span<const double> measures);
 
 // Writes the rows of one trial.
 void write_trial_rows(TableSink& sink, Per per, const TrialLabels& labels, const TrialSignals& signals,

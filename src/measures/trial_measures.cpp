@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace vovirido::measures {
@@ -41,6 +42,25 @@ struct Statistics {
     if (n % 2 == 1) return *upper;
     return (*std::max_element(values.begin(), upper) + *upper) / 2;
   }
+};
+
+// Mean and population standard deviation of the values that are numbers, worked out as they
+// come, so a long trial's values are not held: the mean is their sum over their count, the
+// deviation Welford's update (within a few units in the last place of the two-pass one).
+struct Moments {
+  std::size_t count = 0;
+  double sum = 0, running_mean = 0, squares = 0;
+
+  void add(double value) {
+    if (std::isnan(value)) return;
+    ++count;
+    sum += value;
+    const double delta = value - running_mean;
+    running_mean += delta / static_cast<double>(count);
+    squares += delta * (value - running_mean);
+  }
+  double mean() const { return count == 0 ? kNone : sum / static_cast<double>(count); }
+  double sd() const { return count == 0 ? kNone : std::sqrt(squares / static_cast<double>(count)); }
 };
 
 // Width and height of the samples of some strokes.
@@ -85,47 +105,65 @@ std::size_t sign_changes_of_difference(std::span<const double> values, double fl
 
 std::string_view stroke_kind(const Stroke& stroke) { return stroke.on_surface ? "on_surface" : "in_air"; }
 
-TrialMeasures measure_trial(const TrialSignals& s, const MeasureSettings& settings) {
-  const std::size_t n = s.size();
+struct TrialMeasurer::Sums {
+  std::size_t samples = 0, samples_on_surface = 0, in_air_runs = 0, interruptions = 0;
+  double first_time = kNone, last_time = kNone;
   double on_surface_time = 0, in_air_time = 0, length = 0;
-  std::size_t in_air_runs = 0;
+  int last_state = -1;  // pen state of the latest sample; -1: none yet
+  Statistics speed;  // held whole for its median
+  Moments acceleration, jerk, pressure;
+  Extent extent;
+  std::size_t pauses = 0;
+  double pause_time = 0, last_drawn = kNone;
+  std::size_t strokes = 0, velocity_changes = 0, acceleration_changes = 0;
+};
+
+TrialMeasurer::TrialMeasurer(const MeasureSettings& settings, std::size_t samples)
+    : settings_(settings), sums_(std::make_unique<Sums>()) {
+  sums_->speed.values.reserve(samples);
+}
+TrialMeasurer::~TrialMeasurer() = default;
+
+void TrialMeasurer::add(const TrialSignals& s) {
+  Sums& m = *sums_;
+  const std::size_t n = s.size();
+  if (n == 0) return;
+  if (m.samples == 0) m.first_time = s.time[0];
+  m.last_time = s.time[n - 1];
+  m.samples += n;
   for (const Stroke& run : s.pen_runs) {
     if (run.on_surface) {
-      on_surface_time += duration(s, run);
-      length += path_length(s, run);
+      m.on_surface_time += duration(s, run);
+      m.length += path_length(s, run);
     } else {
-      in_air_time += duration(s, run);
-      ++in_air_runs;
+      m.in_air_time += duration(s, run);
+      ++m.in_air_runs;
     }
+    // Pen-state changes between successive samples: one where each run begins after another.
+    if (m.last_state >= 0 && m.last_state != static_cast<int>(run.on_surface)) ++m.interruptions;
+    m.last_state = run.on_surface ? 1 : 0;
   }
-  std::size_t interruptions = 0;  // pen-state changes between successive samples
-  for (std::size_t i = 1; i < n; ++i) interruptions += s.on_surface[i] != s.on_surface[i - 1];
 
-  Statistics speed, acceleration, jerk, pressure;
-  Extent extent;
-  std::size_t samples_on_surface = 0, pauses = 0;
-  double pause_time = 0, last_drawn = kNone;
-  const double pause_seconds = settings.pause_ms / 1000;
+  const double pause_seconds = settings_.pause_ms / 1000;
   for (std::size_t i = 0; i < n; ++i) {
     if (!s.on_surface[i]) continue;
-    ++samples_on_surface;
-    speed.add(s.speed[i]);
-    acceleration.add(s.acceleration[i]);
-    jerk.add(s.jerk[i]);
-    pressure.add(s.pressure[i]);
-    extent.add(s.x[i], s.y[i]);
-    const double gap = s.time[i] - last_drawn;
+    ++m.samples_on_surface;
+    m.speed.add(s.speed[i]);
+    m.acceleration.add(s.acceleration[i]);
+    m.jerk.add(s.jerk[i]);
+    m.pressure.add(s.pressure[i]);
+    m.extent.add(s.x[i], s.y[i]);
+    const double gap = s.time[i] - m.last_drawn;
     if (gap > pause_seconds) {  // NaN before the first drawn sample compares false
-      ++pauses;
-      pause_time += gap;
+      ++m.pauses;
+      m.pause_time += gap;
     }
-    last_drawn = s.time[i];
+    m.last_drawn = s.time[i];
   }
 
-  std::size_t strokes = 0, velocity_changes = 0, acceleration_changes = 0;
   for (const Stroke& stroke : s.strokes) {
     if (!stroke.on_surface) continue;
-    ++strokes;
+    ++m.strokes;
     // From the stroke's second sample: the first one's derivatives (if any) lead up to a cut.
     const auto speeds = std::span(s.speed).subspan(stroke.begin + 1, stroke.size() - 1);
     const auto accelerations = std::span(s.acceleration).subspan(stroke.begin + 1, stroke.size() - 1);
@@ -136,40 +174,67 @@ TrialMeasures measure_trial(const TrialSignals& s, const MeasureSettings& settin
     for (double v : speeds) top_speed = std::isnan(v) ? top_speed : std::max(top_speed, v);
     const double mean_step = duration(s, stroke) / static_cast<double>(std::max<std::size_t>(stroke.size() - 1, 1));
     const double flat_speed = kFlat * top_speed;
-    velocity_changes += sign_changes_of_difference(speeds, flat_speed);
-    acceleration_changes += sign_changes_of_difference(accelerations, mean_step > 0 ? flat_speed / mean_step : 0);
+    m.velocity_changes += sign_changes_of_difference(speeds, flat_speed);
+    m.acceleration_changes += sign_changes_of_difference(accelerations, mean_step > 0 ? flat_speed / mean_step : 0);
   }
-  const auto per_stroke = [strokes](std::size_t count) {
-    return strokes == 0 ? kNone : static_cast<double>(count) / static_cast<double>(strokes);
+}
+
+TrialMeasures TrialMeasurer::result() {
+  Sums& m = *sums_;
+  const auto per_stroke = [&m](std::size_t count) {
+    return m.strokes == 0 ? kNone : static_cast<double>(count) / static_cast<double>(m.strokes);
   };
-  const double speed_mean = speed.mean();
-  const double speed_sd = speed.sd();
+  const double speed_mean = m.speed.mean();
+  const double speed_sd = m.speed.sd();
   return {
-      n == 0 ? kNone : s.time[n - 1] - s.time[0],
-      samples_on_surface == 0 ? kNone : on_surface_time,
-      in_air_runs == 0 ? kNone : in_air_time,
-      static_cast<double>(strokes),
-      static_cast<double>(interruptions),
-      samples_on_surface == 0 ? kNone : length,
-      extent.width(),
-      extent.height(),
+      m.samples == 0 ? kNone : m.last_time - m.first_time,
+      m.samples_on_surface == 0 ? kNone : m.on_surface_time,
+      m.in_air_runs == 0 ? kNone : m.in_air_time,
+      static_cast<double>(m.strokes),
+      static_cast<double>(m.interruptions),
+      m.samples_on_surface == 0 ? kNone : m.length,
+      m.extent.width(),
+      m.extent.height(),
       speed_mean,
-      speed.median(),
+      m.speed.median(),
       speed_sd,
-      speed.max(),
+      m.speed.max(),
       speed_mean > 0 ? speed_sd / speed_mean : kNone,
-      acceleration.mean(),
-      acceleration.sd(),
-      jerk.mean(),
-      per_stroke(velocity_changes),
-      per_stroke(acceleration_changes),
-      pressure.mean(),
-      pressure.sd(),
-      static_cast<double>(pauses),
-      pause_time,
-      static_cast<double>(n),
-      static_cast<double>(n - samples_on_surface),
+      m.acceleration.mean(),
+      m.acceleration.sd(),
+      m.jerk.mean(),
+      per_stroke(m.velocity_changes),
+      per_stroke(m.acceleration_changes),
+      m.pressure.mean(),
+      m.pressure.sd(),
+      static_cast<double>(m.pauses),
+      m.pause_time,
+      static_cast<double>(m.samples),
+      static_cast<double>(m.samples - m.samples_on_surface),
   };
+}
+
+TrialMeasures measure_trial(const TrialSignals& s, const MeasureSettings& settings) {
+  TrialMeasurer measurer(settings, s.size());
+  measurer.add(s);
+  return measurer.result();
+}
+
+TrialMeasures measure_samples(std::span<const RecordedSample> samples, bool has_pressure,
+                              const MeasureSettings& settings, std::size_t window) {
+  // Parts of a few thousand samples stay in the cache and are reused; a part ends where a
+  // pen run does, since derivatives, smoothing and cuts never cross one.
+  constexpr std::size_t kPartSamples = 4096;
+  TrialMeasurer measurer(settings, samples.size());
+  TrialSignals part;
+  for (std::size_t begin = 0; begin < samples.size();) {
+    std::size_t end = std::min(samples.size(), begin + kPartSamples);
+    while (end < samples.size() && samples[end].on_surface == samples[end - 1].on_surface) ++end;
+    compute_signals(samples.subspan(begin, end - begin), has_pressure, settings, window, part);
+    measurer.add(part);
+    begin = end;
+  }
+  return measurer.result();
 }
 
 StrokeMeasures measure_stroke(const TrialSignals& s, const Stroke& stroke) {

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
+#include <span>
 #include <string_view>
 
 #include "measures/measure_settings.h"
@@ -21,6 +23,32 @@ using TrialMeasures = std::array<double, kTrialMeasureNames.size()>;
 
 // The values of kTrialMeasureNames, in that order.
 TrialMeasures measure_trial(const TrialSignals& signals, const MeasureSettings& settings);
+
+// The same, worked out over a trial's signals given in parts, each of whole pen runs in
+// recording order, so that a long trial's signals need not be held whole (see
+// measure_recorded_trial). The sums and statistics are taken in the same order as over the
+// whole signals, so the values are the same.
+class TrialMeasurer {
+ public:
+  // `samples`: how many the trial has, to make room for their speeds once.
+  TrialMeasurer(const MeasureSettings& settings, std::size_t samples);
+  ~TrialMeasurer();
+  TrialMeasurer(const TrialMeasurer&) = delete;
+  TrialMeasurer& operator=(const TrialMeasurer&) = delete;
+
+  void add(const TrialSignals& part);
+  TrialMeasures result();  // once, after the last part
+
+ private:
+  struct Sums;
+  const MeasureSettings& settings_;
+  std::unique_ptr<Sums> sums_;
+};
+
+// The measures of a trial's samples, as measure_trial gives them for compute_signals of the
+// samples, worked out a few thousand samples at a time; `window` is smoothing_window's.
+TrialMeasures measure_samples(std::span<const RecordedSample> samples, bool has_pressure,
+                              const MeasureSettings& settings, std::size_t window);
 
 inline constexpr std::array<std::string_view, 11> kStrokeMeasureNames{
     "start", "end", "duration", "samples", "length", "width", "height",

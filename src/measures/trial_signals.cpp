@@ -35,14 +35,19 @@ void differentiate(TrialSignals& s, const Stroke& run) {
   }
 }
 
-}  // namespace
-
-std::vector<Stroke> pen_state_runs(std::span<const std::uint8_t> on_surface) {
-  std::vector<Stroke> runs;
+// Appends the runs of equal pen state to `runs`.
+void add_pen_state_runs(std::span<const std::uint8_t> on_surface, std::vector<Stroke>& runs) {
   for (std::size_t i = 0; i < on_surface.size(); ++i) {
     if (i == 0 || on_surface[i] != on_surface[i - 1]) runs.push_back({i, i, on_surface[i] != 0});
     runs.back().end = i + 1;
   }
+}
+
+}  // namespace
+
+std::vector<Stroke> pen_state_runs(std::span<const std::uint8_t> on_surface) {
+  std::vector<Stroke> runs;
+  add_pen_state_runs(on_surface, runs);
   return runs;
 }
 
@@ -68,15 +73,19 @@ std::vector<Stroke> cut_at_speed_minima(const Stroke& run, std::span<const doubl
   return pieces;
 }
 
-TrialSignals compute_signals(std::span<const RecordedSample> samples, bool has_pressure,
-                             const MeasureSettings& settings) {
-  TrialSignals s;
+std::size_t smoothing_window(std::span<const RecordedSample> samples, const MeasureSettings& settings) {
+  if (!(settings.smooth_ms > 0)) return 0;
+  std::vector<double> time(samples.size());
+  for (std::size_t i = 0; i < samples.size(); ++i) time[i] = samples[i].time;
+  return window_samples(settings.smooth_ms / 1000, time);
+}
+
+void compute_signals(std::span<const RecordedSample> samples, bool has_pressure, const MeasureSettings& settings,
+                     std::size_t window, TrialSignals& s) {
   const std::size_t n = samples.size();
   s.has_pressure = has_pressure;
-  s.time.resize(n);
-  s.x.resize(n);
-  s.y.resize(n);
-  s.pressure.resize(n);
+  s.smoothing_window = 0;
+  for (std::vector<double>* values : {&s.time, &s.x, &s.y, &s.pressure}) values->resize(n);
   s.on_surface.resize(n);
   const double scale = settings.units_per_mm ? 1 / *settings.units_per_mm : 1;
   for (std::size_t i = 0; i < n; ++i) {
@@ -87,10 +96,10 @@ TrialSignals compute_signals(std::span<const RecordedSample> samples, bool has_p
     s.pressure[i] = has_pressure ? sample.pressure : kNone;
     s.on_surface[i] = sample.on_surface ? 1 : 0;
   }
-  s.pen_runs = pen_state_runs(s.on_surface);
+  s.pen_runs.clear();
+  add_pen_state_runs(s.on_surface, s.pen_runs);
 
   if (settings.smooth_ms > 0) {
-    const std::size_t window = window_samples(settings.smooth_ms / 1000, s.time);
     s.smoothing_window = window;
     for (const Stroke& run : s.pen_runs) {
       savitzky_golay_smooth(std::span(s.x).subspan(run.begin, run.size()), window);
@@ -101,6 +110,7 @@ TrialSignals compute_signals(std::span<const RecordedSample> samples, bool has_p
   for (std::vector<double>* signal : {&s.speed, &s.vx, &s.vy, &s.acceleration, &s.jerk}) signal->assign(n, kNone);
   for (const Stroke& run : s.pen_runs) differentiate(s, run);
 
+  s.strokes.clear();
   for (const Stroke& run : s.pen_runs) {
     if (run.on_surface && settings.segment == Segmentation::kSpeedMinima) {
       const std::vector<Stroke> pieces =
@@ -115,7 +125,13 @@ TrialSignals compute_signals(std::span<const RecordedSample> samples, bool has_p
     std::fill(s.stroke.begin() + static_cast<std::ptrdiff_t>(s.strokes[k].begin),
               s.stroke.begin() + static_cast<std::ptrdiff_t>(s.strokes[k].end), static_cast<std::uint32_t>(k));
   }
-  return s;
+}
+
+TrialSignals compute_signals(std::span<const RecordedSample> samples, bool has_pressure,
+                             const MeasureSettings& settings) {
+  TrialSignals signals;
+  compute_signals(samples, has_pressure, settings, smoothing_window(samples, settings), signals);
+  return signals;
 }
 
 }  // namespace vovirido::measures

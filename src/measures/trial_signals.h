@@ -60,4 +60,13 @@ std::vector<Stroke> cut_at_speed_minima(const Stroke& run, std::span<const doubl
 TrialSignals compute_signals(std::span<const RecordedSample> samples, bool has_pressure,
                              const MeasureSettings& settings);
 
+// The Savitzky-Golay window, in samples, of settings.smooth_ms at the trial's median
+// sampling interval; 0 when not smoothing (or the times do not advance).
+std::size_t smoothing_window(std::span<const RecordedSample> samples, const MeasureSettings& settings);
+
+// The same signals of some of a trial's samples (whole pen runs of it), smoothed over the
+// trial's `window`, into `signals`, whose storage is reused.
+void compute_signals(std::span<const RecordedSample> samples, bool has_pressure, const MeasureSettings& settings,
+                     std::size_t window, TrialSignals& signals);
+
 }  // namespace vovirido::measures

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -11,6 +12,7 @@
 
 #include "cli/command_options.h"
 #include "cli/figure_options.h"
+#include "cli/measure_options.h"
 #include "plotter/mplotter/provenance.h"
 #include "plotter/mplotter/settings_table.h"
 
@@ -71,7 +73,8 @@ nlohmann::ordered_json parse_record(Add add, std::vector<std::string> arguments)
 
 TEST(SettingOptionsTest, EveryOptionSetsItsOwnSettingAndNoOther) {
   for (const SettingRow& row : settings_table()) {
-    if (row.option.empty()) continue;
+    // Measuring options belong to the measure command (MeasureOptionsSetTheirOwnSetting).
+    if (row.option.empty() || !(row.commands & kBothCommands)) continue;
     // The research view is recorded once asked for: another of its parts asks in both runs.
     std::vector<std::string> arguments;
     if (row.group == SettingGroup::kResearchView) arguments.push_back(row.name == "clock" ? "--legend" : "--clock");
@@ -87,7 +90,7 @@ TEST(SettingOptionsTest, EveryOptionSetsItsOwnSettingAndNoOther) {
 
     EXPECT_NE(recorded(after, row), recorded(before, row)) << row.option;
     for (const SettingRow& other : settings_table()) {
-      if (&other != &row) {
+      if (&other != &row && other.recorded) {  // measuring settings are in no movie record
         EXPECT_EQ(recorded(after, other), recorded(before, other)) << row.option << " changed " << other.name;
       }
     }
@@ -95,14 +98,110 @@ TEST(SettingOptionsTest, EveryOptionSetsItsOwnSettingAndNoOther) {
 }
 
 TEST(SettingOptionsTest, NamesAreUniqueInEachFrontEnd) {
-  std::set<std::string_view> names, options, keywords;
+  // One option of a command, one keyword of a Python function: the picture functions take
+  // every row but the measuring ones, measure() the measuring and reading rows. The same
+  // option may mean different settings in different commands (--pauses).
+  std::set<std::string_view> names;
+  std::set<std::string_view> options[3], picture_keywords, measure_keywords;
   for (const SettingRow& row : settings_table()) {
     EXPECT_TRUE(names.insert(row.name).second) << row.name;
-    if (!row.option.empty()) {
-      EXPECT_TRUE(options.insert(row.option).second) << row.option;
+    for (unsigned command = 0; command < 3; ++command) {
+      if (!row.option.empty() && (row.commands & (1u << command))) {
+        EXPECT_TRUE(options[command].insert(row.option).second) << row.option;
+      }
     }
-    if (!row.python_keyword().empty()) {
-      EXPECT_TRUE(keywords.insert(row.python_keyword()).second) << row.name;
+    if (row.python_keyword().empty()) continue;
+    const bool measuring = row.group == SettingGroup::kMeasuring;
+    if (!measuring) EXPECT_TRUE(picture_keywords.insert(row.python_keyword()).second) << row.name;
+    if (measuring || row.group == SettingGroup::kReading) {
+      EXPECT_TRUE(measure_keywords.insert(row.python_keyword()).second) << row.name;
+    }
+  }
+}
+
+// A measuring setting's value as text, to see which ones an option changed.
+struct MeasuringValue {
+  const measures::MeasureSettings& settings;
+
+  std::string operator()(SettingField<double> f) const { return std::to_string(f.of(settings)); }
+  std::string operator()(SettingField<std::optional<double>> f) const {
+    return f.of(settings) ? std::to_string(*f.of(settings)) : "none";
+  }
+  std::string operator()(SettingField<measures::Segmentation> f) const { return measures::to_string(f.of(settings)); }
+  template <class Other>
+  std::string operator()(SettingField<Other>) const {
+    ADD_FAILURE() << "a measuring setting of a new type: give it a value here";
+    return {};
+  }
+};
+
+std::string measuring_value(const SettingRow& row, const measures::MeasureSettings& settings) {
+  return std::visit(MeasuringValue{settings}, row.value);
+}
+
+TEST(SettingOptionsTest, MeasureOptionsSetTheirOwnSetting) {
+  for (const SettingRow& row : settings_table()) {
+    if (!(row.commands & kMeasureCommand)) continue;
+    EXPECT_EQ(row.group, SettingGroup::kMeasuring) << row.name;
+    CLI::App app;
+    cli::MeasureOptions options;
+    cli::add_measure_options(app, options);
+    // 0.5 lies within every measuring number's range and is no default.
+    const std::string value = row.choices.empty() ? "0.5" : row.choices.back();
+    app.parse(std::vector<std::string>{"t.csv", "out.csv", "-o", value, std::string(row.option)});
+    const measures::MeasureSettings defaults;
+    for (const SettingRow& other : settings_table()) {
+      if (other.group != SettingGroup::kMeasuring) continue;
+      if (&other == &row) {
+        EXPECT_NE(measuring_value(other, options.settings), measuring_value(other, defaults)) << row.option;
+      } else {
+        EXPECT_EQ(measuring_value(other, options.settings), measuring_value(other, defaults))
+            << row.option << " changed " << other.name;
+      }
+    }
+  }
+}
+
+// Out of range, an option is a usage error that names it, and its setting is checked by the
+// same row wherever it is set (the measure run, Python).
+TEST(SettingOptionsTest, MeasureOptionsRefuseValuesOutOfRange) {
+  const struct {
+    std::string option;
+    std::string value;
+    std::string message;  // of check_measure_settings
+  } cases[] = {
+      {"--units-per-mm", "0", "--units-per-mm must be a positive number, not 0"},
+      {"--smooth", "-1", "--smooth must be 0 or more milliseconds, not -1"},
+      {"--smooth", "nan", "--smooth must be 0 or more milliseconds, not nan"},
+      {"--segment-threshold", "1.5", "--segment-threshold must be between 0 and 1, not 1.5"},
+      {"--min-stroke", "-5", "--min-stroke must be 0 or more milliseconds, not -5"},
+      {"--pauses", "inf", "--pauses must be 0 or more milliseconds, not inf"},
+  };
+  for (const auto& c : cases) {
+    CLI::App app;
+    cli::MeasureOptions options;
+    cli::add_measure_options(app, options);
+    EXPECT_THROW(app.parse(std::vector<std::string>{"t.csv", c.value, c.option, "out.csv", "-o"}),
+                 CLI::ValidationError)
+        << c.option << " " << c.value;
+
+    MovieSettings settings;
+    const SettingRow* row = nullptr;
+    for (const SettingRow& r : settings_table()) {
+      if (r.option == c.option && r.group == SettingGroup::kMeasuring) row = &r;
+    }
+    ASSERT_NE(row, nullptr) << c.option;
+    const double number = c.value == "nan" ? std::nan("") : std::stod(c.value);
+    if (const auto* field = std::get_if<SettingField<double>>(&row->value)) {
+      field->of(settings.measuring) = number;
+    } else {
+      std::get<SettingField<std::optional<double>>>(row->value).of(settings.measuring) = number;
+    }
+    try {
+      measures::check_measure_settings(settings.measuring);
+      ADD_FAILURE() << c.option << " " << c.value << " passed";
+    } catch (const measures::MeasureSettingsError& error) {
+      EXPECT_EQ(error.what(), c.message);
     }
   }
 }

@@ -190,5 +190,40 @@ TEST(TrialMeasures, NcvIsTheMeanOverOnSurfaceStrokes) {
   expect_measures(measure_trial(s, {}), {{"strokes", 2}, {"ncv", 0.5}, {"nca", 0}});
 }
 
+// Measured a few thousand samples at a time, a long trial gives the very numbers of its whole
+// signals: with long and short strokes across the parts' borders, repeated times, a trial
+// that begins in the air, smoothing and cuts at speed minima.
+TEST(TrialMeasures, MeasuredInPartsAsWhole) {
+  std::vector<RecordedSample> samples;
+  double t = 0;
+  for (std::size_t i = 0; samples.size() < 30000; ++i) {
+    const std::size_t length = i % 5 == 0 ? 5000 : 3 + i % 40;  // some strokes longer than a part
+    const bool drawn = i % 2 == 1;
+    for (std::size_t k = 0; k < length; ++k) {
+      const double u = static_cast<double>(samples.size());
+      if (k % 97 != 5) t += 0.005;  // now and then a repeated time
+      samples.push_back({std::sin(u / 30) * 40 + u / 100, std::cos(u / 17) * 25, 100 + std::fmod(u, 37), t, drawn});
+    }
+    if (i % 11 == 0) t += 0.3;  // a pause
+  }
+  const struct {
+    double smooth_ms;
+    Segmentation segment;
+  } cases[] = {{0, Segmentation::kLifts}, {25, Segmentation::kLifts}, {0, Segmentation::kSpeedMinima},
+               {25, Segmentation::kSpeedMinima}};
+  for (const auto& c : cases) {
+    const MeasureSettings settings{.smooth_ms = c.smooth_ms, .segment = c.segment, .pause_ms = 100};
+    const TrialMeasures whole = measure_trial(compute_signals(samples, true, settings), settings);
+    const TrialMeasures parts = measure_samples(samples, true, settings, smoothing_window(samples, settings));
+    for (std::size_t m = 0; m < whole.size(); ++m) {
+      if (std::isnan(whole[m])) {
+        EXPECT_TRUE(std::isnan(parts[m])) << kTrialMeasureNames[m];
+      } else {
+        EXPECT_EQ(parts[m], whole[m]) << kTrialMeasureNames[m] << " smoothing " << c.smooth_ms;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vovirido::measures

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "measures/measure_settings.h"
 #include "readers/import_options.h"
 
 namespace vovirido {
@@ -59,6 +60,9 @@ struct MovieSettings {
   std::optional<std::pair<double, double>> color_range;
   bool legend = false;                          // a colour bar beside the plot area
   bool clock = false;                           // the trial's elapsed time in a corner
+
+  // How trials are measured: units, smoothing, where strokes are cut, what a pause is.
+  measures::MeasureSettings measuring;
 
   // Any part of the research view asked for: a setting of the research view away from its
   // default (the settings table says which settings ask for it).

@@ -133,6 +133,36 @@ const SettingRow kSettings[] = {
     {.name = "clock", .group = kResearchView, .value = field(&MovieSettings::clock), .option = "--clock",
      .help = "The trial's elapsed time in a corner while it is drawn and held", .dialog_label = "Clock",
      .dialog_help = "The trial's elapsed time in the top right corner while it is drawn and held"},
+
+    // Measurements
+    {.name = "units_per_mm", .group = kMeasuring, .value = field(&measures::MeasureSettings::units_per_mm),
+     .commands = kMeasureCommand, .option = "--units-per-mm",
+     .help = "Trajectory units per millimetre: lengths in mm and speeds in mm/s (default: trajectory units)",
+     .type_name = "F", .limit = &kPositiveSetting, .requirement = "must be a positive number", .recorded = false},
+    {.name = "smooth_ms", .group = kMeasuring, .value = field(&measures::MeasureSettings::smooth_ms),
+     .commands = kMeasureCommand, .option = "--smooth",
+     .help = "Smooth positions with a Savitzky-Golay filter (order 2) of this window before differencing "
+             "(default 0: off)",
+     .type_name = "MS", .limit = &kNotNegativeSetting, .requirement = "must be 0 or more milliseconds",
+     .keyword = "smooth", .recorded = false},
+    {.name = "segment", .group = kMeasuring, .value = field(&measures::MeasureSettings::segment),
+     .commands = kMeasureCommand, .option = "--segment",
+     .help = "Cut on-surface strokes only at pen lifts (default), or also at slow speed minima",
+     .choices = measures::kSegmentationNames, .recorded = false},
+    {.name = "segment_threshold", .group = kMeasuring, .value = field(&measures::MeasureSettings::segment_threshold),
+     .commands = kMeasureCommand, .option = "--segment-threshold",
+     .help = "speed-minima: cut where speed falls below this fraction of the stroke's peak (default 0.1)",
+     .type_name = "F", .limit = &kFractionSetting, .requirement = "must be between 0 and 1", .recorded = false},
+    {.name = "min_stroke_ms", .group = kMeasuring, .value = field(&measures::MeasureSettings::min_stroke_ms),
+     .commands = kMeasureCommand, .option = "--min-stroke",
+     .help = "speed-minima: shortest piece of a cut stroke (default 30)", .type_name = "MS",
+     .limit = &kNotNegativeSetting, .requirement = "must be 0 or more milliseconds", .keyword = "min_stroke",
+     .recorded = false},
+    {.name = "pause_ms", .group = kMeasuring, .value = field(&measures::MeasureSettings::pause_ms),
+     .commands = kMeasureCommand, .option = "--pauses",
+     .help = "A longer interval between drawn samples is a pause (default 50)", .type_name = "MS",
+     .limit = &kNotNegativeSetting, .requirement = "must be 0 or more milliseconds", .keyword = "pauses",
+     .recorded = false},
 };
 
 }  // namespace

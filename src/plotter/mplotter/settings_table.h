@@ -4,8 +4,9 @@
 // Validation (settings_validation.h), provenance (provenance.h), the commands' options, the
 // Python keywords and the package's type stub all come from this table.
 //
-// Adding a setting: a member in MovieSettings (or ImportOptions, for how files are read) and
-// one row in settings_table.cpp. A value of a type no row has yet also needs its case in each
+// Adding a setting: a member in MovieSettings (or ImportOptions, for how files are read, or
+// measures::MeasureSettings, for how trials are measured) and one row in settings_table.cpp;
+// its `commands` say which commands take it. A value of a type no row has yet also needs its case in each
 // front end's visitor (the compiler names every one that lacks it).
 
 #include <cstddef>
@@ -22,14 +23,23 @@
 
 namespace vovirido {
 
-// Where a setting's value lives: a member of MovieSettings, or of its ImportOptions.
+// Where a setting's value lives: a member of MovieSettings, of its ImportOptions or of its
+// MeasureSettings.
 template <class T>
 struct SettingField {
   T MovieSettings::*setting = nullptr;
   T ImportOptions::*reading = nullptr;
+  T measures::MeasureSettings::*measuring = nullptr;
 
-  T& of(MovieSettings& s) const { return setting ? s.*setting : s.recordings.*reading; }
-  const T& of(const MovieSettings& s) const { return setting ? s.*setting : s.recordings.*reading; }
+  T& of(MovieSettings& s) const {
+    return setting ? s.*setting : reading ? s.recordings.*reading : s.measuring.*measuring;
+  }
+  const T& of(const MovieSettings& s) const {
+    return setting ? s.*setting : reading ? s.recordings.*reading : s.measuring.*measuring;
+  }
+  // A measuring setting's value, in the measurements' own settings.
+  T& of(measures::MeasureSettings& m) const { return m.*measuring; }
+  const T& of(const measures::MeasureSettings& m) const { return m.*measuring; }
 };
 
 template <class T>
@@ -39,6 +49,10 @@ constexpr SettingField<T> field(T MovieSettings::*member) {
 template <class T>
 constexpr SettingField<T> field(T ImportOptions::*member) {
   return {.reading = member};
+}
+template <class T>
+constexpr SettingField<T> field(T measures::MeasureSettings::*member) {
+  return {.measuring = member};
 }
 
 // The value types settings have. Enumerations are choices: their names (SettingRow::choices)
@@ -51,14 +65,22 @@ using SettingValue =
                  SettingField<std::optional<std::string>>, SettingField<std::optional<ColumnMapping>>,
                  SettingField<char>, SettingField<std::vector<std::string>>,
                  SettingField<std::optional<std::vector<std::string>>>, SettingField<int>,
-                 SettingField<std::optional<std::size_t>>>;
+                 SettingField<std::optional<std::size_t>>, SettingField<measures::Segmentation>>;
 
-// Which commands take a setting as an option.
-enum SettingCommands : unsigned { kNoCommand = 0, kMovieCommand = 1, kFigureCommand = 2, kBothCommands = 3 };
+// Which commands take a setting as an option (a set of bits: a row may serve several).
+enum SettingCommands : unsigned {
+  kNoCommand = 0,
+  kMovieCommand = 1,
+  kFigureCommand = 2,
+  kBothCommands = 3,  // the picture commands
+  kMeasureCommand = 4,
+};
 
 // Settings of a group are treated alike: reading options also make load_trial's keywords
-// and are checked as they are read; the research view is recorded only when asked for.
-enum class SettingGroup { kPicture, kReading, kResearchView };
+// and are checked as they are read; the research view is recorded only when asked for;
+// measuring settings (MovieSettings::measuring) are the keywords of measure() and signals()
+// rather than of the picture functions, and are checked by check_measure_settings.
+enum class SettingGroup { kPicture, kReading, kResearchView, kMeasuring };
 
 struct SettingRow {
   std::string_view name;  // the engine's name: MovieSettings member, provenance key
@@ -71,7 +93,8 @@ struct SettingRow {
   std::string_view type_name = {};
   const SettingLimit* limit = nullptr;  // numbers; null: any finite value (text: see text_check)
   // The engine's words for a pair or text out of its limit ("must have a finite width ...");
-  // empty: the limit's own.
+  // of a measuring number, the words after its option ("must be a positive number"); empty:
+  // the limit's own.
   std::string_view requirement = {};
   // A text setting's form, and its name in messages ("a colour as #RRGGBB").
   bool (*text_check)(std::string_view) = nullptr;

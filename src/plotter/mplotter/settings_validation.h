@@ -23,6 +23,8 @@ inline constexpr SettingLimit kPositiveSetting{[](double v) { return v > 0; }, "
                                                "a finite number greater than 0"};
 inline constexpr SettingLimit kNotNegativeSetting{[](double v) { return v >= 0; }, "must not be negative",
                                                   "a finite number of 0 or more"};
+inline constexpr SettingLimit kFractionSetting{[](double v) { return v >= 0 && v <= 1; }, "must be from 0 to 1",
+                                               "a finite number from 0 to 1"};
 
 // The limit of each number setting, by the setting's name in MovieSettings; plot_area_max_size
 // holds two numbers, each greater than 0. Throws std::out_of_range for another name.
