@@ -112,6 +112,14 @@ py::dict measure_table(py::handle trials, const std::string& per, const py::kwar
       s.min_stroke_ms = number(value, name);
     } else if (name == "pauses") {
       s.pause_ms = number(value, name);
+    } else if (name == "template") {
+      if (!value.is_none()) {
+        const std::string text = py::str(value);
+        if (text != "spiral") throw py::value_error("template must be \"spiral\" or None, not \"" + text + "\"");
+        if (request.per != measures::Per::kTrial)
+          throw py::value_error("template=\"spiral\" gives one fit per trial: use it with per=\"trial\"");
+        s.spiral = true;
+      }
     } else {
       reading[key] = value;
     }

@@ -47,6 +47,13 @@ void add_measuring_options(CLI::App& app, measures::MeasureSettings& s) {
   app.add_option("--pauses", s.pause_ms, "A longer interval between drawn samples is a pause (default 50)")
       ->type_name("MS")
       ->check(kNotNegative);
+  app.add_option_function<std::string>(
+         "--template", [&s](const std::string&) { s.spiral = true; },
+         "Per trial: fit an Archimedean spiral r = a + b*theta to the on-surface samples and add its "
+         "spiral_a, spiral_b, spiral_centre_x, spiral_centre_y and the samples' deviation_mean, deviation_max "
+         "and hausdorff distance from it")
+      ->type_name("spiral")
+      ->check(CLI::IsMember({"spiral"}));
 }
 
 void add_study_options(CLI::App& app, MeasureOptions& o) {

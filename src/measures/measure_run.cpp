@@ -90,7 +90,7 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
   TrialsColumns trials(request);
   std::vector<std::string> labels = request.group_columns;
   labels.insert(labels.end(), trials.columns().begin(), trials.columns().end());
-  sink.columns(table_columns(request.per, labels));
+  sink.columns(table_columns(request.per, labels, request.settings.spiral));
 
   std::size_t total = 0, done = 0;
   for (const TrialGroup& group : request.groups) total += group.files.size();

@@ -24,6 +24,7 @@ struct MeasureSettings {
   double segment_threshold = 0.1;      // speed-minima: below this fraction of the stroke's peak speed
   double min_stroke_ms = 30;           // speed-minima: shortest piece of a cut stroke
   double pause_ms = 50;                // a longer interval between drawn samples is a pause
+  bool spiral = false;                 // per trial: the reference spiral's fit and deviations
 };
 
 // A setting out of its range; the message names the option.

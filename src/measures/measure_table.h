@@ -36,8 +36,9 @@ struct TrialLabels {
   std::vector<std::optional<std::string>> labels;
 };
 
-// The columns of a table: file, trial, the label columns, then the table's own.
-std::vector<std::string> table_columns(Per per, const std::vector<std::string>& label_columns);
+// The columns of a table: file, trial, the label columns, then the table's own (per trial
+// with the reference spiral's after them when `spiral`).
+std::vector<std::string> table_columns(Per per, const std::vector<std::string>& label_columns, bool spiral = false);
 
 // Writes the rows of one trial.
 void write_trial_rows(TableSink& sink, Per per, const TrialLabels& labels, const TrialSignals& signals,
