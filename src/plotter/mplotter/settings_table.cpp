@@ -132,6 +132,23 @@ const SettingRow kSettings[] = {
     {.name = "clock", .group = kResearchView, .value = field(&MovieSettings::clock), .option = "--clock",
      .help = "The trial's elapsed time in a corner while it is drawn and held", .dialog_label = "Clock",
      .dialog_help = "The trial's elapsed time in the top right corner while it is drawn and held"},
+
+    // Template and background
+    {.name = "reference_template", .group = kPicture, .value = field(&MovieSettings::reference_template),
+     .option = "--template",
+     .help = "Fit a reference shape to each trial and draw it under the ink as a thin grey line; spiral: the "
+             "Archimedean spiral r = a + b*theta (the dry run reports its fit)",
+     .type_name = "spiral", .choices = kTemplateNames, .keyword = "template", .recorded_when_set = true},
+    {.name = "background", .group = kPicture, .value = field(&MovieSettings::background), .option = "--background",
+     .help = "A PNG image (the stimulus sheet) drawn under the ink where --background-extent places it",
+     .type_name = "IMAGE.png", .recorded_when_set = true},
+    {.name = "background_extent", .group = kPicture, .value = field(&MovieSettings::background_extent),
+     .option = "--background-extent",
+     .help = "The background image's top-left corner X0 Y0 and bottom-right corner X1 Y1 in trajectory units, y "
+             "as in the trial files; each trial places it as it places its samples",
+     .type_name = "X0 Y0 X1 Y1",
+     .requirement = "must be four finite numbers, X0 differing from X1 and Y0 from Y1",
+     .pair_words = "(x0, y0, x1, y1)", .recorded_when_set = true},
 };
 
 }  // namespace

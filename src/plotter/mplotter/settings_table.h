@@ -8,6 +8,7 @@
 // one row in settings_table.cpp. A value of a type no row has yet also needs its case in each
 // front end's visitor (the compiler names every one that lacks it).
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -51,7 +52,7 @@ using SettingValue =
                  SettingField<std::optional<std::string>>, SettingField<std::optional<ColumnMapping>>,
                  SettingField<char>, SettingField<std::vector<std::string>>,
                  SettingField<std::optional<std::vector<std::string>>>, SettingField<int>,
-                 SettingField<std::optional<std::size_t>>>;
+                 SettingField<std::optional<std::size_t>>, SettingField<std::optional<std::array<double, 4>>>>;
 
 // Which commands take a setting as an option.
 enum SettingCommands : unsigned { kNoCommand = 0, kMovieCommand = 1, kFigureCommand = 2, kBothCommands = 3 };
