@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the spiral example of Vovirido: a copied Archimedean spiral and the sheet it copies.
 
-    spiral/spiral_sheet.png  the stimulus: a grey model spiral r = 4 + 1.6*theta mm (four turns)
+    spiral/spiral_sheet.png  the stimulus: a pale blue model spiral r = 4 + 1.6*theta mm (four turns)
                              printed on a 100 x 100 mm sheet, 4 pixels per millimetre
     spiral/spiral_copy.csv   a copy drawn over it at 200 samples per second: x and y in
                              millimetres (y upwards, the sheet's bottom-left corner at 0, 0),
@@ -28,21 +28,21 @@ TURNS = 4
 
 
 def write_png(path, width, height, rows):
-    """An 8-bit greyscale PNG from rows of bytes."""
+    """An 8-bit RGB PNG from rows of (red, green, blue) bytes."""
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    raw = b"".join(b"\0" + bytes(row) for row in rows)
+    raw = b"".join(b"\0" + bytes(channel for pixel in row for channel in pixel) for row in rows)
     with open(path, "wb") as out:
         out.write(b"\x89PNG\r\n\x1a\n")
-        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)))
+        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
         out.write(chunk(b"IDAT", zlib.compress(raw, 9)))
         out.write(chunk(b"IEND", b""))
 
 
 def sheet():
     size = SHEET_MM * PIXELS_PER_MM
-    rows = [[255] * size for _ in range(size)]
+    rows = [[(255, 255, 255)] * size for _ in range(size)]
     steps = 20000
     for k in range(steps + 1):
         t = 2 * math.pi * TURNS * k / steps
@@ -52,7 +52,7 @@ def sheet():
         for dc in (-1, 0, 1):
             for dr in (-1, 0, 1):
                 if 0 <= row + dr < size and 0 <= column + dc < size:
-                    rows[row + dr][column + dc] = 190
+                    rows[row + dr][column + dc] = (160, 200, 235)
     write_png(os.path.join(HERE, "spiral_sheet.png"), size, size, rows)
 
 
