@@ -2,8 +2,11 @@
 // What the drawing benchmarks share: an engine whose frames can be asked for one by one, and a
 // handwriting-like scribble of any length.
 
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "plotter/mplotter/movie_plotter.h"
 #include "plotter/mplotter/scene.h"
@@ -25,6 +28,22 @@ class BenchPlotter : public MoviePlotter {
   Scene& scene() { return *plt_fig_; }
   void update_progress_bar(double) override {}
 };
+
+// Paints every frame of a movie of the trials per iteration, counting frames per second.
+inline void render_every_frame(benchmark::State& state, std::vector<DatasetSource> trials,
+                               const MovieSettings& settings) {
+  BenchPlotter plotter(std::move(trials), "bench.mp4", settings);
+  long long frames = 0;
+  for (auto _ : state) {
+    plotter.start_run();
+    for (long long i = 0; i <= plotter.plt_total_n_frames(); ++i) {
+      const FramePicture picture = plotter.picture(i);
+      benchmark::DoNotOptimize(picture.pixels);
+      ++frames;
+    }
+  }
+  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
 
 // Overlapping loops sampled at 200 Hz, drifting across an area of proportions 5 : 4, with
 // pressure swinging 60 either side of `mean_pressure` (below 0 the pen counts as in the air).

@@ -34,17 +34,7 @@ MovieSettings everything_on() {
 
 void render_movie(benchmark::State& state, const MovieSettings& settings) {
   const Dataset trial = scribble(2000, kMeanPressure);
-  BenchPlotter plotter({trial, trial, trial}, "bench.mp4", settings);
-  long long frames = 0;
-  for (auto _ : state) {
-    plotter.start_run();
-    for (long long i = 0; i <= plotter.plt_total_n_frames(); ++i) {
-      const FramePicture picture = plotter.picture(i);
-      benchmark::DoNotOptimize(picture.pixels);
-      ++frames;
-    }
-  }
-  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  render_every_frame(state, {trial, trial, trial}, settings);
 }
 
 void BM_DefaultCanvasOptionsOff(benchmark::State& state) { render_movie(state, {}); }

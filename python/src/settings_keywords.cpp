@@ -115,6 +115,10 @@ struct SetFromKeyword {
   }
   void operator()(SettingField<std::optional<TimeUnit>> f) const { f.of(settings) = chosen<TimeUnit>(); }
   void operator()(SettingField<std::optional<std::string>> f) const {
+    if (value.is_none()) {
+      f.of(settings).reset();
+      return;
+    }
     const std::string choice = text(value, name());
     if (!row.choices.empty() && std::find(row.choices.begin(), row.choices.end(), choice) == row.choices.end())
       throw py::value_error("Unknown " + name() + " '" + choice + "'");
@@ -154,6 +158,19 @@ struct SetFromKeyword {
     if (!(counted >= 1) || counted != std::floor(counted) || counted > 1e15)
       throw py::value_error(name() + " must be a whole number from 1");
     f.of(settings) = static_cast<std::size_t>(counted);
+  }
+  // Four numbers, or None.
+  void operator()(SettingField<std::optional<std::array<double, 4>>> f) const {
+    if (value.is_none()) {
+      f.of(settings).reset();
+      return;
+    }
+    std::vector<double> numbers;
+    if (!py::isinstance<py::str>(value)) {
+      for (py::handle item : py::iter(value)) numbers.push_back(number(item, name()));
+    }
+    if (numbers.size() != 4) throw py::value_error(name() + " must be four numbers " + std::string(row.pair_words));
+    f.of(settings) = std::array<double, 4>{numbers[0], numbers[1], numbers[2], numbers[3]};
   }
   // Titles are a keyword of the functions themselves.
   void operator()(SettingField<std::optional<std::vector<std::string>>>) const {}
@@ -217,6 +234,9 @@ struct StubEntry {
     return entry("str | Sequence[str]", values.size() == 1 ? py::object(py::str(values[0])) : py::cast(values));
   }
   py::tuple operator()(SettingField<std::optional<std::vector<std::string>>>) const { return entry("", py::none()); }
+  py::tuple operator()(SettingField<std::optional<std::array<double, 4>>>) const {
+    return entry("tuple[float, float, float, float] | None", py::none());
+  }
 
   py::tuple entry(const std::string& annotation, py::object default_value) const {
     return py::make_tuple(std::string(row.python_keyword()), annotation, default_value,

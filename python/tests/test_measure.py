@@ -70,3 +70,19 @@ def test_per_stroke_and_speed_minima(trial_file):
 def test_bad_calls_say_what_is_wrong(trial_file, call, error, message):
     with pytest.raises(error, match=message):
         call(trial_file)
+
+
+def test_measure_with_the_spiral_template(tmp_path):
+    theta = np.linspace(1, 1 + 4 * np.pi, 400)
+    radius = 2 + 3 * theta
+    path = tmp_path / "spiral.csv"
+    rows = [f"{10 + r * math.cos(t):.6f},{-4 + r * math.sin(t):.6f},1,{0.01 * k}"
+            for k, (t, r) in enumerate(zip(theta, radius))]
+    path.write_text("x,y,pressure,time\n" + "\n".join(rows) + "\n")
+    row = vovirido.measure([path], template="spiral").iloc[0]
+    assert [row["spiral_a"], row["spiral_b"], row["spiral_centre_x"], row["spiral_centre_y"]] == pytest.approx(
+        [2, 3, 10, -4], rel=0.01)
+    assert row["deviation_max"] < 1e-5 and row["hausdorff"] > 0
+    assert "spiral_a" not in vovirido.measure([path]).columns
+    with pytest.raises(ValueError, match="use it with per=\"trial\""):
+        vovirido.measure([path], per="stroke", template="spiral")

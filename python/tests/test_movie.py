@@ -207,3 +207,25 @@ def test_research_view_keywords_are_the_commands_options(examples, tmp_path):
     assert research.shape[0] == plain.shape[0] and research.shape[1] == plain.shape[1] + 72
     with pytest.raises(ValueError, match="colormap must be 'grey', 'viridis', 'cividis' or 'magma'"):
         vovirido.render(examples[0], colormap="jet")
+
+
+def test_template_and_background_keywords(tmp_path):
+    # Two turns of r = 2 + 1.5*theta about (5, -3), from theta = 1.
+    theta = np.linspace(1, 1 + 4 * np.pi, 500)
+    radius = 2 + 1.5 * theta
+    trial = vovirido.Trial(5 + radius * np.cos(theta), -3 + radius * np.sin(theta), np.full(500, 80.0),
+                           np.arange(500) * 0.01)
+    record = vovirido.plan([trial], template="spiral", color_by="deviation")
+    fit = record["trials"][0]["spiral"]
+    assert [fit["a"], fit["b"], fit["centre_x"], fit["centre_y"]] == pytest.approx([2, 1.5, 5, -3], rel=0.01, abs=0.02)
+    assert fit["deviation_max"] < 1e-6
+    assert record["color_scale"]["by"] == "deviation" and record["color_scale"]["unit"] == "units from spiral"
+    assert "spiral" not in vovirido.plan([trial])["trials"][0]
+    # The line under the ink changes the picture; the extent goes with the image.
+    assert (vovirido.render(trial, template="spiral") != vovirido.render(trial)).any()
+    with pytest.raises(ValueError, match="Unknown template 'circle'"):
+        vovirido.render(trial, template="circle")
+    with pytest.raises(ValueError, match="background_extent must be four numbers"):
+        vovirido.render(trial, background="sheet.png", background_extent=(0, 1, 2))
+    with pytest.raises(Exception, match="needs 'background_extent'"):
+        vovirido.render(trial, background="sheet.png")

@@ -107,11 +107,14 @@ def make_movie(
     pauses: float | None = None,
     pen_tip: bool = False,
     lines: bool = False,
-    color_by: Literal["pressure", "speed", "time"] = "pressure",
+    color_by: Literal["pressure", "speed", "time", "deviation"] = "pressure",
     colormap: Literal["grey", "viridis", "cividis", "magma"] = "grey",
     color_range: tuple[float, float] | None = None,
     legend: bool = False,
     clock: bool = False,
+    template: Literal["spiral"] | None = None,
+    background: str | None = None,
+    background_extent: tuple[float, float, float, float] | None = None,
 ) -> str:
     """Makes the movie of the trials at output (.mp4, .webm, .gif, ... or an .html replay page); returns its path."""
 
@@ -150,11 +153,14 @@ def plan(
     pauses: float | None = None,
     pen_tip: bool = False,
     lines: bool = False,
-    color_by: Literal["pressure", "speed", "time"] = "pressure",
+    color_by: Literal["pressure", "speed", "time", "deviation"] = "pressure",
     colormap: Literal["grey", "viridis", "cividis", "magma"] = "grey",
     color_range: tuple[float, float] | None = None,
     legend: bool = False,
     clock: bool = False,
+    template: Literal["spiral"] | None = None,
+    background: str | None = None,
+    background_extent: tuple[float, float, float, float] | None = None,
 ) -> dict[str, Any]:
     """The movie's layout without making it: the record of the command's --dry-run."""
 
@@ -192,11 +198,14 @@ def render(
     pauses: float | None = None,
     pen_tip: bool = False,
     lines: bool = False,
-    color_by: Literal["pressure", "speed", "time"] = "pressure",
+    color_by: Literal["pressure", "speed", "time", "deviation"] = "pressure",
     colormap: Literal["grey", "viridis", "cividis", "magma"] = "grey",
     color_range: tuple[float, float] | None = None,
     legend: bool = False,
     clock: bool = False,
+    template: Literal["spiral"] | None = None,
+    background: str | None = None,
+    background_extent: tuple[float, float, float, float] | None = None,
 ) -> npt.NDArray[np.uint8]:
     """The finished picture of one trial: uint8 array of shape (height, width, 3)."""
 
@@ -227,6 +236,7 @@ def measure(
     segment_threshold: float = 0.1,
     min_stroke: float = 30,
     pauses: float = 50,
+    template: Literal["spiral"] | None = None,
     **import_options: Any,
 ) -> Any:
     """The measures of the trials as a pandas.DataFrame with the columns of vovirido-measure."""

@@ -184,6 +184,12 @@ struct SettingOption {
     typed(app.add_option_function<std::size_t>(option(), [&value](std::size_t number) { value = number; }, help()))
         ->check(CLI::PositiveNumber);
   }
+  void operator()(SettingField<std::optional<std::array<double, 4>>> f) const {
+    auto& value = of(f);
+    typed(app.add_option_function<std::vector<double>>(
+              option(), [&value](const std::vector<double>& n) { value = {{n[0], n[1], n[2], n[3]}}; }, help()))
+        ->expected(4);
+  }
   // The titles come from the commands' own title options.
   void operator()(SettingField<std::optional<std::vector<std::string>>>) const {}
 };

@@ -19,6 +19,11 @@ measures::MeasureRequest measure_request(const MeasureOptions& options, std::ost
       // The sample table is long: one row per sample needs no copy of the trial's labels.
       .trials_columns = options.per != measures::Per::kSample};
   ok = true;
+  if (options.settings.spiral() && options.per != measures::Per::kTrial) {
+    err << "Error: --template spiral gives one fit per trial: use it with --per trial\n";
+    ok = false;
+    return request;
+  }
   if (options.plan.empty() && options.per_folder.empty()) {
     request.groups.push_back({.files = options.trial_files});
     return request;
@@ -47,7 +52,7 @@ measures::MeasureRequest measure_request(const MeasureOptions& options, std::ost
   request.group_columns = columns;
   // A plan column named as one of the table's own (a "duration" of the study design, say)
   // keeps its cells under "plan_" and its name.
-  const std::vector<std::string> own = measures::table_columns(options.per, {});
+  const std::vector<std::string> own = measures::table_columns(options.per, {}, options.settings.spiral());
   for (std::string& name : request.group_columns) {
     if (std::find(own.begin(), own.end(), name) != own.end()) name = "plan_" + name;
   }

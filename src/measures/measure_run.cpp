@@ -91,7 +91,7 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
   TrialsColumns trials(request);
   std::vector<std::string> labels = request.group_columns;
   labels.insert(labels.end(), trials.columns().begin(), trials.columns().end());
-  sink.columns(table_columns(request.per, labels));
+  sink.columns(table_columns(request.per, labels, request.settings.spiral()));
 
   std::size_t total = 0, done = 0;
   for (const TrialGroup& group : request.groups) total += group.files.size();
@@ -116,8 +116,9 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
           row.labels.push_back(label.empty() ? std::nullopt : std::optional<std::string>(label));
         }
         for (std::optional<std::string>& cell : trials.cells(file, warnings)) row.labels.push_back(std::move(cell));
-        if (request.per == Per::kTrial) {
-          // One row: the signals are worked out a part at a time, never held whole.
+        if (request.per == Per::kTrial && !request.settings.spiral()) {
+          // One row: the signals are worked out a part at a time, never held whole. The
+          // spiral's fit needs them whole.
           write_trial_row(sink, row, measure_samples(trial.samples, trial.has_pressure, request.settings, window));
         } else {
           TrialSignals signals;

@@ -27,6 +27,10 @@ struct MeasureSettings {
   double segment_threshold = 0.1;      // speed-minima: below this fraction of the stroke's peak speed
   double min_stroke_ms = 30;           // speed-minima: shortest piece of a cut stroke
   double pause_ms = 50;                // a longer interval between drawn samples is a pause
+  // "spiral": per trial, the fit of the reference spiral and the samples' deviations from it.
+  std::optional<std::string> reference_template;
+
+  bool spiral() const { return reference_template.has_value(); }
 };
 
 // A setting out of its range; the message names the option.

@@ -1,5 +1,6 @@
 #include "measures/measure_table.h"
 
+#include "measures/spiral_measures.h"
 #include "measures/trial_measures.h"
 
 namespace vovirido::measures {
@@ -38,12 +39,13 @@ std::optional<Per> parse_per(std::string_view text) {
   return std::nullopt;
 }
 
-std::vector<std::string> table_columns(Per per, const std::vector<std::string>& label_columns) {
+std::vector<std::string> table_columns(Per per, const std::vector<std::string>& label_columns, bool spiral) {
   std::vector<std::string> names{"file", "trial"};
   names.insert(names.end(), label_columns.begin(), label_columns.end());
   switch (per) {
     case Per::kTrial:
       names.insert(names.end(), kTrialMeasureNames.begin(), kTrialMeasureNames.end());
+      if (spiral) names.insert(names.end(), kSpiralMeasureNames.begin(), kSpiralMeasureNames.end());
       break;
     case Per::kStroke:
       names.insert(names.end(), {"stroke", "kind"});
@@ -65,7 +67,12 @@ void write_trial_row(TableSink& sink, const TrialLabels& labels, std::span<const
 void write_trial_rows(TableSink& sink, Per per, const TrialLabels& labels, const TrialSignals& s,
                       const MeasureSettings& settings) {
   if (per == Per::kTrial) {
-    write_trial_row(sink, labels, measure_trial(s, settings));
+    write_labels(sink, labels);
+    for (double value : measure_trial(s, settings)) sink.number(value);
+    if (settings.spiral()) {
+      for (double value : measure_spiral(s)) sink.number(value);
+    }
+    sink.end_row();
   } else if (per == Per::kStroke) {
     for (std::size_t k = 0; k < s.strokes.size(); ++k) {
       write_labels(sink, labels);

@@ -37,8 +37,9 @@ struct TrialLabels {
   std::vector<std::optional<std::string>> labels;
 };
 
-// The columns of a table: file, trial, the label columns, then the table's own.
-std::vector<std::string> table_columns(Per per, const std::vector<std::string>& label_columns);
+// The columns of a table: file, trial, the label columns, then the table's own (per trial
+// with the reference spiral's after them when `spiral`).
+std::vector<std::string> table_columns(Per per, const std::vector<std::string>& label_columns, bool spiral = false);
 
 // Writes the row of one trial's measures (the table per trial).
 void write_trial_row(TableSink& sink, const TrialLabels& labels, std::span<const double> measures);

@@ -45,6 +45,9 @@ struct OtherValue {
   std::vector<std::string> operator()(SettingField<std::optional<std::size_t>>) const { return {"2"}; }
   std::vector<std::string> operator()(SettingField<std::vector<std::string>>) const { return {"2,3"}; }
   std::vector<std::string> operator()(SettingField<std::optional<std::vector<std::string>>>) const { return {}; }
+  std::vector<std::string> operator()(SettingField<std::optional<std::array<double, 4>>>) const {
+    return {"0", "10", "20", "-5"};
+  }
 };
 
 nlohmann::ordered_json recorded(const nlohmann::ordered_json& record, const SettingRow& row) {

@@ -176,6 +176,38 @@ TEST(MeasureCommand, APlanBecomesOneTableWithItsColumns) {
   EXPECT_FALSE(std::filesystem::exists(folder / "none.csv"));
 }
 
+TEST(MeasureCommand, TemplateSpiralAddsTheFitToEachTrialsRow) {
+  // Two turns of r = 2 + 3*theta about (10, -4), from theta = 1, and a trial too short to fit.
+  std::string spiral = "x,y,pressure,time\n";
+  for (int i = 0; i <= 400; ++i) {
+    const double t = 1 + 4 * M_PI * i / 400, r = 2 + 3 * t;
+    spiral += std::to_string(10 + r * std::cos(t)) + "," + std::to_string(-4 + r * std::sin(t)) + ",1," +
+              std::to_string(0.01 * i) + "\n";
+  }
+  TrialFolder folder;
+  folder.write("spiral.csv", spiral);
+  folder.write("dot.csv", "x,y,pressure,time\n1,1,1,0\n2,2,1,0.01\n");
+  const CommandResult r = run_measure({"-o", "m.csv", "--template", "spiral", "spiral.csv", "dot.csv"}, folder);
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  const std::vector<std::string> rows = lines(folder.read("m.csv"));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], std::string("file,trial,") + kTrialHeader +
+                         ",spiral_a,spiral_b,spiral_centre_x,spiral_centre_y,deviation_mean,deviation_max,hausdorff");
+  const std::vector<std::string> fit = fields(rows[1]);
+  ASSERT_EQ(fit.size(), 2 + 24 + 7u);
+  const double want[] = {2, 3, 10, -4};
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(std::stod(fit[26 + k]), want[k], 0.01 * std::abs(want[k])) << k;
+  // Positions written to 6 decimals deviate by rounding only.
+  EXPECT_LT(std::stod(fit[30]), 1e-5);
+  EXPECT_LT(std::stod(fit[31]), 1e-5);
+  const std::vector<std::string> none = fields(rows[2]);
+  ASSERT_EQ(none.size(), 2 + 24 + 7u);
+  for (int k = 26; k < 33; ++k) EXPECT_EQ(none[k], "") << k;
+  // Without the option the table keeps its columns.
+  ASSERT_EQ(run_measure({"-o", "plain.csv", "spiral.csv"}, folder).exit_status, 0);
+  EXPECT_EQ(lines(folder.read("plain.csv"))[0], std::string("file,trial,") + kTrialHeader);
+}
+
 TEST(MeasureCommand, UsageErrorsAndUnwritableOutput) {
   TrialFolder folder;
   folder.write("a.csv", "x,y,pressure,time\n0,0,1,0\n");
@@ -189,6 +221,9 @@ TEST(MeasureCommand, UsageErrorsAndUnwritableOutput) {
       {{"-o", "m.csv", "--units-per-mm", "0", "a.csv"}, 2, "--units-per-mm"},
       {{"a.csv"}, 2, "--output is required"},
       {{"-o", "no/such/folder/m.csv", "a.csv"}, 1, "Error: "},
+      {{"-o", "m.csv", "--template", "circle", "a.csv"}, 2, "--template: circle not in {spiral}"},
+      {{"-o", "m.csv", "--template", "spiral", "--per", "stroke", "a.csv"}, 1,
+       "Error: --template spiral gives one fit per trial: use it with --per trial\n"},
   };
   for (const auto& c : cases) {
     const CommandResult r = run_measure(c.args, folder);

@@ -65,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, FinishedPicture,
     testing::Values(PictureCase{"Titled", {.titles = std::vector<std::string>{"one", "two", "three"}}},
                     PictureCase{"UntitledInverted", {.invert = true}},
-                    PictureCase{"BigDotsFast", {.speedup_factor = 3, .fps = 7, .point_size = 40}}),
+                    PictureCase{"BigDotsFast", {.speedup_factor = 3, .fps = 7, .point_size = 40}},
+                    PictureCase{"ReferenceSpiralByDeviation",
+                                {.color_by = ColorBy::kDeviation, .reference_template = "spiral"}}),
     [](const testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
 
 TEST(FinishedPictureTrial, BeyondTheTrialsIsAnError) {

@@ -48,6 +48,7 @@ std::vector<double> sample_values(ColorBy by, const Dataset& points, std::span<c
         values[i] = duration > 0 ? (points[i].t - first) / duration : 0.0;
       break;
     }
+    case ColorBy::kDeviation: break;  // the fitted spiral's distances: spiral_template.h
     case ColorBy::kSpeed: {
       // The speed of the step from point i-1 to point i; none across a lift or without time.
       std::vector<double> step(points.size(), std::nan(""));
@@ -87,6 +88,7 @@ const char* unit_of(ColorBy by) {
     case ColorBy::kPressure: return "pressure";
     case ColorBy::kSpeed: return "units/s";
     case ColorBy::kTime: return "share of trial";
+    case ColorBy::kDeviation: return "units from spiral";
   }
   return "";
 }
@@ -101,11 +103,12 @@ ColourScale colour_scale(ColorBy by, const std::vector<std::vector<double>>& val
     scale.high = range->second;
   } else if (by == ColorBy::kPressure) {
     scale.high = black_pressure;
-  } else if (by == ColorBy::kSpeed) {
+  } else if (by == ColorBy::kSpeed || by == ColorBy::kDeviation) {
     std::vector<double> all;
     for (const std::vector<double>& trial : values) all.insert(all.end(), trial.begin(), trial.end());
     if (!all.empty()) {
-      scale.low = percentile(all, 0.01);
+      // A distance from the spiral starts at none.
+      scale.low = by == ColorBy::kDeviation ? 0 : percentile(all, 0.01);
       scale.high = percentile(all, 0.99);
     }
   }

@@ -188,6 +188,7 @@ void FramePainter::show_hold() {
 
 void FramePainter::blank() {
   scene_->clear_dots();
+  scene_->set_backdrop({});
   scene_->hide_title();
   scene_->show_air_marks({});
   scene_->show_pause_marks({});

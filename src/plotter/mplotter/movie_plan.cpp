@@ -34,6 +34,21 @@ json trials_json(const PreparedTrials& prepared, const MovieSettings& settings,
                       {"format", trial.reading.format},
                       {"samples_on_surface", trial.reading.samples_on_surface},
                       {"samples_in_air", trial.reading.samples_in_air}});
+    if (settings.reference_template == "spiral") {
+      // None for a trial with fewer than three distinct positions.
+      json spiral = nullptr;
+      if (trial.spiral) {
+        const measures::SpiralReport& r = trial.spiral->report;
+        spiral = {{"a", r.fit.a},
+                  {"b", r.fit.b},
+                  {"centre_x", r.fit.centre_x},
+                  {"centre_y", r.fit.centre_y},
+                  {"deviation_mean", r.deviation_mean},
+                  {"deviation_max", r.deviation_max},
+                  {"hausdorff", r.hausdorff}};
+      }
+      trials.back()["spiral"] = spiral;
+    }
     if (settings.research_view()) {
       const TrialView& view = trial.view;
       if (settings.in_air) trials.back()["in_air_shown"] = view.in_air.size();

@@ -35,6 +35,10 @@ const char* colormap_name(Colormap map) { return name_of(map, kColormapNames); }
 std::optional<ColorBy> color_by_named(std::string_view text) { return named<ColorBy>(text, kColorByNames); }
 std::optional<Colormap> colormap_named(std::string_view text) { return named<Colormap>(text, kColormapNames); }
 
+bool fits_spiral(const MovieSettings& settings) {
+  return settings.reference_template == "spiral" || settings.color_by == ColorBy::kDeviation;
+}
+
 std::optional<std::array<double, 3>> parse_hex_colour(std::string_view text) {
   if (text.size() != 7 || text[0] != '#') return std::nullopt;
   std::array<double, 3> colour{};

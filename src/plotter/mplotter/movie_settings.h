@@ -13,10 +13,12 @@
 namespace vovirido {
 
 // What the colour of an ink dot shows, and the scale that turns it into a colour.
-enum class ColorBy { kPressure, kSpeed, kTime };
+enum class ColorBy { kPressure, kSpeed, kTime, kDeviation };
 enum class Colormap { kGrey, kViridis, kCividis, kMagma };
 // Their names, in the enumerations' order.
-inline constexpr const char* kColorByNames[] = {"pressure", "speed", "time"};
+inline constexpr const char* kColorByNames[] = {"pressure", "speed", "time", "deviation"};
+// The reference shapes a trial can be fitted to.
+inline constexpr const char* kTemplateNames[] = {"spiral"};
 inline constexpr const char* kColormapNames[] = {"grey", "viridis", "cividis", "magma"};
 
 // The research view's default colours, from the Okabe-Ito palette (distinct for the common
@@ -56,13 +58,22 @@ struct MovieSettings {
   ColorBy color_by = ColorBy::kPressure;
   Colormap colormap = Colormap::kGrey;
   // The values at the scale's two ends; absent: 0 to black_pressure for pressure, 0 to 1 for
-  // time (progress through the trial), the 1st to 99th percentile of all trials for speed.
+  // time (progress through the trial), the 1st to 99th percentile of all trials for speed, 0
+  // to the 99th percentile for the deviation from the fitted spiral.
   std::optional<std::pair<double, double>> color_range;
   bool legend = false;                          // a colour bar beside the plot area
   bool clock = false;                           // the trial's elapsed time in a corner
 
   // How trials are measured: units, smoothing, where strokes are cut, what a pause is.
   measures::MeasureSettings measuring;
+
+  // Template and background, drawn under the ink; off by default.
+  // A reference shape fitted to each trial ("spiral": r = a + b*theta), drawn as a thin grey line.
+  std::optional<std::string> reference_template;
+  std::optional<std::string> background;  // a PNG file: the stimulus sheet
+  // Where the background lies: its top-left corner (X0, Y0) and bottom-right corner (X1, Y1)
+  // in trajectory units, y as in the trial files; placed per trial as its samples are.
+  std::optional<std::array<double, 4>> background_extent;
 
   // Any part of the research view asked for: a setting of the research view away from its
   // default (the settings table says which settings ask for it).
@@ -74,6 +85,8 @@ const char* colormap_name(Colormap map);
 // The value named, or none.
 std::optional<ColorBy> color_by_named(std::string_view name);
 std::optional<Colormap> colormap_named(std::string_view name);
+// Whether the trials are fitted to the reference spiral: to draw it or to colour by it.
+bool fits_spiral(const MovieSettings& settings);
 // Reads "#RRGGBB" into red, green and blue from 0 to 1; none when it is not such a text.
 std::optional<std::array<double, 3>> parse_hex_colour(std::string_view text);
 

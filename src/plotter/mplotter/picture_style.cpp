@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine_errors.h"
 #include "plotter/mplotter/settings_validation.h"
 #include "utf8_text.h"
 
@@ -21,6 +22,10 @@ double inches_per_engine_pixel(std::pair<double, double> plot_area, std::pair<do
 
 MovieSettings checked_settings(MovieSettings settings) {
   validate_movie_settings(settings);
+  if (settings.background && !settings.background_extent) {
+    throw MoviePlotterError("Setting 'background' needs 'background_extent': the image's top-left and "
+                            "bottom-right corners X0 Y0 X1 Y1 in trajectory units.");
+  }
   if (settings.titles) {
     for (std::string& title : *settings.titles) {
       if (!is_valid_utf8(title)) title = with_invalid_utf8_replaced(title);

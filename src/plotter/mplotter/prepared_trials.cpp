@@ -103,8 +103,13 @@ std::optional<ColourScale> prepare_research_view(std::vector<PreparedTrial>& tri
                             pause_seconds);
     split[i].in_air = Dataset();
     // Speeds in trajectory units: positions were scaled by the trial's factor.
-    values.push_back(
-        sample_values(settings.color_by, trial.samples, trial.view.stroke_starts, trial.placement.factor));
+    if (settings.color_by == ColorBy::kDeviation) {
+      // A trial without a fit (too few distinct positions) lies on its own spiral.
+      values.push_back(trial.spiral ? trial.spiral->deviations : std::vector<double>(trial.samples.size(), 0.0));
+    } else {
+      values.push_back(
+          sample_values(settings.color_by, trial.samples, trial.view.stroke_starts, trial.placement.factor));
+    }
   }
   ColourScale scale = colour_scale(settings.color_by, values, settings.color_range, settings.black_pressure);
   // The plain shading is kept where it is the picture asked for: pressure on its usual scale.
@@ -117,7 +122,31 @@ std::optional<ColourScale> prepare_research_view(std::vector<PreparedTrial>& tri
   return scale;
 }
 
+// The reference spiral of each trial and the stimulus image with each trial's placement of it.
+void prepare_template_and_background(PreparedTrials& prepared, const MovieSettings& settings) {
+  if (fits_spiral(settings)) {
+    for (PreparedTrial& trial : prepared.trials) trial.spiral = fit_trial_spiral(trial.samples, trial.placement);
+  }
+  if (!settings.background) return;
+  prepared.background = std::make_shared<const StimulusImage>(*settings.background);
+  for (PreparedTrial& trial : prepared.trials) {
+    trial.background =
+        stimulus_placement(*prepared.background, *settings.background_extent, trial.placement, settings.recordings);
+  }
+}
+
 }  // namespace
+
+Backdrop trial_backdrop(const PreparedTrials& trials, std::size_t trial, const MovieSettings& settings) {
+  const PreparedTrial& prepared = trials.trials.at(trial);
+  Backdrop backdrop;
+  if (prepared.background && trials.background) {
+    backdrop.image = trials.background->surface();
+    backdrop.placement = *prepared.background;
+  }
+  if (prepared.spiral && settings.reference_template == "spiral") backdrop.line = prepared.spiral->line;
+  return backdrop;
+}
 
 PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings) {
   PreparedTrials prepared;
@@ -149,6 +178,7 @@ PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings
     prepared.trials[i].samples = std::move(normalised.trials[i]);
     prepared.trials[i].placement = normalised.placements[i];
   }
+  prepare_template_and_background(prepared, settings);
   if (settings.research_view()) prepared.colour_scale = prepare_research_view(prepared.trials, std::move(split), settings);
   for (PreparedTrial& trial : prepared.trials) {
     if (trial.view.levels.empty()) trial.view.levels = plain_shades(trial.samples, settings.black_pressure);

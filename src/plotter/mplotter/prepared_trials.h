@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +18,8 @@
 #include "plotter/mplotter/movie_settings.h"
 #include "plotter/mplotter/normalisation.h"
 #include "plotter/mplotter/research_view.h"
+#include "plotter/mplotter/spiral_template.h"
+#include "plotter/mplotter/stimulus_background.h"
 #include "plotter/mplotter/timeline.h"
 #include "plotter/mplotter/trial_file_loading.h"
 #include "readers/point.h"
@@ -56,6 +59,10 @@ struct PreparedTrial {
   // With the research view its in-air samples, stroke starts and pauses; always each drawn
   // sample's colour level 0-255 (view.levels), which every picture of the trial reads.
   TrialView view;
+  // Template and background: the fitted reference spiral (when drawn or coloured by) and
+  // where the stimulus image lies on this trial's picture.
+  std::optional<TrialSpiral> spiral;
+  std::optional<ImagePlacement> background;
   // The trial's strokes and the signals measured along them will be kept here.
 };
 
@@ -64,7 +71,11 @@ struct PreparedTrials {
   std::pair<double, double> plot_area_size_pixels{0, 0};  // (width, height)
   std::optional<ColourScale> colour_scale;                // with the research view
   std::vector<std::string> load_warnings;
+  std::shared_ptr<const StimulusImage> background;  // the stimulus image, read once for every trial
 };
+
+// What lies under the ink of trial `trial` as its pictures show it.
+Backdrop trial_backdrop(const PreparedTrials& trials, std::size_t trial, const MovieSettings& settings);
 
 // Normalises the trials (moved in: a large trial is never held twice) and prepares them.
 // Throws MoviePlotterError as normalise_trials does.

@@ -194,6 +194,18 @@ void Scene::clear_dots() {
   repaint_ = true;
 }
 
+void Scene::set_backdrop(const Backdrop& backdrop) {
+  const Backdrop& shown = backdrop_;
+  const bool same = backdrop.image == shown.image && backdrop.line.data() == shown.line.data() &&
+                    backdrop.line.size() == shown.line.size() && backdrop.placement.x0 == shown.placement.x0 &&
+                    backdrop.placement.y0 == shown.placement.y0 && backdrop.placement.ux == shown.placement.ux &&
+                    backdrop.placement.uy == shown.placement.uy && backdrop.placement.vx == shown.placement.vx &&
+                    backdrop.placement.vy == shown.placement.vy;
+  if (same) return;
+  backdrop_ = backdrop;
+  repaint_ = true;
+}
+
 void Scene::set_title_text(std::string text) {
   if (text == title_text_) return;
   title_text_ = std::move(text);
@@ -248,7 +260,8 @@ FramePicture Scene::render_in_place() {
   rendered_ = true;
   if (!composed()) {
     // Background, ink, title and dots are all shades of grey unless a colormap paints the dots.
-    return {.pixels = pixels_.data(), .stride = stride_, .width = width_, .height = height_, .grey = grey_,
+    return {.pixels = pixels_.data(), .stride = stride_, .width = width_, .height = height_,
+            .grey = grey_ && backdrop_.image == nullptr,
             .unchanged = !changed};
   }
   if (changed) {
@@ -258,7 +271,8 @@ FramePicture Scene::render_in_place() {
     shown_tip_ = pen_tip_;
     shown_clock_ = clock_text_;
   }
-  return {.pixels = output_pixels_.data(), .stride = stride_, .width = width_, .height = height_, .grey = grey_,
+  return {.pixels = output_pixels_.data(), .stride = stride_, .width = width_, .height = height_,
+            .grey = grey_ && backdrop_.image == nullptr,
           .unchanged = !changed};
 }
 
@@ -328,6 +342,7 @@ void Scene::paint_base(cairo_t* cr, bool with_ink) const {
   cairo_set_source_rgb(cr, background_, background_, background_);
   cairo_paint(cr);
   cairo_restore(cr);
+  if (!backdrop_.empty()) paint_backdrop(cr);
   if (title_visible_) paint_title(cr);
   if (style_.legend) paint_legend(cr);
   if (with_ink) paint_dots(cr, 0, dots_.size());
@@ -407,6 +422,37 @@ void Scene::paint_image_dots(cairo_t* cr, std::size_t first, std::size_t end, co
     cairo_new_sub_path(cr);
     cairo_arc(cr, g.column(dots_[i].x), y, radius, 0, 2 * std::numbers::pi);
     cairo_fill(cr);
+  }
+  cairo_restore(cr);
+}
+
+void Scene::paint_backdrop(cairo_t* cr) const {
+  const PlotGeometry& g = geometry_;
+  cairo_save(cr);
+  clip_to_plot_area(cr);
+  if (backdrop_.image != nullptr) {
+    // Image pixels to canvas pixels: placed in engine positions, then onto the canvas, where
+    // rows grow downward.
+    const ImagePlacement& p = backdrop_.placement;
+    const double k = 72 * g.inches_per_engine_pixel;
+    cairo_matrix_t to_canvas;
+    cairo_matrix_init(&to_canvas, k * p.ux, -k * p.uy, k * p.vx, -k * p.vy, g.column(p.x0), g.row(p.y0));
+    cairo_save(cr);
+    cairo_transform(cr, &to_canvas);
+    cairo_set_source_surface(cr, backdrop_.image, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+  }
+  if (!backdrop_.line.empty()) {
+    // A thin grey line, clearly lighter than full ink on either scheme.
+    const double grey = style_.invert ? 0.45 : 0.6;
+    cairo_set_source_rgb(cr, grey, grey, grey);
+    cairo_set_line_width(cr, 0.75);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_new_path(cr);
+    for (const auto& [x, y] : backdrop_.line) cairo_line_to(cr, g.column(x), g.row(y));
+    cairo_stroke(cr);
   }
   cairo_restore(cr);
 }

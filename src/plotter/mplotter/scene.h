@@ -91,6 +91,21 @@ struct PenTip {
   friend bool operator==(const PenTip&, const PenTip&) = default;
 };
 
+// Where an image lies: the engine position of its pixel (u, v), counted from its top-left
+// corner, is (x0 + u*ux + v*vx, y0 + u*uy + v*vy).
+struct ImagePlacement {
+  double x0 = 0, y0 = 0, ux = 1, uy = 0, vx = 0, vy = 1;
+};
+
+// What lies under the ink of a trial: the stimulus image and the reference shape's line.
+// The caller keeps both alive and unchanged while they are shown.
+struct Backdrop {
+  cairo_surface_t* image = nullptr;
+  ImagePlacement placement;
+  std::span<const std::pair<double, double>> line;  // engine positions; a thin grey line
+  bool empty() const { return image == nullptr && line.empty(); }
+};
+
 struct CairoSurfaceDeleter {
   void operator()(cairo_surface_t* surface) const;
 };
@@ -152,6 +167,9 @@ class Scene {
   const std::optional<PenTip>& pen_tip() const { return pen_tip_; }
   const std::string& clock_text() const { return clock_text_; }
 
+  // The backdrop, painted over the background and under everything else; an empty one: none.
+  void set_backdrop(const Backdrop& backdrop);
+
   // Title item.
   void set_title_text(std::string text);
   void show_title();
@@ -193,6 +211,7 @@ class Scene {
   void paint_pause_marks(cairo_t* cr, std::size_t first, std::size_t end) const;
   void paint_overlays(cairo_t* cr) const;
   void paint_legend(cairo_t* cr) const;
+  void paint_backdrop(cairo_t* cr) const;
   void clip_to_plot_area(cairo_t* cr) const;
   // The layered picture: the base, then each layer composited in order, then the overlays.
   bool layered_ink() const { return style_.in_air; }
@@ -220,6 +239,7 @@ class Scene {
   std::span<const PauseMark> pause_marks_;
   std::optional<PenTip> pen_tip_;
   std::string clock_text_;
+  Backdrop backdrop_;
 
   std::vector<std::uint8_t> pixels_;  // the kept picture, with kPictureSlack bytes after it
   int stride_ = 0;

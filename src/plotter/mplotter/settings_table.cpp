@@ -163,6 +163,29 @@ const SettingRow kSettings[] = {
      .help = "A longer interval between drawn samples is a pause (default 50)", .type_name = "MS",
      .limit = &kNotNegativeSetting, .requirement = "must be 0 or more milliseconds", .keyword = "pauses",
      .recorded = false},
+
+    // Template and background
+    {.name = "reference_template", .group = kPicture, .value = field(&MovieSettings::reference_template),
+     .option = "--template",
+     .help = "Fit a reference shape to each trial and draw it under the ink as a thin grey line; spiral: the "
+             "Archimedean spiral r = a + b*theta (the dry run reports its fit)",
+     .type_name = "spiral", .choices = kTemplateNames, .keyword = "template", .recorded_when_set = true},
+    {.name = "background", .group = kPicture, .value = field(&MovieSettings::background), .option = "--background",
+     .help = "A PNG image (the stimulus sheet) drawn under the ink where --background-extent places it",
+     .type_name = "IMAGE.png", .recorded_when_set = true},
+    {.name = "background_extent", .group = kPicture, .value = field(&MovieSettings::background_extent),
+     .option = "--background-extent",
+     .help = "The background image's top-left corner X0 Y0 and bottom-right corner X1 Y1 in trajectory units, y "
+             "as in the trial files; each trial places it as it places its samples",
+     .type_name = "X0 Y0 X1 Y1",
+     .requirement = "must be four finite numbers, X0 differing from X1 and Y0 from Y1",
+     .pair_words = "(x0, y0, x1, y1)", .recorded_when_set = true},
+    {.name = "measure_template", .group = kMeasuring, .value = field(&measures::MeasureSettings::reference_template),
+     .commands = kMeasureCommand, .option = "--template",
+     .help = "Per trial: fit an Archimedean spiral r = a + b*theta to the on-surface samples and add its "
+             "spiral_a, spiral_b, spiral_centre_x, spiral_centre_y and the samples' deviation_mean, deviation_max "
+             "and hausdorff distance from it",
+     .type_name = "spiral", .choices = kTemplateNames, .keyword = "template", .recorded = false},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 // its `commands` say which commands take it. A value of a type no row has yet also needs its case in each
 // front end's visitor (the compiler names every one that lacks it).
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -65,7 +66,8 @@ using SettingValue =
                  SettingField<std::optional<std::string>>, SettingField<std::optional<ColumnMapping>>,
                  SettingField<char>, SettingField<std::vector<std::string>>,
                  SettingField<std::optional<std::vector<std::string>>>, SettingField<int>,
-                 SettingField<std::optional<std::size_t>>, SettingField<measures::Segmentation>>;
+                 SettingField<std::optional<std::size_t>>, SettingField<measures::Segmentation>,
+                 SettingField<std::optional<std::array<double, 4>>>>;
 
 // Which commands take a setting as an option (a set of bits: a row may serve several).
 enum SettingCommands : unsigned {

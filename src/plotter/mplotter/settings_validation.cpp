@@ -1,5 +1,6 @@
 #include "plotter/mplotter/settings_validation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,24 @@ struct Check {
     const auto& range = f.of(settings);
     if (range && !(std::isfinite(range->first) && std::isfinite(range->second) && range->first < range->second))
       fail(row.name, row.requirement, pair_text(*range));
+  }
+  // The image's corners: finite, with a width and a height.
+  void operator()(SettingField<std::optional<std::array<double, 4>>> f) const {
+    const auto& corners = f.of(settings);
+    if (!corners) return;
+    const auto [x0, y0, x1, y1] = *corners;
+    const bool finite = std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1);
+    if (!(finite && x0 != x1 && y0 != y1)) {
+      fail(row.name, row.requirement,
+           "(" + shortest_text(x0) + ", " + shortest_text(y0) + ", " + shortest_text(x1) + ", " + shortest_text(y1) + ")");
+    }
+  }
+  // A text of a list of choices: one of them.
+  void operator()(SettingField<std::optional<std::string>> f) const {
+    const auto& text = f.of(settings);
+    if (!text || row.choices.empty()) return;
+    if (std::find(row.choices.begin(), row.choices.end(), *text) == row.choices.end())
+      fail(row.name, "must be one of " + choices_text(row.choices, ", "), "\"" + *text + "\"");
   }
   void operator()(SettingField<std::string> f) const {
     const std::string& text = f.of(settings);

@@ -27,6 +27,7 @@ void start_prepared_trial(FramePainter& painter, const PreparedTrials& trials, i
   const PreparedTrial& prepared = trials.trials.at(static_cast<std::size_t>(trial));
   painter.start_trial(trial, prepared.samples, prepared.view.levels,
                       settings.research_view() ? &prepared.view : nullptr, title);
+  painter.scene().set_backdrop(trial_backdrop(trials, static_cast<std::size_t>(trial), settings));
 }
 
 void show_finished_trial(FramePainter& painter, const PreparedTrials& trials, int trial,
