@@ -86,6 +86,8 @@ py::dict measure_table(py::handle trials, const std::string& per, const py::kwar
   request.per = *table;
   request.trials_columns = *table != measures::Per::kSample;
   request.settings = measure_settings_from_keywords(keywords, function, request.reading);
+  if (request.settings.spiral() && request.per != measures::Per::kTrial)
+    throw py::value_error("template=\"spiral\" gives one fit per trial: use it with per=\"trial\"");
   try {
     measures::check_measure_settings(request.settings);
   } catch (const measures::MeasureSettingsError& bad) {
