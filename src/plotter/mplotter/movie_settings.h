@@ -60,6 +60,18 @@ struct MovieSettings {
   bool legend = false;                          // a colour bar beside the plot area
   bool clock = false;                           // the trial's elapsed time in a corner
 
+  // Comparing trials; every part off by default, which plays the trials one after another.
+  // "COLS" or "COLSxROWS": groups of trials played at once, each in a cell of a grid laid out
+  // as the figures' contact sheet; empty: one trial at a time.
+  std::string side_by_side;
+  std::string align = "start";            // "start" or "end": where the trials of a group meet
+  std::string comparison_time = "real";   // "real" or "normalised": each stretched to the longest
+  bool overlay = false;                   // a group's trials in one plot area, one colour each
+  std::string overlay_align = "centre";   // "centre" or "start": what the overlaid trials share
+
+  // Several trials on screen at once.
+  bool comparing() const { return !side_by_side.empty() || overlay; }
+
   // Any part of the research view asked for.
   bool research_view() const {
     return in_air || pauses_ms || pen_tip || lines || color_by != ColorBy::kPressure ||
