@@ -112,6 +112,11 @@ def make_movie(
     color_range: tuple[float, float] | None = None,
     legend: bool = False,
     clock: bool = False,
+    side_by_side: str = "",
+    align: str = "start",
+    time: str = "real",
+    overlay: bool = False,
+    overlay_align: str = "centre",
 ) -> str:
     """Makes the movie of the trials at output (.mp4, .webm, .gif, ... or an .html replay page); returns its path."""
 
@@ -155,6 +160,11 @@ def plan(
     color_range: tuple[float, float] | None = None,
     legend: bool = False,
     clock: bool = False,
+    side_by_side: str = "",
+    align: str = "start",
+    time: str = "real",
+    overlay: bool = False,
+    overlay_align: str = "centre",
 ) -> dict[str, Any]:
     """The movie's layout without making it: the record of the command's --dry-run."""
 
@@ -197,6 +207,11 @@ def render(
     color_range: tuple[float, float] | None = None,
     legend: bool = False,
     clock: bool = False,
+    side_by_side: str = "",
+    align: str = "start",
+    time: str = "real",
+    overlay: bool = False,
+    overlay_align: str = "centre",
 ) -> npt.NDArray[np.uint8]:
     """The finished picture of one trial: uint8 array of shape (height, width, 3)."""
 

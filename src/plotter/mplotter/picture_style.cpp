@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "plotter/mplotter/comparison_layout.h"
 #include "plotter/mplotter/settings_validation.h"
 #include "utf8_text.h"
 
@@ -21,6 +22,7 @@ double inches_per_engine_pixel(std::pair<double, double> plot_area, std::pair<do
 
 MovieSettings checked_settings(MovieSettings settings) {
   validate_movie_settings(settings);
+  check_comparison_settings(settings);
   if (settings.titles) {
     for (std::string& title : *settings.titles) {
       if (!is_valid_utf8(title)) title = with_invalid_utf8_replaced(title);
