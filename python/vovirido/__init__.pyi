@@ -115,6 +115,11 @@ def make_movie(
     template: Literal["spiral"] | None = None,
     background: str | None = None,
     background_extent: tuple[float, float, float, float] | None = None,
+    side_by_side: str = "",
+    align: str = "start",
+    time: str = "real",
+    overlay: bool = False,
+    overlay_align: str = "centre",
 ) -> str:
     """Makes the movie of the trials at output (.mp4, .webm, .gif, ... or an .html replay page); returns its path."""
 
@@ -161,6 +166,11 @@ def plan(
     template: Literal["spiral"] | None = None,
     background: str | None = None,
     background_extent: tuple[float, float, float, float] | None = None,
+    side_by_side: str = "",
+    align: str = "start",
+    time: str = "real",
+    overlay: bool = False,
+    overlay_align: str = "centre",
 ) -> dict[str, Any]:
     """The movie's layout without making it: the record of the command's --dry-run."""
 
@@ -206,6 +216,11 @@ def render(
     template: Literal["spiral"] | None = None,
     background: str | None = None,
     background_extent: tuple[float, float, float, float] | None = None,
+    side_by_side: str = "",
+    align: str = "start",
+    time: str = "real",
+    overlay: bool = False,
+    overlay_align: str = "centre",
 ) -> npt.NDArray[np.uint8]:
     """The finished picture of one trial: uint8 array of shape (height, width, 3)."""
 

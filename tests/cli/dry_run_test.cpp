@@ -136,6 +136,45 @@ TEST_F(DryRun, ResearchOptionsRejectBadValues) {
             "Error: Setting 'color_range' must be two finite numbers, the first below the second, got (5, 1).\n");
 }
 
+// The comparing options reach the engine, whose plan then shows the groups and cells.
+TEST_F(DryRun, ComparingOptionsShowTheGroupsInThePlan) {
+  const json plan = dry_run({"--side-by-side", "2x1", "--align", "end", "--time", "normalised", "--same-scale"});
+  ASSERT_TRUE(plan.contains("comparison"));
+  EXPECT_EQ(plan["comparison"]["columns"], 2);
+  EXPECT_EQ(plan["comparison"]["align"], "end");
+  EXPECT_EQ(plan["comparison"]["time"], "normalised");
+  ASSERT_EQ(plan["comparison"]["groups"].size(), 1u);
+  EXPECT_EQ(plan["comparison"]["groups"][0]["cells"].size(), 2u);
+  EXPECT_EQ(plan["canvas"]["width_px"], 2 * dry_run({})["canvas"]["width_px"].get<int>());
+  EXPECT_FALSE(dry_run({"--same-scale"}).contains("comparison"));
+}
+
+TEST_F(DryRun, ComparingOptionsRejectBadValuesAndLoneUse) {
+  struct Case {
+    std::vector<std::string> options;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--side-by-side", "0"}, 2, "--side-by-side: Value 0 is not COLS or COLSxROWS, whole numbers from 1 to 1000"},
+      {{"--side-by-side", "2y3"}, 2, "--side-by-side: Value 2y3 is not COLS or COLSxROWS"},
+      {{"--align", "middle"}, 2, "--align: Value middle is not start or end"},
+      {{"--time", "normalized"}, 2, "--time: Value normalized is not real or normalised"},
+      {{"--overlay-align", "end"}, 2, "--overlay-align: Value end is not centre or start"},
+      {{"--align", "end"}, 1, "Error: Setting 'align' applies to trials played together"},
+      {{"--overlay-align", "start"}, 1, "Error: Setting 'overlay_align' applies to overlaid trials only."},
+      {{"--overlay", "--color-by", "speed"}, 1, "Error: Overlaid trials are coloured one colour each"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--dry-run", "-o", "movie.mp4"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("a.csv");
+    const CommandResult result = run_movie_command(args, folder_.path());
+    EXPECT_EQ(result.exit_status, c.status) << c.message;
+    EXPECT_THAT(result.err, testing::HasSubstr(c.message));
+  }
+}
+
 struct TimelineCase {
   std::string name;
   std::vector<std::string> options;

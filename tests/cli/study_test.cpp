@@ -313,6 +313,28 @@ TEST(StudyTest, CellsReachTheMovieAsTheirOptionsValuesAndNothingElse) {
   EXPECT_TRUE(holds(arguments[1], {"--", "t2.csv"})) << testing::PrintToString(arguments[1]);
 }
 
+// A plan row compares its trials side by side with its own cells; the other row plays them
+// one after another.
+TEST(StudyTest, ARowComparesItsTrialsSideBySide) {
+  TrialFolder folder;
+  folder.write("a.csv", kTrial);
+  folder.write("b.csv", "x,y,pressure,time\n0,0,50,0\n5,10,50,0.1\n");
+  folder.write("plan.csv", "output,trials,side-by-side,align\nsbs.mp4,a.csv;b.csv,2,end\nplain.mp4,a.csv;b.csv,,\n");
+  const CommandResult dry = run_study(folder, {"--plan", "plan.csv", "--dry-run"});
+  ASSERT_EQ(dry.exit_status, 0) << dry.err;
+  std::vector<std::vector<std::string>> arguments;
+  std::istringstream lines(dry.out);
+  for (std::string line; std::getline(lines, line);) arguments.push_back(nlohmann::json::parse(line)["arguments"]);
+  ASSERT_EQ(arguments.size(), 2u);
+  EXPECT_THAT(arguments[0], testing::IsSupersetOf({"--side-by-side=2", "--align=end"}));
+  EXPECT_THAT(arguments[1], testing::Not(testing::Contains(testing::HasSubstr("--side-by-side"))));
+
+  const CommandResult run = run_study(folder, {"--plan", "plan.csv"});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(folder / "sbs.mp4"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "plain.mp4"));
+}
+
 TEST(StudyTest, FoldersOfOutputsAreMadeAndNamesArePrintedEscaped) {
   TrialFolder folder;
   folder.write("t.csv", kTrial);

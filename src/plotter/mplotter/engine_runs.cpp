@@ -79,6 +79,8 @@ nlohmann::ordered_json run_plan(PlanRequest request, RunObserver& observer) {
 
 
 void run_figures(FigureRequest request, RunObserver& observer) {
+  // Side by side is what the grid's contact sheet already shows.
+  if (request.settings.overlay) throw FigureRequestError("Figures of overlaid trials are not made yet.");
   const FigureGrid cells = sheet_cells(request.grid, request.trials.size());
   const MovieSettings settings = checked_settings(std::move(request.settings));
   const PreparedTrials trials = prepare_for_pictures(request, request.output, settings, observer);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "plotter/mplotter/comparison_layout.h"
 #include "plotter/mplotter/video_writer.h"
 #include "plotter/mplotter/picture_style.h"
 
@@ -65,7 +66,12 @@ json trials_json(const PreparedTrials& prepared, const MovieSettings& settings,
 }  // namespace
 
 MovieFigures movie_figures(const PreparedTrials& trials, const Timeline& timeline, const MovieSettings& settings) {
-  const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
+  auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
+  if (settings.comparing()) {
+    const ComparisonGrid cells = comparison_frame_cells(settings, trials.trials.size());
+    width *= cells.columns;
+    height *= cells.rows;
+  }
   const double total_duration = timeline.total_duration();
   // As many frames as the video writer would ask for in a run.
   return {.total_duration = total_duration,
@@ -79,7 +85,13 @@ nlohmann::ordered_json make_movie_plan(const PreparedTrials& trials, const Timel
                                        const std::vector<std::string>& sources,
                                        const std::optional<std::vector<std::string>>& titles,
                                        const std::vector<std::string>& warnings) {
-  const CanvasLayout layout = canvas_layout(trials.plot_area_size_pixels, settings);
+  CanvasLayout layout = canvas_layout(trials.plot_area_size_pixels, settings);
+  if (settings.comparing()) {
+    // The frame holds the grid's cells, each a canvas of its own.
+    const ComparisonGrid cells = comparison_frame_cells(settings, trials.trials.size());
+    layout.canvas_width *= cells.columns;
+    layout.canvas_height *= cells.rows;
+  }
   const MovieFigures figures = movie_figures(trials, timeline, settings);
   const auto [plot_width, plot_height] = trials.plot_area_size_pixels;
 
@@ -98,6 +110,7 @@ nlohmann::ordered_json make_movie_plan(const PreparedTrials& trials, const Timel
       {"trials", trials_json(trials, settings, sources, titles)},
       {"warnings", warnings},
   };
+  if (settings.comparing()) plan["comparison"] = comparison_plan(lay_out_comparison(trials, settings), settings);
   if (const std::optional<ColourScale>& scale = trials.colour_scale) {
     plan["color_scale"] = {{"by", color_by_name(scale->by)},
                            {"colormap", colormap_name(settings.colormap)},

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "number_text.h"
+#include "plotter/mplotter/comparison_frames.h"
 #include "plotter/mplotter/frame_painter.h"
 #include "plotter/mplotter/movie_formats.h"
 #include "plotter/mplotter/movie_plotter.h"
@@ -35,6 +36,9 @@ void MoviePlotter::plot() {
   last_ind_in_segment_.reset();
 
   if (is_replay_page_path(filename_)) {
+    if (settings_.comparing())
+      throw MoviePlotterError("Trials compared side by side or overlaid make movies, not replay pages yet: "
+                              "choose a movie file (.mp4, .webm or .gif).");
     encoder_used_.clear();
     write_replay_page(replay_page(), filename_);
     update_progress_bar(100);
@@ -44,6 +48,16 @@ void MoviePlotter::plot() {
 
   VideoJob job;
   job.picture_source = [this](double t) { return _paint_frame(t); };
+  std::unique_ptr<ComparisonFrames> comparison;
+  if (settings_.comparing()) {
+    comparison = std::make_unique<ComparisonFrames>(trials_, settings_);
+    job.picture_source = [this, &comparison](double t) {
+      const auto n = static_cast<long long>(round_half_even(t * settings_.fps));
+      const FramePicture picture = comparison->paint(n);
+      _report_frame_progress(n);
+      return picture;
+    };
+  }
   job.duration = plt_total_duration_;
   job.fps = settings_.fps;
   job.output_path = filename_;

@@ -75,6 +75,18 @@ struct MovieSettings {
   // in trajectory units, y as in the trial files; placed per trial as its samples are.
   std::optional<std::array<double, 4>> background_extent;
 
+  // Comparing trials; every part off by default, which plays the trials one after another.
+  // "COLS" or "COLSxROWS": groups of trials played at once, each in a cell of a grid laid out
+  // as the figures' contact sheet; empty: one trial at a time.
+  std::string side_by_side;
+  std::string align = "start";            // "start" or "end": where the trials of a group meet
+  std::string comparison_time = "real";   // "real" or "normalised": each stretched to the longest
+  bool overlay = false;                   // a group's trials in one plot area, one colour each
+  std::string overlay_align = "centre";   // "centre" or "start": what the overlaid trials share
+
+  // Several trials on screen at once.
+  bool comparing() const { return !side_by_side.empty() || overlay; }
+
   // Any part of the research view asked for: a setting of the research view away from its
   // default (the settings table says which settings ask for it).
   bool research_view() const;

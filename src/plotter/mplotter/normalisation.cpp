@@ -118,10 +118,12 @@ NormalisedTrials normalise_trials(std::vector<Dataset> trials, const MovieSettin
   // The extents are at the scale already, and the plot area takes it once more.
   result.plot_area_size_pixels = {largest_width * s + m * 2, largest_height * s + m * 2};
   check_plot_area(result.plot_area_size_pixels);
+  // Overlaid trials share one plot area, so they share its scale too.
+  const bool one_scale = settings.same_scale || settings.overlay;
   const double common_factor =
-      settings.same_scale ? common_fit_factor(widths, heights, s, result.plot_area_size_pixels) : 0;
+      one_scale ? common_fit_factor(widths, heights, s, result.plot_area_size_pixels) : 0;
   for (std::size_t i = 0; i < trials.size(); ++i) {
-    const double factor = settings.same_scale
+    const double factor = one_scale
                               ? common_factor
                               : fit_factor(widths[i] * s, heights[i] * s, result.plot_area_size_pixels);
     result.placements.push_back(normalise_trial(trials[i], i, factor, sources));

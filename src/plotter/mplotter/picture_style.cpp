@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine_errors.h"
+#include "plotter/mplotter/comparison_layout.h"
 #include "plotter/mplotter/settings_validation.h"
 #include "utf8_text.h"
 
@@ -26,6 +27,7 @@ MovieSettings checked_settings(MovieSettings settings) {
     throw MoviePlotterError("Setting 'background' needs 'background_extent': the image's top-left and "
                             "bottom-right corners X0 Y0 X1 Y1 in trajectory units.");
   }
+  check_comparison_settings(settings);
   if (settings.titles) {
     for (std::string& title : *settings.titles) {
       if (!is_valid_utf8(title)) title = with_invalid_utf8_replaced(title);

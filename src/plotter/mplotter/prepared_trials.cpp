@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine_errors.h"
+#include "plotter/mplotter/comparison_layout.h"
 #include "plotter/mplotter/frame_size_limit.h"
 #include "plotter/mplotter/output_path_check.h"
 #include "plotter/mplotter/picture_style.h"
@@ -70,15 +71,20 @@ std::vector<const Dataset*> trial_samples(const PreparedTrials& trials) {
   return samples;
 }
 
+MoviePlotterError naming_trial(const PreparedTrials& trials, const TrialTimelineError& error) {
+  std::string where = "Trial #" + std::to_string(error.trial);
+  if (error.trial < trials.trials.size() && !trials.trials[error.trial].source.empty()) {
+    where += " (" + trials.trials[error.trial].source + ")";
+  }
+  return MoviePlotterError(where + ": " + error.what());
+}
+
 Timeline lay_out_timeline(const PreparedTrials& trials, const MovieSettings& settings) {
+  if (settings.comparing()) return lay_out_comparison(trials, settings).timeline;
   try {
     return Timeline(trial_samples(trials), settings);
   } catch (const TrialTimelineError& error) {
-    std::string where = "Trial #" + std::to_string(error.trial);
-    if (error.trial < trials.trials.size() && !trials.trials[error.trial].source.empty()) {
-      where += " (" + trials.trials[error.trial].source + ")";
-    }
-    throw MoviePlotterError(where + ": " + error.what());
+    throw naming_trial(trials, error);
   }
 }
 

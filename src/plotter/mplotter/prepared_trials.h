@@ -98,7 +98,11 @@ std::vector<const Dataset*> trial_samples(const PreparedTrials& trials);
 
 // The timeline of the trials; a trial whose times need absurdly many frames fails with a
 // MoviePlotterError that names it ("Trial #i") and its file.
+// With a comparison (settings.comparing()), the groups' timeline (comparison_layout.h).
 Timeline lay_out_timeline(const PreparedTrials& trials, const MovieSettings& settings);
+
+// The error of a trial's timeline as the user reads it: "Trial #i (its file): ...".
+MoviePlotterError naming_trial(const PreparedTrials& trials, const TrialTimelineError& error);
 
 // The plain ink shade of each sample, its colour level where the picture asks for the plain
 // shading (no research view, or pressure on its usual scale).

@@ -107,7 +107,13 @@ Scene::Scene(const PlotGeometry& geometry, const SceneStyle& style)
       surface_(make_surface_on(pixels_, width_, height_, stride_)),
       context_(make_context(surface_.get())) {
   palette_ = colormap_colours(style.colormap, background_, ink_);
-  grey_ = style.colormap == Colormap::kGrey && !style.in_air && !style.pauses && !style.pen_tip;
+  if (style.ink_colour) {
+    for (std::size_t shade = 0; shade < palette_.size(); ++shade) {
+      for (std::size_t c = 0; c < 3; ++c)
+        palette_[shade][c] = background_ + ((*style.ink_colour)[c] - background_) * static_cast<double>(shade) / 255;
+    }
+  }
+  grey_ = style.colormap == Colormap::kGrey && !style.in_air && !style.pauses && !style.pen_tip && !style.ink_colour;
   if (!composed()) return;
   const auto layer = [this](CairoSurface& surface, CairoContext& context) {
     surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_));

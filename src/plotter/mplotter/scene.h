@@ -63,6 +63,9 @@ struct SceneStyle {
   bool clock = false;
   Rgb in_air_colour{0.337, 0.706, 0.914};
   std::optional<ColourScale> legend;    // a colour bar right of the plot area
+  // The ink in this colour, shaded from the background, instead of the colormap's (a trial
+  // among others overlaid in one plot area).
+  std::optional<Rgb> ink_colour;
 };
 
 // The research view's look, shared by the painter and the legend's layout.

@@ -4,12 +4,18 @@
 #include <string>
 #include <variant>
 
+#include "plotter/mplotter/comparison_layout.h"
+
 namespace vovirido {
 namespace {
 
 constexpr const char* kRotationNames[] = {"0", "90", "180", "270"};  // the degrees --rotate takes
 
 bool is_hex_colour(std::string_view text) { return parse_hex_colour(text).has_value(); }
+bool is_grid_or_none(std::string_view text) { return text.empty() || comparison_grid_text(text).has_value(); }
+bool is_start_or_end(std::string_view text) { return text == "start" || text == "end"; }
+bool is_real_or_normalised(std::string_view text) { return text == "real" || text == "normalised"; }
+bool is_centre_or_start(std::string_view text) { return text == "centre" || text == "start"; }
 
 using enum SettingGroup;
 
@@ -51,7 +57,7 @@ const SettingRow kSettings[] = {
     {.name = "invert", .group = kPicture, .value = field(&MovieSettings::invert), .option = "--invert",
      .help = "White dots and title on a black background"},
     {.name = "same_scale", .group = kPicture, .value = field(&MovieSettings::same_scale),
-     .commands = kFigureCommand, .option = "--same-scale",
+     .option = "--same-scale",
      .help = "Draw every trial at one scale, the largest that fits them all, so sizes compare; by default each "
              "trial fills its picture"},
 
@@ -186,6 +192,33 @@ const SettingRow kSettings[] = {
              "spiral_a, spiral_b, spiral_centre_x, spiral_centre_y and the samples' deviation_mean, deviation_max "
              "and hausdorff distance from it",
      .type_name = "spiral", .choices = kTemplateNames, .keyword = "template", .recorded = false},
+    // Comparing trials
+    {.name = "side_by_side", .group = kPicture, .value = field(&MovieSettings::side_by_side),
+     .commands = kMovieCommand, .option = "--side-by-side",
+     .help = "Play groups of up to COLSxROWS trials at once, each in a cell laid out as the figure's contact "
+             "sheet; COLS alone: all trials at once in rows of COLS",
+     .type_name = "COLS[xROWS]", .text_check = is_grid_or_none,
+     .text_form = "COLS or COLSxROWS, whole numbers from 1 to 1000", .recorded_when_set = true},
+    {.name = "align", .group = kPicture, .value = field(&MovieSettings::align), .commands = kMovieCommand,
+     .option = "--align", .help = "Where the trials played together meet: all start together (default) or end together",
+     .type_name = "start|end", .text_check = is_start_or_end, .text_form = "start or end",
+     .recorded_when_set = true},
+    {.name = "comparison_time", .group = kPicture, .value = field(&MovieSettings::comparison_time),
+     .commands = kMovieCommand, .option = "--time",
+     .help = "Time of the trials played together: as recorded (real, default), or each stretched to the longest "
+             "(normalised) so that phases compare",
+     .type_name = "real|normalised", .text_check = is_real_or_normalised, .text_form = "real or normalised",
+     .keyword = "time", .recorded_when_set = true},
+    {.name = "overlay", .group = kPicture, .value = field(&MovieSettings::overlay), .commands = kMovieCommand,
+     .option = "--overlay",
+     .help = "Draw the trials played together in one plot area at one scale, each in its own colour, with a "
+             "legend of their titles; with --side-by-side, groups of its size, otherwise all trials at once",
+     .recorded_when_set = true},
+    {.name = "overlay_align", .group = kPicture, .value = field(&MovieSettings::overlay_align),
+     .commands = kMovieCommand, .option = "--overlay-align",
+     .help = "What the overlaid trials share: their centres (default) or their first samples",
+     .type_name = "centre|start", .text_check = is_centre_or_start, .text_form = "centre or start",
+     .recorded_when_set = true},
 };
 
 }  // namespace

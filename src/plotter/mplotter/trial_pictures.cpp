@@ -7,10 +7,12 @@
 
 namespace vovirido {
 
-std::unique_ptr<FramePainter> make_painter(const PreparedTrials& trials, const MovieSettings& settings) {
+std::unique_ptr<FramePainter> make_painter(const PreparedTrials& trials, const MovieSettings& settings,
+                                           const std::optional<Rgb>& ink_colour) {
   const PainterSettings painting{.black_pressure = settings.black_pressure, .pause_seconds = pause_seconds(settings)};
-  return std::make_unique<FramePainter>(plot_geometry(trials.plot_area_size_pixels, settings),
-                                        scene_style(settings, trials.colour_scale), painting);
+  SceneStyle style = scene_style(settings, trials.colour_scale);
+  style.ink_colour = ink_colour;
+  return std::make_unique<FramePainter>(plot_geometry(trials.plot_area_size_pixels, settings), style, painting);
 }
 
 void start_prepared_trial(FramePainter& painter, const PreparedTrials& trials, int trial,

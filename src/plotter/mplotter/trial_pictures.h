@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 #include "plotter/mplotter/frame_painter.h"
 #include "plotter/mplotter/movie_settings.h"
@@ -14,8 +15,10 @@
 
 namespace vovirido {
 
-// A painter for the prepared trials' canvas, with the style of the settings.
-std::unique_ptr<FramePainter> make_painter(const PreparedTrials& trials, const MovieSettings& settings);
+// A painter for the prepared trials' canvas, with the style of the settings; `ink_colour`:
+// the ink in that colour instead of the colormap's.
+std::unique_ptr<FramePainter> make_painter(const PreparedTrials& trials, const MovieSettings& settings,
+                                           const std::optional<Rgb>& ink_colour = std::nullopt);
 
 // Clears the painter's screen for trial `trial` (from 0) and shows its title. Throws
 // MoviePlotterError when the titles do not hold one text per trial.

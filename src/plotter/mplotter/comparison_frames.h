@@ -1,0 +1,74 @@
+#pragma once
+// The frames of a movie that compares trials. Side by side: one painter per cell of the grid,
+// each bringing its own scene up to the frame incrementally as a run's painter does, and the
+// cells' pictures copied into one frame; a cell's scene is the one the figures' contact sheet
+// paints, so a group's hold frame is its contact sheet at 72 dpi. Overlaid: one painter per
+// trial of the group, each inking in its own colour on the same plot area, the pictures laid
+// over each other like inks on paper, with a legend of the trials' titles.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plotter/mplotter/comparison_layout.h"
+#include "plotter/mplotter/frame_painter.h"
+#include "plotter/mplotter/frame_picture.h"
+#include "plotter/mplotter/movie_settings.h"
+#include "plotter/mplotter/prepared_trials.h"
+
+namespace vovirido {
+
+// The trials moved so that each one's first drawn sample lies on the first trial's (for
+// --overlay-align start), their in-air samples with them; then all centred together in the
+// plot area and, where they would reach into its inner margin, made smaller by one factor.
+PreparedTrials aligned_at_first_samples(const PreparedTrials& trials, double inner_margin);
+
+// The name of trial `trial` in an overlay's legend: its title, else its file's name, else
+// "Trial N" (from 1).
+std::string legend_name(const PreparedTrials& trials, const MovieSettings& settings, int trial);
+
+class ComparisonFrames {
+ public:
+  // `trials` and `settings` must outlive the frames unchanged.
+  ComparisonFrames(const PreparedTrials& trials, const MovieSettings& settings);
+  ~ComparisonFrames();
+
+  const ComparisonLayout& layout() const { return layout_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // Brings every cell to frame `frame` of the timeline and gives the frame in place, valid
+  // until the next call. Frames asked for in order cost only what each cell adds.
+  FramePicture paint(long long frame);
+
+ private:
+  struct CellState {
+    std::unique_ptr<FramePainter> painter;
+    const ComparisonCell* cell = nullptr;  // the trial it shows; none: empty
+    long long shown = -1;                  // its draw frames shown, counted from 0
+    bool held = false;                     // shows the hold: the trial finished
+    bool stale = true;              // the frame's cell does not show the scene's kept picture
+    bool shows_background = false;  // the frame's cell is background (no trial in the group)
+  };
+  void start_group(int group);
+  void draw_cell(CellState& state, long long local_frame);
+  void copy_cells(bool& unchanged, bool& grey);
+  void lay_over(bool& unchanged, bool& grey);
+  void paint_legend();
+
+  std::optional<PreparedTrials> moved_;  // the trials moved for --overlay-align start
+  const PreparedTrials& trials_;
+  const MovieSettings& settings_;
+  MovieSettings cell_settings_;  // overlaid: without titles, which the legend shows
+  ComparisonLayout layout_;
+  std::vector<CellState> cells_;  // by position in reading order; overlaid: by trial of the group
+  std::optional<int> group_;      // the group on screen
+  int cell_width_ = 0, cell_height_ = 0;
+  int width_ = 0, height_ = 0;
+  std::vector<std::uint32_t> pixels_;  // the frame, kPictureSlack bytes after it
+  bool painted_ = false;
+};
+
+}  // namespace vovirido
