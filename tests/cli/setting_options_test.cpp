@@ -57,7 +57,8 @@ nlohmann::ordered_json recorded(const nlohmann::ordered_json& record, const Sett
   if (row.group == SettingGroup::kResearchView) {
     return record.contains("research_view") ? record["research_view"][std::string(row.name)] : nullptr;
   }
-  return record[std::string(row.name)];
+  // Template and background are recorded only when set.
+  return record.contains(std::string(row.name)) ? record[std::string(row.name)] : nullptr;
 }
 
 // Parses `arguments` with the command's options; gives the settings record.
