@@ -163,6 +163,34 @@ TEST_F(StimulusFolder, ABackgroundPixelLandsWhereItsExtentSays) {
   }
 }
 
+TEST_F(StimulusFolder, TheCornersTurnAsTheReadingOptionsTurnTheSamples) {
+  const StimulusImage image(write("sheet.png", two_marks_png()));
+  const TrialPlacement placement{.factor = 2, .centre_x = 1, .centre_y = 3};
+  // The corners (0, 100) and (200, 0) as the reader turns a sample there.
+  const struct {
+    const char* name;
+    ImportOptions reading;
+    std::pair<double, double> top_left, bottom_right;
+  } cases[] = {
+      {"as read", {}, {0, 100}, {200, 0}},
+      {"swap_xy", {.swap_xy = true}, {100, 0}, {0, 200}},
+      {"flip_y", {.flip_y = true}, {0, -100}, {200, 0}},
+      {"rotate 90", {.rotate = 90}, {100, 0}, {0, -200}},
+  };
+  for (const auto& c : cases) {
+    const ImagePlacement p = stimulus_placement(image, {0, 100, 200, 0}, placement, c.reading);
+    const auto engine = [&](std::pair<double, double> at) {
+      return std::pair{at.first * 2 - 1, at.second * 2 - 3};
+    };
+    const auto [left, top] = engine(c.top_left);
+    const auto [right, bottom] = engine(c.bottom_right);
+    EXPECT_DOUBLE_EQ(p.x0, left) << c.name;
+    EXPECT_DOUBLE_EQ(p.y0, top) << c.name;
+    EXPECT_DOUBLE_EQ(p.x0 + 20 * p.ux + 10 * p.vx, right) << c.name;
+    EXPECT_DOUBLE_EQ(p.y0 + 20 * p.uy + 10 * p.vy, bottom) << c.name;
+  }
+}
+
 TEST_F(StimulusFolder, UnusableImagesAreRefusedNamingTheFile) {
   // A PNG header claiming 100000 x 100000 pixels, with nothing after it: refused before decoding.
   std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0", 33);
