@@ -23,6 +23,14 @@ inline constexpr const char* kColormapNames[] = {"grey", "viridis", "cividis", "
 // vermillion, the pen tip bluish green.
 inline constexpr const char* kDefaultInAirColor = "#56B4E9";
 
+// A strip panel's value range fixed by hand: --strip-range SIGNAL MIN MAX.
+struct StripRange {
+  std::string signal;
+  double min = 0;
+  double max = 1;
+  friend bool operator==(const StripRange&, const StripRange&) = default;
+};
+
 // The engine's settings besides the datasets and the output path. A plain struct so a
 // caller sets any of them by name: MovieSettings{.fps = 30, .invert = true}.
 struct MovieSettings {
@@ -59,6 +67,16 @@ struct MovieSettings {
   std::optional<std::pair<double, double>> color_range;
   bool legend = false;                          // a colour bar beside the plot area
   bool clock = false;                           // the trial's elapsed time in a corner
+
+  // The kinematics strip: one panel per signal under the plot area ("speed", "pressure", ...),
+  // each strip_height inches high; a signal's value range fixed by strip_ranges, else the 1st
+  // to 99th percentile of all trials.
+  std::vector<std::string> strip;
+  double strip_height = 0.8;
+  std::vector<StripRange> strip_ranges;
+
+  // Whether the trials' strokes and the signals along them are worked out.
+  bool wants_strokes() const { return !strip.empty(); }
 
   // Any part of the research view asked for.
   bool research_view() const {

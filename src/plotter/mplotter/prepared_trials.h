@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "plotter/mplotter/colour_scale.h"
+#include "plotter/mplotter/kinematics_strip.h"
 #include "plotter/mplotter/movie_settings.h"
 #include "plotter/mplotter/normalisation.h"
 #include "plotter/mplotter/point.h"
 #include "plotter/mplotter/research_view.h"
 #include "plotter/mplotter/timeline.h"
+#include "plotter/mplotter/trial_strokes.h"
 #include "plotter/mplotter/trial_file_loading.h"
 #include "readers/recorded_trial.h"
 
@@ -56,7 +58,9 @@ struct PreparedTrial {
   // With the research view its in-air samples, stroke starts and pauses; always each drawn
   // sample's colour level 0-255 (view.levels), which every picture of the trial reads.
   TrialView view;
-  // The trial's strokes and the signals measured along them will be kept here.
+  // Its strokes and the signals measured along them, when a picture shows them
+  // (MovieSettings::wants_strokes).
+  std::optional<TrialStrokes> strokes;
 };
 
 struct PreparedTrials {
@@ -64,6 +68,7 @@ struct PreparedTrials {
   std::pair<double, double> plot_area_size_pixels{0, 0};  // (width, height)
   std::optional<ColourScale> colour_scale;                // with the research view
   std::vector<std::string> load_warnings;
+  std::optional<StripLayout> strip;  // with --strip: its panels, ranges and size
 };
 
 // Normalises the trials (moved in: a large trial is never held twice) and prepares them.

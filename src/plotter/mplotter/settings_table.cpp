@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "plotter/mplotter/strip_signals.h"
+
 namespace vovirido {
 namespace {
 
@@ -10,6 +12,7 @@ constexpr const char* kTimeUnitNames[] = {"s", "ms", "us"};  // in TimeUnit's or
 constexpr const char* kRotationNames[] = {"0", "90", "180", "270"};  // the degrees --rotate takes
 
 bool is_hex_color(std::string_view text) { return parse_hex_color(text).has_value(); }
+bool is_strip_signal(std::string_view text) { return strip_signal_named(text).has_value(); }
 
 using enum SettingGroup;
 
@@ -132,6 +135,25 @@ const SettingRow kSettings[] = {
     {.name = "clock", .group = kResearchView, .value = field(&MovieSettings::clock), .option = "--clock",
      .help = "The trial's elapsed time in a corner while it is drawn and held", .dialog_label = "Clock",
      .dialog_help = "The trial's elapsed time in the top right corner while it is drawn and held"},
+
+    // Kinematics strip
+    {.name = "strip", .group = kPicture, .value = field(&MovieSettings::strip), .option = "--strip",
+     .help = "Panels under the plot area, one per signal, with the curve of the trial and a cursor in step with "
+             "the pen: speed, pressure, vx, vy, acceleration, jerk",
+     .type_name = "SIGNALS", .text_check = is_strip_signal, .text_form = kStripSignalsForm,
+     .dialog_label = "Strip",
+     .dialog_help = "Signals shown in panels under the picture, comma separated (speed, pressure, vx, vy, "
+                    "acceleration, jerk); empty: none",
+     .recorded_when_set = true},
+    {.name = "strip_height", .group = kPicture, .value = field(&MovieSettings::strip_height),
+     .option = "--strip-height", .help = "Height of each strip panel in inches", .type_name = "IN",
+     .limit = &kPositiveSetting, .recorded_when_set = true},
+    {.name = "strip_ranges", .group = kPicture, .value = field(&MovieSettings::strip_ranges),
+     .option = "--strip-range",
+     .help = "Fix a strip panel's value range (repeatable); default: the 1st to 99th percentile of all trials",
+     .type_name = "SIGNAL MIN MAX", .requirement = "must name a strip signal and two finite numbers, the first below "
+                                                   "the second",
+     .keyword = "strip_range", .recorded_when_set = true},
 };
 
 }  // namespace

@@ -51,7 +51,7 @@ using SettingValue =
                  SettingField<std::optional<std::string>>, SettingField<std::optional<ColumnMapping>>,
                  SettingField<char>, SettingField<std::vector<std::string>>,
                  SettingField<std::optional<std::vector<std::string>>>, SettingField<int>,
-                 SettingField<std::optional<std::size_t>>>;
+                 SettingField<std::optional<std::size_t>>, SettingField<std::vector<StripRange>>>;
 
 // Which commands take a setting as an option.
 enum SettingCommands : unsigned { kNoCommand = 0, kMovieCommand = 1, kFigureCommand = 2, kBothCommands = 3 };

@@ -9,8 +9,13 @@ namespace vovirido {
 
 std::unique_ptr<FramePainter> make_painter(const PreparedTrials& trials, const MovieSettings& settings) {
   const PainterSettings painting{.black_pressure = settings.black_pressure, .pause_seconds = pause_seconds(settings)};
-  return std::make_unique<FramePainter>(plot_geometry(trials.plot_area_size_pixels, settings),
-                                        scene_style(settings, trials.colour_scale), painting);
+  auto painter = std::make_unique<FramePainter>(plot_geometry(trials.plot_area_size_pixels, settings),
+                                                scene_style(settings, trials.colour_scale), painting);
+  if (trials.strip) {
+    painter->set_strip(std::make_unique<StripPainter>(*trials.strip, painter->scene().width(), settings.invert,
+                                                      pause_seconds(settings)));
+  }
+  return painter;
 }
 
 void start_prepared_trial(FramePainter& painter, const PreparedTrials& trials, int trial,
@@ -27,6 +32,7 @@ void start_prepared_trial(FramePainter& painter, const PreparedTrials& trials, i
   const PreparedTrial& prepared = trials.trials.at(static_cast<std::size_t>(trial));
   painter.start_trial(trial, prepared.samples, prepared.view.levels,
                       settings.research_view() ? &prepared.view : nullptr, title);
+  if (painter.strip() != nullptr && prepared.strokes) painter.strip()->start_trial(prepared);
 }
 
 void show_finished_trial(FramePainter& painter, const PreparedTrials& trials, int trial,
