@@ -112,6 +112,9 @@ def make_movie(
     color_range: tuple[float, float] | None = None,
     legend: bool = False,
     clock: bool = False,
+    strip: str | Sequence[str] = [],
+    strip_height: float = 0.8,
+    strip_range: dict[str, tuple[float, float]] = {},
 ) -> str:
     """Makes the movie of the trials at output (.mp4, .webm, .gif, ... or an .html replay page); returns its path."""
 
@@ -155,6 +158,9 @@ def plan(
     color_range: tuple[float, float] | None = None,
     legend: bool = False,
     clock: bool = False,
+    strip: str | Sequence[str] = [],
+    strip_height: float = 0.8,
+    strip_range: dict[str, tuple[float, float]] = {},
 ) -> dict[str, Any]:
     """The movie's layout without making it: the record of the command's --dry-run."""
 
@@ -197,6 +203,9 @@ def render(
     color_range: tuple[float, float] | None = None,
     legend: bool = False,
     clock: bool = False,
+    strip: str | Sequence[str] = [],
+    strip_height: float = 0.8,
+    strip_range: dict[str, tuple[float, float]] = {},
 ) -> npt.NDArray[np.uint8]:
     """The finished picture of one trial: uint8 array of shape (height, width, 3)."""
 

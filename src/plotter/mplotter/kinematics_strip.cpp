@@ -165,10 +165,11 @@ void StripPainter::copy_columns(std::uint8_t* pixels, int stride, int first, int
 }
 
 bool StripPainter::update(std::uint8_t* pixels, int stride) {
+  const bool empty = blank_ || !has_trial_;
   const bool same_target = shown_valid_ && shown_target_ == pixels;
-  if (same_target && shown_blank_ == blank_ && (blank_ || (shown_solid_end_ == solid_end_ && shown_cursor_ == cursor_)))
+  if (same_target && shown_blank_ == empty && (empty || (shown_solid_end_ == solid_end_ && shown_cursor_ == cursor_)))
     return false;
-  if (blank_ || !has_trial_) {
+  if (empty) {
     const auto level = static_cast<std::uint32_t>(std::lround(colours_of(invert_).background * 255));
     const std::uint32_t word = level << 16 | level << 8 | level;
     for (int row = 0; row < layout_.rows; ++row) {
