@@ -119,7 +119,7 @@ TEST_F(KinematicsStripTest, EveryFrameAboveTheStripIsTheFrameWithoutIt) {
 // The strip's rows are the canvas' rows below it, and even, whatever the panels' height.
 TEST(StripRows, GrowTheFrameByEvenRowsForEachPanel) {
   const struct {
-    std::vector<std::string> signals;
+    std::vector<std::string> names;
     double height;
     int rows;
   } cases[] = {
@@ -134,10 +134,10 @@ TEST(StripRows, GrowTheFrameByEvenRowsForEachPanel) {
   };
   for (const auto& c : cases) {
     MovieSettings s;
-    s.strip = c.signals;
+    s.strip = c.names;
     s.strip_height = c.height;
     const int expected = c.rows % 2 == 0 ? c.rows : c.rows + 1;
-    EXPECT_EQ(strip_rows(s), expected) << c.signals.size() << " panels of " << c.height;
+    EXPECT_EQ(strip_rows(s), expected) << c.names.size() << " panels of " << c.height;
     const std::pair<double, double> area{300, 200};
     MovieSettings plain = s;
     plain.strip.clear();

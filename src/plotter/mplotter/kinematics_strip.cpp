@@ -82,8 +82,8 @@ StripLayout strip_layout(const PreparedTrials& trials, const MovieSettings& sett
     std::vector<double> values;
     for (const PreparedTrial& trial : trials.trials) {
       if (!trial.strokes) continue;
-      const std::span<const double> signal_values = strip_signal_values(trial.strokes->signals, *signal, trial.source);
-      const std::vector<double>& time = trial.strokes->signals.time;
+      const std::span<const double> signal_values = strip_signal_values(trial.strokes->measured, *signal, trial.source);
+      const std::vector<double>& time = trial.strokes->measured.time;
       const double duration = finite_duration(trial.samples);
       for (std::size_t i = 0; i < signal_values.size(); ++i) {
         if (std::isfinite(signal_values[i]) && time[i] >= 0 && time[i] <= duration) values.push_back(signal_values[i]);
@@ -229,7 +229,7 @@ void StripPainter::paint_strip(cairo_t* cr, const PreparedTrial& trial, bool sol
   cairo_set_source_rgb(cr, colours.background, colours.background, colours.background);
   cairo_paint(cr);
   const TrialStrokes& strokes = *trial.strokes;
-  const measures::TrialSignals& s = strokes.signals;
+  const measures::TrialSignals& s = strokes.measured;
   const double left = layout_.left, right = layout_.right;
   const auto column = [&](double t) {
     return duration_ > 0 ? left + std::clamp(t / duration_, 0.0, 1.0) * (right - left) : left;

@@ -29,16 +29,16 @@ const char* strip_signal_unit(StripSignal signal) {
   return "";
 }
 
-std::span<const double> strip_signal_values(const measures::TrialSignals& signals, StripSignal signal,
+std::span<const double> strip_signal_values(const measures::TrialSignals& measured, StripSignal signal,
                                             const std::string& source) {
   switch (signal) {
-    case StripSignal::kSpeed: return signals.speed;
-    case StripSignal::kVx: return signals.vx;
-    case StripSignal::kVy: return signals.vy;
-    case StripSignal::kAcceleration: return signals.acceleration;
-    case StripSignal::kJerk: return signals.jerk;
+    case StripSignal::kSpeed: return measured.speed;
+    case StripSignal::kVx: return measured.vx;
+    case StripSignal::kVy: return measured.vy;
+    case StripSignal::kAcceleration: return measured.acceleration;
+    case StripSignal::kJerk: return measured.jerk;
     case StripSignal::kPressure:
-      if (signals.has_pressure) return signals.pressure;
+      if (measured.has_pressure) return measured.pressure;
       break;
     case StripSignal::kAltitude:
     case StripSignal::kAzimuth: break;  // no format read so far records the pen's angles

@@ -27,7 +27,7 @@ const char* strip_signal_unit(StripSignal signal);
 
 // The signal's value at each sample (NaN: none). Throws MoviePlotterError naming the signal and
 // `source` when the trial's format does not record it.
-std::span<const double> strip_signal_values(const measures::TrialSignals& signals, StripSignal signal,
+std::span<const double> strip_signal_values(const measures::TrialSignals& measured, StripSignal signal,
                                             const std::string& source);
 
 }  // namespace vovirido

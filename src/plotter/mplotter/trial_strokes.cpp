@@ -7,8 +7,8 @@ namespace vovirido {
 TrialStrokes trial_strokes(std::span<const RecordedSample> samples, bool has_pressure, const Dataset& drawn,
                            double start) {
   TrialStrokes strokes;
-  strokes.signals = measures::compute_signals(samples, has_pressure, measures::MeasureSettings{});
-  measures::TrialSignals& s = strokes.signals;
+  strokes.measured = measures::compute_signals(samples, has_pressure, measures::MeasureSettings{});
+  measures::TrialSignals& s = strokes.measured;
   for (double& t : s.time) t -= start;
 
   std::vector<double> begins;  // trial time of each on-surface stroke's first sample

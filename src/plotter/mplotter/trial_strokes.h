@@ -17,7 +17,7 @@ namespace vovirido {
 struct TrialStrokes {
   // Every sample of the trial, drawn or in the air; positions in trajectory units, times in
   // trial time (negative before the first drawn sample).
-  measures::TrialSignals signals;
+  measures::TrialSignals measured;
   // Per drawn sample: the number (from 0) of its on-surface stroke.
   std::vector<std::uint32_t> drawn_stroke;
   // Trial times where an on-surface stroke after the first begins: the cuts.
