@@ -50,6 +50,43 @@ Colours colours_of(bool invert) {
   return invert ? Colours{0, 1, 0.45, 0.2, 0.5} : Colours{1, 0, 0.72, 0.9, 0.6};
 }
 
+// The samples of one pixel column in a curve: its first, lowest, highest and last point.
+struct ColumnRun {
+  struct At {
+    std::size_t i = 0;
+    double x = 0, y = 0;
+  };
+  long pixel = 0;
+  std::size_t points = 0;
+  bool starts_path = true;
+  At first, low, high, last;
+
+  void start(long column, double x, double y, bool breaks) {
+    pixel = column;
+    starts_path = breaks;
+    first = low = high = last = {0, x, y};
+  }
+  void add(std::size_t i, double x, double y) {
+    const At at{i, x, y};
+    if (points == 0) first = low = high = at;
+    if (y < low.y) low = at;
+    if (y > high.y) high = at;
+    last = at;
+    ++points;
+  }
+  // The kept points in the order they were written, each once.
+  std::vector<std::pair<double, double>> in_order() const {
+    std::vector<At> kept{first, low, high, last};
+    std::sort(kept.begin(), kept.end(), [](const At& a, const At& b) { return a.i < b.i; });
+    std::vector<std::pair<double, double>> points_in_order;
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+      if (k > 0 && kept[k].i == kept[k - 1].i) continue;
+      points_in_order.emplace_back(kept[k].x, kept[k].y);
+    }
+    return points_in_order;
+  }
+};
+
 void fill_text(cairo_t* cr, const std::string& text, double x, double baseline, double align) {
   cairo_text_extents_t extents;
   cairo_text_extents(cr, text.c_str(), &extents);
@@ -264,21 +301,38 @@ void StripPainter::paint_strip(cairo_t* cr, const PreparedTrial& trial, bool sol
     cairo_set_source_rgb(cr, grey, grey, grey);
     cairo_set_line_width(cr, 1);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    bool drawing = false;
+    // Many samples share a pixel column: each column's run keeps its first, lowest, highest
+    // and last point, which draws the same line as all of them (a 100,000-point path would
+    // take Cairo minutes).
+    ColumnRun run;
+    const auto flush = [&] {
+      if (run.points == 0) return;
+      for (const auto& [x, y] : run.in_order()) {
+        if (run.starts_path) {
+          cairo_move_to(cr, x, y);
+          run.starts_path = false;
+        } else {
+          cairo_line_to(cr, x, y);
+        }
+      }
+      run.points = 0;
+    };
+    bool broken = true;
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (!std::isfinite(values[i]) || s.time[i] < 0 || s.time[i] > duration_) {
-        drawing = false;
+        flush();
+        broken = true;
         continue;
       }
       const double share = std::clamp((values[i] - panel.low) / (panel.high - panel.low), 0.0, 1.0);
       const double x = column(s.time[i]), y = curve_bottom - share * (curve_bottom - curve_top);
-      if (drawing) {
-        cairo_line_to(cr, x, y);
-      } else {
-        cairo_move_to(cr, x, y);
-      }
-      drawing = true;
+      const auto pixel = static_cast<long>(std::floor(x));
+      if (run.points > 0 && pixel != run.pixel) flush();
+      if (run.points == 0) run.start(pixel, x, y, broken);
+      run.add(i, x, y);
+      broken = false;
     }
+    flush();
     cairo_stroke(cr);
     // Stroke cuts as ticks from the panel's top.
     cairo_set_source_rgb(cr, colours.ink, colours.ink, colours.ink);
