@@ -137,6 +137,17 @@ struct SetFromKeyword {
   }
   void operator()(SettingField<char> f) const { f.of(settings) = parse_delimiter(text(value, name())); }
   void operator()(SettingField<std::vector<std::string>> f) const { f.of(settings) = texts(); }
+  // {"speed": (0, 300), ...}; the engine checks the names and numbers.
+  void operator()(SettingField<std::vector<StripRange>> f) const {
+    if (!py::isinstance<py::dict>(value)) throw py::type_error(name() + " must be a dict of signal: (min, max)");
+    std::vector<StripRange> ranges;
+    for (const auto& [signal, range] : value.cast<py::dict>()) {
+      const auto pair = range.cast<py::sequence>();
+      if (pair.size() != 2) throw py::value_error(name() + " must give each signal two numbers, (min, max)");
+      ranges.push_back({py::str(signal).cast<std::string>(), number(pair[0], name()), number(pair[1], name())});
+    }
+    f.of(settings) = std::move(ranges);
+  }
   // A whole number; with choices, one of them.
   void operator()(SettingField<int> f) const {
     const double whole = number(value, name());
@@ -236,6 +247,10 @@ struct StubEntry {
   py::tuple operator()(SettingField<std::optional<std::vector<std::string>>>) const { return entry("", py::none()); }
   py::tuple operator()(SettingField<std::optional<std::array<double, 4>>>) const {
     return entry("tuple[float, float, float, float] | None", py::none());
+  }
+
+  py::tuple operator()(SettingField<std::vector<StripRange>>) const {
+    return entry("dict[str, tuple[float, float]]", py::dict());
   }
 
   py::tuple entry(const std::string& annotation, py::object default_value) const {

@@ -120,6 +120,9 @@ def make_movie(
     time: str = "real",
     overlay: bool = False,
     overlay_align: str = "centre",
+    strip: str | Sequence[str] = [],
+    strip_height: float = 0.8,
+    strip_range: dict[str, tuple[float, float]] = {},
 ) -> str:
     """Makes the movie of the trials at output (.mp4, .webm, .gif, ... or an .html replay page); returns its path."""
 
@@ -171,6 +174,9 @@ def plan(
     time: str = "real",
     overlay: bool = False,
     overlay_align: str = "centre",
+    strip: str | Sequence[str] = [],
+    strip_height: float = 0.8,
+    strip_range: dict[str, tuple[float, float]] = {},
 ) -> dict[str, Any]:
     """The movie's layout without making it: the record of the command's --dry-run."""
 
@@ -221,6 +227,9 @@ def render(
     time: str = "real",
     overlay: bool = False,
     overlay_align: str = "centre",
+    strip: str | Sequence[str] = [],
+    strip_height: float = 0.8,
+    strip_range: dict[str, tuple[float, float]] = {},
 ) -> npt.NDArray[np.uint8]:
     """The finished picture of one trial: uint8 array of shape (height, width, 3)."""
 

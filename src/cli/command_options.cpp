@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "number_text.h"
 #include "plotter/mplotter/movie_formats.h"
 #include "plotter/mplotter/settings_table.h"
 #include "readers/import_options.h"
@@ -177,6 +179,22 @@ struct SettingOption {
         // One argument, split at its commas: "1,2" gives two values, the next argument is a trial.
         ->expected(1, CLI::detail::expected_max_vector_size)
         ->allow_extra_args(false);
+  }
+  // SIGNAL MIN MAX, repeatable: each time one more range; the engine checks them.
+  void operator()(SettingField<std::vector<StripRange>> f) const {
+    auto& value = of(f);
+    typed(app.add_option_function<std::vector<std::string>>(
+              option(),
+              [&value](const std::vector<std::string>& words) {
+                const auto number = [](const std::string& word) {
+                  return parse_real(word).value_or(std::numeric_limits<double>::quiet_NaN());
+                };
+                for (std::size_t k = 0; k + 2 < words.size(); k += 3)
+                  value.push_back({words[k], number(words[k + 1]), number(words[k + 2])});
+              },
+              help()))
+        ->expected(3)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   }
   void operator()(SettingField<int> f) const { typed(app.add_option(option(), of(f), help())); }
   void operator()(SettingField<std::optional<std::size_t>> f) const {

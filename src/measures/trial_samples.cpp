@@ -8,6 +8,24 @@
 
 namespace vovirido::measures {
 
+std::vector<RecordedSample> interleaved_samples(const Dataset& drawn, const TrialSamplesInAir& in_air) {
+  const Dataset& air = in_air.in_air;
+  const std::vector<std::size_t>& lifts = in_air.lifts;
+  std::vector<RecordedSample> samples;
+  samples.reserve(drawn.size() + air.size());
+  std::size_t next_air = 0;
+  for (std::size_t i = 0; i <= drawn.size(); ++i) {
+    const bool after_lift = std::binary_search(lifts.begin(), lifts.end(), i);
+    while (next_air < air.size() &&
+           (i == drawn.size() || air[next_air].t < drawn[i].t || (after_lift && air[next_air].t == drawn[i].t))) {
+      const Point& p = air[next_air++];
+      samples.push_back({p.x, p.y, 0, p.t, false});
+    }
+    if (i < drawn.size()) samples.push_back({drawn[i].x, drawn[i].y, drawn[i].z, drawn[i].t, true});
+  }
+  return samples;
+}
+
 TrialSamples load_trial_samples(const std::string& path, const ImportOptions& options) {
   const std::string format = detect_format(path, options);
   if (format != "points") {
@@ -23,24 +41,8 @@ TrialSamples load_trial_samples(const std::string& path, const ImportOptions& op
   }
   LoadedTrialFile loaded = load_trial_file(path, options, /*full_ink_pressure=*/0, /*keep_in_air=*/true);
   TrialSamples result{.warnings = std::move(loaded.warnings)};
-  // A point file: its in-air rows go back between the drawn rows, before the drawn row that
-  // follows a lift, in time order.
-  RecordedTrial& trial = result.trial;
-  trial.format = loaded.reading.format;
-  const Dataset& drawn = loaded.points;
-  const Dataset& air = loaded.in_air.in_air;
-  const std::vector<std::size_t>& lifts = loaded.in_air.lifts;
-  trial.samples.reserve(drawn.size() + air.size());
-  std::size_t next_air = 0;
-  for (std::size_t i = 0; i <= drawn.size(); ++i) {
-    const bool after_lift = std::binary_search(lifts.begin(), lifts.end(), i);
-    while (next_air < air.size() &&
-           (i == drawn.size() || air[next_air].t < drawn[i].t || (after_lift && air[next_air].t == drawn[i].t))) {
-      const Point& p = air[next_air++];
-      trial.samples.push_back({p.x, p.y, 0, p.t, false});
-    }
-    if (i < drawn.size()) trial.samples.push_back({drawn[i].x, drawn[i].y, drawn[i].z, drawn[i].t, true});
-  }
+  result.trial.format = loaded.reading.format;
+  result.trial.samples = interleaved_samples(loaded.points, loaded.in_air);
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "plotter/mplotter/point.h"
 #include "readers/import_options.h"
 #include "readers/recorded_trial.h"
 
@@ -16,6 +17,10 @@ struct TrialSamples {
   RecordedTrial trial;
   std::vector<std::string> warnings;  // what loading noticed, such as times that are probably milliseconds
 };
+
+// A point file's drawn rows with its in-air rows put back between them: each before the drawn
+// row that follows a lift, in time order.
+std::vector<RecordedSample> interleaved_samples(const Dataset& drawn, const TrialSamplesInAir& in_air);
 
 // Reads the file as the movie command does. Throws the reader's error naming the file.
 TrialSamples load_trial_samples(const std::string& path, const ImportOptions& options);

@@ -43,7 +43,10 @@ struct OtherValue {
   std::vector<std::string> operator()(SettingField<char>) const { return {";"}; }
   std::vector<std::string> operator()(SettingField<int>) const { return {row.choices.back()}; }
   std::vector<std::string> operator()(SettingField<std::optional<std::size_t>>) const { return {"2"}; }
-  std::vector<std::string> operator()(SettingField<std::vector<std::string>>) const { return {"2,3"}; }
+  std::vector<std::string> operator()(SettingField<std::vector<std::string>>) const {
+    return {row.text_check ? "speed,jerk" : "2,3"};
+  }
+  std::vector<std::string> operator()(SettingField<std::vector<StripRange>>) const { return {"speed", "0", "300"}; }
   std::vector<std::string> operator()(SettingField<std::optional<std::vector<std::string>>>) const { return {}; }
   std::vector<std::string> operator()(SettingField<std::optional<std::array<double, 4>>>) const {
     return {"0", "10", "20", "-5"};

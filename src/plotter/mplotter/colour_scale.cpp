@@ -74,14 +74,13 @@ std::vector<double> sample_values(ColorBy by, const Dataset& points, std::span<c
   return values;
 }
 
-namespace {
-
-// The value below which `share` of the sorted values lie (nearest rank).
 double percentile(std::vector<double>& values, double share) {
   const auto rank = static_cast<std::size_t>(std::floor(share * static_cast<double>(values.size() - 1) + 0.5));
   std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rank), values.end());
   return values[rank];
 }
+
+namespace {
 
 const char* unit_of(ColorBy by) {
   switch (by) {

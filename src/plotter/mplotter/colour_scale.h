@@ -46,4 +46,7 @@ std::uint8_t scale_level(const ColourScale& scale, double value);
 // The ink shade of a pressure as the plain movie shows it: 255 at black_pressure and above.
 std::uint8_t pressure_shade(double pressure, double black_pressure);
 
+// The value below which `share` of the values lie (nearest rank); reorders them. Not empty.
+double percentile(std::vector<double>& values, double share);
+
 }  // namespace vovirido

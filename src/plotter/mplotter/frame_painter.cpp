@@ -64,6 +64,11 @@ std::vector<PauseMark> pause_circles(const Dataset& points, const TrialView& vie
 FramePainter::FramePainter(const PlotGeometry& geometry, const SceneStyle& style, const PainterSettings& settings)
     : scene_(std::make_unique<Scene>(geometry, style)), style_(style), settings_(settings) {}
 
+void FramePainter::set_strip(std::unique_ptr<StripPainter> strip) {
+  strip_ = std::move(strip);
+  scene_->set_picture_below(strip_.get());
+}
+
 void FramePainter::start_trial(int trial, const Dataset& points, std::span<const std::uint8_t> levels,
                                const TrialView* view, const std::string* title) {
   dots_ = {};
@@ -155,6 +160,7 @@ void FramePainter::show_marks_until(double time) {
 
 void FramePainter::show_drawing_time(double time, bool finished) {
   if (finished) time = duration_;
+  if (strip_) strip_->show_time(time);
   show_marks_until(finished ? INFINITY : time);
   if (style_.clock) scene_->set_clock_text(clock_text(time));
   if (!style_.pen_tip) return;
@@ -181,12 +187,14 @@ void FramePainter::show_drawing_time(double time, bool finished) {
 }
 
 void FramePainter::show_hold() {
+  if (strip_) strip_->show_hold();
   show_marks_until(INFINITY);
   scene_->set_pen_tip(std::nullopt);
   if (style_.clock) scene_->set_clock_text(clock_text(duration_));
 }
 
 void FramePainter::blank() {
+  if (strip_) strip_->blank();
   scene_->clear_dots();
   scene_->set_backdrop({});
   scene_->hide_title();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "plotter/mplotter/kinematics_strip.h"
 #include "plotter/mplotter/movie_segment.h"
 #include "plotter/mplotter/point.h"
 #include "plotter/mplotter/research_view.h"
@@ -40,6 +41,10 @@ class FramePainter {
   std::span<const Point> dots() const { return dots_; }
   std::span<const std::uint8_t> shades() const { return shades_; }
   std::optional<int> current_trial() const { return trial_; }
+  // The kinematics strip under the canvas, which the painter keeps in step with the trial's
+  // time; null: none.
+  void set_strip(std::unique_ptr<StripPainter> strip);
+  StripPainter* strip() { return strip_.get(); }
 
   // Clears the screen for trial `trial` and shows its title (none: no title). `points` are the
   // trial's samples, `levels` the colour level of each, and `view` its research view (none:
@@ -75,6 +80,7 @@ class FramePainter {
   std::vector<std::uint8_t> start_copies_;  // their stroke starts
   std::vector<AirMark> air_marks_;      // the trial's in-air layer, in time order
   std::vector<PauseMark> pause_marks_;  // its pause circles, in time order
+  std::unique_ptr<StripPainter> strip_;
 };
 
 }  // namespace vovirido

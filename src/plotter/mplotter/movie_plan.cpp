@@ -118,6 +118,20 @@ nlohmann::ordered_json make_movie_plan(const PreparedTrials& trials, const Timel
                            {"max", scale->high},
                            {"unit", scale->unit}};
   }
+  if (const std::optional<StripLayout>& strip = trials.strip) {
+    json signals = json::array(), ranges = json::object();
+    for (const StripPanel& panel : strip->panels) {
+      signals.push_back(strip_signal_name(panel.signal));
+      ranges[strip_signal_name(panel.signal)] = {
+          {"min", panel.low}, {"max", panel.high}, {"unit", strip_signal_unit(panel.signal)}};
+    }
+    // The panels' plotting area; the strip's rows are part of the frame's height.
+    plan["strip"] = {{"signals", signals},
+                     {"panel_width_px", strip->right - strip->left},
+                     {"panel_height_px", strip->panel_rows},
+                     {"height_px", strip->rows},
+                     {"ranges", ranges}};
+  }
   return plan;
 }
 

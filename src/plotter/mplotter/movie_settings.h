@@ -26,6 +26,14 @@ inline constexpr const char* kColormapNames[] = {"grey", "viridis", "cividis", "
 // vermillion, the pen tip bluish green.
 inline constexpr const char* kDefaultInAirColour = "#56B4E9";
 
+// A strip panel's value range fixed by hand: --strip-range SIGNAL MIN MAX.
+struct StripRange {
+  std::string signal;
+  double min = 0;
+  double max = 1;
+  friend bool operator==(const StripRange&, const StripRange&) = default;
+};
+
 // The engine's settings besides the datasets and the output path. A plain struct so a
 // caller sets any of them by name: MovieSettings{.fps = 30, .invert = true}.
 struct MovieSettings {
@@ -86,6 +94,16 @@ struct MovieSettings {
 
   // Several trials on screen at once.
   bool comparing() const { return !side_by_side.empty() || overlay; }
+
+  // The kinematics strip: one panel per signal under the plot area ("speed", "pressure", ...),
+  // each strip_height inches high; a signal's value range fixed by strip_ranges, else the 1st
+  // to 99th percentile of all trials.
+  std::vector<std::string> strip;
+  double strip_height = 0.8;
+  std::vector<StripRange> strip_ranges;
+
+  // Whether the trials' strokes and the signals along them are worked out.
+  bool wants_strokes() const { return !strip.empty(); }
 
   // Any part of the research view asked for: a setting of the research view away from its
   // default (the settings table says which settings ask for it).

@@ -6,6 +6,7 @@
 
 #include "engine_errors.h"
 #include "plotter/mplotter/comparison_layout.h"
+#include "plotter/mplotter/kinematics_strip.h"
 #include "plotter/mplotter/settings_validation.h"
 #include "utf8_text.h"
 
@@ -63,6 +64,7 @@ PlotGeometry plot_geometry(std::pair<double, double> plot_area, const MovieSetti
       .inches_per_engine_pixel = inches_per_engine_pixel(plot_area, settings.plot_area_max_size),
       .plot_width = plot_area.first,
       .plot_height = plot_area.second,
+      .rows_below = strip_rows(settings),
   };
 }
 
@@ -70,7 +72,7 @@ std::pair<int, int> frame_size_pixels(std::pair<double, double> plot_area, const
   // The scene turns the canvas inches into whole, even image pixels; only the size matters here.
   const CanvasLayout layout = canvas_layout(plot_area, settings);
   const PlotGeometry frame{.canvas_width = layout.canvas_width, .canvas_height = layout.canvas_height};
-  return {frame.width_pixels(), frame.height_pixels()};
+  return {frame.width_pixels(), frame.height_pixels() + strip_rows(settings)};
 }
 
 SceneStyle scene_style(const MovieSettings& settings, const std::optional<ColourScale>& scale) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine_errors.h"
+#include "measures/trial_samples.h"
 #include "plotter/mplotter/comparison_layout.h"
 #include "plotter/mplotter/frame_size_limit.h"
 #include "plotter/mplotter/output_path_check.h"
@@ -22,7 +23,8 @@ LoadedTrials load_trials(std::vector<DatasetSource> sources, const MovieSettings
     if (const auto* path = std::get_if<std::string>(&source)) {
       LoadedTrialFile file;
       try {
-        file = load_trial_file(*path, settings.recordings, settings.black_pressure, settings.research_view());
+        file = load_trial_file(*path, settings.recordings, settings.black_pressure,
+                               settings.research_view() || settings.wants_strokes());
       } catch (const UnusablePointFileError& failure) {
         // Which of many trial files it was; the other failures of a file name it already.
         throw MoviePlotterError(std::string(failure.what()) + " (trial " + std::to_string(number + 1) + ": " + *path +
@@ -160,6 +162,7 @@ PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings
   std::vector<SplitTrial> split;
   std::vector<Dataset> points;
   std::vector<std::string> sources;
+  std::vector<std::vector<RecordedSample>> stroke_samples;  // with strokes: every sample of each trial
   points.reserve(loaded.trials.size());
   prepared.trials.resize(loaded.trials.size());
   for (std::size_t i = 0; i < loaded.trials.size(); ++i) {
@@ -169,6 +172,10 @@ PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings
       split.push_back(split_loaded_trial(read.points, read.in_air.lifts));
       const Dataset& rows = read.in_air.in_air;
       split.back().in_air.insert(split.back().in_air.end(), rows.begin(), rows.end());
+    }
+    if (settings.wants_strokes()) {
+      stroke_samples.push_back(read.recording ? read.recording->samples
+                                              : measures::interleaved_samples(read.points, read.in_air));
     }
     read.in_air = TrialSamplesInAir();
     trial.points_loaded = read.points.size();
@@ -185,9 +192,18 @@ PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings
     prepared.trials[i].placement = normalised.placements[i];
   }
   prepare_template_and_background(prepared, settings);
+  for (std::size_t i = 0; i < stroke_samples.size(); ++i) {
+    PreparedTrial& trial = prepared.trials[i];
+    const bool has_pressure = !trial.recording || trial.recording->has_pressure;
+    trial.strokes = trial_strokes(stroke_samples[i], has_pressure, trial.samples, trial.placement.start);
+    stroke_samples[i] = {};
+  }
   if (settings.research_view()) prepared.colour_scale = prepare_research_view(prepared.trials, std::move(split), settings);
   for (PreparedTrial& trial : prepared.trials) {
     if (trial.view.levels.empty()) trial.view.levels = plain_shades(trial.samples, settings.black_pressure);
+  }
+  if (!settings.strip.empty()) {
+    prepared.strip = strip_layout(prepared, settings, frame_size_pixels(prepared.plot_area_size_pixels, settings).first);
   }
   return prepared;
 }

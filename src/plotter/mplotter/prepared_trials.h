@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "plotter/mplotter/colour_scale.h"
+#include "plotter/mplotter/kinematics_strip.h"
 #include "plotter/mplotter/movie_settings.h"
 #include "plotter/mplotter/normalisation.h"
 #include "plotter/mplotter/research_view.h"
 #include "plotter/mplotter/spiral_template.h"
 #include "plotter/mplotter/stimulus_background.h"
 #include "plotter/mplotter/timeline.h"
+#include "plotter/mplotter/trial_strokes.h"
 #include "plotter/mplotter/trial_file_loading.h"
 #include "readers/point.h"
 #include "readers/recorded_trial.h"
@@ -63,7 +65,9 @@ struct PreparedTrial {
   // where the stimulus image lies on this trial's picture.
   std::optional<TrialSpiral> spiral;
   std::optional<ImagePlacement> background;
-  // The trial's strokes and the signals measured along them will be kept here.
+  // Its strokes and the signals measured along them, when a picture shows them
+  // (MovieSettings::wants_strokes).
+  std::optional<TrialStrokes> strokes;
 };
 
 struct PreparedTrials {
@@ -72,6 +76,7 @@ struct PreparedTrials {
   std::optional<ColourScale> colour_scale;                // with the research view
   std::vector<std::string> load_warnings;
   std::shared_ptr<const StimulusImage> background;  // the stimulus image, read once for every trial
+  std::optional<StripLayout> strip;  // with --strip: its panels, ranges and size
 };
 
 // What lies under the ink of trial `trial` as its pictures show it.

@@ -82,6 +82,11 @@ struct RecordedValue {
   }
   json value(const std::pair<double, double>& pair) const { return {pair.first, pair.second}; }
   json value(char c) const { return std::string(1, c); }
+  json value(const std::vector<StripRange>& ranges) const {
+    json record = json::object();
+    for (const StripRange& range : ranges) record[range.signal] = {range.min, range.max};
+    return record;
+  }
   json value(const ColumnMapping& c) const {
     return {{"x", c.x}, {"y", c.y}, {"pressure", c.pressure}, {"time", c.time}, {"pen", c.pen}};
   }

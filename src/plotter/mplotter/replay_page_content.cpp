@@ -43,7 +43,7 @@ ReplayPage replay_page_content(const PreparedTrials& trials, const Timeline& tim
   const PlotGeometry& g = scene.geometry();
   ReplayPage page;
   page.width = scene.width();
-  page.height = scene.height();
+  page.height = g.height_pixels();  // the page does not draw the kinematics strip yet
   page.background = scene.background_grey();
   page.ink = scene.ink_grey();
   page.plot_left = g.column(-g.plot_width / 2);

@@ -102,10 +102,11 @@ Scene::Scene(const PlotGeometry& geometry, const SceneStyle& style)
       height_(geometry.height_pixels()),
       background_(style.invert ? 0.0 : 1.0),
       ink_(style.invert ? 1.0 : 0.0),
-      pixels_(picture_buffer(width_, height_)),
+      pixels_(picture_buffer(width_, height_ + geometry.rows_below)),
       stride_(cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width_)),
       surface_(make_surface_on(pixels_, width_, height_, stride_)),
       context_(make_context(surface_.get())) {
+  fill_rows_below(pixels_);
   palette_ = colormap_colours(style.colormap, background_, ink_);
   if (style.ink_colour) {
     for (std::size_t shade = 0; shade < palette_.size(); ++shade) {
@@ -125,7 +126,8 @@ Scene::Scene(const PlotGeometry& geometry, const SceneStyle& style)
     layer(ink_layer_, ink_context_);
   }
   if (style.pauses) layer(marker_layer_, marker_context_);
-  output_pixels_ = picture_buffer(width_, height_);
+  output_pixels_ = picture_buffer(width_, height_ + geometry.rows_below);
+  fill_rows_below(output_pixels_);
   output_ = make_surface_on(output_pixels_, width_, height_, stride_);
   output_context_ = make_context(output_.get());
 }
@@ -264,11 +266,15 @@ FramePicture Scene::render_in_place() {
   check_status(cairo_status(cr));
   cairo_surface_flush(surface_.get());
   rendered_ = true;
+  std::vector<std::uint8_t>& frame = composed() ? output_pixels_ : pixels_;
+  const bool below_changed =
+      below_ != nullptr && below_->update(frame.data() + static_cast<std::size_t>(stride_) * height_, stride_);
+  // The picture below has colours of its own.
+  const bool grey = grey_ && below_ == nullptr;
   if (!composed()) {
     // Background, ink, title and dots are all shades of grey unless a colormap paints the dots.
-    return {.pixels = pixels_.data(), .stride = stride_, .width = width_, .height = height_,
-            .grey = grey_ && backdrop_.image == nullptr,
-            .unchanged = !changed};
+    return {.pixels = pixels_.data(), .stride = stride_, .width = width_, .height = height(), .grey = grey && backdrop_.image == nullptr,
+            .unchanged = !changed && !below_changed};
   }
   if (changed) {
     compose(output_context_.get(), surface_.get(), air_layer_.get(), ink_layer_.get(), marker_layer_.get());
@@ -277,9 +283,8 @@ FramePicture Scene::render_in_place() {
     shown_tip_ = pen_tip_;
     shown_clock_ = clock_text_;
   }
-  return {.pixels = output_pixels_.data(), .stride = stride_, .width = width_, .height = height_,
-            .grey = grey_ && backdrop_.image == nullptr,
-          .unchanged = !changed};
+  return {.pixels = output_pixels_.data(), .stride = stride_, .width = width_, .height = height(), .grey = grey && backdrop_.image == nullptr,
+          .unchanged = !changed && !below_changed};
 }
 
 void Scene::compose(cairo_t* out, cairo_surface_t* base, cairo_surface_t* air, cairo_surface_t* ink,
@@ -300,8 +305,29 @@ void Scene::compose(cairo_t* out, cairo_surface_t* base, cairo_surface_t* air, c
 }
 
 RgbImage Scene::render() {
-  render_in_place();
-  return image_surface_to_rgb(composed() ? output_.get() : surface_.get());
+  const FramePicture picture = render_in_place();
+  if (geometry_.rows_below == 0) return image_surface_to_rgb(composed() ? output_.get() : surface_.get());
+  RgbImage image{.width = picture.width, .height = picture.height};
+  image.pixels.reserve(static_cast<std::size_t>(picture.width) * picture.height * 3);
+  for (int row = 0; row < picture.height; ++row) {
+    const std::uint8_t* line = picture.pixels + static_cast<std::size_t>(row) * picture.stride;
+    for (int column = 0; column < picture.width; ++column) {
+      std::uint32_t pixel;
+      std::memcpy(&pixel, line + column * 4, sizeof pixel);
+      image.pixels.insert(image.pixels.end(), {static_cast<std::uint8_t>(pixel >> 16),
+                                               static_cast<std::uint8_t>(pixel >> 8), static_cast<std::uint8_t>(pixel)});
+    }
+  }
+  return image;
+}
+
+void Scene::fill_rows_below(std::vector<std::uint8_t>& pixels) const {
+  const auto level = static_cast<std::uint32_t>(std::lround(background_ * 255));
+  const std::uint32_t word = level << 16 | level << 8 | level;
+  for (int row = height_; row < height_ + geometry_.rows_below; ++row) {
+    for (int column = 0; column < width_; ++column)
+      std::memcpy(pixels.data() + static_cast<std::size_t>(row) * stride_ + column * 4, &word, sizeof word);
+  }
 }
 
 RgbImage Scene::render_from_scratch() const {
@@ -330,6 +356,20 @@ RgbImage Scene::render_from_scratch() const {
 // The title goes beneath the dots: it lies above the plot area, and the two can share at most
 // one anti-aliased row of pixels. Painting it first lets later dots compose onto the kept
 // picture exactly as they do onto a fresh one.
+void Scene::paint(cairo_t* cr) const {
+  paint_everything(cr);
+  if (geometry_.rows_below == 0) return;
+  if (below_ != nullptr) {
+    below_->paint_finished(cr, height_);
+    return;
+  }
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, background_, background_, background_);
+  cairo_rectangle(cr, 0, height_, width_, geometry_.rows_below);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
 void Scene::paint_everything(cairo_t* cr) const {
   // In layer order: in-air marks beneath the ink, pause marks above it, overlays on top.
   paint_base(cr, false);

@@ -37,6 +37,7 @@ struct PlotGeometry {
   double inches_per_engine_pixel = 0;  // the common scale of both directions
   double plot_width = 0;               // W, engine pixels
   double plot_height = 0;              // H, engine pixels
+  int rows_below = 0;                  // image rows under the canvas, for a picture below it
 
   // Continuous image coordinates of an engine position, from the frame's left and top edges.
   double column(double x) const { return 72 * (h_margin + (x + plot_width / 2) * inches_per_engine_pixel); }
@@ -128,6 +129,18 @@ struct LegendLayout {
 };
 
 struct RowSpan;
+// A picture under the canvas (the kinematics strip), kept by its own painter in rows the scene
+// leaves for it; the canvas above it never changes for it.
+class PictureBelow {
+ public:
+  virtual ~PictureBelow() = default;
+  virtual int rows() const = 0;
+  // Brings its rows (RGB24 words, `stride` bytes apart) up to date in place; true when they
+  // changed since the last call with the same rows.
+  virtual bool update(std::uint8_t* pixels, int stride) = 0;
+  // Paints its finished look in the target's user space, its top at `top`.
+  virtual void paint_finished(cairo_t* cr, double top) const = 0;
+};
 
 class Scene {
  public:
@@ -139,7 +152,11 @@ class Scene {
 
   const PlotGeometry& geometry() const { return geometry_; }
   int width() const { return width_; }
-  int height() const { return height_; }
+  // The frame's height: the canvas and the rows under it.
+  int height() const { return height_ + geometry_.rows_below; }
+  // The picture drawn under the canvas (geometry().rows_below rows), kept alive by the caller;
+  // null: those rows are background.
+  void set_picture_below(PictureBelow* below) { below_ = below; }
 
   // Dot layer. Shades run from 0 (background colour) to 255 (ink colour); one per dot.
   //
@@ -183,13 +200,15 @@ class Scene {
   // Brings the kept picture up to date and returns it where it lies, valid until the scene
   // next changes. `unchanged` tells whether the picture is the same as at the previous call.
   FramePicture render_in_place();
-  // Brings the kept picture up to date and returns a copy of it as an RGB image.
+  // Brings the kept picture up to date and returns a copy of it (and the rows under it) as an
+  // RGB image.
   RgbImage render();
   // The same picture painted afresh on a new canvas, for checking the kept one.
   RgbImage render_from_scratch() const;
   // Paints the whole picture onto any Cairo target (image, PDF, SVG) in the target's current
   // user space, one unit per image pixel of the movie: the code every frame is painted with.
-  void paint(cairo_t* cr) const { paint_everything(cr); }
+  // The picture below, when there is one, in its finished look.
+  void paint(cairo_t* cr) const;
   double background_grey() const { return background_; }  // 0 black .. 1 white
   double ink_grey() const { return ink_; }
   double dot_radius() const;  // in image pixels
@@ -203,6 +222,7 @@ class Scene {
 
  private:
   void paint_everything(cairo_t* cr) const;
+  void fill_rows_below(std::vector<std::uint8_t>& pixels) const;
   void paint_dots(cairo_t* cr, std::size_t first, std::size_t end) const;
   // The dots of [first, end) that can touch `rows`, one by one, on an image.
   void paint_image_dots(cairo_t* cr, std::size_t first, std::size_t end, const RowSpan& rows) const;
@@ -243,6 +263,7 @@ class Scene {
   std::optional<PenTip> pen_tip_;
   std::string clock_text_;
   Backdrop backdrop_;
+  PictureBelow* below_ = nullptr;
 
   std::vector<std::uint8_t> pixels_;  // the kept picture, with kPictureSlack bytes after it
   int stride_ = 0;

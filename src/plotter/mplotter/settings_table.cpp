@@ -6,6 +6,8 @@
 
 #include "plotter/mplotter/comparison_layout.h"
 
+#include "plotter/mplotter/strip_signals.h"
+
 namespace vovirido {
 namespace {
 
@@ -16,6 +18,7 @@ bool is_grid_or_none(std::string_view text) { return text.empty() || comparison_
 bool is_start_or_end(std::string_view text) { return text == "start" || text == "end"; }
 bool is_real_or_normalised(std::string_view text) { return text == "real" || text == "normalised"; }
 bool is_centre_or_start(std::string_view text) { return text == "centre" || text == "start"; }
+bool is_strip_signal(std::string_view text) { return strip_signal_named(text).has_value(); }
 
 using enum SettingGroup;
 
@@ -219,6 +222,25 @@ const SettingRow kSettings[] = {
      .help = "What the overlaid trials share: their centres (default) or their first samples",
      .type_name = "centre|start", .text_check = is_centre_or_start, .text_form = "centre or start",
      .recorded_when_set = true},
+
+    // Kinematics strip
+    {.name = "strip", .group = kPicture, .value = field(&MovieSettings::strip), .option = "--strip",
+     .help = "Panels under the plot area, one per signal, with the curve of the trial and a cursor in step with "
+             "the pen: speed, pressure, vx, vy, acceleration, jerk",
+     .type_name = "SIGNALS", .text_check = is_strip_signal, .text_form = kStripSignalsForm,
+     .dialog_label = "Strip",
+     .dialog_help = "Signals shown in panels under the picture, comma separated (speed, pressure, vx, vy, "
+                    "acceleration, jerk); empty: none",
+     .recorded_when_set = true},
+    {.name = "strip_height", .group = kPicture, .value = field(&MovieSettings::strip_height),
+     .option = "--strip-height", .help = "Height of each strip panel in inches", .type_name = "IN",
+     .limit = &kPositiveSetting, .recorded_when_set = true},
+    {.name = "strip_ranges", .group = kPicture, .value = field(&MovieSettings::strip_ranges),
+     .option = "--strip-range",
+     .help = "Fix a strip panel's value range (repeatable); default: the 1st to 99th percentile of all trials",
+     .type_name = "SIGNAL MIN MAX", .requirement = "must name a strip signal and two finite numbers, the first below "
+                                                   "the second",
+     .keyword = "strip_range", .recorded_when_set = true},
 };
 
 }  // namespace

@@ -67,7 +67,8 @@ using SettingValue =
                  SettingField<char>, SettingField<std::vector<std::string>>,
                  SettingField<std::optional<std::vector<std::string>>>, SettingField<int>,
                  SettingField<std::optional<std::size_t>>, SettingField<measures::Segmentation>,
-                 SettingField<std::optional<std::array<double, 4>>>>;
+                 SettingField<std::optional<std::array<double, 4>>>,
+                 SettingField<std::vector<StripRange>>>;
 
 // Which commands take a setting as an option (a set of bits: a row may serve several).
 enum SettingCommands : unsigned {

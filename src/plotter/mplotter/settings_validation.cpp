@@ -10,6 +10,7 @@
 #include "number_text.h"
 #include "engine_errors.h"
 #include "plotter/mplotter/settings_table.h"
+#include "plotter/mplotter/strip_signals.h"
 
 namespace vovirido {
 namespace {
@@ -68,6 +69,20 @@ struct Check {
   void operator()(SettingField<std::string> f) const {
     const std::string& text = f.of(settings);
     if (row.text_check && !row.text_check(text)) fail(row.name, "must be " + std::string(row.text_form), "\"" + text + "\"");
+  }
+  // A list of texts: each of the form.
+  void operator()(SettingField<std::vector<std::string>> f) const {
+    for (const std::string& text : f.of(settings)) {
+      if (row.text_check && !row.text_check(text))
+        fail(row.name, "must be " + std::string(row.text_form), "\"" + text + "\"");
+    }
+  }
+  // Ranges of named signals: a known name, two finite numbers, the first below the second.
+  void operator()(SettingField<std::vector<StripRange>> f) const {
+    for (const StripRange& range : f.of(settings)) {
+      if (!strip_signal_named(range.signal) || !(std::isfinite(range.min) && std::isfinite(range.max) && range.min < range.max))
+        fail(row.name, row.requirement, range.signal + " " + shortest_text(range.min) + " " + shortest_text(range.max));
+    }
   }
   // Choices hold a name of the list by their type; the rest take any value.
   template <class Other>

@@ -12,7 +12,13 @@ std::unique_ptr<FramePainter> make_painter(const PreparedTrials& trials, const M
   const PainterSettings painting{.black_pressure = settings.black_pressure, .pause_seconds = pause_seconds(settings)};
   SceneStyle style = scene_style(settings, trials.colour_scale);
   style.ink_colour = ink_colour;
-  return std::make_unique<FramePainter>(plot_geometry(trials.plot_area_size_pixels, settings), style, painting);
+  auto painter =
+      std::make_unique<FramePainter>(plot_geometry(trials.plot_area_size_pixels, settings), style, painting);
+  if (trials.strip) {
+    painter->set_strip(std::make_unique<StripPainter>(*trials.strip, painter->scene().width(), settings.invert,
+                                                      pause_seconds(settings)));
+  }
+  return painter;
 }
 
 void start_prepared_trial(FramePainter& painter, const PreparedTrials& trials, int trial,
@@ -30,6 +36,7 @@ void start_prepared_trial(FramePainter& painter, const PreparedTrials& trials, i
   painter.start_trial(trial, prepared.samples, prepared.view.levels,
                       settings.research_view() ? &prepared.view : nullptr, title);
   painter.scene().set_backdrop(trial_backdrop(trials, static_cast<std::size_t>(trial), settings));
+  if (painter.strip() != nullptr && prepared.strokes) painter.strip()->start_trial(prepared);
 }
 
 void show_finished_trial(FramePainter& painter, const PreparedTrials& trials, int trial,

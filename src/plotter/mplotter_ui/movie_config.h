@@ -33,6 +33,7 @@ struct ResearchViewConfig {
   std::optional<std::pair<double, double>> color_range;
   bool legend = false;
   bool clock = false;
+  std::vector<std::string> strip;  // the kinematics strip's signals; empty: none
 
   friend bool operator==(const ResearchViewConfig&, const ResearchViewConfig&) = default;
 };
@@ -84,6 +85,7 @@ inline MovieSettings movie_settings_from(const MovieConfig& config,
   settings.colormap = config.research.colormap;
   settings.color_range = config.research.color_range;
   settings.legend = config.research.legend;
+  settings.strip = config.research.strip;
   settings.clock = config.research.clock;
   return settings;
 }

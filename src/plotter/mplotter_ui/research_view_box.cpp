@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "plotter/mplotter/settings_table.h"
+#include "plotter/mplotter/strip_signals.h"
 
 namespace vovirido {
 namespace {
@@ -88,6 +89,9 @@ ResearchViewBox::ResearchViewBox(const std::function<QWidget*(QWidget*, const QS
   add_row(QString(), check_legend, help_of("legend"));
   check_clock = new QCheckBox(label_of("clock"));
   add_row(QString(), check_clock, help_of("clock"));
+  strip_lineedit = new QLineEdit;
+  strip_lineedit->setPlaceholderText(QStringLiteral("speed,pressure"));
+  add_row(label_of("strip"), strip_lineedit, help_of("strip"));
 
   // Widgets that mean nothing with the current choice are greyed, not hidden.
   const auto update_enabled = [this] {
@@ -100,7 +104,8 @@ ResearchViewBox::ResearchViewBox(const std::function<QWidget*(QWidget*, const QS
   update_enabled();
 
   in_air_color_lineedit->setAttribute(Qt::WA_InputMethodEnabled, false);
-  connect(in_air_color_lineedit, &QLineEdit::textChanged, this, &ResearchViewBox::changed);
+  for (QLineEdit* line : {in_air_color_lineedit, strip_lineedit})
+    connect(line, &QLineEdit::textChanged, this, &ResearchViewBox::changed);
   for (QComboBox* combo : {combo_color_by, combo_colormap})
     connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, &ResearchViewBox::changed);
   for (QCheckBox* check : {check_in_air, check_pen_tip, check_lines, check_color_range, check_legend, check_clock})
@@ -123,6 +128,12 @@ ResearchViewConfig ResearchViewBox::options() const {
   if (check_color_range->isChecked()) options.color_range = {{spin_color_min->value(), spin_color_max->value()}};
   options.legend = check_legend->isChecked();
   options.clock = check_clock->isChecked();
+  for (const QString& word : strip_lineedit->text().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    const std::string signal = word.trimmed().toStdString();
+    if (!strip_signal_named(signal))
+      throw std::invalid_argument("Strip signal " + signal + " is not " + std::string(kStripSignalsForm));
+    options.strip.push_back(signal);
+  }
   return options;
 }
 

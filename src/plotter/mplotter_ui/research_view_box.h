@@ -40,6 +40,7 @@ class ResearchViewBox : public QGroupBox {
   QDoubleSpinBox* spin_color_max = nullptr;
   QCheckBox* check_legend = nullptr;
   QCheckBox* check_clock = nullptr;
+  QLineEdit* strip_lineedit = nullptr;  // the strip's signals, comma separated
 
  signals:
   void changed();
