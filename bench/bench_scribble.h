@@ -30,7 +30,7 @@ class BenchPlotter : public MoviePlotter {
 };
 
 // Paints every frame of a movie of the trials per iteration, counting frames per second.
-inline void render_every_frame(benchmark::State& state, std::vector<DatasetSource> trials,
+inline void render_every_frame(benchmark::State& state, std::vector<TrialSource> trials,
                                const MovieSettings& settings) {
   BenchPlotter plotter(std::move(trials), "bench.mp4", settings);
   long long frames = 0;
@@ -47,8 +47,8 @@ inline void render_every_frame(benchmark::State& state, std::vector<DatasetSourc
 
 // Overlapping loops sampled at 200 Hz, drifting across an area of proportions 5 : 4, with
 // pressure swinging 60 either side of `mean_pressure` (below 0 the pen counts as in the air).
-inline Dataset scribble(int n_points, double mean_pressure) {
-  Dataset points;
+inline TrialPoints scribble(int n_points, double mean_pressure) {
+  TrialPoints points;
   points.reserve(static_cast<std::size_t>(n_points));
   for (int k = 0; k < n_points; ++k) {
     const double t = k / 200.0;

@@ -27,10 +27,10 @@ namespace {
 using namespace vovirido;
 
 // One cursive-like trial: loops drifting to the right at 200 Hz, pressure swelling and fading.
-Dataset generated_trial(int index, int samples) {
+TrialPoints generated_trial(int index, int samples) {
   std::mt19937 random(4321 + index);
   std::uniform_real_distribution<double> jitter(-0.3, 0.3);
-  Dataset points;
+  TrialPoints points;
   for (int i = 0; i < samples; ++i) {
     const double t = i / 200.0;
     const double x = 4 * t + 25 * std::cos(2 * M_PI * 2.5 * t + index) + jitter(random);
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     if (option == "--runs") runs = std::atoi(argv[i + 1]);
     else if (option == "--points") samples = std::atoi(argv[i + 1]);
   }
-  std::vector<Dataset> trials;
+  std::vector<TrialPoints> trials;
   for (int k = 0; k < 4; ++k) trials.push_back(generated_trial(k, samples));
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vovirido_comparison_bench";
   std::filesystem::create_directories(folder);
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     }
   });
   const Cost side_by_side = best_of(runs, [&](RunObserver& observer) {
-    std::vector<DatasetSource> sources(trials.begin(), trials.end());
+    std::vector<TrialSource> sources(trials.begin(), trials.end());
     run_movie({{std::move(sources), {.side_by_side = "2x2"}}, (folder / "side_by_side.mp4").string(), {}}, observer);
   });
   std::filesystem::remove_all(folder);

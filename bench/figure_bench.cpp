@@ -16,8 +16,8 @@ namespace vovirido {
 namespace {
 
 // Handwriting-like scribble sampled at 200 Hz, pressure swelling and fading.
-Dataset scribble(int n_points, double phase = 0) {
-  Dataset points;
+TrialPoints scribble(int n_points, double phase = 0) {
+  TrialPoints points;
   points.reserve(static_cast<std::size_t>(n_points));
   for (int k = 0; k < n_points; ++k) {
     const double t = k / 200.0;
@@ -28,7 +28,7 @@ Dataset scribble(int n_points, double phase = 0) {
   return points;
 }
 
-void write_figure(benchmark::State& state, std::vector<DatasetSource> trials, const std::string& name,
+void write_figure(benchmark::State& state, std::vector<TrialSource> trials, const std::string& name,
                   FigureGrid grid, double dpi) {
   const std::filesystem::path output = std::filesystem::temp_directory_path() / name;
   const std::size_t count = trials.size();
@@ -61,7 +61,7 @@ void BM_Png100kPointsAt300Dpi(benchmark::State& state) {
 BENCHMARK(BM_Png100kPointsAt300Dpi)->Unit(benchmark::kMillisecond);
 
 void BM_ContactSheetPdf30Trials(benchmark::State& state) {
-  std::vector<DatasetSource> trials;
+  std::vector<TrialSource> trials;
   for (int i = 0; i < 30; ++i) trials.emplace_back(scribble(2'000, i * 0.3));
   write_figure(state, std::move(trials), "vovirido_bench_sheet.pdf", {6, 5}, 300);
 }

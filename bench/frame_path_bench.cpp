@@ -40,8 +40,8 @@ double own_cpu_seconds() {
 }
 
 // Handwriting-like scribble sampled at 200 Hz, extents in the proportions 5 : 4.
-Dataset scribble(long long n_points) {
-  Dataset points;
+TrialPoints scribble(long long n_points) {
+  TrialPoints points;
   points.reserve(static_cast<std::size_t>(n_points));
   for (long long k = 0; k < n_points; ++k) {
     const double t = static_cast<double>(k) / 200.0;
@@ -67,7 +67,7 @@ class QuietPlotter : public MoviePlotter {
 // unless it is the same picture as the frame before it.
 void frames_per_cpu_second() {
   const MovieSettings settings{.plot_area_max_size = {20, 16}};
-  std::vector<DatasetSource> trials;
+  std::vector<TrialSource> trials;
   for (int i = 0; i < 3; ++i) trials.emplace_back(scribble(2000));
   QuietPlotter engine(std::move(trials), "bench.mp4", settings);
   long long frames = 0;
@@ -118,9 +118,9 @@ void memory_per_point() {
   constexpr long long kPoints = 2'000'000;
   // A small picture and a high speed: 10,000 s of writing in 2,000 frames.
   const MovieSettings settings{.speedup_factor = 100, .plot_area_max_size = {1.5, 1.0}};
-  const double baseline = peak_bytes_of([] { QuietPlotter engine({Dataset{{0, 0, 10, 0}}}, "unused.mp4"); });
+  const double baseline = peak_bytes_of([] { QuietPlotter engine({TrialPoints{{0, 0, 10, 0}}}, "unused.mp4"); });
   const double dry_run = peak_bytes_of([&] {
-    std::vector<DatasetSource> trials;
+    std::vector<TrialSource> trials;
     trials.emplace_back(scribble(kPoints));
     QuietPlotter engine(std::move(trials), "unused.mp4", settings);
     engine.timeline();
@@ -128,11 +128,11 @@ void memory_per_point() {
   const std::string movie = "/tmp/frame_path_bench-" + std::to_string(getpid()) + ".mp4";
   // What a movie costs whatever its trials: fonts, Cairo, the encoder and its frames.
   const double movie_baseline = peak_bytes_of([&] {
-    QuietPlotter engine({Dataset{{0, 0, 10, 0}, {1, 1, 10, 10000}}}, movie, settings);
+    QuietPlotter engine({TrialPoints{{0, 0, 10, 0}, {1, 1, 10, 10000}}}, movie, settings);
     engine.plot();
   });
   const double whole_movie = peak_bytes_of([&] {
-    std::vector<DatasetSource> trials;
+    std::vector<TrialSource> trials;
     trials.emplace_back(scribble(kPoints));
     QuietPlotter engine(std::move(trials), movie, settings);
     engine.plot();

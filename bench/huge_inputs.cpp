@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   write_point_file(many, 10'000'000, true, 1);
   write_long_line(long_line, 100u << 20);
   measure("baseline: an engine of one point", [] {
-    MoviePlotter engine({vovirido::Dataset{{0, 0, 10, 0}}}, "unused.mp4");
+    MoviePlotter engine({vovirido::TrialPoints{{0, 0, 10, 0}}}, "unused.mp4");
     return std::to_string(engine.datasets()[0].size()) + " point";
   });
 

@@ -42,10 +42,10 @@ using Clock = std::chrono::steady_clock;
 
 // One cursive-like trial: loops drifting to the right, 4 s at 200 Hz, pressure swelling and
 // fading with each stroke.
-Dataset generated_trial(int index, double seconds = 4.0, double rate = 200.0) {
+TrialPoints generated_trial(int index, double seconds = 4.0, double rate = 200.0) {
   std::mt19937 random(1234 + index);
   std::uniform_real_distribution<double> jitter(-0.3, 0.3);
-  Dataset points;
+  TrialPoints points;
   const int samples = static_cast<int>(seconds * rate);
   for (int i = 0; i < samples; ++i) {
     const double t = i / rate;
@@ -57,8 +57,8 @@ Dataset generated_trial(int index, double seconds = 4.0, double rate = 200.0) {
   return points;
 }
 
-std::vector<DatasetSource> generated_trials(int count) {
-  std::vector<DatasetSource> trials;
+std::vector<TrialSource> generated_trials(int count) {
+  std::vector<TrialSource> trials;
   for (int i = 0; i < count; ++i) trials.emplace_back(generated_trial(i));
   return trials;
 }

@@ -23,12 +23,12 @@
 
 namespace {
 
-using vovirido::Dataset;
+using vovirido::TrialPoints;
 using vovirido::MoviePlotter;
 
 class Loader : public MoviePlotter {
  public:
-  Loader() : MoviePlotter({Dataset{{0, 0, 1, 0}}}, "unused.mp4") {}
+  Loader() : MoviePlotter({TrialPoints{{0, 0, 1, 0}}}, "unused.mp4") {}
   using MoviePlotter::_load_points_from_csv;
 };
 

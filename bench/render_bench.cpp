@@ -20,7 +20,7 @@ constexpr double kMeanPressure = 70;
 
 void render_movie(benchmark::State& state, MovieSettings settings) {
   // Three trials of 10 seconds each (2,000 points): 200 draw frames, holds and blanks.
-  const Dataset trial = scribble(2000, kMeanPressure);
+  const TrialPoints trial = scribble(2000, kMeanPressure);
   BenchPlotter plotter({trial, trial, trial}, "bench.mp4", settings);
   long long frames = 0;
   int width = 0, height = 0;

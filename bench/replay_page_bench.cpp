@@ -22,8 +22,8 @@ namespace {
 
 // Handwriting-like scribble sampled at 200 Hz, pressure swelling and fading; with `lifts`, the
 // pen hovers (pressure 0) for about a fifth of the time.
-Dataset scribble(int n_points, double phase = 0, bool lifts = false) {
-  Dataset points;
+TrialPoints scribble(int n_points, double phase = 0, bool lifts = false) {
+  TrialPoints points;
   points.reserve(static_cast<std::size_t>(n_points));
   for (int k = 0; k < n_points; ++k) {
     const double t = k / 200.0;
@@ -85,7 +85,7 @@ double first_frame_ms(const std::filesystem::path& page, const std::string& frag
   return std::stod(match[1].str());
 }
 
-void first_frame(benchmark::State& state, std::vector<DatasetSource> trials, const std::string& fragment,
+void first_frame(benchmark::State& state, std::vector<TrialSource> trials, const std::string& fragment,
                  const MovieSettings& settings = {}) {
   if (access("/usr/bin/chromium", X_OK) != 0) {
     state.SkipWithError("Chromium is not installed");

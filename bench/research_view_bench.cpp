@@ -33,7 +33,7 @@ MovieSettings everything_on() {
 }
 
 void render_movie(benchmark::State& state, const MovieSettings& settings) {
-  const Dataset trial = scribble(2000, kMeanPressure);
+  const TrialPoints trial = scribble(2000, kMeanPressure);
   render_every_frame(state, {trial, trial, trial}, settings);
 }
 

@@ -14,10 +14,10 @@ namespace vovirido {
 namespace {
 
 // Four turns with a tremor and noise, like a copied spiral.
-Dataset drawn_spiral(int samples) {
+TrialPoints drawn_spiral(int samples) {
   std::mt19937 random(5);
   std::normal_distribution<double> noise(0, 0.05);
-  Dataset points;
+  TrialPoints points;
   for (int i = 0; i < samples; ++i) {
     const double t = 1 + 8 * std::numbers::pi * i / samples;
     const double r = 4 + 1.6 * t + 0.3 * std::sin(40 * t) + noise(random);
@@ -27,7 +27,7 @@ Dataset drawn_spiral(int samples) {
 }
 
 void BM_FitOneTrialOf10000Samples(benchmark::State& state) {
-  const Dataset trial = drawn_spiral(10000);
+  const TrialPoints trial = drawn_spiral(10000);
   for (auto _ : state) {
     std::optional<TrialSpiral> spiral = fit_trial_spiral(trial, TrialPlacement{.factor = 3});
     benchmark::DoNotOptimize(spiral);
@@ -36,7 +36,7 @@ void BM_FitOneTrialOf10000Samples(benchmark::State& state) {
 BENCHMARK(BM_FitOneTrialOf10000Samples)->Unit(benchmark::kMillisecond);
 
 void render_movie(benchmark::State& state, const MovieSettings& settings) {
-  const Dataset trial = drawn_spiral(2000);
+  const TrialPoints trial = drawn_spiral(2000);
   render_every_frame(state, {trial, trial, trial}, settings);
 }
 

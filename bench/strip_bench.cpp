@@ -62,7 +62,7 @@ std::vector<double> tenth(const std::vector<double>& values, bool last) {
 void BM_DrawFramesWithStrip(benchmark::State& state) {
   MovieSettings settings;
   if (state.range(0) != 0) settings.strip = {"speed", "pressure", "acceleration"};
-  const Dataset trial = scribble(20000, kMeanPressure);
+  const TrialPoints trial = scribble(20000, kMeanPressure);
   BenchPlotter plotter({trial}, "bench.mp4", settings);
   long long frames = 0;
   for (auto _ : state) {

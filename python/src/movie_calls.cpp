@@ -29,7 +29,7 @@ std::string path_text(py::handle path) {
 
 // The trials of a movie as the engine takes them, and what each is called in titles and plans.
 struct MovieInputs {
-  std::vector<DatasetSource> data;
+  std::vector<TrialSource> data;
   std::vector<std::string> sources;  // a path, or empty for a trial made from arrays
 };
 
@@ -181,7 +181,7 @@ py::array image_array(RgbImage image) {
   return py::array_t<std::uint8_t>({image.height, image.width, 3}, pixels->data(), owner);
 }
 
-RgbImage finished_picture(std::vector<DatasetSource> data, MovieSettings settings) {
+RgbImage finished_picture(std::vector<TrialSource> data, MovieSettings settings) {
   PythonObserver observer;
   RgbImage picture;
   {

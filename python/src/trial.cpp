@@ -50,7 +50,7 @@ class Column {
   py::detail::unchecked_reference<double, 1> doubles() const { return array_.unchecked<double, 1>(); }
 
   // Writes element i into points[i].*field for every i; needs no GIL.
-  void write_to(Dataset& points, double Point::*field) const {
+  void write_to(TrialPoints& points, double Point::*field) const {
     switch (kind_) {
       case 'f': return size_ == 8 ? write_as<double>(points, field) : write_as<float>(points, field);
       case 'i':
@@ -75,7 +75,7 @@ class Column {
   }
 
   template <typename T>
-  void write_as(Dataset& points, double Point::*field) const {
+  void write_as(TrialPoints& points, double Point::*field) const {
     const auto values = array_.unchecked<T, 1>();
     for (py::ssize_t i = 0; i < values.shape(0); ++i) points[static_cast<std::size_t>(i)].*field = static_cast<double>(values(i));
   }
@@ -128,7 +128,7 @@ Trial trial_from_arrays(py::handle x, py::handle y, py::handle pressure, py::han
   {
     // The arrays stay referenced by the columns, so their memory outlives the copy.
     py::gil_scoped_release release;
-    Dataset& points = trial.points;
+    TrialPoints& points = trial.points;
     points.reserve(static_cast<std::size_t>(n));
     advise_huge_pages(points.data(), points.capacity() * sizeof(Point));
     if (std::all_of(std::begin(columns), std::end(columns), [](const Column& c) { return c.is_double(); })) {

@@ -12,7 +12,7 @@
 namespace vovirido::python {
 
 struct Trial {
-  Dataset points;
+  TrialPoints points;
   std::string source;  // the file it was read from; empty for a trial made from arrays
 };
 

@@ -59,7 +59,7 @@ void make_figures(const FigureOptions& options, const std::vector<FigureFile>& f
        {"dpi", options.dpi},
        {"grid", options.grid.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(options.grid)}},
       options.trial_files);
-  FigureRequest request{{std::vector<DatasetSource>(options.trial_files.begin(), options.trial_files.end()),
+  FigureRequest request{{std::vector<TrialSource>(options.trial_files.begin(), options.trial_files.end()),
                          std::move(settings)}};
   // The engine checks its output too: it gets the first file, already checked, not a pattern.
   request.output = files.front().path;

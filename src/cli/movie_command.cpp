@@ -27,7 +27,7 @@ void make_movie(const CommandOptions& options, std::ostream& out, std::ostream& 
 
   MovieSettings settings = options.settings;
   settings.titles = resolved.titles;
-  std::vector<DatasetSource> trials(options.trial_files.begin(), options.trial_files.end());
+  std::vector<TrialSource> trials(options.trial_files.begin(), options.trial_files.end());
   const nlohmann::ordered_json provenance = movie_provenance(options, resolved.titles);
   CommandObserver observer(out, err, options.dry_run ? ProgressStyle::kNone : progress_style(options));
 

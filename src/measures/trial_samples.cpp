@@ -8,8 +8,8 @@
 
 namespace vovirido::measures {
 
-std::vector<RecordedSample> interleaved_samples(const Dataset& drawn, const TrialSamplesInAir& in_air) {
-  const Dataset& air = in_air.in_air;
+std::vector<RecordedSample> interleaved_samples(const TrialPoints& drawn, const TrialSamplesInAir& in_air) {
+  const TrialPoints& air = in_air.in_air;
   const std::vector<std::size_t>& lifts = in_air.lifts;
   std::vector<RecordedSample> samples;
   samples.reserve(drawn.size() + air.size());

@@ -20,7 +20,7 @@ struct TrialSamples {
 
 // A point file's drawn rows with its in-air rows put back between them: each before the drawn
 // row that follows a lift, in time order.
-std::vector<RecordedSample> interleaved_samples(const Dataset& drawn, const TrialSamplesInAir& in_air);
+std::vector<RecordedSample> interleaved_samples(const TrialPoints& drawn, const TrialSamplesInAir& in_air);
 
 // Reads the file as the movie command does. Throws the reader's error naming the file.
 TrialSamples load_trial_samples(const std::string& path, const ImportOptions& options);

@@ -15,11 +15,11 @@ struct Point {
 };
 
 // The ordered points of one trial; never empty inside the engine.
-using Dataset = std::vector<Point>;
+using TrialPoints = std::vector<Point>;
 
 // A trial's samples in the air as read, kept for the research view.
 struct TrialSamplesInAir {
-  Dataset in_air;                     // in-air samples whose positions are numbers, as read
+  TrialPoints in_air;                     // in-air samples whose positions are numbers, as read
   std::vector<std::size_t> lifts;     // indices of loaded points that follow a pen lift
 };
 

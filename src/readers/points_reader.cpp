@@ -84,9 +84,9 @@ std::string header_hint(const std::vector<std::string>& names) {
 
 }  // namespace
 
-Dataset read_point_file(const std::string& csv_path, const ImportOptions& options, std::size_t* pen_up_rows,
+TrialPoints read_point_file(const std::string& csv_path, const ImportOptions& options, std::size_t* pen_up_rows,
                         TrialSamplesInAir* in_air) {
-  Dataset points;
+  TrialPoints points;
   {
     // The file is open only within this block and closed on every path.
     CsvTable table{CsvReader(csv_path)};
@@ -129,7 +129,7 @@ Dataset read_point_file(const std::string& csv_path, const ImportOptions& option
   if (points.empty()) throw UnusablePointFileError("No valid points loaded from CSV.");
   if (options.changes_points()) {
     const readers::SampleTurn turn = readers::sample_turn(options, TimeUnit::kSeconds, false);
-    for (Dataset* list : {&points, in_air != nullptr ? &in_air->in_air : nullptr}) {
+    for (TrialPoints* list : {&points, in_air != nullptr ? &in_air->in_air : nullptr}) {
       if (list == nullptr) continue;
       for (Point& p : *list) turn.apply(p.x, p.y, p.t);
     }

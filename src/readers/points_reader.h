@@ -18,7 +18,7 @@ namespace vovirido {
 // `pen_up_rows`, when given, counts the rows skipped for on_paper 0. `in_air`, when given,
 // receives those rows whose position and time read as numbers (pressure 0), and the index of
 // each point that follows such rows.
-Dataset read_point_file(const std::string& path, const ImportOptions& options = {},
+TrialPoints read_point_file(const std::string& path, const ImportOptions& options = {},
                         std::size_t* pen_up_rows = nullptr, TrialSamplesInAir* in_air = nullptr);
 
 }  // namespace vovirido

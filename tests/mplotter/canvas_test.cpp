@@ -19,7 +19,7 @@ class CanvasPlotter : public MoviePlotter {
 };
 
 // A trial whose normalised plot area is (w, h) engine pixels with the default inner margin.
-Dataset trial_spanning(double w, double h) {
+TrialPoints trial_spanning(double w, double h) {
   const double margin = MovieSettings{}.inner_margin * 2;
   return {{0, 0, 50, 0}, {w - margin, h - margin, 50, 1}};
 }

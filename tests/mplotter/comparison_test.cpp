@@ -23,8 +23,8 @@ namespace vovirido {
 namespace {
 
 // A trial of `samples` samples at 100 Hz along a curve of its own.
-Dataset curve(int shape, int samples) {
-  Dataset points;
+TrialPoints curve(int shape, int samples) {
+  TrialPoints points;
   for (int i = 0; i < samples; ++i) {
     const double a = 0.05 * i * (shape + 1);
     points.push_back({std::cos(a) * (20 + i) + shape * 7, std::sin(a) * (10 + 2 * shape) + i * 0.5,
@@ -34,7 +34,7 @@ Dataset curve(int shape, int samples) {
 }
 
 // Four trials of different lengths: 0.39, 0.79, 0.19 and 0.59 s.
-std::vector<DatasetSource> four_trials() { return {curve(0, 40), curve(1, 80), curve(2, 20), curve(3, 60)}; }
+std::vector<TrialSource> four_trials() { return {curve(0, 40), curve(1, 80), curve(2, 20), curve(3, 60)}; }
 
 MovieSettings compared(std::string grid, MovieSettings settings = {}) {
   settings.side_by_side = std::move(grid);
@@ -207,8 +207,8 @@ TEST(ComparisonFrames, CellsFinishTogetherWhenAlignedAtTheEnd) {
 }
 
 // A straight stroke at full pressure from (x0, y0) to (x1, y1), 0.5 s at 100 Hz.
-Dataset stroke(double x0, double y0, double x1, double y1) {
-  Dataset points;
+TrialPoints stroke(double x0, double y0, double x1, double y1) {
+  TrialPoints points;
   for (int i = 0; i <= 50; ++i) {
     const double f = i / 50.0;
     points.push_back({x0 + (x1 - x0) * f, y0 + (y1 - y0) * f, 100, i * 0.01});
@@ -229,7 +229,7 @@ std::array<int, 3> pixel_at(const FramePicture& frame, const PlotGeometry& geome
 // Okabe-Ito palette, in order; with --overlay-align start their first samples meet.
 TEST(ComparisonOverlay, TrialsKeepTheirColoursAndOneScale) {
   // A long horizontal stroke, a vertical one half as long, a short diagonal one.
-  const std::vector<DatasetSource> sources = {stroke(0, 0, 200, 0), stroke(0, 0, 0, 100), stroke(0, 0, 30, 30)};
+  const std::vector<TrialSource> sources = {stroke(0, 0, 200, 0), stroke(0, 0, 0, 100), stroke(0, 0, 30, 30)};
   for (const std::string align : {"centre", "start"}) {
     SCOPED_TRACE(align);
     const MovieSettings settings =

@@ -16,9 +16,9 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-Dataset small_trial() { return {{0, 0, 10, 0}, {4, 2, 10, 1}}; }
+TrialPoints small_trial() { return {{0, 0, 10, 0}, {4, 2, 10, 1}}; }
 
-std::string construction_error(std::vector<DatasetSource> data, MovieSettings settings = {}) {
+std::string construction_error(std::vector<TrialSource> data, MovieSettings settings = {}) {
   try {
     MoviePlotter plotter(std::move(data), "out.mp4", std::move(settings));
   } catch (const std::exception& error) {
@@ -27,7 +27,7 @@ std::string construction_error(std::vector<DatasetSource> data, MovieSettings se
   return "(constructed)";
 }
 
-std::string construction_error_for_output(std::vector<DatasetSource> data, const std::string& output) {
+std::string construction_error_for_output(std::vector<TrialSource> data, const std::string& output) {
   try {
     MoviePlotter plotter(std::move(data), output);
   } catch (const std::exception& error) {
@@ -59,11 +59,11 @@ class Construction : public testing::Test {
 TEST_F(Construction, NoDatasets) { EXPECT_EQ(construction_error({}), "No datasets provided."); }
 
 TEST_F(Construction, EmptyPointListFailsBeforeLaterFileIsOpened) {
-  EXPECT_EQ(construction_error({Dataset{}, missing_path()}), "Each dataset must contain at least one Point.");
+  EXPECT_EQ(construction_error({TrialPoints{}, missing_path()}), "Each dataset must contain at least one Point.");
 }
 
 TEST_F(Construction, UnopenableFileFailsBeforeLaterEmptyList) {
-  EXPECT_EQ(construction_error({missing_path(), Dataset{}}),
+  EXPECT_EQ(construction_error({missing_path(), TrialPoints{}}),
             "Cannot open '" + missing_path() + "': No such file or directory");
 }
 
@@ -74,8 +74,8 @@ TEST_F(Construction, PointFileFailureEndsConstruction) {
 
 TEST_F(Construction, PathsAndPointListsKeepTheirOrderAndCallerListsStayUntouched) {
   const std::string path = write("t.csv", "x,y,pressure,time\n0,0,1,7\n1,1,1,8\n2,2,1,9\n");
-  const std::vector<DatasetSource> data = {Dataset{{5, 5, 1, 3}}, path, small_trial()};
-  const std::vector<DatasetSource> original = data;
+  const std::vector<TrialSource> data = {TrialPoints{{5, 5, 1, 3}}, path, small_trial()};
+  const std::vector<TrialSource> original = data;
   MoviePlotter plotter(data, "out.mp4");
   EXPECT_EQ(data, original);
   ASSERT_EQ(plotter.datasets().size(), 3u);
@@ -93,9 +93,9 @@ TEST_F(Construction, PenUpOnlyFileLoadsButHasNothingToDraw) {
 }
 
 TEST_F(Construction, PointListWithNothingToDraw) {
-  EXPECT_EQ(construction_error({small_trial(), small_trial(), Dataset{{1, 1, 5, -1}, {2, 2, 5, -0.5}}}),
+  EXPECT_EQ(construction_error({small_trial(), small_trial(), TrialPoints{{1, 1, 5, -1}, {2, 2, 5, -0.5}}}),
             "Trial #2 has no sample with time >= 0 and pressure > 0, so nothing of it can be drawn.");
-  EXPECT_EQ(construction_error({Dataset{{1, 1, 0, 1}, {2, 2, -3, 2}}}),
+  EXPECT_EQ(construction_error({TrialPoints{{1, 1, 0, 1}, {2, 2, -3, 2}}}),
             "Trial #0 has no sample with time >= 0 and pressure > 0, so nothing of it can be drawn.");
 }
 
@@ -111,7 +111,7 @@ TEST_F(Construction, NonFiniteValuesInPointListsAreNamed) {
       {{0, 0, 1, kInf}, "Trial #1, point #1: t (time) is not a finite number (inf)."},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(construction_error({small_trial(), Dataset{{1, 1, 1, 1}, c.point}}), c.message);
+    EXPECT_EQ(construction_error({small_trial(), TrialPoints{{1, 1, 1, 1}, c.point}}), c.message);
   }
 }
 
@@ -164,9 +164,9 @@ TEST_F(Construction, SettingsAtTheirLimitsAreAccepted) {
 }
 
 TEST_F(Construction, PlotAreaWithoutWidthOrHeight) {
-  const Dataset vertical = {{3, 0, 1, 0}, {3, 10, 1, 1}};
-  const Dataset horizontal = {{0, 3, 1, 0}, {10, 3, 1, 1}};
-  EXPECT_EQ(construction_error({vertical, Dataset{{1, 1, 1, 1}}}, {.inner_margin = 0}),
+  const TrialPoints vertical = {{3, 0, 1, 0}, {3, 10, 1, 1}};
+  const TrialPoints horizontal = {{0, 3, 1, 0}, {10, 3, 1, 1}};
+  EXPECT_EQ(construction_error({vertical, TrialPoints{{1, 1, 1, 1}}}, {.inner_margin = 0}),
             "The plot area would have no width: every trial has all its points at one x position and inner_margin is 0.");
   EXPECT_EQ(construction_error({horizontal}, {.inner_margin = 0}),
             "The plot area would have no height: every trial has all its points at one y position and inner_margin is 0.");
@@ -174,7 +174,7 @@ TEST_F(Construction, PlotAreaWithoutWidthOrHeight) {
 }
 
 TEST_F(Construction, CoordinatesTooLargeForAPlotArea) {
-  EXPECT_EQ(construction_error({Dataset{{-1e308, 0, 1, 0}, {1e308, 1, 1, 1}}}),
+  EXPECT_EQ(construction_error({TrialPoints{{-1e308, 0, 1, 0}, {1e308, 1, 1, 1}}}),
             "The plot area would not have a finite size: the trials' coordinates are too large.");
 }
 

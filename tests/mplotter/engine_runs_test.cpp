@@ -46,7 +46,7 @@ class EngineRunsTest : public testing::Test {
   std::filesystem::path folder_;
 };
 
-Dataset short_trial() { return {{0, 0, 50, 0}, {10, 5, 60, 0.2}, {20, 0, 70, 0.4}, {30, 5, 70, 0.6}}; }
+TrialPoints short_trial() { return {{0, 0, 50, 0}, {10, 5, 60, 0.2}, {20, 0, 70, 0.4}, {30, 5, 70, 0.6}}; }
 
 TEST_F(EngineRunsTest, MovieReportsEveryFrameThenTheClosingReportAndPrintsNothing) {
   RecordingObserver observer;

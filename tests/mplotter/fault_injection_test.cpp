@@ -32,8 +32,8 @@ const std::string kOldMovie("an older movie\0 that must survive byte for byte\n"
 
 // A scribble of 120 samples over 3 s; at 10 fps the run asks for 31 frames (30 draw frames and
 // one of the hold) and the movie comes to a few kilobytes.
-Dataset scribble() {
-  Dataset points;
+TrialPoints scribble() {
+  TrialPoints points;
   for (int i = 0; i < 120; ++i)
     points.push_back({(i * 37) % 101 * 1.0, (i * 53) % 89 * 1.0, 20.0 + (i * 7) % 80, i * 0.025});
   return points;

@@ -49,8 +49,8 @@ class HoldPlotter : public MoviePlotter {
 };
 
 // A looping stroke with swelling pressure; `size` scales it.
-Dataset stroke(double size, double seconds = 0.6) {
-  Dataset points;
+TrialPoints stroke(double size, double seconds = 0.6) {
+  TrialPoints points;
   const int n = static_cast<int>(seconds * 100) + 1;
   for (int k = 0; k < n; ++k) {
     const double a = 2 * std::numbers::pi * k / (n - 1);
@@ -59,7 +59,7 @@ Dataset stroke(double size, double seconds = 0.6) {
   return points;
 }
 
-std::vector<DatasetSource> three_trials() { return {stroke(120), stroke(60, 0.3), Dataset{{0, 0, 100, 0}}}; }
+std::vector<TrialSource> three_trials() { return {stroke(120), stroke(60, 0.3), TrialPoints{{0, 0, 100, 0}}}; }
 
 struct FigureRun {
   std::vector<FigureFile> files;
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PdfFigureTest,
 
 TEST(SvgFigureTest, DrawsDotsAndTitleAsVectorsAndCarriesTheRecord) {
   TempFolder folder;
-  const Dataset trial = stroke(100);
+  const TrialPoints trial = stroke(100);
   HoldPlotter plotter({trial}, "m.mp4", {.titles = {{"Title <1> & more"}}});
   write_with(plotter, (folder / "f.svg").string(), {}, 300, R"({"file":"<a & b>.csv"})");
 
@@ -361,7 +361,7 @@ TEST(FigureGridTest, ReadsColumnsAndRowsAndRejectsAnythingElse) {
 // ----- One scale for all trials
 
 TEST(SameScaleTest, KeepsTheTrialsSizeRatioWhereEachOtherwiseFillsThePlotArea) {
-  const auto width = [](const Dataset& d) {
+  const auto width = [](const TrialPoints& d) {
     const auto [lo, hi] = std::minmax_element(d.begin(), d.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
     return hi->x - lo->x;
   };
@@ -371,7 +371,7 @@ TEST(SameScaleTest, KeepsTheTrialsSizeRatioWhereEachOtherwiseFillsThePlotArea) {
   EXPECT_NEAR(width(same.datasets()[1]) / width(same.datasets()[0]), 1.0 / 3, 1e-9);
   EXPECT_NEAR(width(same.datasets()[0]), width(each.datasets()[0]), 1e-9) << "the largest trial still fills it";
   // A single point limits nothing.
-  const MoviePlotter with_point({stroke(120), Dataset{{3, 3, 50, 0}}}, "m.mp4", {.same_scale = true});
+  const MoviePlotter with_point({stroke(120), TrialPoints{{3, 3, 50, 0}}}, "m.mp4", {.same_scale = true});
   EXPECT_NEAR(width(with_point.datasets()[0]), width(each.datasets()[0]), 1e-9);
 }
 

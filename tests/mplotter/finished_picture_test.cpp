@@ -37,8 +37,8 @@ class HoldFramePlotter : public MoviePlotter {
   }
 };
 
-Dataset zigzag(int n, double dt, double shift) {
-  Dataset points;
+TrialPoints zigzag(int n, double dt, double shift) {
+  TrialPoints points;
   for (int k = 0; k < n; ++k) points.push_back({shift + k * 3.0, (k % 5) * 7.0, 20.0 + k * 5, k * dt});
   return points;
 }
@@ -52,7 +52,7 @@ class FinishedPicture : public testing::TestWithParam<PictureCase> {};
 
 TEST_P(FinishedPicture, EqualsTheHoldFrameOfEveryTrial) {
   // The second trial lasts no time: it has no draw frames and starts at its hold.
-  const std::vector<DatasetSource> trials = {zigzag(40, 0.02, 0), Dataset{{5, 5, 80, 1.0}, {9, 2, 40, 1.0}},
+  const std::vector<TrialSource> trials = {zigzag(40, 0.02, 0), TrialPoints{{5, 5, 80, 1.0}, {9, 2, 40, 1.0}},
                                              zigzag(25, 0.03, 50)};
   HoldFramePlotter run(trials, "unused.mp4", GetParam().settings);
   const std::vector<RgbImage> holds = run.hold_frames();

@@ -61,8 +61,8 @@ class FramePlotter : public MoviePlotter {
 
 // A looping stroke written in `seconds`, sampled every 10 ms, with pressure that swells and
 // fades; `mirrored` flips it left to right, which keeps its extents.
-Dataset looping_stroke(double seconds, bool mirrored = false) {
-  Dataset points;
+TrialPoints looping_stroke(double seconds, bool mirrored = false) {
+  TrialPoints points;
   const int n = static_cast<int>(seconds * 100) + 1;
   for (int k = 0; k < n; ++k) {
     const double a = 2 * std::numbers::pi * k / (n - 1);
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Delays, NextTrialTest,
                          next_trial_case_name);
 
 TEST(FrameGeneration, WithoutTitlesNoFrameShowsATitle) {
-  const std::vector<DatasetSource> trials = {looping_stroke(1.0), looping_stroke(0.5, true)};
+  const std::vector<TrialSource> trials = {looping_stroke(1.0), looping_stroke(0.5, true)};
   FramePlotter untitled(trials, "out.mp4");
   untitled.start_run();
   for (const RgbImage& image : untitled.whole_movie()) {
@@ -257,7 +257,7 @@ TEST(FrameGeneration, ReportsFrameNumberOverLastFrameNumberAsPercent) {
 
 TEST(FrameGeneration, SingleFrameMovieReportsHundred) {
   // One point: no draw frames, a hold of one frame.
-  FramePlotter plotter({Dataset{{5, 5, 80, 0}}}, "out.mp4", {.end_of_dataset_delay = 0.05});
+  FramePlotter plotter({TrialPoints{{5, 5, 80, 0}}}, "out.mp4", {.end_of_dataset_delay = 0.05});
   plotter.start_run();
   ASSERT_EQ(plotter.plt_total_n_frames(), 0);
   plotter.frame(0);
@@ -266,7 +266,7 @@ TEST(FrameGeneration, SingleFrameMovieReportsHundred) {
 
 // A trial of duration 0 has no draw frames; its hold starts it with its title and all its points.
 TEST(FrameGeneration, TrialOfDurationZeroIsShownDuringItsHold) {
-  const Dataset instant = {{10, 10, 100, 2}, {40, 30, 50, 2}, {25, -20, 80, 2}};
+  const TrialPoints instant = {{10, 10, 100, 2}, {40, 30, 50, 2}, {25, -20, 80, 2}};
   const MovieSettings settings{.titles = {{"first", "instant", "third"}}};
   FramePlotter plotter({looping_stroke(0.5), instant, looping_stroke(0.5, true)}, "out.mp4", settings);
   plotter.start_run();
@@ -288,7 +288,7 @@ TEST(FrameGeneration, TrialOfDurationZeroIsShownDuringItsHold) {
 }
 
 TEST(FrameGeneration, TrialOfDurationZeroFirstInTheMovie) {
-  FramePlotter plotter({Dataset{{0, 0, 100, 0}}, looping_stroke(0.5)}, "out.mp4", {.titles = {{"dot", "loop"}}});
+  FramePlotter plotter({TrialPoints{{0, 0, 100, 0}}, looping_stroke(0.5)}, "out.mp4", {.titles = {{"dot", "loop"}}});
   plotter.start_run();
   const RgbImage probe = plotter.frame(0);  // a hold frame
   EXPECT_EQ(plotter.frame(0), probe);

@@ -31,7 +31,7 @@ TEST(FuzzFindings, TrialLastingLongerThanAnyMovieFailsWithAMessage) {
 }
 
 TEST(FuzzFindings, DelayLongerThanAnyMovieFailsWithAMessage) {
-  MoviePlotter engine({Dataset{{0, 0, 10, 0}, {1, 1, 10, 1}}}, "/nonexistent/movie.mp4",
+  MoviePlotter engine({TrialPoints{{0, 0, 10, 0}, {1, 1, 10, 1}}}, "/nonexistent/movie.mp4",
                       MovieSettings{.end_of_dataset_delay = 1e300});
   EXPECT_EQ(run_failure(engine), "1e+300 seconds of movie would need more than 10000000 frames; are the times in seconds?");
 }
@@ -41,7 +41,7 @@ TEST(FuzzFindings, DelayLongerThanAnyMovieFailsWithAMessage) {
 TEST(FuzzFindings, SubnormalExtentsAreScaledByOne) {
   MoviePlotter engine({kRegressions + "point_file/subnormal_extent.csv"}, "/nonexistent/movie.mp4");
   const double half = 1e-320 / 2;
-  EXPECT_EQ(engine.datasets()[0], (Dataset{{-half, -half, 1, 0}, {half, half, 1, 1}}));
+  EXPECT_EQ(engine.datasets()[0], (TrialPoints{{-half, -half, 1, 0}, {half, half, 1, 1}}));
 }
 
 }  // namespace

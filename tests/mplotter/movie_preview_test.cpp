@@ -45,7 +45,7 @@ TEST_F(MoviePreviewTest, PictureAndFiguresAreTheRunsOwn) {
     for (std::size_t trial = 0; trial < files.size(); ++trial) {
       SCOPED_TRACE("case " + std::to_string(c) + ", trial " + std::to_string(trial));
       const MoviePreview preview = preview_movie(files, trial, cases[c]);
-      MoviePlotter plotter(std::vector<DatasetSource>(files.begin(), files.end()), "", cases[c]);
+      MoviePlotter plotter(std::vector<TrialSource>(files.begin(), files.end()), "", cases[c]);
       const nlohmann::ordered_json plan = make_movie_plan(plotter, files, cases[c].titles, {});
       EXPECT_EQ(preview.picture, plotter.finished_picture(trial));
       EXPECT_EQ(preview.total_duration, plan["total_duration"].get<double>());

@@ -22,8 +22,8 @@ using testing::read_bytes;
 using testing::TempFolder;
 
 // A loop of handwriting sampled at 200 Hz for `seconds`, with a pressure that swells and fades.
-Dataset handwriting(double seconds, double phase = 0) {
-  Dataset points;
+TrialPoints handwriting(double seconds, double phase = 0) {
+  TrialPoints points;
   const int samples = static_cast<int>(std::lround(seconds * 200)) + 1;
   for (int i = 0; i < samples; ++i) {
     const double t = i / 200.0;
@@ -85,7 +85,7 @@ class MovieRunTest : public ::testing::Test {
 // One trial of 0.1 s and a hold of 0.1 s: frames 0 to 3, reporting 0, 33.3, 66.7 and 100.
 TEST_F(MovieRunTest, ShortRunWritesTheExactProgressBytes) {
   const auto output = folder / "short.mp4";
-  MoviePlotter plotter({Dataset{{0, 0, 50, 0}, {10, 5, 60, 0.05}, {20, 0, 70, 0.1}}}, output.string(),
+  MoviePlotter plotter({TrialPoints{{0, 0, 50, 0}, {10, 5, 60, 0.05}, {20, 0, 70, 0.1}}}, output.string(),
                        MovieSettings{.end_of_dataset_delay = 0.1});
   ::testing::internal::CaptureStdout();
   plotter.plot();
@@ -99,7 +99,7 @@ TEST_F(MovieRunTest, ShortRunWritesTheExactProgressBytes) {
 // The two-trial example of the timeline: 2.7 s at 20 fps is 54 frames, the timeline's all.
 TEST_F(MovieRunTest, MovieDecodesToTheRenderedFrames) {
   const auto output = folder / "two trials.mp4";
-  const std::vector<DatasetSource> data{handwriting(1.0), handwriting(0.5, 1)};
+  const std::vector<TrialSource> data{handwriting(1.0), handwriting(0.5, 1)};
   ObservedPlotter plotter(data, output.string());
   plotter.silent = true;
   plotter.plot();
@@ -188,13 +188,13 @@ TEST_F(MovieRunTest, MissingFolderFailsAfterTheFirstBar) {
 // A single trial of duration 0 without a hold used to leave a timeline without frames: it
 // makes a movie of one frame, its finished picture.
 TEST_F(MovieRunTest, TrialOfDurationZeroWithoutHoldIsAOneFrameMovie) {
-  ObservedPlotter plotter({Dataset{{0, 0, 50, 0}, {30, 10, 90, 0}}}, (folder / "movie.mp4").string(),
+  ObservedPlotter plotter({TrialPoints{{0, 0, 50, 0}, {30, 10, 90, 0}}}, (folder / "movie.mp4").string(),
                           MovieSettings{.end_of_dataset_delay = 0});
   plotter.silent = true;
   plotter.plot();
   const DecodedMovie movie = decode_movie(folder / "movie.mp4");
   ASSERT_EQ(movie.frames.size(), 1u);
-  ObservedPlotter renderer({Dataset{{0, 0, 50, 0}, {30, 10, 90, 0}}}, "unused.mp4",
+  ObservedPlotter renderer({TrialPoints{{0, 0, 50, 0}, {30, 10, 90, 0}}}, "unused.mp4",
                            MovieSettings{.end_of_dataset_delay = 0});
   renderer.silent = true;
   const std::vector<RgbImage> rendered = renderer.render_frames(1);

@@ -16,8 +16,8 @@ class NormalisingPlotter : public MoviePlotter {
 };
 
 // A trial through the given (x, y) positions, all retained, 0.1 s apart.
-Dataset trial(std::initializer_list<std::pair<double, double>> xy) {
-  Dataset points;
+TrialPoints trial(std::initializer_list<std::pair<double, double>> xy) {
+  TrialPoints points;
   double t = 0;
   for (auto [x, y] : xy) {
     points.push_back({x, y, 50, t});
@@ -26,7 +26,7 @@ Dataset trial(std::initializer_list<std::pair<double, double>> xy) {
   return points;
 }
 
-std::vector<std::pair<double, double>> positions(const Dataset& dataset) {
+std::vector<std::pair<double, double>> positions(const TrialPoints& dataset) {
   std::vector<std::pair<double, double>> xy;
   for (const Point& p : dataset) xy.emplace_back(p.x, p.y);
   return xy;
@@ -34,7 +34,7 @@ std::vector<std::pair<double, double>> positions(const Dataset& dataset) {
 
 using Positions = std::vector<std::pair<double, double>>;
 
-const Dataset kFirstTrial = trial({{0, 0}, {100, 50}, {50, 25}});
+const TrialPoints kFirstTrial = trial({{0, 0}, {100, 50}, {50, 25}});
 
 TEST(Normalisation, ScalesAndCentresOneTrial) {
   NormalisingPlotter plotter({kFirstTrial}, "out.mp4");
@@ -68,11 +68,11 @@ TEST(Normalisation, StrokeWithoutWidthIsNeverEnlarged) {
 }
 
 TEST(Normalisation, PointsNotDrawnStillWidenThePlotArea) {
-  Dataset points = {{0, 0, 50, 0}, {200, 0, 0, 0.1}, {100, 50, 50, 0.2}};
+  TrialPoints points = {{0, 0, 50, 0}, {200, 0, 0, 0.1}, {100, 50, 50, 0.2}};
   NormalisingPlotter plotter({points}, "out.mp4");
   EXPECT_EQ(plotter.plot_area_size_pixels(), std::make_pair(230.0, 80.0));
   EXPECT_DOUBLE_EQ(plotter.single_ds_scale_factor(200, 50), 1.15);  // min(1.15, 1.6)
-  const Dataset& ds = plotter.datasets()[0];
+  const TrialPoints& ds = plotter.datasets()[0];
   ASSERT_EQ(ds.size(), 2u);
   EXPECT_DOUBLE_EQ(ds[0].x, -57.5);
   EXPECT_DOUBLE_EQ(ds[0].y, -28.75);
@@ -81,16 +81,16 @@ TEST(Normalisation, PointsNotDrawnStillWidenThePlotArea) {
 }
 
 TEST(Normalisation, OnePointTrial) {
-  NormalisingPlotter plotter({Dataset{{7, -3, 20, 12.5}}}, "out.mp4");
+  NormalisingPlotter plotter({TrialPoints{{7, -3, 20, 12.5}}}, "out.mp4");
   EXPECT_EQ(plotter.plot_area_size_pixels(), std::make_pair(30.0, 30.0));
-  EXPECT_EQ(plotter.datasets()[0], (Dataset{{0, 0, 20, 0}}));
+  EXPECT_EQ(plotter.datasets()[0], (TrialPoints{{0, 0, 20, 0}}));
 }
 
 TEST(Normalisation, TimesStartAtZeroAndUndrawnSamplesAreDropped) {
-  const Dataset points = {{0, 0, 10, 5.0}, {1, 1, 10, -1}, {2, 2, 10, 5.1}, {3, 3, 0, 5.2},
+  const TrialPoints points = {{0, 0, 10, 5.0}, {1, 1, 10, -1}, {2, 2, 10, 5.1}, {3, 3, 0, 5.2},
                           {4, 4, -5, 5.25}, {5, 5, 30, 5.3}};
   NormalisingPlotter plotter({points}, "out.mp4");
-  const Dataset& ds = plotter.datasets()[0];
+  const TrialPoints& ds = plotter.datasets()[0];
   ASSERT_EQ(ds.size(), 3u);
   EXPECT_EQ(ds[0].t, 0);
   EXPECT_EQ(ds[1].t, 5.1 - 5.0);
@@ -102,9 +102,9 @@ TEST(Normalisation, TimesStartAtZeroAndUndrawnSamplesAreDropped) {
 }
 
 TEST(Normalisation, TimesAreNotSorted) {
-  const Dataset points = {{0, 0, 10, 3}, {1, 1, 10, 1}, {2, 2, 10, 2}};
+  const TrialPoints points = {{0, 0, 10, 3}, {1, 1, 10, 1}, {2, 2, 10, 2}};
   NormalisingPlotter plotter({points}, "out.mp4");
-  const Dataset& ds = plotter.datasets()[0];
+  const TrialPoints& ds = plotter.datasets()[0];
   EXPECT_EQ((std::vector<double>{ds[0].t, ds[1].t, ds[2].t}), (std::vector<double>{2, 0, 1}));
 }
 
@@ -114,13 +114,13 @@ TEST(Normalisation, FactorIsOneWithoutExtent) {
 }
 
 TEST(Normalisation, AllPointsAtOnePositionLieAtTheCentre) {
-  NormalisingPlotter plotter({kFirstTrial, Dataset{{9, 9, 1, 0}, {9, 9, 1, 1}}}, "out.mp4");
+  NormalisingPlotter plotter({kFirstTrial, TrialPoints{{9, 9, 1, 0}, {9, 9, 1, 1}}}, "out.mp4");
   EXPECT_EQ(positions(plotter.datasets()[1]), (Positions{{0, 0}, {0, 0}}));
 }
 
 // The normalisation step as a function of its own: trials in, trials and plot area out.
 TEST(NormalisationFunction, GivesTheEnginesTrialsAndPlotArea) {
-  const std::vector<Dataset> trials{kFirstTrial, trial({{0, 0}, {20, 40}})};
+  const std::vector<TrialPoints> trials{kFirstTrial, trial({{0, 0}, {20, 40}})};
   for (const bool same_scale : {false, true}) {
     const NormalisedTrials normalised = normalise_trials(trials, {.same_scale = same_scale});
     const MoviePlotter plotter({kFirstTrial, trial({{0, 0}, {20, 40}})}, "out.mp4", {.same_scale = same_scale});
@@ -133,7 +133,7 @@ TEST(NormalisationFunction, GivesTheEnginesTrialsAndPlotArea) {
 }
 
 TEST(NormalisationFunction, NamesTheTrialThatHasNothingToDraw) {
-  const std::vector<Dataset> trials{kFirstTrial, Dataset{{1, 1, 0, 0}, {2, 2, 50, -1}}};
+  const std::vector<TrialPoints> trials{kFirstTrial, TrialPoints{{1, 1, 0, 0}, {2, 2, 50, -1}}};
   try {
     normalise_trials(trials, {}, {"a.csv", "b.csv"});
     FAIL() << "no failure";

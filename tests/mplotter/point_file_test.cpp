@@ -15,7 +15,7 @@ namespace {
 // Reaches the point-file loader of an engine built from one trivial trial.
 class PointFileLoader : public MoviePlotter {
  public:
-  PointFileLoader() : MoviePlotter({Dataset{{0, 0, 1, 0}}}, "out.mp4") {}
+  PointFileLoader() : MoviePlotter({TrialPoints{{0, 0, 1, 0}}}, "out.mp4") {}
   using MoviePlotter::_load_points_from_csv;
 };
 

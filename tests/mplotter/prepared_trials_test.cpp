@@ -24,8 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A stroke whose pressure and speed both change along it.
-Dataset stroke(int n) {
-  Dataset points;
+TrialPoints stroke(int n) {
+  TrialPoints points;
   for (int i = 0; i < n; ++i) points.push_back({i * (1.0 + i * 0.1), (i % 5) * 2.0, 10.0 + 7 * i, i * 0.01});
   return points;
 }

@@ -8,7 +8,7 @@ namespace vovirido {
 namespace {
 
 MoviePlotter make_plotter() {
-  return MoviePlotter({Dataset{{0, 0, 50, 0}, {10, 5, 50, 1}}}, "unused.mp4");
+  return MoviePlotter({TrialPoints{{0, 0, 50, 0}, {10, 5, 50, 1}}}, "unused.mp4");
 }
 
 std::string bar(int filled, const std::string& percent) {

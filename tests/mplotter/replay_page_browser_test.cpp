@@ -32,10 +32,10 @@ class QuietPlotter : public MoviePlotter {
 };
 
 // Two trials of a few seconds each, of well-separated dots.
-std::vector<DatasetSource> spiral_trials() {
-  std::vector<DatasetSource> trials;
+std::vector<TrialSource> spiral_trials() {
+  std::vector<TrialSource> trials;
   for (int trial = 0; trial < 2; ++trial) {
-    Dataset points;
+    TrialPoints points;
     for (int k = 0; k < 40; ++k) {
       const double angle = 0.35 * k + trial;
       const double radius = 10 + 2.5 * k;
@@ -162,8 +162,8 @@ TEST_F(ReplayPageInBrowser, TrialAddressShowsTheFiguresDotsPaused) {
 }
 
 // A spiral written in two strokes with hover samples between them.
-Dataset spiral_with_hover() {
-  Dataset points;
+TrialPoints spiral_with_hover() {
+  TrialPoints points;
   for (int k = 0; k < 60; ++k) {
     const double angle = 0.3 * k;
     const double radius = 10 + 2 * k;

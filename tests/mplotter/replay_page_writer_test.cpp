@@ -28,8 +28,8 @@ class QuietPlotter : public MoviePlotter {
   void update_progress_bar(double) override {}
 };
 
-Dataset zigzag(int n, double dt, double shift) {
-  Dataset points;
+TrialPoints zigzag(int n, double dt, double shift) {
+  TrialPoints points;
   for (int k = 0; k < n; ++k) points.push_back({shift + k * 3.7, (k % 5) * 7.1, 10.0 + k * 7, k * dt});
   return points;
 }
@@ -45,11 +45,11 @@ TEST_P(ReplayPageRoundTrip, DecodesToTheEnginesLaidOutDots) {
   TestFolder folder;
   // Times out of order, a trial that lasts no time, and one with hours between samples
   // (too far apart for 32-bit microsecond steps).
-  const std::vector<DatasetSource> trials = {
+  const std::vector<TrialSource> trials = {
       zigzag(60, 0.013, 0),
-      Dataset{{5, 5, 80, 1.0}, {9, 2, 140, 1.0}},
-      Dataset{{0, 0, 50, 0}, {3, 1, 50, 0.3}, {6, 2, 50, 0.1}, {9, 3, 50, 0.2}},
-      Dataset{{0, 0, 50, 0}, {10, 10, 50, 7200.5}},
+      TrialPoints{{5, 5, 80, 1.0}, {9, 2, 140, 1.0}},
+      TrialPoints{{0, 0, 50, 0}, {3, 1, 50, 0.3}, {6, 2, 50, 0.1}, {9, 3, 50, 0.2}},
+      TrialPoints{{0, 0, 50, 0}, {10, 10, 50, 7200.5}},
   };
   const std::string page_path = (folder / "replay.html").string();
   MovieSettings settings = GetParam().settings;
@@ -83,7 +83,7 @@ TEST_P(ReplayPageRoundTrip, DecodesToTheEnginesLaidOutDots) {
   for (std::size_t i = 0; i < trials.size(); ++i) {
     SCOPED_TRACE("trial " + std::to_string(i));
     const nlohmann::json& trial = data["trials"][i];
-    const Dataset& dots = plotter.datasets()[i];
+    const TrialPoints& dots = plotter.datasets()[i];
     ASSERT_EQ(trial["count"], dots.size());
     EXPECT_EQ(trial["title"], (*settings.titles)[i]);
     EXPECT_TRUE(trial["pen"].is_null());
@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Strokes with hover samples between them and a long pause before the last one. (Jump lines
 // need a reader that tells lifts with nothing recorded; points given as data have none.)
-Dataset strokes_with_hover() {
-  Dataset points;
+TrialPoints strokes_with_hover() {
+  TrialPoints points;
   double t = 0;
   const auto stroke = [&](double x0, int n) {
     for (int k = 0; k < n; ++k, t += 0.01) points.push_back({x0 + k * 2.0, (k % 3) * 4.0, 40.0 + k * 5, t});
@@ -167,7 +167,7 @@ TEST(ReplayPageResearchView, CarriesTheInAirLayerPausesLevelsAndPalette) {
 
   for (std::size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE("trial " + std::to_string(i));
-    const Dataset& dots = plotter.datasets()[i];
+    const TrialPoints& dots = plotter.datasets()[i];
     const TrialView& view = plotter.trial_views()[i];
     const nlohmann::json& trial = data["trials"][i];
     EXPECT_EQ(decode_bytes(trial["shade"]), view.levels);
@@ -264,7 +264,7 @@ TEST(ReplayPageHtml, CarriesAColourScalesPaletteAndPenStates) {
 }
 
 TEST(ReplayPageFile, AMissingFolderFailsWithTheMoviesMessage) {
-  QuietPlotter plotter({Dataset{{0, 0, 50, 0}, {1, 1, 50, 1}}}, "/nonexistent_vovirido_folder/replay.html");
+  QuietPlotter plotter({TrialPoints{{0, 0, 50, 0}, {1, 1, 50, 1}}}, "/nonexistent_vovirido_folder/replay.html");
   try {
     plotter.plot();
     FAIL() << "no error";

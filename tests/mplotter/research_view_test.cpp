@@ -169,7 +169,7 @@ TEST_F(ResearchViewTest, InAirSamplesAndJumpLinesShowUnderTheInkAtTheirTime) {
   ASSERT_EQ(view.in_air.size(), 2u);  // the row without a position is a lift, not a sample
   EXPECT_EQ(view.stroke_starts, (std::vector<std::uint8_t>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0}));
   const PlotGeometry g = plotter.geometry();
-  const Dataset& ink = plotter.datasets()[0];
+  const TrialPoints& ink = plotter.datasets()[0];
   const Point hover = view.in_air[0];
   // The jump line from B's lift point (110, 0) to C's touch point (40, -30), at its middle.
   const double jump_x = (g.column(ink[9].x) + g.column(ink[10].x)) / 2;
@@ -220,7 +220,7 @@ TEST_F(ResearchViewTest, PenTipFollowsThePenWhileDrawingAndLeavesForTheHold) {
   settings.pen_tip = true;
   ResearchPlotter plotter({trial_path()}, movie_path(), settings);
   const PlotGeometry g = plotter.geometry();
-  const Dataset& ink = plotter.datasets()[0];
+  const TrialPoints& ink = plotter.datasets()[0];
   const double radius = std::sqrt(40.0);  // twice a dot's radius
   const testing::DecodedMovie movie = movie_with(settings);
   // Frame 2 shows the samples up to 0.2 s; the tip is filled over the last of them.
@@ -240,7 +240,7 @@ TEST_F(ResearchViewTest, LinesJoinTheDotsOfAStrokeButNeverAcrossALift) {
   settings.point_size = 5;
   ResearchPlotter plain({trial_path()}, movie_path(), settings);
   const PlotGeometry g = plain.geometry();
-  const Dataset& ink = plain.datasets()[0];
+  const TrialPoints& ink = plain.datasets()[0];
   const auto between = [&](std::size_t a, std::size_t b) {
     return std::pair{(g.column(ink[a].x) + g.column(ink[b].x)) / 2, (g.row(ink[a].y) + g.row(ink[b].y)) / 2};
   };
@@ -263,7 +263,7 @@ TEST_F(ResearchViewTest, ColourByTimeRunsThroughTheColormap) {
   EXPECT_EQ(plotter.colour_scale()->low, 0);
   EXPECT_EQ(plotter.colour_scale()->high, 1);
   const PlotGeometry g = plotter.geometry();
-  const Dataset& ink = plotter.datasets()[0];
+  const TrialPoints& ink = plotter.datasets()[0];
   const RgbImage last = movie_with(settings).frames.back();
   const auto near_table = [](Pixel p, const std::array<float, 3>& c) {
     return std::abs(p.r - 255 * c[0]) < 24 && std::abs(p.g - 255 * c[1]) < 24 && std::abs(p.b - 255 * c[2]) < 24;
@@ -352,7 +352,7 @@ TEST_F(ResearchViewTest, PicturesSayWhetherTheyAreGrey) {
 TEST(ResearchSettings, InvalidValuesAreRejectedWithTheirName) {
   const auto failure = [](MovieSettings s) -> std::string {
     try {
-      MoviePlotter({Dataset{{0, 0, 1, 0}, {1, 1, 1, 1}}}, "out.mp4", s);
+      MoviePlotter({TrialPoints{{0, 0, 1, 0}, {1, 1, 1, 1}}}, "out.mp4", s);
     } catch (const MoviePlotterError& e) {
       return e.what();
     }

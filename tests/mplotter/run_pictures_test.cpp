@@ -55,8 +55,8 @@ class PicturePlotter : public MoviePlotter {
   }
 };
 
-Dataset curve(int index, int samples, double rate) {
-  Dataset points;
+TrialPoints curve(int index, int samples, double rate) {
+  TrialPoints points;
   for (int i = 0; i < samples; ++i) {
     const double t = i / rate;
     points.push_back({30 * t + 12 * std::cos(2 * std::numbers::pi * 2 * t + index),
@@ -83,7 +83,7 @@ std::map<std::string, std::vector<std::uint64_t>> recorded_checksums() {
 
 struct RunCase {
   std::string name;
-  std::vector<DatasetSource> trials;
+  std::vector<TrialSource> trials;
   MovieSettings settings;
 };
 
@@ -91,7 +91,7 @@ TEST(RunPictures, EveryFrameAsRecorded) {
   const std::vector<RunCase> cases = {
       // Titles (one with letters beyond ASCII), holds and blanks, a trial of one point.
       {"titled",
-       {curve(0, 120, 100), Dataset{{3, 4, 60, 2}}, curve(2, 90, 100)},
+       {curve(0, 120, 100), TrialPoints{{3, 4, 60, 2}}, curve(2, 90, 100)},
        {.titles = std::vector<std::string>{"First trial", "Dot", "Third: ÄÖÜ"}, .plot_area_max_size = {2, 1.5}}},
       // Inverted colours, large dots, another speed, frame rate and black pressure.
       {"inverted",

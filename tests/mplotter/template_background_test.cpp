@@ -22,8 +22,8 @@ constexpr double kPi = std::numbers::pi;
 
 // Two turns of r = a + b*theta about (cx, cy) from theta = 1, leaving out the samples of
 // `gap` (a range of theta) so that the spiral shows on its own there.
-Dataset spiral(double a, double b, double cx, double cy, std::pair<double, double> gap = {0, 0}) {
-  Dataset points;
+TrialPoints spiral(double a, double b, double cx, double cy, std::pair<double, double> gap = {0, 0}) {
+  TrialPoints points;
   for (int i = 0; i <= 600; ++i) {
     const double t = 1 + 4 * kPi * i / 600;
     if (t > gap.first && t < gap.second) continue;
@@ -32,7 +32,7 @@ Dataset spiral(double a, double b, double cx, double cy, std::pair<double, doubl
   return points;
 }
 
-PreparedTrials prepared(std::vector<DatasetSource> trials, const MovieSettings& settings) {
+PreparedTrials prepared(std::vector<TrialSource> trials, const MovieSettings& settings) {
   return prepare_trials(load_trials(std::move(trials), settings), settings);
 }
 
@@ -62,7 +62,7 @@ TEST(ReferenceSpiral, IsFittedInTrajectoryUnitsWhateverTheTrialsScale) {
 }
 
 TEST(ReferenceSpiral, IsDrawnGreyWhereTheInkLeavesAGap) {
-  const Dataset with_gap = spiral(3, 2, 0, 0, {7, 8.5});
+  const TrialPoints with_gap = spiral(3, 2, 0, 0, {7, 8.5});
   const auto picture = [&](const MovieSettings& settings, PreparedTrials& trials) {
     trials = prepared({with_gap}, settings);
     return TrialPictures(trials, settings).finished_picture(0);
@@ -90,7 +90,7 @@ TEST(ReferenceSpiral, IsDrawnGreyWhereTheInkLeavesAGap) {
 }
 
 TEST(ReferenceSpiral, ColourByDeviationGrowsWithTheDistanceFromIt) {
-  Dataset trace = spiral(3, 2, 0, 0);
+  TrialPoints trace = spiral(3, 2, 0, 0);
   // One sample pushed 4 units outward.
   const double t = 1 + 4 * kPi * 300 / 600;
   trace[300].x += 4 * std::cos(t);
@@ -142,7 +142,7 @@ TEST_F(StimulusFolder, ABackgroundPixelLandsWhereItsExtentSays) {
   const std::string image = write("sheet.png", two_marks_png());
   // The sheet spans x 0..200 and y 100..0 (its top at y = 100): a pixel is 10 units square.
   // Two trials of different sizes: each places the sheet by its own factor.
-  Dataset small{{20, 20, 80, 0}, {180, 80, 80, 0.1}}, large{{-100, -300, 80, 0}, {600, 400, 80, 0.1}};
+  TrialPoints small{{20, 20, 80, 0}, {180, 80, 80, 0.1}}, large{{-100, -300, 80, 0}, {600, 400, 80, 0.1}};
   const MovieSettings settings{.background = image, .background_extent = std::array<double, 4>{0, 100, 200, 0}};
   const PreparedTrials trials = prepared({small, large}, checked_settings(settings));
   const PlotGeometry g = plot_geometry(trials.plot_area_size_pixels, settings);
@@ -212,7 +212,7 @@ TEST_F(StimulusFolder, UnusableImagesAreRefusedNamingTheFile) {
     message.replace(message.find("{}"), 2, path);
     const MovieSettings settings{.background = path, .background_extent = std::array<double, 4>{0, 1, 1, 0}};
     try {
-      prepared({Dataset{{0, 0, 80, 0}, {1, 1, 80, 1}}}, settings);
+      prepared({TrialPoints{{0, 0, 80, 0}, {1, 1, 80, 1}}}, settings);
       ADD_FAILURE() << c.name << ": no error";
     } catch (const MoviePlotterError& error) {
       EXPECT_EQ(std::string(error.what()).substr(0, message.size()), message) << c.name;

@@ -22,14 +22,14 @@ class TimelinePlotter : public MoviePlotter {
 };
 
 // A straight stroke whose samples lie at the given times, all retained.
-Dataset stroke_at_times(const std::vector<double>& times) {
-  Dataset points;
+TrialPoints stroke_at_times(const std::vector<double>& times) {
+  TrialPoints points;
   double x = 0;
   for (double t : times) points.push_back({x++, x * 0.5, 50, t});
   return points;
 }
 
-Dataset stroke_lasting(double seconds) { return stroke_at_times({0, seconds / 2, seconds}); }
+TrialPoints stroke_lasting(double seconds) { return stroke_at_times({0, seconds / 2, seconds}); }
 
 struct SegmentView {
   std::string kind;
@@ -132,7 +132,7 @@ class DrawingSchedule : public testing::TestWithParam<ScheduleCase> {};
 TEST_P(DrawingSchedule, PlacesEveryPointAndTheLastFrameTakesTheRest) {
   const ScheduleCase& c = GetParam();
   TimelinePlotter plotter({stroke_at_times(c.times)}, "out.mp4");
-  const Dataset& dataset = plotter.datasets()[0];
+  const TrialPoints& dataset = plotter.datasets()[0];
   EXPECT_EQ(times_of(plotter._dataset_to_segment(dataset)), c.frames);
 }
 
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(Timeline, OnePointTrialGetsEmptyDrawAndHoldWithoutData) {
-  TimelinePlotter plotter({Dataset{{1, 2, 50, 0}}}, "out.mp4");
+  TimelinePlotter plotter({TrialPoints{{1, 2, 50, 0}}}, "out.mp4");
   plotter._init_data_to_plot();
   ASSERT_EQ(segments_of(plotter), (std::vector<SegmentView>{{"draw", 0, 0, 0}, {"hold", 0, 0, 10}}));
   EXPECT_TRUE(plotter.plt_segments()[1].data.empty());
@@ -186,9 +186,9 @@ TEST(Timeline, FindsTheSegmentOfEveryFrameAndRejectsOthers) {
 // Without a hold, a trial of duration 0 would have no frame at all: it gets one, alone or
 // among other trials, and the movie's duration grows by that frame so the writer asks for it.
 TEST(Timeline, ZeroDurationTrialWithoutHoldGetsOneFrame) {
-  const Dataset instant{{1, 2, 50, 3}, {4, 5, 60, 3}};
+  const TrialPoints instant{{1, 2, 50, 3}, {4, 5, 60, 3}};
   struct Case {
-    std::vector<DatasetSource> trials;
+    std::vector<TrialSource> trials;
     std::vector<SegmentView> segments;
     double total_duration;
   };
@@ -220,7 +220,7 @@ TEST(Timeline, LayingOutAgainGivesTheSameTimeline) {
 
 // The timeline as a value of its own, built from trials and settings without an engine.
 TEST(TimelineValue, LaysOutTrialsAndFindsFramesInAnyOrder) {
-  const std::vector<Dataset> trials{stroke_lasting(1.0), stroke_lasting(0.5)};
+  const std::vector<TrialPoints> trials{stroke_lasting(1.0), stroke_lasting(0.5)};
   const Timeline timeline(trials, MovieSettings{});
   EXPECT_DOUBLE_EQ(timeline.total_duration(), 1.0 + 0.5 + 0.2 + 0.5 + 0.5);
   EXPECT_EQ(timeline.last_frame(), 53);
@@ -265,7 +265,7 @@ TEST(TimelineValue, FramesForSecondsRoundUpAndRefuseAbsurdLengths) {
 // 200 trials of 5 s at 1000 frames per second, slowed 1000 times: each within the limit,
 // together a billion frames. The whole movie is refused before a schedule is made.
 TEST(TimelineValue, RefusesAMovieOfTooManyFramesInAllBeforeSchedulingAny) {
-  const std::vector<Dataset> trials(200, stroke_lasting(5));
+  const std::vector<TrialPoints> trials(200, stroke_lasting(5));
   const MovieSettings slow{.speedup_factor = 0.1, .end_of_dataset_delay = 0, .inter_dataset_delay = 0, .fps = 1000};
   EXPECT_EQ(Timeline({trials.front()}, slow).last_frame() + 1, 50000);
   struct Case {

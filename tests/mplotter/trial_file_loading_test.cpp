@@ -59,7 +59,7 @@ TEST_F(TrialFileLoading, RecordingsDrawTheirSurfaceSamplesAndKeepTheAirborneOnes
 
 TEST_F(TrialFileLoading, PointFilesKeepTheirReadingAndCountPenUpRowsAsInAir) {
   const std::string points = write("p.csv", "x,y,pressure,time,on_paper\n0,0,10,0,1\n5,5,10,0.1,0\n1,1,10,0.2,1\n");
-  MoviePlotter engine({points, Dataset{{0, 0, 1, 0}}}, "out.mp4");
+  MoviePlotter engine({points, TrialPoints{{0, 0, 1, 0}}}, "out.mp4");
   EXPECT_EQ(engine.trial_readings()[0].format, "points");
   EXPECT_EQ(engine.trial_readings()[0].samples_on_surface, 2u);
   EXPECT_EQ(engine.trial_readings()[0].samples_in_air, 1u);
@@ -159,20 +159,20 @@ TEST_F(TrialFileLoading, ARecordingWithoutSamplesOnTheSurfaceFailsWholly) {
 
 // The loading unit alone: a source, path or point list, in; a trial out.
 TEST_F(TrialFileLoading, LoadTrialTakesOverAPointListAndReadsAPath) {
-  Dataset points{{1, 2, 50, 0}, {3, 4, 60, 0.01}};
+  TrialPoints points{{1, 2, 50, 0}, {3, 4, 60, 0.01}};
   const Point* storage = points.data();
-  LoadedTrialFile from_list = trial_from_source(DatasetSource(std::move(points)), 0, {}, 100);
+  LoadedTrialFile from_list = trial_from_source(TrialSource(std::move(points)), 0, {}, 100);
   EXPECT_EQ(from_list.points.data(), storage);  // moved, not copied
   EXPECT_EQ(from_list.reading.format, "points");
   EXPECT_EQ(from_list.reading.samples_on_surface, 2u);
   EXPECT_FALSE(from_list.recording);
 
   const std::string path = write("a.csv", "x,y,pressure,time\n1,2,50,0\n3,4,60,0.01\n");
-  const LoadedTrialFile from_file = trial_from_source(DatasetSource(path), 0, {}, 100);
-  EXPECT_EQ(from_file.points, (Dataset{{1, 2, 50, 0}, {3, 4, 60, 0.01}}));
+  const LoadedTrialFile from_file = trial_from_source(TrialSource(path), 0, {}, 100);
+  EXPECT_EQ(from_file.points, (TrialPoints{{1, 2, 50, 0}, {3, 4, 60, 0.01}}));
 
   struct Case {
-    Dataset points;
+    TrialPoints points;
     std::string message;
   };
   const Case failures[] = {
@@ -181,7 +181,7 @@ TEST_F(TrialFileLoading, LoadTrialTakesOverAPointListAndReadsAPath) {
   };
   for (const Case& c : failures) {
     try {
-      trial_from_source(DatasetSource(c.points), 3, {}, 100);
+      trial_from_source(TrialSource(c.points), 3, {}, 100);
       ADD_FAILURE() << "accepted: " << c.message;
     } catch (const MoviePlotterError& e) {
       EXPECT_EQ(e.what(), c.message);

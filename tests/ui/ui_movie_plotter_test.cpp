@@ -18,8 +18,8 @@ namespace {
 
 using Report = std::pair<int, std::optional<std::string>>;
 
-std::vector<DatasetSource> one_trial() {
-  return {Dataset{{0, 0, 50, 0}, {10, 5, 60, 0.1}, {20, 0, 70, 0.2}}};
+std::vector<TrialSource> one_trial() {
+  return {TrialPoints{{0, 0, 50, 0}, {10, 5, 60, 0.1}, {20, 0, 70, 0.2}}};
 }
 
 struct PercentageCase {
@@ -103,7 +103,7 @@ TEST(UIMoviePlotterTest, StopRequestEndsTheRunAtAFrameReportWithoutReportingIt) 
 // A stop is seen while the trials load, not only once frames are drawn.
 TEST(UIMoviePlotterTest, StopRequestEndsTheLoadingBeforeTheNextFile) {
   int asked = 0;
-  const std::vector<DatasetSource> trials{one_trial()[0], std::string("/nonexistent/trial.csv")};
+  const std::vector<TrialSource> trials{one_trial()[0], std::string("/nonexistent/trial.csv")};
   EXPECT_THROW(UIMoviePlotter(trials, "unused.mp4", {}, {}, [&] { return ++asked == 2; }), PlotStopRequested);
   EXPECT_EQ(asked, 2);
 }

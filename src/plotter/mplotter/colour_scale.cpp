@@ -29,7 +29,7 @@ std::array<Rgb, 256> colormap_colours(Colormap map, double background, double in
   return colours;
 }
 
-std::vector<double> sample_values(ColorBy by, const Dataset& points, std::span<const std::uint8_t> stroke_starts,
+std::vector<double> sample_values(ColorBy by, const TrialPoints& points, std::span<const std::uint8_t> stroke_starts,
                                   double units_to_engine) {
   std::vector<double> values(points.size(), 0.0);
   if (points.empty()) return values;

@@ -31,7 +31,7 @@ struct ColourScale {
 // it in its stroke, or to the next one for a stroke's first sample); its progress through the
 // trial from 0 to 1. `stroke_starts` holds one flag per point; empty: one stroke. The deviation
 // from the reference spiral comes from its fit (spiral_template.h): zeros here.
-std::vector<double> sample_values(ColorBy by, const Dataset& points, std::span<const std::uint8_t> stroke_starts,
+std::vector<double> sample_values(ColorBy by, const TrialPoints& points, std::span<const std::uint8_t> stroke_starts,
                                   double units_to_engine);
 
 // The scale over every trial's values: `range` when given, else 0 to black_pressure for

@@ -29,7 +29,7 @@ ComparisonGrid cells_of(const MovieSettings& settings, std::size_t trials) {
 
 // One trial's drawing schedule in its cell; `longest` is the group's longest duration.
 ComparisonCell lay_out_cell(const PreparedTrials& trials, int trial, double longest, const MovieSettings& settings) {
-  const Dataset& samples = trials.trials[static_cast<std::size_t>(trial)].samples;
+  const TrialPoints& samples = trials.trials[static_cast<std::size_t>(trial)].samples;
   ComparisonCell cell{.trial = trial};
   MovieSettings timing = settings;
   const double duration = _ds_duration(samples);

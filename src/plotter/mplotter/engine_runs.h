@@ -22,7 +22,7 @@ class MoviePlotter;
 
 // The trials of a run and how they are drawn; the titles in `settings` are resolved.
 struct TrialsRequest {
-  std::vector<DatasetSource> trials;
+  std::vector<TrialSource> trials;
   MovieSettings settings;
 };
 

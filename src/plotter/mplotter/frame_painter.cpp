@@ -25,12 +25,12 @@ std::string clock_text(double seconds) {
 
 }  // namespace
 
-std::vector<AirMark> in_air_marks(const Dataset& points, const TrialView& view) {
+std::vector<AirMark> in_air_marks(const TrialPoints& points, const TrialView& view) {
   // Hover samples at their time; a jump line where nothing was recorded between two strokes,
   // appearing as the pen touches down.
   std::vector<AirMark> marks;
   std::size_t next_air = 0;
-  const Dataset& air = view.in_air;
+  const TrialPoints& air = view.in_air;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const bool hovered_before = next_air < air.size() && air[next_air].t <= points[i].t;
     while (next_air < air.size() && air[next_air].t <= points[i].t) {
@@ -48,7 +48,7 @@ std::vector<AirMark> in_air_marks(const Dataset& points, const TrialView& view) 
   return marks;
 }
 
-std::vector<PauseMark> pause_circles(const Dataset& points, const TrialView& view, double point_size,
+std::vector<PauseMark> pause_circles(const TrialPoints& points, const TrialView& view, double point_size,
                                      double pause_seconds) {
   // The circle's area grows with the pause: four dots' area at the threshold, twice that
   // for a pause twice as long.
@@ -69,7 +69,7 @@ void FramePainter::set_strip(std::unique_ptr<StripPainter> strip) {
   scene_->set_picture_below(strip_.get());
 }
 
-void FramePainter::start_trial(int trial, const Dataset& points, std::span<const std::uint8_t> levels,
+void FramePainter::start_trial(int trial, const TrialPoints& points, std::span<const std::uint8_t> levels,
                                const TrialView* view, const std::string* title) {
   dots_ = {};
   shades_.clear();

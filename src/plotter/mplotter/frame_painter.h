@@ -27,8 +27,8 @@ struct PainterSettings {
 
 // The in-air layer of a trial (hover dots and jump lines, in time order) and its pause circles,
 // as the painter shows them; the replay page takes the same lists.
-std::vector<AirMark> in_air_marks(const Dataset& points, const TrialView& view);
-std::vector<PauseMark> pause_circles(const Dataset& points, const TrialView& view, double point_size,
+std::vector<AirMark> in_air_marks(const TrialPoints& points, const TrialView& view);
+std::vector<PauseMark> pause_circles(const TrialPoints& points, const TrialView& view, double point_size,
                                      double pause_seconds);
 
 class FramePainter {
@@ -49,7 +49,7 @@ class FramePainter {
   // Clears the screen for trial `trial` and shows its title (none: no title). `points` are the
   // trial's samples, `levels` the colour level of each, and `view` its research view (none:
   // the plain picture); all stay alive and unchanged while the trial is shown.
-  void start_trial(int trial, const Dataset& points, std::span<const std::uint8_t> levels, const TrialView* view,
+  void start_trial(int trial, const TrialPoints& points, std::span<const std::uint8_t> levels, const TrialView* view,
                    const std::string* title);
   // Adds dots after those on screen: a run of the trial's points (a view that grows) or others
   // (kept as copies).
@@ -69,7 +69,7 @@ class FramePainter {
   std::unique_ptr<Scene> scene_;
   SceneStyle style_;
   PainterSettings settings_;
-  const Dataset* trial_points_ = nullptr;
+  const TrialPoints* trial_points_ = nullptr;
   std::span<const std::uint8_t> levels_;  // one per point of the trial
   const TrialView* view_ = nullptr;
   std::optional<int> trial_;

@@ -21,7 +21,7 @@ constexpr int kAxisRows = 14;
 constexpr int kPanelPadding = 3;   // rows above and below a panel's curve
 constexpr double kFontSize = 7;
 
-double finite_duration(const Dataset& samples) { return samples.empty() ? 0 : samples.back().t; }
+double finite_duration(const TrialPoints& samples) { return samples.empty() ? 0 : samples.back().t; }
 
 std::string value_text(double value) {
   char text[32];

@@ -9,7 +9,7 @@
 
 namespace vovirido {
 
-MoviePlotter::MoviePlotter(std::vector<DatasetSource> data, std::string out_fn, MovieSettings settings,
+MoviePlotter::MoviePlotter(std::vector<TrialSource> data, std::string out_fn, MovieSettings settings,
                            const std::function<bool()>& stop_requested)
     : filename_(std::move(out_fn)),
       settings_(checked_settings(std::move(settings))),
@@ -19,7 +19,7 @@ MoviePlotter::~MoviePlotter() = default;
 
 // The documented steps, forwarded to the units that do them.
 
-Dataset MoviePlotter::_load_points_from_csv(const std::string& csv_path, std::size_t* pen_up_rows) {
+TrialPoints MoviePlotter::_load_points_from_csv(const std::string& csv_path, std::size_t* pen_up_rows) {
   return read_point_file(csv_path, {}, pen_up_rows);
 }
 
@@ -29,7 +29,7 @@ double MoviePlotter::single_ds_scale_factor(double w, double h) const {
 
 long long MoviePlotter::sec_to_nframes(double sec) const { return Timeline::frames_for_seconds(sec, settings_.fps); }
 
-std::vector<FrameList> MoviePlotter::_dataset_to_segment(const Dataset& dataset) const {
+std::vector<FrameList> MoviePlotter::_dataset_to_segment(const TrialPoints& dataset) const {
   return Timeline::draw_schedule(dataset, settings_);
 }
 

@@ -145,7 +145,7 @@ class MoviePlotter {
   // Throws MoviePlotterError (or a CSV/number error) with a message; on failure no engine exists.
   // stop_requested, when given, is asked before each point file is loaded; true throws
   // PlotStopRequested (stop_request.h).
-  MoviePlotter(std::vector<DatasetSource> data, std::string out_fn, MovieSettings settings = {},
+  MoviePlotter(std::vector<TrialSource> data, std::string out_fn, MovieSettings settings = {},
                const std::function<bool()>& stop_requested = {});
   virtual ~MoviePlotter();
   MoviePlotter(const MoviePlotter&) = delete;
@@ -179,7 +179,7 @@ class MoviePlotter {
   const MovieSettings& settings() const { return settings_; }
   // The trials as loaded, normalised and prepared; every list below reads them.
   const PreparedTrials& prepared_trials() const { return trials_; }
-  TrialFieldList<Dataset> datasets() const { return {trials_.trials, &PreparedTrial::samples}; }
+  TrialFieldList<TrialPoints> datasets() const { return {trials_.trials, &PreparedTrial::samples}; }
   // Points per trial as loaded (after the point-file filters), before normalisation.
   TrialFieldList<std::size_t> points_loaded() const { return {trials_.trials, &PreparedTrial::points_loaded}; }
   // Per trial: how it was read.
@@ -218,14 +218,14 @@ class MoviePlotter {
   // --- Steps of construction and of the run; protected so tests and subclasses reach them.
  protected:
   // Loading: one point file, read as the engine reads trial files of the points format.
-  Dataset _load_points_from_csv(const std::string& csv_path, std::size_t* pen_up_rows = nullptr);
+  TrialPoints _load_points_from_csv(const std::string& csv_path, std::size_t* pen_up_rows = nullptr);
 
   // Normalisation (normalisation.h)
   double single_ds_scale_factor(double w, double h) const;
 
   // Timeline
   double _init_data_to_plot();
-  std::vector<FrameList> _dataset_to_segment(const Dataset& dataset) const;
+  std::vector<FrameList> _dataset_to_segment(const TrialPoints& dataset) const;
   long long sec_to_nframes(double sec) const;
   const MovieSegment& _find_segment_for_frame(long long frame_num) const;
 

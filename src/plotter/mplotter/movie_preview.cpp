@@ -30,7 +30,7 @@ MoviePreview MoviePreviewer::preview(const std::vector<std::string>& trial_files
   Reading reading = reading_of(trial_files, settings);
   if (reading_ != reading) {
     reading_.reset();
-    std::vector<DatasetSource> sources(trial_files.begin(), trial_files.end());
+    std::vector<TrialSource> sources(trial_files.begin(), trial_files.end());
     loaded_ = load_trials(std::move(sources), settings);
     reading_ = std::move(reading);
   }

@@ -30,12 +30,12 @@ void check_plot_area(std::pair<double, double> size) {
 }
 
 // Per trial its width and height at the settings' scale.
-std::pair<std::vector<double>, std::vector<double>> scaled_extents(const std::vector<Dataset>& trials, double scale) {
+std::pair<std::vector<double>, std::vector<double>> scaled_extents(const std::vector<TrialPoints>& trials, double scale) {
   std::vector<double> widths;
   std::vector<double> heights;
   widths.reserve(trials.size());
   heights.reserve(trials.size());
-  for (const Dataset& trial : trials) {
+  for (const TrialPoints& trial : trials) {
     // A positive scale keeps the order of positions, so the scaled box is the box scaled.
     const BoundingBox box = bounding_box(trial);
     widths.push_back(box.max_x * scale - box.min_x * scale);
@@ -60,7 +60,7 @@ double common_fit_factor(const std::vector<double>& widths, const std::vector<do
 }
 
 // Drops the samples that are not drawn, scales by `factor`, centres and starts time at 0.
-TrialPlacement normalise_trial(Dataset& trial, std::size_t index, double factor,
+TrialPlacement normalise_trial(TrialPoints& trial, std::size_t index, double factor,
                                const std::vector<std::string>& sources) {
   std::erase_if(trial, [](const Point& p) { return !is_retained(p); });
   if (trial.empty()) {
@@ -87,7 +87,7 @@ TrialPlacement normalise_trial(Dataset& trial, std::size_t index, double factor,
 
 }  // namespace
 
-BoundingBox bounding_box(const Dataset& trial) {
+BoundingBox bounding_box(const TrialPoints& trial) {
   BoundingBox box{trial.front().x, trial.front().x, trial.front().y, trial.front().y};
   for (const Point& p : trial) {
     box.min_x = std::min(box.min_x, p.x);
@@ -107,7 +107,7 @@ double fit_factor(double w, double h, std::pair<double, double> plot_area_size_p
   return std::min(fw, fh);
 }
 
-NormalisedTrials normalise_trials(std::vector<Dataset> trials, const MovieSettings& settings,
+NormalisedTrials normalise_trials(std::vector<TrialPoints> trials, const MovieSettings& settings,
                                   const std::vector<std::string>& sources) {
   const auto [widths, heights] = scaled_extents(trials, settings.scale);
   const double m = settings.inner_margin;

@@ -20,7 +20,7 @@ struct BoundingBox {
   double width() const { return max_x - min_x; }
   double height() const { return max_y - min_y; }
 };
-BoundingBox bounding_box(const Dataset& trial);
+BoundingBox bounding_box(const TrialPoints& trial);
 
 // How normalisation placed a trial: engine position = read position * factor - centre, and
 // trial time = read time - start.
@@ -32,7 +32,7 @@ struct TrialPlacement {
 };
 
 struct NormalisedTrials {
-  std::vector<Dataset> trials;
+  std::vector<TrialPoints> trials;
   std::vector<TrialPlacement> placements;                 // one per trial
   std::pair<double, double> plot_area_size_pixels{0, 0};  // (width, height)
 };
@@ -41,7 +41,7 @@ struct NormalisedTrials {
 // the settings' scale, inner_margin and same_scale. `sources` name the trials' files for
 // messages (empty for a point list). Throws MoviePlotterError when the plot area would have no
 // size or a trial has no sample that can be drawn.
-NormalisedTrials normalise_trials(std::vector<Dataset> trials, const MovieSettings& settings,
+NormalisedTrials normalise_trials(std::vector<TrialPoints> trials, const MovieSettings& settings,
                                   const std::vector<std::string>& sources = {});
 
 // The factor that fits a trial of extent w x h (engine pixels) into the plot area; 1 in a

@@ -12,11 +12,11 @@
 
 namespace vovirido {
 
-LoadedTrials load_trials(std::vector<DatasetSource> sources, const MovieSettings& settings,
+LoadedTrials load_trials(std::vector<TrialSource> sources, const MovieSettings& settings,
                          const std::function<bool()>& stop_requested) {
   LoadedTrials loaded;
   loaded.trials.reserve(sources.size());
-  for (DatasetSource& source : sources) {
+  for (TrialSource& source : sources) {
     stop_if_requested(stop_requested);
     const std::size_t number = loaded.trials.size();
     LoadedTrial trial;
@@ -47,11 +47,11 @@ LoadedTrials load_trials(std::vector<DatasetSource> sources, const MovieSettings
   return loaded;
 }
 
-PreparedTrials load_and_prepare_trials(std::vector<DatasetSource> sources, const std::string& output,
+PreparedTrials load_and_prepare_trials(std::vector<TrialSource> sources, const std::string& output,
                                        const MovieSettings& settings,
                                        const std::function<bool()>& stop_requested) {
   std::vector<std::string> files;
-  for (const DatasetSource& source : sources) {
+  for (const TrialSource& source : sources) {
     if (const auto* path = std::get_if<std::string>(&source)) files.push_back(*path);
   }
   if (std::optional<std::string> problem = output_path_problem(output, files)) throw MoviePlotterError(*problem);
@@ -66,8 +66,8 @@ void check_frame_size(const PreparedTrials& trials, const MovieSettings& setting
   if (std::optional<std::string> problem = frame_size_problem(width, height)) throw MoviePlotterError(*problem);
 }
 
-std::vector<const Dataset*> trial_samples(const PreparedTrials& trials) {
-  std::vector<const Dataset*> samples;
+std::vector<const TrialPoints*> trial_samples(const PreparedTrials& trials) {
+  std::vector<const TrialPoints*> samples;
   samples.reserve(trials.trials.size());
   for (const PreparedTrial& trial : trials.trials) samples.push_back(&trial.samples);
   return samples;
@@ -90,7 +90,7 @@ Timeline lay_out_timeline(const PreparedTrials& trials, const MovieSettings& set
   }
 }
 
-std::vector<std::uint8_t> plain_shades(const Dataset& samples, double black_pressure) {
+std::vector<std::uint8_t> plain_shades(const TrialPoints& samples, double black_pressure) {
   std::vector<std::uint8_t> shades;
   shades.reserve(samples.size());
   for (const Point& p : samples) shades.push_back(pressure_shade(p.z, black_pressure));
@@ -109,7 +109,7 @@ std::optional<ColourScale> prepare_research_view(std::vector<PreparedTrial>& tri
     PreparedTrial& trial = trials[i];
     trial.view = trial_view(trial.samples, std::move(split.at(i).stroke_starts), split[i].in_air, trial.placement,
                             pause_seconds);
-    split[i].in_air = Dataset();
+    split[i].in_air = TrialPoints();
     // Speeds in trajectory units: positions were scaled by the trial's factor.
     if (settings.color_by == ColorBy::kDeviation) {
       // A trial without a fit (too few distinct positions) lies on its own spiral.
@@ -160,7 +160,7 @@ PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings
   PreparedTrials prepared;
   prepared.load_warnings = std::move(loaded.warnings);
   std::vector<SplitTrial> split;
-  std::vector<Dataset> points;
+  std::vector<TrialPoints> points;
   std::vector<std::string> sources;
   std::vector<std::vector<RecordedSample>> stroke_samples;  // with strokes: every sample of each trial
   points.reserve(loaded.trials.size());
@@ -170,7 +170,7 @@ PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings
     PreparedTrial& trial = prepared.trials[i];
     if (settings.research_view()) {
       split.push_back(split_loaded_trial(read.points, read.in_air.lifts));
-      const Dataset& rows = read.in_air.in_air;
+      const TrialPoints& rows = read.in_air.in_air;
       split.back().in_air.insert(split.back().in_air.end(), rows.begin(), rows.end());
     }
     if (settings.wants_strokes()) {

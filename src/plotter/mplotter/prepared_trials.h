@@ -31,7 +31,7 @@ namespace vovirido {
 
 // One trial as read, before normalisation.
 struct LoadedTrial {
-  Dataset points;                          // after the point-file filters
+  TrialPoints points;                          // after the point-file filters
   std::string source;                      // its file; empty for a point list
   TrialReading reading;
   std::optional<RecordedTrial> recording;  // every sample of a device recording
@@ -47,12 +47,12 @@ struct LoadedTrials {
 // stop_requested, when given, is asked before each source; true throws PlotStopRequested.
 // Throws MoviePlotterError "No datasets provided." without sources, and the reader's error
 // (naming the trial and file) for a source that cannot be read.
-LoadedTrials load_trials(std::vector<DatasetSource> sources, const MovieSettings& settings,
+LoadedTrials load_trials(std::vector<TrialSource> sources, const MovieSettings& settings,
                          const std::function<bool()>& stop_requested = {});
 
 // One trial ready to be drawn.
 struct PreparedTrial {
-  Dataset samples;                         // the drawn samples: engine positions, trial time from 0
+  TrialPoints samples;                         // the drawn samples: engine positions, trial time from 0
   std::string source;                      // its file; empty for a point list
   std::size_t points_loaded = 0;           // as read, before normalisation
   TrialReading reading;
@@ -91,7 +91,7 @@ PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings
 // prepared, and the frame they make must not be too large for the encoder. `settings` are
 // checked already (checked_settings, picture_style.h). Throws MoviePlotterError or the
 // reader's error; stop_requested as for load_trials.
-PreparedTrials load_and_prepare_trials(std::vector<DatasetSource> sources, const std::string& output,
+PreparedTrials load_and_prepare_trials(std::vector<TrialSource> sources, const std::string& output,
                                        const MovieSettings& settings,
                                        const std::function<bool()>& stop_requested = {});
 
@@ -99,7 +99,7 @@ PreparedTrials load_and_prepare_trials(std::vector<DatasetSource> sources, const
 void check_frame_size(const PreparedTrials& trials, const MovieSettings& settings);
 
 // Each trial's drawn samples, in trial order, for laying out a timeline.
-std::vector<const Dataset*> trial_samples(const PreparedTrials& trials);
+std::vector<const TrialPoints*> trial_samples(const PreparedTrials& trials);
 
 // The timeline of the trials; a trial whose times need absurdly many frames fails with a
 // MoviePlotterError that names it ("Trial #i") and its file.
@@ -111,6 +111,6 @@ MoviePlotterError naming_trial(const PreparedTrials& trials, const TrialTimeline
 
 // The plain ink shade of each sample, its colour level where the picture asks for the plain
 // shading (no research view, or pressure on its usual scale).
-std::vector<std::uint8_t> plain_shades(const Dataset& samples, double black_pressure);
+std::vector<std::uint8_t> plain_shades(const TrialPoints& samples, double black_pressure);
 
 }  // namespace vovirido

@@ -89,7 +89,7 @@ ReplayPage replay_page_content(const PreparedTrials& trials, const Timeline& tim
     ReplayTrial& trial = page.trials[i];
     if (settings.titles) trial.title = settings.titles->at(i);
     if (!prepared.source.empty()) trial.source = std::filesystem::path(prepared.source).filename().string();
-    const Dataset& dots = prepared.samples;
+    const TrialPoints& dots = prepared.samples;
     trial.columns.reserve(dots.size());
     trial.rows.reserve(dots.size());
     trial.times.reserve(dots.size());

@@ -4,7 +4,7 @@
 
 namespace vovirido {
 
-SplitTrial split_loaded_trial(const Dataset& loaded, const std::vector<std::size_t>& lifts) {
+SplitTrial split_loaded_trial(const TrialPoints& loaded, const std::vector<std::size_t>& lifts) {
   SplitTrial split;
   bool lifted = false;
   std::size_t next_lift = 0;
@@ -26,7 +26,7 @@ SplitTrial split_loaded_trial(const Dataset& loaded, const std::vector<std::size
   return split;
 }
 
-TrialView trial_view(const Dataset& drawn, std::vector<std::uint8_t> stroke_starts, const Dataset& in_air,
+TrialView trial_view(const TrialPoints& drawn, std::vector<std::uint8_t> stroke_starts, const TrialPoints& in_air,
                      const TrialPlacement& placement, std::optional<double> pause_seconds) {
   TrialView view;
   view.stroke_starts = std::move(stroke_starts);

@@ -20,7 +20,7 @@ struct Pause {
 };
 
 struct TrialView {
-  Dataset in_air;                           // shown in-air samples in time order, trial time
+  TrialPoints in_air;                           // shown in-air samples in time order, trial time
   std::vector<std::uint8_t> stroke_starts;  // per drawn point: 1 where a stroke begins
   std::vector<Pause> pauses;                // in drawing order
   std::vector<std::uint8_t> levels;         // per drawn point: its colour level 0-255
@@ -31,13 +31,13 @@ struct TrialView {
 // the air. `drawn` tells, per loaded point, whether normalisation keeps it.
 struct SplitTrial {
   std::vector<std::uint8_t> stroke_starts;  // per drawn point
-  Dataset in_air;                           // as read, loaded order
+  TrialPoints in_air;                           // as read, loaded order
 };
-SplitTrial split_loaded_trial(const Dataset& loaded, const std::vector<std::size_t>& lifts);
+SplitTrial split_loaded_trial(const TrialPoints& loaded, const std::vector<std::size_t>& lifts);
 
 // The view of one normalised trial. `in_air` holds its in-air samples as read; those between
 // the first and the last drawn sample are placed like the drawn ones and kept.
-TrialView trial_view(const Dataset& drawn, std::vector<std::uint8_t> stroke_starts, const Dataset& in_air,
+TrialView trial_view(const TrialPoints& drawn, std::vector<std::uint8_t> stroke_starts, const TrialPoints& in_air,
                      const TrialPlacement& placement, std::optional<double> pause_seconds);
 
 }  // namespace vovirido

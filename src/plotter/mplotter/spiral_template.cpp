@@ -2,7 +2,7 @@
 
 namespace vovirido {
 
-std::optional<TrialSpiral> fit_trial_spiral(const Dataset& samples, const TrialPlacement& placement) {
+std::optional<TrialSpiral> fit_trial_spiral(const TrialPoints& samples, const TrialPlacement& placement) {
   // Back to the trial's own units: engine position = read position * factor - centre.
   std::vector<double> x, y;
   x.reserve(samples.size());

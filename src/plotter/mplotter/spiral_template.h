@@ -20,6 +20,6 @@ struct TrialSpiral {
 
 // Fits the drawn samples (engine positions, placed by `placement`) in trajectory units. None
 // when the trial has fewer than three distinct positions.
-std::optional<TrialSpiral> fit_trial_spiral(const Dataset& samples, const TrialPlacement& placement);
+std::optional<TrialSpiral> fit_trial_spiral(const TrialPoints& samples, const TrialPlacement& placement);
 
 }  // namespace vovirido

@@ -44,7 +44,7 @@ long long whole_frames(double frames, double seconds) {
 }
 
 // Frames of a trial's drawing: one per step of the movie's clock through the trial.
-long long draw_frame_count(const Dataset& dataset, const MovieSettings& settings) {
+long long draw_frame_count(const TrialPoints& dataset, const MovieSettings& settings) {
   const double duration = _ds_duration(dataset);
   const double step = (1 / settings.fps) * settings.speedup_factor;
   return duration > 0 ? whole_frames(std::ceil(duration / step), duration / settings.speedup_factor) : 0;
@@ -52,7 +52,7 @@ long long draw_frame_count(const Dataset& dataset, const MovieSettings& settings
 
 // The whole movie is held to the same limit as each of its stretches, before any schedule
 // is made: many trials, each within the limit, could together need billions of frames.
-void check_movie_frames(std::span<const Dataset* const> trials, const MovieSettings& settings) {
+void check_movie_frames(std::span<const TrialPoints* const> trials, const MovieSettings& settings) {
   double frames = 0;
   double seconds = 0;  // at speed 1
   for (std::size_t i = 0; i < trials.size(); ++i) {
@@ -85,7 +85,7 @@ void check_movie_frames(std::span<const Dataset* const> trials, const MovieSetti
 
 }  // namespace
 
-double _ds_duration(const Dataset& dataset) {
+double _ds_duration(const TrialPoints& dataset) {
   const auto [lowest, highest] = std::minmax_element(
       dataset.begin(), dataset.end(), [](const Point& a, const Point& b) { return a.t < b.t; });
   return highest->t - lowest->t;
@@ -104,7 +104,7 @@ long long Timeline::frames_for_seconds(double seconds, double fps) {
   return whole_frames(std::ceil(seconds * fps), seconds);
 }
 
-std::vector<FrameList> Timeline::draw_schedule(const Dataset& dataset, const MovieSettings& settings) {
+std::vector<FrameList> Timeline::draw_schedule(const TrialPoints& dataset, const MovieSettings& settings) {
   const double step = (1 / settings.fps) * settings.speedup_factor;
   const long long n_samples = draw_frame_count(dataset, settings);
 
@@ -133,25 +133,25 @@ Timeline::Timeline(std::vector<MovieSegment> segments, double total_duration)
 
 namespace {
 
-std::vector<const Dataset*> pointers_to(const std::vector<Dataset>& trials) {
-  std::vector<const Dataset*> pointers;
+std::vector<const TrialPoints*> pointers_to(const std::vector<TrialPoints>& trials) {
+  std::vector<const TrialPoints*> pointers;
   pointers.reserve(trials.size());
-  for (const Dataset& trial : trials) pointers.push_back(&trial);
+  for (const TrialPoints& trial : trials) pointers.push_back(&trial);
   return pointers;
 }
 
 }  // namespace
 
-Timeline::Timeline(const std::vector<Dataset>& trials, const MovieSettings& settings)
+Timeline::Timeline(const std::vector<TrialPoints>& trials, const MovieSettings& settings)
     : Timeline(pointers_to(trials), settings) {}
 
-Timeline::Timeline(std::span<const Dataset* const> trials, const MovieSettings& settings) {
+Timeline::Timeline(std::span<const TrialPoints* const> trials, const MovieSettings& settings) {
   check_movie_frames(trials, settings);
   long long next_frame = 0;
   double total_seconds = 0;  // at speed 1, summed in segment order
   const int n_trials = static_cast<int>(trials.size());
   for (int i = 0; i < n_trials; ++i) {
-    const Dataset& dataset = *trials[static_cast<std::size_t>(i)];
+    const TrialPoints& dataset = *trials[static_cast<std::size_t>(i)];
     std::vector<FrameList> schedule;
     try {
       schedule = draw_schedule(dataset, settings);

@@ -16,7 +16,7 @@
 namespace vovirido {
 
 // Duration of a dataset in seconds: largest time minus smallest time.
-double _ds_duration(const Dataset& dataset);
+double _ds_duration(const TrialPoints& dataset);
 
 // A trial whose times would need absurdly many frames; `trial` is its index, from 0, so that
 // the caller can name its file (lay_out_timeline in prepared_trials.h does).
@@ -34,16 +34,16 @@ class Timeline {
   // Lays out every trial. The segments point into `trials`, which must outlive the timeline
   // unchanged. Throws TrialTimelineError when a trial's stretch would need absurdly many
   // frames, MoviePlotterError for a delay that would.
-  Timeline(const std::vector<Dataset>& trials, const MovieSettings& settings);
+  Timeline(const std::vector<TrialPoints>& trials, const MovieSettings& settings);
   // The same for trials kept elsewhere (one pointer per trial, never null).
-  Timeline(std::span<const Dataset* const> trials, const MovieSettings& settings);
+  Timeline(std::span<const TrialPoints* const> trials, const MovieSettings& settings);
   // A timeline laid out elsewhere; segments must follow each other in frame order.
   Timeline(std::vector<MovieSegment> segments, double total_duration);
 
   // Frames needed to show `seconds` of movie at `fps`, rounded up.
   static long long frames_for_seconds(double seconds, double fps);
   // One trial's drawing schedule: per frame, the points that appear in it.
-  static std::vector<FrameList> draw_schedule(const Dataset& trial, const MovieSettings& settings);
+  static std::vector<FrameList> draw_schedule(const TrialPoints& trial, const MovieSettings& settings);
 
   const std::vector<MovieSegment>& segments() const { return segments_; }
   // The movie's length in seconds (at the movie's speed).

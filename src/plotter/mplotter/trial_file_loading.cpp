@@ -16,7 +16,7 @@ namespace vovirido {
 namespace {
 
 // The median positive step between successive times; 0 without any.
-double median_interval(const Dataset& points) {
+double median_interval(const TrialPoints& points) {
   std::vector<double> times;
   times.reserve(points.size());
   for (const Point& p : points) times.push_back(p.t);
@@ -25,7 +25,7 @@ double median_interval(const Dataset& points) {
 
 // A point list given by the caller must hold drawable numbers: a NaN or an infinity would
 // turn every normalised position of its trial into NaN.
-void check_points_are_finite(const Dataset& points, std::size_t trial) {
+void check_points_are_finite(const TrialPoints& points, std::size_t trial) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     const Point& p = points[i];
     const std::pair<std::string_view, double> fields[] = {
@@ -44,11 +44,11 @@ void check_points_are_finite(const Dataset& points, std::size_t trial) {
 constexpr double kWidestExtent = 1e15;
 
 // Refuses a trial whose positions spread further in x or y than a picture can hold.
-void check_extent(const std::string& path, const Dataset& points, const Dataset& in_air) {
+void check_extent(const std::string& path, const TrialPoints& points, const TrialPoints& in_air) {
   for (const bool x_axis : {true, false}) {
     double lowest = 0, highest = 0;
     bool any = false;
-    for (const Dataset* list : {&points, &in_air}) {
+    for (const TrialPoints* list : {&points, &in_air}) {
       for (const Point& p : *list) {
         const double v = x_axis ? p.x : p.y;
         lowest = any ? std::min(lowest, v) : v;
@@ -67,7 +67,7 @@ void check_extent(const std::string& path, const Dataset& points, const Dataset&
 
 // Pressures far below the one drawn in full ink leave the writing nearly invisible, as a
 // recording of pressures from 0 to 1 is at the usual 100.
-std::optional<std::string> faint_pressure_warning(const std::string& path, const Dataset& points, bool has_pressure,
+std::optional<std::string> faint_pressure_warning(const std::string& path, const TrialPoints& points, bool has_pressure,
                                                   double full_ink_pressure) {
   if (!has_pressure || points.empty()) return std::nullopt;
   double largest = 0;
@@ -89,10 +89,10 @@ std::optional<std::string> milliseconds_warning(const std::string& path, double 
          " s, so its times are probably milliseconds; --time-unit ms reads them as such";
 }
 
-LoadedTrialFile trial_from_source(DatasetSource&& source, std::size_t trial, const ImportOptions& options,
+LoadedTrialFile trial_from_source(TrialSource&& source, std::size_t trial, const ImportOptions& options,
                                   double full_ink_pressure) {
   if (const auto* path = std::get_if<std::string>(&source)) return load_trial_file(*path, options, full_ink_pressure);
-  Dataset& points = std::get<Dataset>(source);
+  TrialPoints& points = std::get<TrialPoints>(source);
   if (points.empty()) throw MoviePlotterError("Each dataset must contain at least one Point.");
   check_points_are_finite(points, trial);
   LoadedTrialFile loaded;
@@ -105,7 +105,7 @@ LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& op
                                 bool keep_in_air) {
   const std::string format = detect_format(path, options);
   LoadedTrialFile loaded;
-  Dataset& points = loaded.points;
+  TrialPoints& points = loaded.points;
   double median = 0;
   if (format == "points") {
     std::size_t pen_up_rows = 0;

@@ -22,7 +22,7 @@ struct TrialReading {
 };
 
 struct LoadedTrialFile {
-  Dataset points;                          // the samples on the surface, which are drawn
+  TrialPoints points;                          // the samples on the surface, which are drawn
   TrialReading reading;
   std::optional<RecordedTrial> recording;  // every sample of a device recording; none for point files
   std::vector<std::string> warnings;       // what reading guessed: times probably milliseconds, order of traces
@@ -34,7 +34,7 @@ struct LoadedTrialFile {
 std::optional<std::string> milliseconds_warning(const std::string& path, double median_interval);
 
 // One element of the datasets argument: a point-file path or a point list.
-using DatasetSource = std::variant<std::string, Dataset>;
+using TrialSource = std::variant<std::string, TrialPoints>;
 
 // Reads a point file or device recording. Samples of formats without pressure get
 // `full_ink_pressure`. Throws the reader's error naming the file; nothing is kept on failure.
@@ -44,7 +44,7 @@ LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& op
 
 // A trial from its source: a file read as above, or a point list taken over (moved, not copied)
 // once it is found to hold finite numbers. `trial` numbers it in messages, from 0.
-LoadedTrialFile trial_from_source(DatasetSource&& source, std::size_t trial, const ImportOptions& options,
+LoadedTrialFile trial_from_source(TrialSource&& source, std::size_t trial, const ImportOptions& options,
                                   double full_ink_pressure);
 
 }  // namespace vovirido

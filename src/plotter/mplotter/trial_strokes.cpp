@@ -4,7 +4,7 @@
 
 namespace vovirido {
 
-TrialStrokes trial_strokes(std::span<const RecordedSample> samples, bool has_pressure, const Dataset& drawn,
+TrialStrokes trial_strokes(std::span<const RecordedSample> samples, bool has_pressure, const TrialPoints& drawn,
                            double start) {
   TrialStrokes strokes;
   strokes.measured = measures::compute_signals(samples, has_pressure, measures::MeasureSettings{});

@@ -27,7 +27,7 @@ struct TrialStrokes {
 
 // Measures `samples` (not empty) and maps `drawn` (the prepared samples, trial time from 0 =
 // read time `start`) onto the on-surface strokes.
-TrialStrokes trial_strokes(std::span<const RecordedSample> samples, bool has_pressure, const Dataset& drawn,
+TrialStrokes trial_strokes(std::span<const RecordedSample> samples, bool has_pressure, const TrialPoints& drawn,
                            double start);
 
 }  // namespace vovirido

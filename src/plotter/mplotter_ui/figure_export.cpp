@@ -27,7 +27,7 @@ void write_trials_figure(const std::vector<std::string>& trial_files, const std:
   for (const std::string& file : trial_files) stems.push_back(std::filesystem::path(file).stem().string());
   // No rows: every trial on one sheet.
   const FigureGrid grid{.columns = contact_sheet_columns(trial_files.size()), .rows = 0};
-  FigureRequest request{{std::vector<DatasetSource>(trial_files.begin(), trial_files.end()), settings}};
+  FigureRequest request{{std::vector<TrialSource>(trial_files.begin(), trial_files.end()), settings}};
   request.output = output;
   request.files = plan_figure_files(output, stems, grid);
   request.grid = grid;

@@ -86,7 +86,7 @@ bool PlotRunner::_make_movie() {
     auto [titles, warnings] = generate_titles_for_files(input_files, title_format, stop_requested);
     for (const std::string& warning : warnings) _on_progress(std::nullopt, "Warning: " + warning);
 
-    std::vector<DatasetSource> trials(input_files.begin(), input_files.end());
+    std::vector<TrialSource> trials(input_files.begin(), input_files.end());
     UIMoviePlotter plotter(
         std::move(trials), output_file,
         [this](int percent, std::optional<std::string> msg) { _on_progress(percent, msg); },

@@ -8,7 +8,7 @@
 
 namespace vovirido {
 
-UIMoviePlotter::UIMoviePlotter(std::vector<DatasetSource> data, std::string out_fn, ProgressCallback progress_cb,
+UIMoviePlotter::UIMoviePlotter(std::vector<TrialSource> data, std::string out_fn, ProgressCallback progress_cb,
                                MovieSettings settings, StopRequested stop_requested)
     : MoviePlotter(std::move(data), std::move(out_fn), std::move(settings), stop_requested),
       _progress_cb(std::move(progress_cb)),

@@ -21,7 +21,7 @@ class UIMoviePlotter : public MoviePlotter {
   // The base construction loads and normalises the datasets first; a failure there is the
   // construction's failure. stop_requested is asked before each point file is loaded and at
   // every frame report.
-  UIMoviePlotter(std::vector<DatasetSource> data, std::string out_fn, ProgressCallback progress_cb = {},
+  UIMoviePlotter(std::vector<TrialSource> data, std::string out_fn, ProgressCallback progress_cb = {},
                  MovieSettings settings = {}, StopRequested stop_requested = {});
 
   void init_progress_bar() override;
