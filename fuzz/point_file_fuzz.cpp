@@ -14,7 +14,7 @@
 
 namespace {
 
-using vovirido::Dataset;
+using vovirido::TrialPoints;
 using vovirido::MoviePlotter;
 using vovirido::MoviePlotterError;
 
@@ -34,7 +34,7 @@ void check_normalised(const MoviePlotter& engine) {
   FUZZ_CHECK(std::isfinite(width) && width > 0);
   FUZZ_CHECK(std::isfinite(height) && height > 0);
   FUZZ_CHECK(engine.datasets().size() == 1);
-  const Dataset& points = engine.datasets()[0];
+  const TrialPoints& points = engine.datasets()[0];
   FUZZ_CHECK(!points.empty());
   FUZZ_CHECK(points.size() <= engine.points_loaded()[0]);
   double earliest = points.front().t;

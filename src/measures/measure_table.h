@@ -45,7 +45,7 @@ std::vector<std::string> table_columns(Per per, const std::vector<std::string>& 
 void write_trial_row(TableSink& sink, const TrialLabels& labels, std::span<const double> measures);
 
 // Writes the rows of one trial.
-void write_trial_rows(TableSink& sink, Per per, const TrialLabels& labels, const TrialSignals& signals,
+void write_trial_rows(TableSink& sink, Per per, const TrialLabels& labels, const TrialSignals& measured,
                       const MeasureSettings& settings);
 
 }  // namespace vovirido::measures

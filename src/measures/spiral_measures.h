@@ -15,6 +15,6 @@ using SpiralMeasures = std::array<double, kSpiralMeasureNames.size()>;
 
 // The values of kSpiralMeasureNames; every one NaN (empty cells) when the trial has fewer than
 // three distinct on-surface positions.
-SpiralMeasures measure_spiral(const TrialSignals& signals);
+SpiralMeasures measure_spiral(const TrialSignals& measured);
 
 }  // namespace vovirido::measures

@@ -22,7 +22,7 @@ inline constexpr std::array<std::string_view, 24> kTrialMeasureNames{
 using TrialMeasures = std::array<double, kTrialMeasureNames.size()>;
 
 // The values of kTrialMeasureNames, in that order.
-TrialMeasures measure_trial(const TrialSignals& signals, const MeasureSettings& settings);
+TrialMeasures measure_trial(const TrialSignals& measured, const MeasureSettings& settings);
 
 // The same, worked out over a trial's signals given in parts, each of whole pen runs in
 // recording order, so that a long trial's signals need not be held whole (see
@@ -56,7 +56,7 @@ inline constexpr std::array<std::string_view, 11> kStrokeMeasureNames{
 using StrokeMeasures = std::array<double, kStrokeMeasureNames.size()>;
 
 // The values of kStrokeMeasureNames for one of signals.strokes.
-StrokeMeasures measure_stroke(const TrialSignals& signals, const Stroke& stroke);
+StrokeMeasures measure_stroke(const TrialSignals& measured, const Stroke& stroke);
 
 // "on_surface" or "in_air", the stroke's kind in the tables.
 std::string_view stroke_kind(const Stroke& stroke);

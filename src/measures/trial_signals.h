@@ -67,6 +67,6 @@ std::size_t smoothing_window(std::span<const RecordedSample> samples, const Meas
 // The same signals of some of a trial's samples (whole pen runs of it), smoothed over the
 // trial's `window`, into `signals`, whose storage is reused.
 void compute_signals(std::span<const RecordedSample> samples, bool has_pressure, const MeasureSettings& settings,
-                     std::size_t window, TrialSignals& signals);
+                     std::size_t window, TrialSignals& measured);
 
 }  // namespace vovirido::measures
