@@ -242,7 +242,10 @@ struct StubEntry {
   // One value is written as a text.
   py::tuple operator()(SettingField<std::vector<std::string>> f) const {
     const std::vector<std::string> values = f.of(defaults());
-    return entry("str | Sequence[str]", values.size() == 1 ? py::object(py::str(values[0])) : py::cast(values));
+    if (values.size() == 1) return entry("str | Sequence[str]", py::str(values[0]));
+    py::list list;
+    for (const std::string& value : values) list.append(value);
+    return entry("str | Sequence[str]", list);
   }
   py::tuple operator()(SettingField<std::optional<std::vector<std::string>>>) const { return entry("", py::none()); }
   py::tuple operator()(SettingField<std::optional<std::array<double, 4>>>) const {

@@ -48,7 +48,7 @@ def test_every_keyword_works():
 
 @pytest.mark.parametrize(
     ("function", "left_out"),
-    [("measure", set()), ("signals", {"pauses"})],  # pauses do not change the sample table
+    [("measure", set()), ("signals", {"pauses", "template"})],  # neither changes the sample table
 )
 def test_stub_declares_the_measuring_keywords(function, left_out):
     expected = {

@@ -25,7 +25,14 @@ struct OtherValue {
 
   std::vector<std::string> operator()(SettingField<double>) const { return {"7.5"}; }
   std::vector<std::string> operator()(SettingField<bool>) const { return {}; }
-  std::vector<std::string> operator()(SettingField<std::string>) const { return {"#123456"}; }
+  std::vector<std::string> operator()(SettingField<std::string>) const {
+    // The first of these words the row's check takes; each differs from every default.
+    for (const char* word : {"#123456", "2x2", "end", "normalised", "start"}) {
+      if (!row.text_check || row.text_check(word)) return {word};
+    }
+    ADD_FAILURE() << row.name << " takes none of the test's words: give it one here";
+    return {};
+  }
   std::vector<std::string> operator()(SettingField<std::optional<double>>) const { return {"250"}; }
   std::vector<std::string> operator()(SettingField<std::pair<double, double>>) const { return {"3", "2"}; }
   std::vector<std::string> operator()(SettingField<std::optional<std::pair<double, double>>>) const {
@@ -135,6 +142,7 @@ struct MeasuringValue {
     return f.of(settings) ? std::to_string(*f.of(settings)) : "none";
   }
   std::string operator()(SettingField<measures::Segmentation> f) const { return measures::to_string(f.of(settings)); }
+  std::string operator()(SettingField<std::optional<std::string>> f) const { return f.of(settings).value_or("none"); }
   template <class Other>
   std::string operator()(SettingField<Other>) const {
     ADD_FAILURE() << "a measuring setting of a new type: give it a value here";
