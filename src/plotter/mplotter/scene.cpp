@@ -400,9 +400,13 @@ void Scene::paint_dots(cairo_t* cr, std::size_t first, std::size_t end) const {
   // with the dots beneath it exactly as in every frame. Many dots at once (a finished picture,
   // a repaint) are painted in bands of rows on several threads, to the same pixels.
   if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE) {
+    // A sample of the dots' rows is enough to share them out; it keeps a trial of millions
+    // of dots from costing a row number each.
+    constexpr std::size_t kMostRows = 65536;
+    const std::size_t step = (end - first + kMostRows - 1) / kMostRows;
     std::vector<double> rows;
-    rows.reserve(end - first);
-    for (std::size_t i = first; i < end; ++i) rows.push_back(geometry_.row(dots_[i].y));
+    rows.reserve((end - first + step - 1) / step);
+    for (std::size_t i = first; i < end; i += step) rows.push_back(geometry_.row(dots_[i].y));
     paint_in_row_bands(cr, rows, [&](cairo_t* band, const RowSpan& band_rows) {
       paint_image_dots(band, first, end, band_rows);
     });
