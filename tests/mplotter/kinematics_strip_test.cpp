@@ -309,6 +309,37 @@ TEST_F(KinematicsStripTest, PanelsShowShadingPausesAndTheWrittenCurve) {
   EXPECT_LT(darkest_at_top(2.0), 235);
 }
 
+// A gap in the recording (no samples for many sampling intervals, as when the pen leaves the
+// tablet's reach) leaves the curve broken: no line is drawn across it.
+TEST_F(KinematicsStripTest, NoCurveAcrossAGapInTheRecording) {
+  const std::string gapped = (temp / "gapped.csv").string();
+  std::ofstream(gapped) << "x,y,pressure,time\n"
+                           "0,0,100,0.0\n10,0,100,0.1\n20,0,100,0.2\n30,0,100,0.3\n"
+                           "40,5,100,2.0\n50,5,100,2.1\n60,5,100,2.2\n70,5,100,2.3\n";
+  MovieSettings settings = with_strip(base_settings());
+  settings.strip = {"pressure"};
+  settings.strip_ranges = {{"pressure", 0, 100}};
+  StripPlotter plotter({gapped}, movie_path(), settings);
+  plotter.start_run();
+  StripPainter painter(*plotter.prepared_trials().strip, 400, false, std::nullopt);
+  painter.start_trial(plotter.prepared_trials().trials[0]);
+  for (long long i = 0; i < 25; ++i) plotter.frame(i);
+  const RgbImage hold = plotter.frame(25);  // in the hold: the whole curve, written
+  const int top = plotter.canvas_height();
+  // Pressure 100 draws a line between rows 2 and 3 of the panel.
+  const auto darkest_at_top = [&](double t) {
+    int darkest = 255;
+    for (int row = top + 2; row <= top + 3; ++row) {
+      darkest = std::min<int>(darkest, hold.pixels[(static_cast<std::size_t>(row) * hold.width +
+                                                    static_cast<std::size_t>(painter.cursor_column(t))) * 3]);
+    }
+    return darkest;
+  };
+  EXPECT_LT(darkest_at_top(0.15), 140);
+  EXPECT_LT(darkest_at_top(2.15), 140);
+  EXPECT_EQ(darkest_at_top(1.1), 255);
+}
+
 // Signals a trial does not hold and settings out of range fail with the name of what is wrong.
 TEST_F(KinematicsStripTest, UnknownOrUnrecordedSignalsAndBadRangesAreNamed) {
   const struct {

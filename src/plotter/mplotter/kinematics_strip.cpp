@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <span>
+#include <vector>
 
 #include "engine_errors.h"
 #include "plotter/mplotter/colour_scale.h"
@@ -20,6 +22,21 @@ constexpr int kRightColumns = 8;   // room for the last second's label
 constexpr int kAxisRows = 14;
 constexpr int kPanelPadding = 3;   // rows above and below a panel's curve
 constexpr double kFontSize = 7;
+// Samples further apart than this many of the trial's usual sampling intervals leave a gap.
+constexpr double kGapInSamplingIntervals = 10;
+
+// The median time between successive samples; infinite for fewer than two samples.
+double typical_time_step(std::span<const double> times) {
+  std::vector<double> steps;
+  steps.reserve(times.size());
+  for (std::size_t i = 1; i < times.size(); ++i) {
+    if (times[i] > times[i - 1]) steps.push_back(times[i] - times[i - 1]);
+  }
+  if (steps.empty()) return std::numeric_limits<double>::infinity();
+  const auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
+  std::nth_element(steps.begin(), middle, steps.end());
+  return *middle;
+}
 
 double finite_duration(const TrialPoints& samples) { return samples.empty() ? 0 : samples.back().t; }
 
@@ -317,13 +334,22 @@ void StripPainter::paint_strip(cairo_t* cr, const PreparedTrial& trial, bool sol
       }
       run.points = 0;
     };
+    // Nor is a line drawn across a gap in the recording (the pen out of the tablet's reach):
+    // no samples, no curve.
+    const double longest_step = kGapInSamplingIntervals * typical_time_step(s.time);
     bool broken = true;
+    double last_time = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (!std::isfinite(values[i]) || s.time[i] < 0 || s.time[i] > duration_) {
         flush();
         broken = true;
         continue;
       }
+      if (!broken && s.time[i] - last_time > longest_step) {
+        flush();
+        broken = true;
+      }
+      last_time = s.time[i];
       const double share = std::clamp((values[i] - panel.low) / (panel.high - panel.low), 0.0, 1.0);
       const double x = column(s.time[i]), y = curve_bottom - share * (curve_bottom - curve_top);
       const auto pixel = static_cast<long>(std::floor(x));
