@@ -193,7 +193,8 @@ TEST_F(StimulusFolder, TheCornersTurnAsTheReadingOptionsTurnTheSamples) {
 
 TEST_F(StimulusFolder, UnusableImagesAreRefusedNamingTheFile) {
   // A PNG header claiming 100000 x 100000 pixels, with nothing after it: refused before decoding.
-  std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0", 33);
+  constexpr char kHugeHeader[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0";
+  const std::string huge(kHugeHeader, sizeof kHugeHeader - 1);  // the signature and IHDR, without its CRC
   const struct {
     std::string name;
     std::string bytes;  // none: no such file
