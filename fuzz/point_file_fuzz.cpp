@@ -11,6 +11,7 @@
 #include "csv_reader.h"
 #include "fuzz_support.h"
 #include "plotter/mplotter/movie_plotter.h"
+#include "readers/recorded_trial.h"
 
 namespace {
 
@@ -76,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_timeline(engine);
   } catch (const MoviePlotterError&) {
   } catch (const vovirido::CsvFileError&) {
+  } catch (const vovirido::RecordingError&) {
+    // A text that reads as another format's file (a tablet table's header) is refused by
+    // that format's reader, naming the line.
   }
   return 0;
 }
