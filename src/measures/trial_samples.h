@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "plotter/mplotter/point.h"
 #include "readers/import_options.h"
+#include "readers/point.h"
 #include "readers/recorded_trial.h"
 
 namespace vovirido::measures {

@@ -14,9 +14,9 @@
 
 #include "plotter/mplotter/kinematics_strip.h"
 #include "plotter/mplotter/movie_segment.h"
-#include "plotter/mplotter/point.h"
 #include "plotter/mplotter/research_view.h"
 #include "plotter/mplotter/scene.h"
+#include "readers/point.h"
 
 namespace vovirido {
 

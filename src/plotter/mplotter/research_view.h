@@ -9,7 +9,7 @@
 
 #include "plotter/mplotter/colour_scale.h"
 #include "plotter/mplotter/normalisation.h"
-#include "plotter/mplotter/point.h"
+#include "readers/point.h"
 
 namespace vovirido {
 

@@ -8,7 +8,7 @@
 
 #include "measures/spiral_fit.h"
 #include "plotter/mplotter/normalisation.h"
-#include "plotter/mplotter/point.h"
+#include "readers/point.h"
 
 namespace vovirido {
 

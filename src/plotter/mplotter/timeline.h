@@ -10,7 +10,7 @@
 
 #include "plotter/mplotter/movie_segment.h"
 #include "plotter/mplotter/movie_settings.h"
-#include "plotter/mplotter/point.h"
+#include "readers/point.h"
 #include "engine_errors.h"
 
 namespace vovirido {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "measures/trial_signals.h"
-#include "plotter/mplotter/point.h"
+#include "readers/point.h"
 #include "readers/recorded_trial.h"
 
 namespace vovirido {
