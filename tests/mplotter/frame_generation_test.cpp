@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame_steps_plotter.h"
 #include "plotter/mplotter/movie_plotter.h"
 #include "plotter/mplotter/scene.h"
 
@@ -23,30 +24,20 @@ namespace {
 using testing::ElementsAre;
 
 // Runs the engine's frame steps the way a movie run does, without encoding.
-class FramePlotter : public MoviePlotter {
+class FramePlotter : public FrameStepsPlotter {
  public:
-  using MoviePlotter::MoviePlotter;
+  using FrameStepsPlotter::FrameStepsPlotter;
   using MoviePlotter::_add_points;
 
   void start_run() {
-    _init_data_to_plot();
-    _setup_figure();
-    last_ind_in_segment_.reset();
+    FrameStepsPlotter::start_run();
     progress.clear();
   }
-  RgbImage frame(long long i) { return _generate_frame(static_cast<double>(i) / settings().fps); }
   std::vector<RgbImage> whole_movie() {
     std::vector<RgbImage> frames;
     for (long long i = 0; i <= plt_total_n_frames(); ++i) frames.push_back(frame(i));
     return frames;
   }
-  const MovieSegment& segment(const std::string& kind, int ds_num) const {
-    for (const MovieSegment& s : plt_segments_) {
-      if (to_string(s.kind) == kind && s.ds_num == ds_num) return s;
-    }
-    throw std::logic_error("no " + kind + " segment for trial " + std::to_string(ds_num));
-  }
-  Scene& scene() { return *plt_fig_; }
   std::vector<std::pair<double, double>> xy() const {
     std::vector<std::pair<double, double>> positions;
     for (const Point& p : plt_dots_) positions.emplace_back(p.x, p.y);

@@ -12,6 +12,7 @@
 
 #include "decoded_movie.h"
 #include "engine_errors.h"
+#include "frame_steps_plotter.h"
 #include "plotter/mplotter/kinematics_strip.h"
 #include "plotter/mplotter/movie_plotter.h"
 #include "plotter/mplotter/picture_style.h"
@@ -47,19 +48,10 @@ MovieSettings with_strip(MovieSettings s) {
   return s;
 }
 
-class StripPlotter : public MoviePlotter {
+class StripPlotter : public FrameStepsPlotter {
  public:
-  using MoviePlotter::MoviePlotter;
-  void init_progress_bar() override {}
-  void update_progress_bar(double) override {}
-  void start_run() {
-    _init_data_to_plot();
-    _setup_figure();
-    last_ind_in_segment_.reset();
-  }
-  RgbImage frame(long long i) { return _generate_frame(static_cast<double>(i) / settings().fps); }
-  int canvas_height() { return plt_fig_->geometry().height_pixels(); }
-  const std::vector<MovieSegment>& segments() const { return plt_segments_; }
+  using FrameStepsPlotter::FrameStepsPlotter;
+  int canvas_height() { return scene().geometry().height_pixels(); }
 };
 
 // The rows [first, end) of an image.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "decoded_movie.h"
+#include "frame_steps_plotter.h"
 #include "plotter/mplotter/colormap_tables.h"
 #include "plotter/mplotter/movie_plan.h"
 #include "plotter/mplotter/movie_plotter.h"
@@ -53,31 +54,16 @@ MovieSettings everything_on() {
   return s;
 }
 
-class ResearchPlotter : public MoviePlotter {
+class ResearchPlotter : public FrameStepsPlotter {
  public:
-  using MoviePlotter::MoviePlotter;
-  void init_progress_bar() override {}
-  void update_progress_bar(double) override {}
-  void start_run() {
-    _init_data_to_plot();
-    _setup_figure();
-    last_ind_in_segment_.reset();
-  }
+  using FrameStepsPlotter::FrameStepsPlotter;
   // The frame as a run paints it (incrementally) and the same frame painted from scratch.
   std::pair<RgbImage, RgbImage> frame_both_ways(long long i) {
-    RgbImage kept = _generate_frame(static_cast<double>(i) / settings().fps);
-    return {std::move(kept), plt_fig_->render_from_scratch()};
+    RgbImage kept = frame(i);
+    return {std::move(kept), scene().render_from_scratch()};
   }
   bool frame_is_grey(long long i) { return _paint_frame(static_cast<double>(i) / settings().fps).grey; }
-  const PlotGeometry& geometry() {
-    if (!plt_fig_) _setup_figure();
-    return plt_fig_->geometry();
-  }
-  const MovieSegment& segment(const std::string& kind) const {
-    for (const MovieSegment& s : plt_segments_)
-      if (to_string(s.kind) == kind) return s;
-    throw std::logic_error("no " + kind + " segment");
-  }
+  const PlotGeometry& geometry() { return scene().geometry(); }
 };
 
 struct Pixel {
