@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -58,6 +60,45 @@ inline TrialPoints scribble(int n_points, double mean_pressure) {
     points.push_back({x, y, z, t});
   }
   return points;
+}
+
+// How a timed frame is handed on: painted in place for the encoder, or copied out as RGB.
+enum class FrameHandOff { kInPlace, kCopied };
+
+// Milliseconds of each draw frame of the first trial, painted in order from the run's start.
+inline std::vector<double> draw_frame_ms(BenchPlotter& plotter, FrameHandOff hand_off = FrameHandOff::kInPlace) {
+  plotter.start_run();
+  const long long n_draw = plotter.draw_segment().n_frames;
+  std::vector<double> ms;
+  ms.reserve(static_cast<std::size_t>(n_draw));
+  for (long long i = 0; i < n_draw; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    if (hand_off == FrameHandOff::kCopied) {
+      const RgbImage image = plotter.image(i);
+      benchmark::DoNotOptimize(image.pixels.data());
+    } else {
+      const FramePicture picture = plotter.picture(i);
+      benchmark::DoNotOptimize(picture.pixels);
+    }
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  return ms;
+}
+
+inline double mean_of(const std::vector<double>& values) {
+  double sum = 0;
+  for (double v : values) sum += v;
+  return values.empty() ? 0 : sum / static_cast<double>(values.size());
+}
+inline double median_of(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+// The first or last tenth of the values.
+inline std::vector<double> tenth_of(const std::vector<double>& values, bool last) {
+  const auto n = static_cast<std::ptrdiff_t>(values.size() / 10);
+  return last ? std::vector<double>(values.end() - n, values.end())
+              : std::vector<double>(values.begin(), values.begin() + n);
 }
 
 }  // namespace vovirido

@@ -4,7 +4,6 @@
 //    next to a from-scratch render of the same pictures for comparison.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -46,32 +45,13 @@ void BM_RenderCanvas20x16Inches(benchmark::State& state) {
 BENCHMARK(BM_RenderDefaultCanvas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderCanvas20x16Inches)->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-double mean(const std::vector<double>& values) {
-  double sum = 0;
-  for (double v : values) sum += v;
-  return sum / static_cast<double>(values.size());
-}
-
 // Per-frame render time must not grow with the dots already drawn.
 void profile_long_trial() {
   constexpr int kPoints = 100000;
   BenchPlotter plotter({scribble(kPoints, kMeanPressure)}, "bench.mp4");
-  plotter.start_run();
-  const long long n_draw = plotter.draw_segment().n_frames;
-  std::vector<double> ms(static_cast<std::size_t>(n_draw));
-  for (long long i = 0; i < n_draw; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    RgbImage image = plotter.image(i);
-    benchmark::DoNotOptimize(image.pixels.data());
-    ms[static_cast<std::size_t>(i)] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  }
-  const std::size_t tenth = ms.size() / 10;
-  const std::vector<double> first(ms.begin(), ms.begin() + static_cast<long>(tenth));
-  const std::vector<double> last(ms.end() - static_cast<long>(tenth), ms.end());
+  const std::vector<double> ms = draw_frame_ms(plotter, FrameHandOff::kCopied);
+  const long long n_draw = static_cast<long long>(ms.size());
+  const std::vector<double> first = tenth_of(ms, false), last = tenth_of(ms, true);
   // What painting every frame from scratch would cost at the end of the trial.
   std::vector<double> scratch;
   for (int k = 0; k < 20; ++k) {
@@ -82,10 +62,10 @@ void profile_long_trial() {
   }
   std::printf("\n100,000-point trial at the default settings: %lld draw frames, %dx%d pixels\n", n_draw,
               plotter.scene().width(), plotter.scene().height());
-  std::printf("  first 10%% of frames: mean %.4f ms, median %.4f ms per frame\n", mean(first), median(first));
-  std::printf("  last 10%% of frames:  mean %.4f ms, median %.4f ms per frame\n", mean(last), median(last));
+  std::printf("  first 10%% of frames: mean %.4f ms, median %.4f ms per frame\n", mean_of(first), median_of(first));
+  std::printf("  last 10%% of frames:  mean %.4f ms, median %.4f ms per frame\n", mean_of(last), median_of(last));
   std::printf("  from-scratch render of the finished trial (%zu dots): median %.2f ms\n",
-              plotter.scene().dot_count(), median(scratch));
+              plotter.scene().dot_count(), median_of(scratch));
 }
 
 }  // namespace

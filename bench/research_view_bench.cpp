@@ -4,8 +4,6 @@
 //  - the default-size workload (three 10-second trials) with every option off and on.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -42,31 +40,16 @@ void BM_DefaultCanvasEveryOptionOn(benchmark::State& state) { render_movie(state
 BENCHMARK(BM_DefaultCanvasOptionsOff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DefaultCanvasEveryOptionOn)->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 // The cost per frame may grow with the inked area (the layers are composited per pixel, and
 // transparent pixels cost less), never beyond a whole canvas; twice the points show it flat.
 void profile_long_trial(const char* name, const MovieSettings& settings, int kPoints = 100000) {
   BenchPlotter plotter({scribble(kPoints, kMeanPressure)}, "bench.mp4", settings);
-  plotter.start_run();
-  const long long n_draw = plotter.draw_segment().n_frames;
-  std::vector<double> ms(static_cast<std::size_t>(n_draw));
-  for (long long i = 0; i < n_draw; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    const FramePicture picture = plotter.picture(i);
-    benchmark::DoNotOptimize(picture.pixels);
-    ms[static_cast<std::size_t>(i)] =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  }
-  const std::size_t tenth = ms.size() / 10;
-  const std::vector<double> first(ms.begin(), ms.begin() + static_cast<long>(tenth));
-  const std::vector<double> last(ms.end() - static_cast<long>(tenth), ms.end());
+  const std::vector<double> ms = draw_frame_ms(plotter);
+  const long long n_draw = static_cast<long long>(ms.size());
+  const std::vector<double> first = tenth_of(ms, false), last = tenth_of(ms, true);
   std::printf("\n%d-point trial, %s: %lld draw frames, %dx%d pixels, %zu dots drawn\n", kPoints, name, n_draw,
               plotter.scene().width(), plotter.scene().height(), plotter.scene().dot_count());
-  std::printf("  median per frame: first 10%% %.3f ms, last 10%% %.3f ms\n", median(first), median(last));
+  std::printf("  median per frame: first 10%% %.3f ms, last 10%% %.3f ms\n", median_of(first), median_of(last));
 }
 
 }  // namespace

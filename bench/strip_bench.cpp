@@ -5,8 +5,6 @@
 // The strip of the trial is drawn once when the trial starts; that is timed apart.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -26,37 +24,12 @@ struct FrameTimes {
 
 FrameTimes time_frames(const MovieSettings& settings) {
   BenchPlotter plotter({scribble(kPoints, kMeanPressure)}, "bench.mp4", settings);
-  plotter.start_run();
-  FrameTimes times;
-  const long long n_draw = plotter.draw_segment().n_frames;
-  for (long long i = 0; i < n_draw; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    const FramePicture picture = plotter.picture(i);
-    benchmark::DoNotOptimize(picture.pixels);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (i == 0) {
-      times.start_ms = ms;
-      times.width = picture.width;
-      times.height = picture.height;
-    } else {
-      times.frames_ms.push_back(ms);
-    }
-  }
+  std::vector<double> ms = draw_frame_ms(plotter);
+  FrameTimes times{.start_ms = ms.front(),
+                   .frames_ms = std::vector<double>(ms.begin() + 1, ms.end()),
+                   .width = plotter.scene().width(),
+                   .height = plotter.scene().height()};
   return times;
-}
-
-double mean(const std::vector<double>& values) {
-  double sum = 0;
-  for (double v : values) sum += v;
-  return values.empty() ? 0 : sum / static_cast<double>(values.size());
-}
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-std::vector<double> tenth(const std::vector<double>& values, bool last) {
-  const auto n = static_cast<std::ptrdiff_t>(values.size() / 10);
-  return last ? std::vector<double>(values.end() - n, values.end()) : std::vector<double>(values.begin(), values.begin() + n);
 }
 
 void BM_DrawFramesWithStrip(benchmark::State& state) {
@@ -83,11 +56,11 @@ void profile_long_trial() {
   for (const auto& [name, times] : {std::pair{"without strip", &plain}, std::pair{"with strip   ", &strip}}) {
     std::printf("  %s (%dx%d): first frame %.2f ms; per frame mean %.4f ms, median %.4f ms; "
                 "first tenth %.4f ms, last tenth %.4f ms\n",
-                name, times->width, times->height, times->start_ms, mean(times->frames_ms), median(times->frames_ms),
-                mean(tenth(times->frames_ms, false)), mean(tenth(times->frames_ms, true)));
+                name, times->width, times->height, times->start_ms, mean_of(times->frames_ms), median_of(times->frames_ms),
+                mean_of(tenth_of(times->frames_ms, false)), mean_of(tenth_of(times->frames_ms, true)));
   }
-  std::printf("  ratio with / without: mean %.3f, median %.3f\n", mean(strip.frames_ms) / mean(plain.frames_ms),
-              median(strip.frames_ms) / median(plain.frames_ms));
+  std::printf("  ratio with / without: mean %.3f, median %.3f\n", mean_of(strip.frames_ms) / mean_of(plain.frames_ms),
+              median_of(strip.frames_ms) / median_of(plain.frames_ms));
 }
 
 }  // namespace
