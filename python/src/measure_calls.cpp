@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "measures/measure_run.h"
+#include "measures/measure_settings_check.h"
 #include "measures/measure_table.h"
 #include "plotter/mplotter/movie_plotter.h"
 #include "settings_keywords.h"

@@ -7,10 +7,11 @@
 #include <optional>
 #include <system_error>
 
-#include "measures/trial_samples.h"
-#include "number_text.h"
+#include "measures/measure_settings_check.h"
 #include "measures/trial_measures.h"
+#include "measures/trial_samples.h"
 #include "measures/trial_signals.h"
+#include "number_text.h"
 #include "titles/trial_table.h"
 #include "titles/trial_titles.h"
 

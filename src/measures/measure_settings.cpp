@@ -1,10 +1,6 @@
 #include "measures/measure_settings.h"
 
 #include <iterator>
-#include <variant>
-
-#include "number_text.h"
-#include "plotter/mplotter/settings_table.h"
 
 namespace vovirido::measures {
 
@@ -15,36 +11,6 @@ std::optional<Segmentation> parse_segmentation(std::string_view text) {
     if (text == kSegmentationNames[k]) return static_cast<Segmentation>(k);
   }
   return std::nullopt;
-}
-
-namespace {
-
-// Checks a number setting against its row's limit; the message names the command's option.
-struct CheckMeasureSetting {
-  const SettingRow& row;
-  const MeasureSettings& settings;
-
-  void number(double value) const {
-    if (row.limit && !row.limit->admits(value)) {
-      throw MeasureSettingsError(std::string(row.option) + " " + std::string(row.requirement) + ", not " +
-                                 shortest_text(value));
-    }
-  }
-  void operator()(SettingField<double> f) const { number(f.of(settings)); }
-  void operator()(SettingField<std::optional<double>> f) const {
-    if (f.of(settings)) number(*f.of(settings));
-  }
-  // Choices hold one of their names by their type.
-  template <class Other>
-  void operator()(SettingField<Other>) const {}
-};
-
-}  // namespace
-
-void check_measure_settings(const MeasureSettings& s) {
-  for (const SettingRow& row : settings_table()) {
-    if (row.group == SettingGroup::kMeasuring) std::visit(CheckMeasureSetting{row, s}, row.value);
-  }
 }
 
 }  // namespace vovirido::measures

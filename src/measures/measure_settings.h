@@ -39,8 +39,4 @@ class MeasureSettingsError : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
-// Throws MeasureSettingsError naming the first setting out of range, by the limits of the
-// settings table's measuring rows.
-void check_measure_settings(const MeasureSettings& settings);
-
 }  // namespace vovirido::measures

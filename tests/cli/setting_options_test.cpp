@@ -13,6 +13,7 @@
 #include "cli/command_options.h"
 #include "cli/figure_options.h"
 #include "cli/measure_options.h"
+#include "measures/measure_settings_check.h"
 #include "plotter/mplotter/provenance.h"
 #include "plotter/mplotter/settings_table.h"
 
