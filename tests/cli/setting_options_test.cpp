@@ -113,8 +113,8 @@ TEST(SettingOptionsTest, EveryOptionSetsItsOwnSettingAndNoOther) {
 
 TEST(SettingOptionsTest, NamesAreUniqueInEachFrontEnd) {
   // One option of a command, one keyword of a Python function: the picture functions take
-  // every row but the measuring ones, measure() the measuring and reading rows. The same
-  // option may mean different settings in different commands (--pauses).
+  // every row but the measuring ones that are no picture option, measure() the measuring and
+  // reading rows. The same option may mean different settings in different commands (--pauses).
   std::set<std::string_view> names;
   std::set<std::string_view> options[3], picture_keywords, measure_keywords;
   for (const SettingRow& row : settings_table()) {
@@ -126,7 +126,8 @@ TEST(SettingOptionsTest, NamesAreUniqueInEachFrontEnd) {
     }
     if (row.python_keyword().empty()) continue;
     const bool measuring = row.group == SettingGroup::kMeasuring;
-    if (!measuring) EXPECT_TRUE(picture_keywords.insert(row.python_keyword()).second) << row.name;
+    if (!measuring || (row.commands & kBothCommands))
+      EXPECT_TRUE(picture_keywords.insert(row.python_keyword()).second) << row.name;
     if (measuring || row.group == SettingGroup::kReading) {
       EXPECT_TRUE(measure_keywords.insert(row.python_keyword()).second) << row.name;
     }
