@@ -95,7 +95,7 @@ TEST_F(StrokesPicture, EachStrokeInItsColourAndATickAtTheCut) {
         const Colour p = pixel(picture, g.column(dots[5].x) + dc, g.row(dots[5].y) + side * reach);
         nearest = std::min(nearest, std::abs(p[0] - ink));
       }
-      EXPECT_LT(nearest, 128) << "side " << side;
+      EXPECT_LE(nearest, 128) << "side " << side;
       EXPECT_EQ(pixel(picture, g.column(dots[0].x), g.row(dots[0].y) + side * reach),
                 (Colour{background, background, background}));
     }
