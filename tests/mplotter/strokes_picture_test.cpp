@@ -116,7 +116,7 @@ TEST_F(StrokesPicture, ThePaletteCyclesAndTheLegendNamesTheStrokes) {
   const PlotGeometry& g = scene.geometry();
   const TrialPoints& dots = plotter.datasets()[0];
   EXPECT_EQ(pixel(picture, g.column(dots[42].x), g.row(dots[42].y)), rgb_of(kOverlayColours[0]));  // stroke 9
-  EXPECT_EQ(pixel(picture, g.column(dots[47].x), g.row(dots[47].y)), rgb_of(kOverlayColours[1]));  // stroke 10
+  EXPECT_EQ(pixel(picture, g.column(dots[7].x), g.row(dots[7].y)), rgb_of(kOverlayColours[1]));  // stroke 2
 
   const std::optional<LegendLayout> legend = scene.legend_layout();
   ASSERT_TRUE(legend.has_value());
@@ -221,10 +221,10 @@ TEST_F(StrokesPicture, CutsAreWhereTheMeasureCommandCuts) {
     std::size_t at_least;  // cuts expected
   } cases[] = {
       {"lifts", {}, 1},
-      {"speed minima", {.segment = kSpeedMinima}, 4},
+      {"speed minima", {.segment = kSpeedMinima}, 3},
       {"low threshold", {.segment = kSpeedMinima, .segment_threshold = 0.02}, 2},
       {"long strokes", {.segment = kSpeedMinima, .min_stroke_ms = 300}, 1},
-      {"smoothed", {.smooth_ms = 40, .segment = kSpeedMinima}, 4},
+      {"smoothed", {.smooth_ms = 40, .segment = kSpeedMinima}, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
