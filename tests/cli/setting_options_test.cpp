@@ -23,7 +23,9 @@ namespace {
 struct OtherValue {
   const SettingRow& row;
 
-  std::vector<std::string> operator()(SettingField<double>) const { return {"7.5"}; }
+  std::vector<std::string> operator()(SettingField<double>) const {
+    return {row.limit && !row.limit->admits(7.5) ? "0.5" : "7.5"};  // a fraction's: 0.5
+  }
   std::vector<std::string> operator()(SettingField<bool>) const { return {}; }
   std::vector<std::string> operator()(SettingField<std::string>) const {
     // The first of these words the row's check takes; each differs from every default.
@@ -67,7 +69,9 @@ nlohmann::ordered_json recorded(const nlohmann::ordered_json& record, const Sett
     return recordings.contains(std::string(row.name)) ? recordings[std::string(row.name)] : nullptr;
   }
   if (row.group == SettingGroup::kResearchView) {
-    return record.contains("research_view") ? record["research_view"][std::string(row.name)] : nullptr;
+    // Some research view settings are recorded only when set.
+    if (!record.contains("research_view") || !record["research_view"].contains(std::string(row.name))) return nullptr;
+    return record["research_view"][std::string(row.name)];
   }
   // Settings recorded only when set are absent otherwise.
   return record.contains(std::string(row.name)) ? record[std::string(row.name)] : nullptr;
