@@ -267,11 +267,13 @@ struct StubEntry {
 namespace {
 
 bool measuring(const SettingRow& row) { return row.group == SettingGroup::kMeasuring; }
+// The measuring settings that say where strokes are cut serve the pictures too.
+bool of_pictures(const SettingRow& row) { return !measuring(row) || (row.commands & kBothCommands) != 0; }
 
 py::list stub_entries(bool of_measuring) {
   py::list entries;
   for (const SettingRow& row : settings_table()) {
-    if (!row.python_keyword().empty() && measuring(row) == of_measuring)
+    if (!row.python_keyword().empty() && (of_measuring ? measuring(row) : of_pictures(row)))
       entries.append(std::visit(StubEntry{row}, row.value));
   }
   return entries;
@@ -285,7 +287,7 @@ py::list measure_stub_entries() { return stub_entries(true); }
 
 MovieSettings settings_from_keywords(const py::kwargs& keywords, const std::string& function) {
   MovieSettings settings;
-  set_keywords(settings, keywords, function, [](const SettingRow& row) { return !measuring(row); });
+  set_keywords(settings, keywords, function, of_pictures);
   return settings;
 }
 

@@ -260,6 +260,8 @@ void add_picture_options(CLI::App& app, MovieSettings& s, std::string& title_for
     if ((row.commands & command) && !row.option.empty()) std::visit(SettingOption{app, row, s}, row.value);
   }
   exclude_each_other(app, "--segment-name", "--unipen-segment");
+  // One colour mode at a time: --strokes is --color-by stroke.
+  exclude_each_other(app, "--color-by", "--strokes");
   app.add_option("--title-format", title_format,
                  "Title of each trial; {column} takes that column of the trials.csv beside the "
                  "trial file; empty: the file name without extension");

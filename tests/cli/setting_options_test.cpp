@@ -24,7 +24,9 @@ namespace {
 struct OtherValue {
   const SettingRow& row;
 
-  std::vector<std::string> operator()(SettingField<double>) const { return {"7.5"}; }
+  std::vector<std::string> operator()(SettingField<double>) const {
+    return {row.limit && !row.limit->admits(7.5) ? "0.5" : "7.5"};  // a fraction's: 0.5
+  }
   std::vector<std::string> operator()(SettingField<bool>) const { return {}; }
   std::vector<std::string> operator()(SettingField<std::string>) const {
     // The first of these words the row's check takes; each differs from every default.
@@ -68,7 +70,9 @@ nlohmann::ordered_json recorded(const nlohmann::ordered_json& record, const Sett
     return recordings.contains(std::string(row.name)) ? recordings[std::string(row.name)] : nullptr;
   }
   if (row.group == SettingGroup::kResearchView) {
-    return record.contains("research_view") ? record["research_view"][std::string(row.name)] : nullptr;
+    // Some research view settings are recorded only when set.
+    if (!record.contains("research_view") || !record["research_view"].contains(std::string(row.name))) return nullptr;
+    return record["research_view"][std::string(row.name)];
   }
   // Settings recorded only when set are absent otherwise.
   return record.contains(std::string(row.name)) ? record[std::string(row.name)] : nullptr;
@@ -114,8 +118,8 @@ TEST(SettingOptionsTest, EveryOptionSetsItsOwnSettingAndNoOther) {
 
 TEST(SettingOptionsTest, NamesAreUniqueInEachFrontEnd) {
   // One option of a command, one keyword of a Python function: the picture functions take
-  // every row but the measuring ones, measure() the measuring and reading rows. The same
-  // option may mean different settings in different commands (--pauses).
+  // every row but the measuring ones that are no picture option, measure() the measuring and
+  // reading rows. The same option may mean different settings in different commands (--pauses).
   std::set<std::string_view> names;
   std::set<std::string_view> options[3], picture_keywords, measure_keywords;
   for (const SettingRow& row : settings_table()) {
@@ -127,7 +131,8 @@ TEST(SettingOptionsTest, NamesAreUniqueInEachFrontEnd) {
     }
     if (row.python_keyword().empty()) continue;
     const bool measuring = row.group == SettingGroup::kMeasuring;
-    if (!measuring) EXPECT_TRUE(picture_keywords.insert(row.python_keyword()).second) << row.name;
+    if (!measuring || (row.commands & kBothCommands))
+      EXPECT_TRUE(picture_keywords.insert(row.python_keyword()).second) << row.name;
     if (measuring || row.group == SettingGroup::kReading) {
       EXPECT_TRUE(measure_keywords.insert(row.python_keyword()).second) << row.name;
     }

@@ -67,7 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
                     PictureCase{"UntitledInverted", {.invert = true}},
                     PictureCase{"BigDotsFast", {.speedup_factor = 3, .fps = 7, .point_size = 40}},
                     PictureCase{"ReferenceSpiralByDeviation",
-                                {.color_by = ColorBy::kDeviation, .reference_template = "spiral"}}),
+                                {.color_by = ColorBy::kDeviation, .reference_template = "spiral"}},
+                    PictureCase{"StrokesWithLinesAndLegend", {.lines = true, .legend = true, .strokes = true}},
+                    PictureCase{"StrokesCutAtSpeedMinima",
+                                {.invert = true,
+                                 .strokes = true,
+                                 .measuring = {.segment = measures::Segmentation::kSpeedMinima,
+                                               .segment_threshold = 0.5}}}),
     [](const testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
 
 TEST(FinishedPictureTrial, BeyondTheTrialsIsAnError) {

@@ -301,6 +301,39 @@ TEST_F(KinematicsStripTest, PanelsShowShadingPausesAndTheWrittenCurve) {
   EXPECT_LT(darkest_at_top(2.0), 235);
 }
 
+// The cut between strokes (at 0.7 s, after the hover) shows as a tick from the panel's top
+// only when the strokes are shown or cut at more than the lifts.
+TEST_F(KinematicsStripTest, CutTicksOnlyWithStrokesOrSegmentation) {
+  const struct {
+    const char* name;
+    bool strokes;
+    measures::Segmentation segment;
+    bool ticks;
+  } cases[] = {
+      {"neither", false, measures::Segmentation::kLifts, false},
+      {"strokes", true, measures::Segmentation::kLifts, true},
+      {"speed minima", false, measures::Segmentation::kSpeedMinima, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MovieSettings settings = base_settings();
+    settings.strip = {"vx"};
+    settings.strip_ranges = {{"vx", -1000, 1000}};  // the curve runs mid-panel
+    settings.strokes = c.strokes;
+    settings.measuring.segment = c.segment;
+    StripPlotter plotter({trial_path()}, movie_path(), settings);
+    plotter.start_run();
+    StripPainter painter(*plotter.prepared_trials().strip, 400, false, std::nullopt);
+    painter.start_trial(plotter.prepared_trials().trials[0]);
+    const int column = painter.cursor_column(0.7);
+    RgbImage frame;
+    for (long long i = 0; i <= 15; ++i) frame = plotter.frame(i);  // the last draw frame
+    const std::uint8_t* top =
+        &frame.pixels[(static_cast<std::size_t>(plotter.canvas_height() + 1) * frame.width + column) * 3];
+    EXPECT_EQ(top[0] == 0 && top[1] == 0 && top[2] == 0, c.ticks) << int(top[0]);
+  }
+}
+
 // A gap in the recording (no samples for many sampling intervals, as when the pen leaves the
 // tablet's reach) leaves the curve broken: no line is drawn across it.
 TEST_F(KinematicsStripTest, NoCurveAcrossAGapInTheRecording) {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -92,6 +93,49 @@ TEST(GifMovieTest, KeepsEveryGreyExactAndLoops) {
   // NETSCAPE2.0 application extension with a loop count of 0: for ever.
   const std::string bytes = testing::read_bytes(folder / "m.gif");
   EXPECT_NE(bytes.find(std::string("NETSCAPE2.0\x03\x01\x00\x00", 16)), std::string::npos);
+}
+
+// A frame of more colours than a GIF frame holds: a background, 8 ink colours over much of
+// it, and 400 single-pixel blends. The much-used colours stay exact, and every other pixel
+// takes the nearest colour kept.
+TEST(GifMovieTest, AFrameOfManyColoursKeepsItsMostUsedOnesExactly) {
+  RgbImage frame{.width = 160, .height = 90};
+  frame.pixels.assign(160 * 90 * 3, 255);
+  const auto set = [&](int column, int row, int r, int g, int b) {
+    std::uint8_t* p = &frame.pixels[(static_cast<std::size_t>(row) * 160 + column) * 3];
+    p[0] = static_cast<std::uint8_t>(r), p[1] = static_cast<std::uint8_t>(g), p[2] = static_cast<std::uint8_t>(b);
+  };
+  for (int row = 0; row < 40; ++row)
+    for (int column = 0; column < 160; ++column) set(column, row, 30 * (column / 20), 200, 100);
+  // Blends near the inks, as a dot's edge makes them: each within a few levels of one.
+  for (int k = 0; k < 400; ++k)
+    set(k % 160, 50 + k / 160 * 10, 30 * (k % 8) + 1 + (k / 8) % 7, 199 - (k / 56) % 5, 101 + k / 280);
+  TempFolder folder;
+  VideoJob job;
+  job.frame_source = [&](double) { return frame; };
+  job.fps = 10;
+  job.duration = 0.1;
+  job.timeline_frames = 1;
+  job.output_path = (folder / "m.gif").string();
+  write_video(job);
+  const DecodedMovie movie = decode_movie(folder / "m.gif");
+  ASSERT_EQ(movie.frames.size(), 1u);
+  const RgbImage& got = movie.frames[0];
+  int exact = 0, near = 0;
+  for (std::size_t i = 0; i < got.pixels.size(); i += 3) {
+    const bool many = i / 3 / 160 < 40 || (frame.pixels[i] == 255 && frame.pixels[i + 1] == 255);
+    const bool same = std::equal(&got.pixels[i], &got.pixels[i + 3], &frame.pixels[i]);
+    if (many) {
+      ASSERT_TRUE(same) << "pixel " << i / 3;
+      ++exact;
+    } else {
+      int distance = 0;
+      for (int c = 0; c < 3; ++c) distance = std::max(distance, std::abs(got.pixels[i + c] - frame.pixels[i + c]));
+      EXPECT_LE(distance, 10) << "pixel " << i / 3;
+      ++near;
+    }
+  }
+  EXPECT_EQ(near, 400);
 }
 
 // GIF delays are whole hundredths. Each frame starts at its time rounded to the hundredth,

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,34 @@ TEST(ReplayPageResearchView, CarriesTheInAirLayerPausesLevelsAndPalette) {
   EXPECT_EQ(data["trials"][0]["research"]["air"]["count"], 6);
   EXPECT_EQ(data["trials"][0]["research"]["pauses"]["count"], 1);
   EXPECT_EQ(data["trials"][1]["research"]["air"]["count"], 0);
+}
+
+// By stroke, the page gets the stroke colours the way it gets a colormap's: a palette whose
+// level k is the kth Okabe-Ito colour, each dot's level its stroke's, and swatches for the legend.
+TEST(ReplayPageStrokes, CarriesTheStrokeColoursAndSwatches) {
+  TestFolder folder;
+  const std::string page_path = (folder / "replay.html").string();
+  // Strokes of 3, 2 and 4 samples, lifted between them.
+  const std::string trial = (folder / "t.csv").string();
+  std::ofstream(trial) << "x,y,pressure,time,on_paper\n0,0,50,0,1\n5,0,50,0.1,1\n9,0,50,0.2,1\n9,5,0,0.3,0\n"
+                          "9,9,50,0.4,1\n3,9,50,0.5,1\n3,5,0,0.6,0\n0,20,50,0.7,1\n5,20,50,0.8,1\n"
+                          "9,20,50,0.9,1\n12,20,50,1.0,1\n";
+  QuietPlotter plotter({trial}, page_path, {.legend = true, .strokes = true});
+  plotter.plot();
+  const nlohmann::json data = replay_test::page_data(replay_test::read_text(page_path));
+
+  const std::vector<std::uint8_t> palette = decode_bytes(data["palette"]);
+  ASSERT_EQ(palette.size(), 3u * 256);
+  const std::array<Rgb, 256> colours = level_colours(ColorBy::kStroke, Colormap::kGrey, 1, 0);
+  for (std::size_t s : {0u, 1u, 7u, 9u})
+    for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(palette[3 * s + c], colours[s][c] * 255, 0.5) << s;
+  const std::vector<std::uint8_t> shades = decode_bytes(data["trials"][0]["shade"]);
+  EXPECT_EQ(shades, plotter.trial_views()[0].levels);
+  EXPECT_EQ(shades, (std::vector<std::uint8_t>{0, 0, 0, 1, 1, 2, 2, 2, 2}));
+  const nlohmann::json& legend = data["research"]["legend"];
+  ASSERT_EQ(legend["swatches"].size(), 3u);
+  EXPECT_EQ(legend["swatches"][2]["level"], 2);
+  EXPECT_EQ(legend["labels"][3]["text"], "3");
 }
 
 TEST(ScriptSafeJson, WritesMarkupCharactersAndLineSeparatorsAsEscapes) {

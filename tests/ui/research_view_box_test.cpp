@@ -110,7 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      false},
         ResearchCase{"Legend", [](ResearchViewBox& b) { b.check_legend->setChecked(true); }, true},
-        ResearchCase{"Clock", [](ResearchViewBox& b) { b.check_clock->setChecked(true); }, false}),
+        ResearchCase{"Clock", [](ResearchViewBox& b) { b.check_clock->setChecked(true); }, false},
+        ResearchCase{"Strokes", [](ResearchViewBox& b) { b.check_strokes->setChecked(true); }, false},
+        ResearchCase{"StrokesCutAtSpeedMinima",
+                     [](ResearchViewBox& b) {
+                       b.check_strokes->setChecked(true);
+                       b.combo_segment->setCurrentText("speed-minima");
+                     },
+                     false}),
     [](const auto& info) { return info.param.name; });
 
 // The pen tip is gone once a trial is drawn: the held picture stays, and still matches.
@@ -144,6 +151,8 @@ TEST_F(ResearchViewTest, EveryOptionReachesTheMovieSettings) {
   box().spin_color_max->setValue(40);
   box().check_legend->setChecked(true);
   box().check_clock->setChecked(true);
+  box().check_strokes->setChecked(true);
+  box().combo_segment->setCurrentText("speed-minima");
 
   // The movie run makes its settings from the dialog's config this way (plot_runner.cpp).
   const MovieSettings settings = movie_settings_from(dialog->config(), std::nullopt);
@@ -157,13 +166,15 @@ TEST_F(ResearchViewTest, EveryOptionReachesTheMovieSettings) {
   EXPECT_EQ(settings.color_range, (std::pair<double, double>{-2.5, 40}));
   EXPECT_TRUE(settings.legend);
   EXPECT_TRUE(settings.clock);
+  EXPECT_TRUE(settings.strokes);
+  EXPECT_EQ(settings.measuring.segment, measures::Segmentation::kSpeedMinima);
 }
 
 TEST_F(ResearchViewTest, EveryFieldHasItsHelpAsTooltip) {
   for (QWidget* field : std::initializer_list<QWidget*>{
            box().check_in_air, box().in_air_color_lineedit, box().spin_pauses, box().check_pen_tip, box().check_lines,
            box().combo_color_by, box().combo_colormap, box().check_color_range, box().spin_color_min,
-           box().spin_color_max, box().check_legend, box().check_clock})
+           box().spin_color_max, box().check_legend, box().check_clock, box().check_strokes, box().combo_segment})
     EXPECT_FALSE(field->toolTip().isEmpty()) << field->metaObject()->className();
   EXPECT_TRUE(box().isVisibleTo(&*dialog));
 }

@@ -5,6 +5,7 @@
 
 #include "number_text.h"
 #include "plotter/mplotter/colormap_tables.h"
+#include "plotter/mplotter/overlay_colours.h"
 
 namespace vovirido {
 
@@ -29,6 +30,20 @@ std::array<Rgb, 256> colormap_colours(Colormap map, double background, double in
   return colours;
 }
 
+std::array<Rgb, 256> level_colours(ColorBy by, Colormap map, double background, double ink) {
+  if (by != ColorBy::kStroke) return colormap_colours(map, background, ink);
+  std::array<Rgb, 256> colours{};
+  for (std::size_t level = 0; level < colours.size(); ++level) {
+    const std::size_t k = level % kOverlayColours.size();
+    colours[level] = k + 1 == kOverlayColours.size() ? Rgb{ink, ink, ink} : kOverlayColours[k];
+  }
+  return colours;
+}
+
+bool plain_grey_levels(ColorBy by, Colormap map) { return map == Colormap::kGrey && by != ColorBy::kStroke; }
+
+std::uint8_t stroke_level(std::size_t stroke) { return static_cast<std::uint8_t>(stroke % kOverlayColours.size()); }
+
 std::vector<double> sample_values(ColorBy by, const TrialPoints& points, std::span<const std::uint8_t> stroke_starts,
                                   double units_to_engine) {
   std::vector<double> values(points.size(), 0.0);
@@ -49,6 +64,7 @@ std::vector<double> sample_values(ColorBy by, const TrialPoints& points, std::sp
       break;
     }
     case ColorBy::kDeviation: break;  // the fitted spiral's distances: spiral_template.h
+    case ColorBy::kStroke: break;     // the trial's strokes: trial_strokes.h
     case ColorBy::kSpeed: {
       // The speed of the step from point i-1 to point i; none across a lift or without time.
       std::vector<double> step(points.size(), std::nan(""));
@@ -88,6 +104,7 @@ const char* unit_of(ColorBy by) {
     case ColorBy::kSpeed: return "units/s";
     case ColorBy::kTime: return "share of trial";
     case ColorBy::kDeviation: return "units from spiral";
+    case ColorBy::kStroke: return "stroke";
   }
   return "";
 }
@@ -97,7 +114,12 @@ const char* unit_of(ColorBy by) {
 ColourScale colour_scale(ColorBy by, const std::vector<std::vector<double>>& values,
                          const std::optional<std::pair<double, double>>& range, double black_pressure) {
   ColourScale scale{.by = by, .low = 0, .high = 1, .unit = unit_of(by)};
-  if (range) {
+  if (by == ColorBy::kStroke) {  // a number names its colour: no range to choose
+    scale.low = 1;
+    for (const std::vector<double>& trial : values) {
+      for (double stroke : trial) scale.high = std::max(scale.high, stroke);
+    }
+  } else if (range) {
     scale.low = range->first;
     scale.high = range->second;
   } else if (by == ColorBy::kPressure) {

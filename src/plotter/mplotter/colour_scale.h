@@ -19,10 +19,19 @@ using Rgb = std::array<double, 3>;  // red, green, blue from 0 to 1
 // `ink` (level 255), the others are the published 256-colour tables.
 std::array<Rgb, 256> colormap_colours(Colormap map, double background, double ink);
 
+// The colours of the levels 0 to 255 as the ink shows them: by stroke, the Okabe-Ito palette
+// in order, level k in colour k mod 8 (its black is the ink, so that it shows on either
+// background); otherwise the colormap's.
+std::array<Rgb, 256> level_colours(ColorBy by, Colormap map, double background, double ink);
+// Whether those colours are the plain grey shading from background to ink.
+bool plain_grey_levels(ColorBy by, Colormap map);
+// The level of the dot of stroke `stroke` (from 0).
+std::uint8_t stroke_level(std::size_t stroke);
+
 struct ColourScale {
   ColorBy by = ColorBy::kPressure;
-  double low = 0;   // the value of level 0
-  double high = 1;  // the value of level 255
+  double low = 0;   // the value of level 0; by stroke: the first stroke's number, 1
+  double high = 1;  // the value of level 255; by stroke: the most strokes of a trial
   std::string unit;  // what the values measure, for the legend
 };
 
@@ -30,7 +39,8 @@ struct ColourScale {
 // units per second (engine distance / `units_to_engine` per second, from the sample before
 // it in its stroke, or to the next one for a stroke's first sample); its progress through the
 // trial from 0 to 1. `stroke_starts` holds one flag per point; empty: one stroke. The deviation
-// from the reference spiral comes from its fit (spiral_template.h): zeros here.
+// from the reference spiral comes from its fit (spiral_template.h), the stroke numbers from
+// the trial's strokes (trial_strokes.h): zeros here.
 std::vector<double> sample_values(ColorBy by, const TrialPoints& points, std::span<const std::uint8_t> stroke_starts,
                                   double units_to_engine);
 

@@ -62,9 +62,9 @@ void check_comparison_settings(const MovieSettings& settings) {
   }
   if (!settings.overlay && settings.overlay_align != plain.overlay_align)
     throw MoviePlotterError("Setting 'overlay_align' applies to overlaid trials only.");
-  if (settings.overlay && (settings.legend || settings.color_by != plain.color_by || settings.colormap != plain.colormap))
+  if (settings.overlay && (settings.legend || settings.ink_colour_by() != plain.color_by || settings.colormap != plain.colormap))
     throw MoviePlotterError("Overlaid trials are coloured one colour each, which names them: they take no colour "
-                            "scale (color_by, colormap, legend).");
+                            "scale (color_by, colormap, legend, strokes).");
 }
 
 ComparisonGrid comparison_frame_cells(const MovieSettings& settings, std::size_t trials) {

@@ -61,6 +61,29 @@ std::vector<PauseMark> pause_circles(const TrialPoints& points, const TrialView&
   return marks;
 }
 
+std::vector<CutTick> cut_ticks(const TrialPoints& points, const TrialView& view) {
+  // The direction to the first sample a few dot sizes on (the stroke's first samples may
+  // barely move); a stroke that never moves gets a level direction.
+  constexpr std::size_t kLookAhead = 8;
+  std::vector<CutTick> ticks;
+  for (std::size_t cut : view.cuts) {
+    if (cut >= points.size()) continue;
+    const Point& at = points[cut];
+    CutTick tick{.x = at.x, .y = at.y, .t = at.t};
+    for (std::size_t k = cut + 1; k < points.size() && k <= cut + kLookAhead; ++k) {
+      const double dx = points[k].x - at.x, dy = points[k].y - at.y;
+      const double length = std::hypot(dx, dy);
+      if (length > 0) {
+        tick.dx = dx / length;
+        tick.dy = dy / length;
+      }
+      if (length > 2) break;
+    }
+    ticks.push_back(tick);
+  }
+  return ticks;
+}
+
 FramePainter::FramePainter(const PlotGeometry& geometry, const SceneStyle& style, const PainterSettings& settings)
     : scene_(std::make_unique<Scene>(geometry, style)), style_(style), settings_(settings) {}
 
@@ -85,6 +108,7 @@ void FramePainter::start_trial(int trial, const TrialPoints& points, std::span<c
   }
   air_marks_.clear();
   pause_marks_.clear();
+  cut_ticks_.clear();
   duration_ = 0;
   if (!points.empty()) {
     const auto [first, last] =
@@ -95,7 +119,9 @@ void FramePainter::start_trial(int trial, const TrialPoints& points, std::span<c
     if (style_.in_air) air_marks_ = in_air_marks(points, *view);
     if (style_.pauses && settings_.pause_seconds)
       pause_marks_ = pause_circles(points, *view, style_.point_size, *settings_.pause_seconds);
+    if (style_.stroke_cuts) cut_ticks_ = cut_ticks(points, *view);
   }
+  scene_->show_cut_ticks(std::span<const CutTick>(cut_ticks_.data(), 0));
   scene_->show_air_marks(std::span<const AirMark>(air_marks_.data(), 0));
   scene_->show_pause_marks(std::span<const PauseMark>(pause_marks_.data(), 0));
   scene_->set_pen_tip(std::nullopt);
@@ -156,6 +182,7 @@ void FramePainter::show_dots(bool only_grew) {
 void FramePainter::show_marks_until(double time) {
   scene_->show_air_marks(std::span<const AirMark>(air_marks_.data(), appeared_by(air_marks_, time)));
   scene_->show_pause_marks(std::span<const PauseMark>(pause_marks_.data(), appeared_by(pause_marks_, time)));
+  scene_->show_cut_ticks(std::span<const CutTick>(cut_ticks_.data(), appeared_by(cut_ticks_, time)));
 }
 
 void FramePainter::show_drawing_time(double time, bool finished) {
@@ -200,6 +227,7 @@ void FramePainter::blank() {
   scene_->hide_title();
   scene_->show_air_marks({});
   scene_->show_pause_marks({});
+  scene_->show_cut_ticks({});
   scene_->set_pen_tip(std::nullopt);
   scene_->set_clock_text("");
 }

@@ -31,6 +31,9 @@ std::vector<AirMark> in_air_marks(const TrialPoints& points, const TrialView& vi
 std::vector<PauseMark> pause_circles(const TrialPoints& points, const TrialView& view, double point_size,
                                      double pause_seconds);
 
+// A tick at each cut between strokes (view.cuts), across the new stroke's first direction.
+std::vector<CutTick> cut_ticks(const TrialPoints& points, const TrialView& view);
+
 class FramePainter {
  public:
   FramePainter(const PlotGeometry& geometry, const SceneStyle& style, const PainterSettings& settings);
@@ -80,6 +83,7 @@ class FramePainter {
   std::vector<std::uint8_t> start_copies_;  // their stroke starts
   std::vector<AirMark> air_marks_;      // the trial's in-air layer, in time order
   std::vector<PauseMark> pause_marks_;  // its pause circles, in time order
+  std::vector<CutTick> cut_ticks_;      // its cuts between strokes, in time order
   std::unique_ptr<StripPainter> strip_;
 };
 

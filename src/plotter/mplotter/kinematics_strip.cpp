@@ -125,6 +125,7 @@ StripLayout strip_layout(const PreparedTrials& trials, const MovieSettings& sett
   layout.panel_rows = std::max(8, static_cast<int>(std::lround(settings.strip_height * 72)));
   layout.axis_rows = kAxisRows;
   layout.rows = strip_rows(settings);
+  layout.cut_ticks = settings.strip_shows_cuts();
   const int margin = static_cast<int>(std::lround(settings.h_margin * 72));
   layout.left = std::min(width - 1, margin + kLabelColumns);
   layout.right = std::max(layout.left + 1, width - margin - kRightColumns);
@@ -360,9 +361,10 @@ void StripPainter::paint_strip(cairo_t* cr, const PreparedTrial& trial, bool sol
     }
     flush();
     cairo_stroke(cr);
-    // Stroke cuts as ticks from the panel's top.
+    // Stroke cuts as ticks from the panel's top, when asked for.
     cairo_set_source_rgb(cr, colours.ink, colours.ink, colours.ink);
-    for (double t : strokes.cut_times) {
+    for (std::size_t k = 0; layout_.cut_ticks && k < strokes.cut_times.size(); ++k) {
+      const double t = strokes.cut_times[k];
       if (t >= 0 && t <= duration_) cairo_rectangle(cr, std::floor(column(t)), top, 1, 4);
     }
     cairo_fill(cr);

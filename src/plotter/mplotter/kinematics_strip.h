@@ -37,6 +37,7 @@ struct StripLayout {
   int rows = 0;        // the whole strip: panels and axis, made even
   int left = 0;        // first column of the time axis
   int right = 0;       // one past its last column
+  bool cut_ticks = false;  // ticks at the cuts between strokes (MovieSettings::strip_shows_cuts)
 };
 
 // Rows the strip adds under the canvas; 0 without a strip.

@@ -13,10 +13,11 @@
 namespace vovirido {
 
 // What the colour of an ink dot shows, and the scale that turns it into a colour.
-enum class ColorBy { kPressure, kSpeed, kTime, kDeviation };
+// kStroke: the number of the dot's stroke, in the Okabe-Ito palette's order (colour_scale.h).
+enum class ColorBy { kPressure, kSpeed, kTime, kDeviation, kStroke };
 enum class Colormap { kGrey, kViridis, kCividis, kMagma };
 // Their names, in the enumerations' order.
-inline constexpr const char* kColorByNames[] = {"pressure", "speed", "time", "deviation"};
+inline constexpr const char* kColorByNames[] = {"pressure", "speed", "time", "deviation", "stroke"};
 // The reference shapes a trial can be fitted to.
 inline constexpr const char* kTemplateNames[] = {"spiral"};
 inline constexpr const char* kColormapNames[] = {"grey", "viridis", "cividis", "magma"};
@@ -71,6 +72,9 @@ struct MovieSettings {
   std::optional<std::pair<double, double>> color_range;
   bool legend = false;                          // a colour bar beside the plot area
   bool clock = false;                           // the trial's elapsed time in a corner
+  // The strokes: each in its colour (as color_by stroke) and a tick at each cut between them;
+  // where they are cut follows `measuring` (segment, segment_threshold, min_stroke_ms, smooth_ms).
+  bool strokes = false;
 
   // How trials are measured: units, smoothing, where strokes are cut, what a pause is.
   measures::MeasureSettings measuring;
@@ -102,8 +106,17 @@ struct MovieSettings {
   double strip_height = 0.8;
   std::vector<StripRange> strip_ranges;
 
+  // Whether the picture shows the strokes: their colours and the ticks at their cuts.
+  bool shows_strokes() const { return strokes || color_by == ColorBy::kStroke; }
+  // What the ink's colour shows: the strokes when shown, else color_by.
+  ColorBy ink_colour_by() const { return shows_strokes() ? ColorBy::kStroke : color_by; }
+  // Whether the strip marks the cuts: with the strokes shown or cut at more than the lifts
+  // (which the strip's in-air shading shows already).
+  bool strip_shows_cuts() const {
+    return shows_strokes() || measuring.segment != measures::Segmentation::kLifts;
+  }
   // Whether the trials' strokes and the signals along them are worked out.
-  bool wants_strokes() const { return !strip.empty(); }
+  bool wants_strokes() const { return !strip.empty() || shows_strokes(); }
 
   // Any part of the research view asked for: a setting of the research view away from its
   // default (the settings table says which settings ask for it).

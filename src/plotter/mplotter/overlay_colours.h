@@ -1,7 +1,7 @@
 #pragma once
-// The colours of overlaid trials, in order: the Okabe-Ito palette, distinct for the common
-// kinds of colour blindness (orange, sky blue, bluish green, yellow, blue, vermillion,
-// reddish purple, black). A group of more trials starts the list again.
+// The colours of overlaid trials and of strokes (level_colours), in order: the Okabe-Ito
+// palette, distinct for the common kinds of colour blindness (orange, sky blue, bluish green,
+// yellow, blue, vermillion, reddish purple, black). More trials or strokes start it again.
 
 #include <array>
 #include <cstddef>

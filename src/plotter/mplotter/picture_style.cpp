@@ -29,6 +29,11 @@ MovieSettings checked_settings(MovieSettings settings) {
                             "bottom-right corners X0 Y0 X1 Y1 in trajectory units.");
   }
   check_comparison_settings(settings);
+  if (settings.strokes && settings.color_by != ColorBy::kPressure && settings.color_by != ColorBy::kStroke) {
+    throw MoviePlotterError(std::string("Setting 'strokes' colours the ink by stroke; it cannot be combined with "
+                                        "color_by \"") +
+                            color_by_name(settings.color_by) + "\": choose one.");
+  }
   if (settings.titles) {
     for (std::string& title : *settings.titles) {
       if (!is_valid_utf8(title)) title = with_invalid_utf8_replaced(title);
@@ -83,6 +88,8 @@ SceneStyle scene_style(const MovieSettings& settings, const std::optional<Colour
   };
   if (!settings.research_view()) return style;
   style.colormap = settings.colormap;
+  style.color_by = settings.ink_colour_by();
+  style.stroke_cuts = settings.shows_strokes();
   style.lines = settings.lines;
   style.in_air = settings.in_air;
   style.pauses = settings.pauses_ms.has_value();

@@ -111,7 +111,15 @@ std::optional<ColourScale> prepare_research_view(std::vector<PreparedTrial>& tri
                             pause_seconds);
     split[i].in_air = TrialPoints();
     // Speeds in trajectory units: positions were scaled by the trial's factor.
-    if (settings.color_by == ColorBy::kDeviation) {
+    if (settings.ink_colour_by() == ColorBy::kStroke) {
+      // Stroke numbers from 1; the cuts are where a drawn sample's stroke changes.
+      std::vector<double>& numbers = values.emplace_back();
+      const std::vector<std::uint32_t>& strokes = trial.strokes->drawn_stroke;
+      for (std::size_t k = 0; k < strokes.size(); ++k) {
+        numbers.push_back(strokes[k] + 1.0);
+        if (k > 0 && strokes[k] != strokes[k - 1]) trial.view.cuts.push_back(k);
+      }
+    } else if (settings.color_by == ColorBy::kDeviation) {
       // A trial without a fit (too few distinct positions) lies on its own spiral.
       values.push_back(trial.spiral ? trial.spiral->deviations : std::vector<double>(trial.samples.size(), 0.0));
     } else {
@@ -119,13 +127,17 @@ std::optional<ColourScale> prepare_research_view(std::vector<PreparedTrial>& tri
           sample_values(settings.color_by, trial.samples, trial.view.stroke_starts, trial.placement.factor));
     }
   }
-  ColourScale scale = colour_scale(settings.color_by, values, settings.color_range, settings.black_pressure);
+  const ColorBy by = settings.ink_colour_by();
+  ColourScale scale = colour_scale(by, values, settings.color_range, settings.black_pressure);
   // The plain shading is kept where it is the picture asked for: pressure on its usual scale.
-  if (settings.color_by == ColorBy::kPressure && !settings.color_range) return scale;
+  if (by == ColorBy::kPressure && !settings.color_range) return scale;
   for (std::size_t i = 0; i < trials.size(); ++i) {
     std::vector<std::uint8_t>& levels = trials[i].view.levels;
     levels.reserve(values[i].size());
-    for (double value : values[i]) levels.push_back(scale_level(scale, value));
+    for (double value : values[i]) {
+      levels.push_back(by == ColorBy::kStroke ? stroke_level(static_cast<std::size_t>(value) - 1)
+                                              : scale_level(scale, value));
+    }
   }
   return scale;
 }
@@ -195,7 +207,8 @@ PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings
   for (std::size_t i = 0; i < stroke_samples.size(); ++i) {
     PreparedTrial& trial = prepared.trials[i];
     const bool has_pressure = !trial.recording || trial.recording->has_pressure;
-    trial.strokes = trial_strokes(stroke_samples[i], has_pressure, trial.samples, trial.placement.start);
+    trial.strokes =
+        trial_strokes(stroke_samples[i], has_pressure, trial.samples, trial.placement.start, settings.measuring);
     stroke_samples[i] = {};
   }
   if (settings.research_view()) prepared.colour_scale = prepare_research_view(prepared.trials, std::move(split), settings);

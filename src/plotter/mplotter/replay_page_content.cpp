@@ -32,6 +32,17 @@ ReplayResearch research_of(const SceneStyle& style, const Scene& scene) {
                     {{"text", l->middle}, {"baseline", l->middle_baseline}, {"x", l->text_x}},
                     {{"text", l->low}, {"baseline", l->low_baseline}, {"x", l->text_x}},
                     {{"text", l->unit}, {"baseline", l->unit_baseline}, {"x", l->left}}}}};
+    if (!l->swatches.empty()) {
+      // By stroke: squares of the palette's levels instead of the bar, and their numbers.
+      nlohmann::ordered_json swatches = nlohmann::ordered_json::array();
+      nlohmann::ordered_json labels = {{{"text", l->unit}, {"baseline", l->unit_baseline}, {"x", l->left}}};
+      for (const LegendLayout::Swatch& swatch : l->swatches) {
+        swatches.push_back({{"level", swatch.level}, {"top", swatch.top}});
+        labels.push_back({{"text", swatch.label}, {"baseline", swatch.baseline}, {"x", l->text_x}});
+      }
+      (*r.legend)["swatches"] = std::move(swatches);
+      (*r.legend)["labels"] = std::move(labels);
+    }
   }
   return r;
 }
@@ -58,9 +69,9 @@ ReplayPage replay_page_content(const PreparedTrials& trials, const Timeline& tim
   const SceneStyle style = scene_style(settings, trials.colour_scale);
   if (research) {
     page.research = research_of(style, scene);
-    if (style.colormap != Colormap::kGrey) {
+    if (!plain_grey_levels(style.color_by, style.colormap)) {
       page.palette.reserve(3 * 256);
-      for (const Rgb& colour : colormap_colours(style.colormap, page.background, page.ink))
+      for (const Rgb& colour : level_colours(style.color_by, style.colormap, page.background, page.ink))
         for (double channel : colour) page.palette.push_back(static_cast<std::uint8_t>(std::lround(channel * 255)));
     }
   }

@@ -24,6 +24,7 @@ struct TrialView {
   std::vector<std::uint8_t> stroke_starts;  // per drawn point: 1 where a stroke begins
   std::vector<Pause> pauses;                // in drawing order
   std::vector<std::uint8_t> levels;         // per drawn point: its colour level 0-255
+  std::vector<std::size_t> cuts;            // with the strokes shown: drawn points that begin a stroke
 };
 
 // The loaded points of a trial (before normalisation) split into the drawn ones' stroke

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -107,14 +108,15 @@ Scene::Scene(const PlotGeometry& geometry, const SceneStyle& style)
       surface_(make_surface_on(pixels_, width_, height_, stride_)),
       context_(make_context(surface_.get())) {
   fill_rows_below(pixels_);
-  palette_ = colormap_colours(style.colormap, background_, ink_);
+  palette_ = level_colours(style.color_by, style.colormap, background_, ink_);
   if (style.ink_colour) {
     for (std::size_t shade = 0; shade < palette_.size(); ++shade) {
       for (std::size_t c = 0; c < 3; ++c)
         palette_[shade][c] = background_ + ((*style.ink_colour)[c] - background_) * static_cast<double>(shade) / 255;
     }
   }
-  grey_ = style.colormap == Colormap::kGrey && !style.in_air && !style.pauses && !style.pen_tip && !style.ink_colour;
+  grey_ = plain_grey_levels(style.color_by, style.colormap) && !style.in_air && !style.pauses && !style.pen_tip &&
+          !style.ink_colour;
   if (!composed()) return;
   const auto layer = [this](CairoSurface& surface, CairoContext& context) {
     surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_));
@@ -241,7 +243,8 @@ void clear_layer(cairo_t* cr) {
 
 FramePicture Scene::render_in_place() {
   cairo_t* cr = context_.get();
-  const bool overlays_changed = pen_tip_ != shown_tip_ || clock_text_ != shown_clock_;
+  const bool overlays_changed = pen_tip_ != shown_tip_ || clock_text_ != shown_clock_ ||
+                                cut_ticks_.data() != shown_ticks_.data() || cut_ticks_.size() != shown_ticks_.size();
   const bool changed = repaint_ || painted_dots_ != dots_.size() || painted_air_ != air_marks_.size() ||
                        painted_pauses_ != pause_marks_.size() || overlays_changed || !rendered_;
   cairo_t* ink = layered_ink() ? ink_context_.get() : cr;
@@ -282,6 +285,7 @@ FramePicture Scene::render_in_place() {
     cairo_surface_flush(output_.get());
     shown_tip_ = pen_tip_;
     shown_clock_ = clock_text_;
+    shown_ticks_ = cut_ticks_;
   }
   return {.pixels = output_pixels_.data(), .stride = stride_, .width = width_, .height = height(), .grey = grey && backdrop_.image == nullptr,
           .unchanged = !changed && !below_changed};
@@ -596,6 +600,24 @@ std::string legend_value(double value) {
 
 void Scene::paint_overlays(cairo_t* cr) const {
   const PlotGeometry& g = geometry_;
+  if (!cut_ticks_.empty()) {
+    // A thin ink line across the stroke's start, reaching well beyond the dot on both sides.
+    const double half = 3 * dot_radius() + 2;
+    cairo_save(cr);
+    clip_to_plot_area(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+    cairo_set_source_rgb(cr, ink_, ink_, ink_);
+    cairo_set_line_width(cr, 1);
+    cairo_new_path(cr);
+    for (const CutTick& tick : cut_ticks_) {
+      // Rows grow downward: the stroke's direction on the image is (dx, -dy), across it (dy, dx).
+      const double x = g.column(tick.x), y = g.row(tick.y);
+      cairo_move_to(cr, x - half * tick.dy, y - half * tick.dx);
+      cairo_line_to(cr, x + half * tick.dy, y + half * tick.dx);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  }
   if (pen_tip_) {
     cairo_save(cr);
     clip_to_plot_area(cr);
@@ -634,6 +656,17 @@ double Scene::clock_baseline() const {
   return 72 * geometry_.v_margin + font.ascent;
 }
 
+std::string stroke_numbers_label(int level, int colours, int strokes) {
+  constexpr int kShown = 3;  // numbers before the ellipsis
+  std::string label;
+  int shown = 0;
+  for (int stroke = level + 1; stroke <= strokes; stroke += colours) {
+    if (shown == kShown) return label + "\u2026";
+    label += (shown++ == 0 ? "" : ", ") + std::to_string(stroke);
+  }
+  return label;
+}
+
 std::optional<LegendLayout> Scene::legend_layout() const {
   if (!style_.legend) return std::nullopt;
   const PlotGeometry& g = geometry_;
@@ -656,11 +689,28 @@ std::optional<LegendLayout> Scene::legend_layout() const {
   l.middle_baseline = (l.top + l.bottom) / 2 + font.ascent / 2;
   l.low_baseline = l.bottom;
   l.unit_baseline = l.top - font.descent - 3;
+  if (scale.by == ColorBy::kStroke) {
+    constexpr int kColours = 8;  // the palette's cycle (level_colours)
+    const int strokes = std::max(1, static_cast<int>(scale.high));
+    const int count = std::min(kColours, strokes);
+    const double step = std::min(l.bar_width + 5, (l.bottom - l.top) / count);
+    for (int level = 0; level < count; ++level) {
+      const double top = l.top + level * step;
+      l.swatches.push_back({.level = level,
+                            .top = top,
+                            .baseline = top + l.bar_width / 2 + font.ascent / 2 - 1,
+                            .label = stroke_numbers_label(level, kColours, strokes)});
+    }
+  }
   return l;
 }
 
 void Scene::paint_legend(cairo_t* cr) const {
   const LegendLayout l = *legend_layout();
+  if (!l.swatches.empty()) {
+    paint_swatches(cr, l);
+    return;
+  }
   cairo_save(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   const double step = (l.bottom - l.top) / 256;
@@ -679,6 +729,23 @@ void Scene::paint_legend(cairo_t* cr) const {
   fill_text(cr, l.high, l.text_x, l.high_baseline, 0);
   fill_text(cr, l.middle, l.text_x, l.middle_baseline, 0);
   fill_text(cr, l.low, l.text_x, l.low_baseline, 0);
+  fill_text(cr, l.unit, l.left, l.unit_baseline, 0);
+  cairo_restore(cr);
+}
+
+void Scene::paint_swatches(cairo_t* cr, const LegendLayout& l) const {
+  cairo_save(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  for (const LegendLayout::Swatch& swatch : l.swatches) {
+    const Rgb& c = palette_[static_cast<std::size_t>(swatch.level)];
+    cairo_set_source_rgb(cr, c[0], c[1], c[2]);
+    cairo_rectangle(cr, l.left, swatch.top, l.bar_width, l.bar_width);
+    cairo_fill(cr);
+  }
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_set_source_rgb(cr, ink_, ink_, ink_);
+  select_text_font(cr, l.font_size, false);
+  for (const LegendLayout::Swatch& swatch : l.swatches) fill_text(cr, swatch.label, l.text_x, swatch.baseline, 0);
   fill_text(cr, l.unit, l.left, l.unit_baseline, 0);
   cairo_restore(cr);
 }

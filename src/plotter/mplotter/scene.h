@@ -57,6 +57,8 @@ struct SceneStyle {
   bool invert = false;        // black background and white ink
   // The research view; off, the scene is the plain movie's.
   Colormap colormap = Colormap::kGrey;  // the colour of each dot's shade
+  ColorBy color_by = ColorBy::kPressure;  // what the shades show: with colormap, their colours
+  bool stroke_cuts = false;             // a tick at each cut between strokes (show_cut_ticks)
   bool lines = false;                   // each dot joined to the one before it in its stroke
   bool in_air = false;                  // an in-air layer under the ink
   bool pauses = false;                  // a marker layer over the ink
@@ -80,6 +82,13 @@ struct AirMark {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // engine positions; a dot has one position
   bool line = false;
   double t = 0;                            // trial time it appears at
+};
+
+// A tick across the ink where a stroke begins after another: at engine position (x, y),
+// across the stroke's first direction (dx, dy), a unit vector in engine positions.
+struct CutTick {
+  double x = 0, y = 0, dx = 1, dy = 0;
+  double t = 0;
 };
 
 // A circle of the marker layer: a pause ended here. Radius in image pixels.
@@ -126,7 +135,19 @@ struct LegendLayout {
   double text_x = 0, font_size = 7;
   std::string high, middle, low, unit;
   double high_baseline = 0, middle_baseline = 0, low_baseline = 0, unit_baseline = 0;
+  // By stroke, swatches instead of the bar: one square per colour from the top, with the
+  // stroke numbers it colours ("1", or "1, 9, 17…" once the palette cycles).
+  struct Swatch {
+    int level = 0;
+    double top = 0, baseline = 0;
+    std::string label;
+  };
+  std::vector<Swatch> swatches;
 };
+
+// The stroke numbers (from 1) that colour `level` of `colours` colours shows, up to `strokes`:
+// "3", "3, 11" or "3, 11, 19…" when more follow.
+std::string stroke_numbers_label(int level, int colours, int strokes);
 
 struct RowSpan;
 // A picture under the canvas (the kinematics strip), kept by its own painter in rows the scene
@@ -181,6 +202,8 @@ class Scene {
   // only grew (same storage) is painted on incrementally, any other change repaints.
   void show_air_marks(std::span<const AirMark> marks);
   void show_pause_marks(std::span<const PauseMark> marks);
+  // Cut ticks, drawn over the ink with the overlays; the caller keeps them alive.
+  void show_cut_ticks(std::span<const CutTick> ticks) { cut_ticks_ = ticks; }
   // Overlays, drawn afresh on every frame: the pen tip and the clock's text.
   void set_pen_tip(std::optional<PenTip> tip) { pen_tip_ = tip; }
   void set_clock_text(std::string text) { clock_text_ = std::move(text); }
@@ -234,11 +257,14 @@ class Scene {
   void paint_pause_marks(cairo_t* cr, std::size_t first, std::size_t end) const;
   void paint_overlays(cairo_t* cr) const;
   void paint_legend(cairo_t* cr) const;
+  void paint_swatches(cairo_t* cr, const LegendLayout& layout) const;
   void paint_backdrop(cairo_t* cr) const;
   void clip_to_plot_area(cairo_t* cr) const;
   // The layered picture: the base, then each layer composited in order, then the overlays.
   bool layered_ink() const { return style_.in_air; }
-  bool composed() const { return style_.in_air || style_.pauses || style_.pen_tip || style_.clock; }
+  bool composed() const {
+    return style_.in_air || style_.pauses || style_.pen_tip || style_.clock || style_.stroke_cuts;
+  }
   void compose(cairo_t* out, cairo_surface_t* base, cairo_surface_t* air, cairo_surface_t* ink,
                cairo_surface_t* markers) const;
 
@@ -260,6 +286,7 @@ class Scene {
   std::span<const std::uint8_t> stroke_starts_;
   std::span<const AirMark> air_marks_;
   std::span<const PauseMark> pause_marks_;
+  std::span<const CutTick> cut_ticks_, shown_ticks_;
   std::optional<PenTip> pen_tip_;
   std::string clock_text_;
   Backdrop backdrop_;

@@ -77,6 +77,7 @@ enum SettingCommands : unsigned {
   kFigureCommand = 2,
   kBothCommands = 3,  // the picture commands
   kMeasureCommand = 4,
+  kAllCommands = 7,  // the pictures' and the measurements' (where strokes are cut)
 };
 
 // Settings of a group are treated alike: reading options also make load_trial's keywords

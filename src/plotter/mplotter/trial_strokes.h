@@ -25,9 +25,10 @@ struct TrialStrokes {
   std::size_t on_surface_strokes = 0;
 };
 
-// Measures `samples` (not empty) and maps `drawn` (the prepared samples, trial time from 0 =
-// read time `start`) onto the on-surface strokes.
+// Measures `samples` (not empty) as the measure command does with `measuring` (so the strokes
+// are cut where its stroke table cuts them) and maps `drawn` (the prepared samples, trial time
+// from 0 = read time `start`) onto the on-surface strokes.
 TrialStrokes trial_strokes(std::span<const RecordedSample> samples, bool has_pressure, const TrialPoints& drawn,
-                           double start);
+                           double start, const measures::MeasureSettings& measuring);
 
 }  // namespace vovirido

@@ -57,7 +57,8 @@ std::vector<const AVCodec*> candidate_encoders(MovieCodec codec, const std::vect
 
 // GIF frames carry a palette of at most 256 colours. The engine's pictures are grey, and the
 // 256 greys keep every shade exact; any other picture gets the palette of its own colours,
-// sorted so that frames with the same colours share one palette.
+// sorted so that frames with the same colours share one palette (beyond 256 colours, the 256
+// seen most, with the rest drawn in the nearest of them).
 class GifPalette {
  public:
   // Fills `indices` (one byte per pixel, rows of `stride` bytes) and `palette` (ARGB words).
@@ -76,21 +77,67 @@ class GifPalette {
     colours.reserve(rgb.size() / 3);
     for (std::size_t i = 0; i < rgb.size(); i += 3) colours.push_back(colour_at(rgb, i));
     std::ranges::sort(colours);
-    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
-    if (colours.size() > 256)
-      throw VideoWriterError("Cannot write the GIF: a frame has " + std::to_string(colours.size()) +
-                             " colours, more than the 256 a GIF frame can hold.");
-    std::fill_n(palette, 256, 0xFF000000u);
-    for (std::size_t i = 0; i < colours.size(); ++i) palette[i] = colours[i];
+    // Each distinct colour, and its place in the palette.
+    std::vector<std::uint32_t> distinct;
+    std::vector<std::size_t> counts;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+      if (i == 0 || colours[i] != colours[i - 1]) {
+        distinct.push_back(colours[i]);
+        counts.push_back(0);
+      }
+      ++counts.back();
+    }
+    const std::vector<std::uint8_t> place = palette_places(distinct, counts, palette);
     for (int row = 0; row < image.height; ++row)
       for (int column = 0; column < image.width; ++column) {
         const std::uint32_t colour = colour_at(rgb, (static_cast<std::size_t>(row) * image.width + column) * 3);
-        indices[row * stride + column] =
-            static_cast<std::uint8_t>(std::ranges::lower_bound(colours, colour) - colours.begin());
+        indices[row * stride + column] = place[std::ranges::lower_bound(distinct, colour) - distinct.begin()];
       }
   }
 
  private:
+  // Fills the palette with the colours (sorted, distinct, each seen counts[k] times) and gives
+  // each colour's place in it. Up to 256 colours each keep their own; with more, the 256 seen
+  // most (the background, the ink's colours) keep theirs and every other colour, an edge's
+  // blend, takes the nearest of them.
+  static std::vector<std::uint8_t> palette_places(const std::vector<std::uint32_t>& distinct,
+                                                  const std::vector<std::size_t>& counts, std::uint32_t* palette) {
+    std::fill_n(palette, 256, 0xFF000000u);
+    std::vector<std::uint8_t> place(distinct.size());
+    if (distinct.size() <= 256) {
+      for (std::size_t k = 0; k < distinct.size(); ++k) {
+        palette[k] = distinct[k];
+        place[k] = static_cast<std::uint8_t>(k);
+      }
+      return place;
+    }
+    std::vector<std::size_t> order(distinct.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    // Most seen first; ties in colour order, so equal frames get equal palettes.
+    std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) { return counts[a] > counts[b]; });
+    order.resize(256);
+    std::ranges::sort(order);
+    for (std::size_t k = 0; k < 256; ++k) palette[k] = distinct[order[k]];
+    const auto channel = [](std::uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); };
+    for (std::size_t k = 0; k < distinct.size(); ++k) {
+      std::size_t best = 0;
+      long nearest = -1;
+      for (std::size_t p = 0; p < 256; ++p) {
+        long distance = 0;
+        for (int shift : {16, 8, 0}) {
+          const long d = channel(distinct[k], shift) - channel(palette[p], shift);
+          distance += d * d;
+        }
+        if (nearest < 0 || distance < nearest) {
+          nearest = distance;
+          best = p;
+        }
+      }
+      place[k] = static_cast<std::uint8_t>(best);
+    }
+    return place;
+  }
+
   static std::uint32_t colour_at(const std::vector<std::uint8_t>& rgb, std::size_t i) {
     return 0xFF000000u | std::uint32_t{rgb[i]} << 16 | std::uint32_t{rgb[i + 1]} << 8 | rgb[i + 2];
   }

@@ -34,6 +34,8 @@ struct ResearchViewConfig {
   bool legend = false;
   bool clock = false;
   std::vector<std::string> strip;  // the kinematics strip's signals; empty: none
+  bool strokes = false;
+  measures::Segmentation segment = measures::Segmentation::kLifts;  // where strokes are cut
 
   friend bool operator==(const ResearchViewConfig&, const ResearchViewConfig&) = default;
 };
@@ -87,6 +89,8 @@ inline MovieSettings movie_settings_from(const MovieConfig& config,
   settings.legend = config.research.legend;
   settings.strip = config.research.strip;
   settings.clock = config.research.clock;
+  settings.strokes = config.research.strokes;
+  settings.measuring.segment = config.research.segment;
   return settings;
 }
 

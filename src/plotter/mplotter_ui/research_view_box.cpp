@@ -89,6 +89,11 @@ ResearchViewBox::ResearchViewBox(const std::function<QWidget*(QWidget*, const QS
   add_row(QString(), check_legend, help_of("legend"));
   check_clock = new QCheckBox(label_of("clock"));
   add_row(QString(), check_clock, help_of("clock"));
+  check_strokes = new QCheckBox(label_of("strokes"));
+  add_row(QString(), check_strokes, help_of("strokes"));
+  combo_segment = new QComboBox;
+  for (const char* cut : setting_row("segment").choices) combo_segment->addItem(QString::fromLatin1(cut));
+  add_row(label_of("segment"), combo_segment, help_of("segment"));
   strip_lineedit = new QLineEdit;
   strip_lineedit->setPlaceholderText(QStringLiteral("speed,pressure"));
   add_row(label_of("strip"), strip_lineedit, help_of("strip"));
@@ -106,9 +111,10 @@ ResearchViewBox::ResearchViewBox(const std::function<QWidget*(QWidget*, const QS
   in_air_color_lineedit->setAttribute(Qt::WA_InputMethodEnabled, false);
   for (QLineEdit* line : {in_air_color_lineedit, strip_lineedit})
     connect(line, &QLineEdit::textChanged, this, &ResearchViewBox::changed);
-  for (QComboBox* combo : {combo_color_by, combo_colormap})
+  for (QComboBox* combo : {combo_color_by, combo_colormap, combo_segment})
     connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, &ResearchViewBox::changed);
-  for (QCheckBox* check : {check_in_air, check_pen_tip, check_lines, check_color_range, check_legend, check_clock})
+  for (QCheckBox* check : {check_in_air, check_pen_tip, check_lines, check_color_range, check_legend, check_clock,
+                           check_strokes})
     connect(check, &QCheckBox::toggled, this, &ResearchViewBox::changed);
   for (QDoubleSpinBox* spin : {spin_pauses, spin_color_min, spin_color_max})
     connect(spin, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &ResearchViewBox::changed);
@@ -128,6 +134,8 @@ ResearchViewConfig ResearchViewBox::options() const {
   if (check_color_range->isChecked()) options.color_range = {{spin_color_min->value(), spin_color_max->value()}};
   options.legend = check_legend->isChecked();
   options.clock = check_clock->isChecked();
+  options.strokes = check_strokes->isChecked();
+  options.segment = *measures::parse_segmentation(combo_segment->currentText().toStdString());
   for (const QString& word : strip_lineedit->text().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
     const std::string signal = word.trimmed().toStdString();
     if (!strip_signal_named(signal))

@@ -41,6 +41,8 @@ class ResearchViewBox : public QGroupBox {
   QCheckBox* check_legend = nullptr;
   QCheckBox* check_clock = nullptr;
   QLineEdit* strip_lineedit = nullptr;  // the strip's signals, comma separated
+  QCheckBox* check_strokes = nullptr;
+  QComboBox* combo_segment = nullptr;  // where strokes are cut
 
  signals:
   void changed();

@@ -112,6 +112,8 @@ void SelectFilesDialog::build_side_column(QLayout* main_layout) {
       {QStringLiteral("research/color_max"), research_view_box->spin_color_max},
       {QStringLiteral("research/legend"), research_view_box->check_legend},
       {QStringLiteral("research/clock"), research_view_box->check_clock},
+      {QStringLiteral("research/strokes"), research_view_box->check_strokes},
+      {QStringLiteral("research/segment"), research_view_box->combo_segment},
   });
 
   auto* drop = new TrialListDrop(list_widget);
