@@ -3,6 +3,7 @@
 // typed as the engine setting it feeds, how the trial files are read, and the research view. The titles travel
 // separately (the worker resolves them), and scale and the margins keep the engine's defaults.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,6 +35,13 @@ struct ResearchViewConfig {
   bool legend = false;
   bool clock = false;
   std::vector<std::string> strip;  // the kinematics strip's signals; empty: none
+  // Comparing trials: side_by_side's cells (side by side or overlaid), and the template and
+  // stimulus background under the ink.
+  std::string side_by_side;
+  bool overlay = false;
+  std::optional<std::string> reference_template;
+  std::optional<std::string> background;
+  std::optional<std::array<double, 4>> background_extent;
 
   friend bool operator==(const ResearchViewConfig&, const ResearchViewConfig&) = default;
 };
@@ -87,6 +95,11 @@ inline MovieSettings movie_settings_from(const MovieConfig& config,
   settings.legend = config.research.legend;
   settings.strip = config.research.strip;
   settings.clock = config.research.clock;
+  settings.side_by_side = config.research.side_by_side;
+  settings.overlay = config.research.overlay;
+  settings.reference_template = config.research.reference_template;
+  settings.background = config.research.background;
+  settings.background_extent = config.research.background_extent;
   return settings;
 }
 

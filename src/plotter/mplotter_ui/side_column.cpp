@@ -112,6 +112,9 @@ void SelectFilesDialog::build_side_column(QLayout* main_layout) {
       {QStringLiteral("research/color_max"), research_view_box->spin_color_max},
       {QStringLiteral("research/legend"), research_view_box->check_legend},
       {QStringLiteral("research/clock"), research_view_box->check_clock},
+      {QStringLiteral("compare/mode"), research_view_box->combo_compare},
+      {QStringLiteral("compare/cells"), research_view_box->cells_lineedit},
+      {QStringLiteral("compare/template"), research_view_box->combo_template},
   });
 
   auto* drop = new TrialListDrop(list_widget);
