@@ -111,7 +111,7 @@ struct HoldCase {
   std::size_t groups;
 };
 
-class OverlaidFigureHoldTest : public testing::TestWithParam<HoldCase> {
+class OverlaidFigureHoldTest : public ::testing::TestWithParam<HoldCase> {
  protected:
   TempFolder folder_;
 };
@@ -127,13 +127,18 @@ TEST_P(OverlaidFigureHoldTest, PngAt72DpiIsTheGroupsHoldFrame) {
     const RgbImage figure = read_png(files[g].path);
     EXPECT_EQ(figure.width, holds[g].width);
     EXPECT_EQ(figure.height, holds[g].height);
-    EXPECT_TRUE(figure == holds[g]) << "group " << g;
+    if (figure.pixels.size() != holds[g].pixels.size()) continue;
+    std::size_t differing = 0, first = 0;
+    for (std::size_t i = 0; i < figure.pixels.size(); ++i)
+      if (figure.pixels[i] != holds[g].pixels[i] && differing++ == 0) first = i / 3;
+    EXPECT_EQ(differing, 0u) << "group " << g << ", first at column " << first % static_cast<std::size_t>(figure.width)
+                             << ", row " << first / static_cast<std::size_t>(figure.width);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OverlaidFigureHoldTest,
-    testing::Values(HoldCase{"AllAtOnce", {}, 1},
+    ::testing::Values(HoldCase{"AllAtOnce", {}, 1},
                     HoldCase{"FirstSamplesMeet", {.overlay_align = "start"}, 1},
                     HoldCase{"Inverted", {.invert = true}, 1},
                     HoldCase{"ResearchLayersAndClock", {.in_air = true, .pen_tip = true, .clock = true}, 1},
@@ -141,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HoldCase{"GroupsOfTwoWithLines", {.lines = true, .side_by_side = "1x2"}, 2}),
     [](const auto& info) { return info.param.name; });
 
-class OverlaidFigureTest : public testing::Test {
+class OverlaidFigureTest : public ::testing::Test {
  protected:
   TempFolder folder_;
 };
@@ -184,8 +189,8 @@ TEST_F(OverlaidFigureTest, TrialsKeepTheirColoursAndOneScaleWithALegend) {
                 "no second swatch");
 }
 
-// PDF pages (one per group) and SVG stay vector; the PDF lays the trials over by the multiply
-// blend mode, or inverted by lighten.
+// PDF pages (one per group) stay vector and lay the trials over by the multiply blend mode, or
+// inverted by lighten; an SVG holds the picture Cairo makes of them.
 TEST_F(OverlaidFigureTest, PdfAndSvgLayTheTrialsOverAsVectors) {
   for (const bool invert : {false, true}) {
     const MovieSettings settings = overlaid({.invert = invert, .side_by_side = "2x1"});
@@ -198,7 +203,8 @@ TEST_F(OverlaidFigureTest, PdfAndSvgLayTheTrialsOverAsVectors) {
   const std::string svg = (folder_ / "overlay{n}.svg").string();
   const std::vector<FigureFile> files = write_overlaid(overlaid({.side_by_side = "2x1"}), svg, 300);
   ASSERT_EQ(files.size(), 2u);
-  EXPECT_THAT(read_bytes(files.front().path), HasSubstr("<path"));
+  // SVG 1.1 has no blend modes: Cairo gives the overlaid picture as an embedded image.
+  EXPECT_THAT(read_bytes(files.front().path), HasSubstr("<image"));
 }
 
 }  // namespace

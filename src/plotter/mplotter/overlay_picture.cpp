@@ -3,6 +3,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "plotter/mplotter/overlay_colours.h"
@@ -154,8 +156,27 @@ void OverlaidPicture::paint_on_image(cairo_t* cr) const {
   const int height = cairo_image_surface_get_height(target);
   cairo_matrix_t matrix;
   cairo_get_matrix(cr, &matrix);
+  // At the movie's own pixels (72 dpi) each layer is the picture the movie's frames show, which
+  // composes research layers exactly as they do; at other scales it is painted afresh.
+  const bool movie_pixels = matrix.xx == 1 && matrix.yy == 1 && matrix.xy == 0 && matrix.yx == 0 &&
+                            matrix.x0 == std::floor(matrix.x0) && matrix.y0 == std::floor(matrix.y0);
   const auto painted = [&](std::size_t k) {
     CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    if (movie_pixels) {
+      const FramePicture picture = layers_[k]->scene().render_in_place();
+      const int left = static_cast<int>(matrix.x0), top = static_cast<int>(matrix.y0);
+      unsigned char* data = cairo_image_surface_get_data(surface.get());
+      const int stride = cairo_image_surface_get_stride(surface.get());
+      for (int y = std::max(0, top); y < std::min(height, top + picture.height); ++y) {
+        const int from = std::max(0, left), to = std::min(width, left + picture.width);
+        if (from >= to) break;
+        std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride + from * 4,
+                    picture.pixels + static_cast<std::ptrdiff_t>(y - top) * picture.stride + (from - left) * 4,
+                    static_cast<std::size_t>(to - from) * 4);
+      }
+      cairo_surface_mark_dirty(surface.get());
+      return surface;
+    }
     CairoContext layer(cairo_create(surface.get()));
     cairo_set_matrix(layer.get(), &matrix);
     layers_[k]->scene().paint(layer.get());
