@@ -2,6 +2,7 @@
 // the movie's settings, and a colour the engine cannot use is an error in the pane.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -216,6 +218,26 @@ INSTANTIATE_TEST_SUITE_P(
                       CompareCase{"SideBySide", "side by side", "2", "2", false, 2},
                       CompareCase{"SideBySideOneAColumn", "side by side", "1", "1", false, 1}),
     [](const auto& info) { return info.param.name; });
+
+// The rows for comparing trials sit in the research view box with the others. Set
+// VOVIRIDO_DIALOG_SHOT to a .png path to keep a picture of the dialog with two trials overlaid.
+TEST_F(ResearchViewTest, CompareRowsAreShownWithTheOtherChoices) {
+  files.push_back(write_research_trial(dir, "second.csv"));
+  dialog->add_trial_paths({QString::fromStdString(files[1])});
+  box().combo_compare->setCurrentText("overlaid");
+  ASSERT_TRUE(wait_until_shown(pane()));
+  for (QWidget* field : std::initializer_list<QWidget*>{box().combo_compare, box().cells_lineedit, box().combo_template,
+                                                        box().background_lineedit, box().spin_extent[0]}) {
+    EXPECT_TRUE(field->isVisibleTo(&*dialog)) << field->metaObject()->className();
+    EXPECT_TRUE(box().isAncestorOf(field));
+  }
+  if (const char* shot = std::getenv("VOVIRIDO_DIALOG_SHOT")) {
+    dialog->resize(1100, 1000);
+    dialog->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog->grab().save(QString::fromLocal8Bit(shot)));
+  }
+}
 
 TEST_F(ResearchViewTest, CellsThatAreNoGridAreAnErrorInThePane) {
   box().combo_compare->setCurrentText("side by side");
