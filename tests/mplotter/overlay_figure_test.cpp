@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "decoded_movie.h"
+#include "straight_stroke.h"
 #include "plotter/mplotter/comparison_frames.h"
 #include "plotter/mplotter/engine_runs.h"
 #include "plotter/mplotter/overlay_colours.h"
@@ -25,21 +26,13 @@ using testing::read_bytes;
 using testing::TempFolder;
 using ::testing::HasSubstr;
 
-// A straight stroke at full pressure from (x0, y0) to (x1, y1), 0.5 s at 100 Hz.
-TrialPoints stroke(double x0, double y0, double x1, double y1) {
-  TrialPoints points;
-  for (int i = 0; i <= 50; ++i) {
-    const double f = i / 50.0;
-    points.push_back({x0 + (x1 - x0) * f, y0 + (y1 - y0) * f, 100, i * 0.01});
-  }
-  return points;
-}
+using testing::straight_stroke;
 
 // A long horizontal stroke, a vertical one half as long, a short diagonal one and a curve.
 std::vector<TrialSource> four_trials() {
   TrialPoints curve;
   for (int i = 0; i <= 80; ++i) curve.push_back({60 * std::cos(i * 0.1), 40 * std::sin(i * 0.1), 40.0 + i, i * 0.01});
-  return {stroke(0, 0, 200, 0), stroke(0, 0, 0, 100), stroke(0, 0, 30, 30), curve};
+  return {straight_stroke(0, 0, 200, 0), straight_stroke(0, 0, 0, 100), straight_stroke(0, 0, 30, 30), curve};
 }
 
 MovieSettings overlaid(MovieSettings settings) {

@@ -220,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // The rows for comparing trials sit in the research view box with the others. Set
-// VOVIRIDO_DIALOG_SHOT to a .png path to keep a picture of the dialog with two trials overlaid.
+// VOVIRIDO_DIALOG_SHOT to a .png path to keep a picture of the dialog with two trials overlaid
+// (and of the box, in its name with "_box" before ".png").
 TEST_F(ResearchViewTest, CompareRowsAreShownWithTheOtherChoices) {
   files.push_back(write_research_trial(dir, "second.csv"));
   dialog->add_trial_paths({QString::fromStdString(files[1])});
@@ -236,6 +237,8 @@ TEST_F(ResearchViewTest, CompareRowsAreShownWithTheOtherChoices) {
     dialog->show();
     QApplication::processEvents();
     EXPECT_TRUE(dialog->grab().save(QString::fromLocal8Bit(shot)));
+    // The box itself, which the side column may scroll out of view.
+    EXPECT_TRUE(box().grab().save(QString::fromLocal8Bit(shot).replace(QStringLiteral(".png"), QStringLiteral("_box.png"))));
   }
 }
 

@@ -120,6 +120,7 @@ ResearchViewBox::ResearchViewBox(const std::function<QWidget*(QWidget*, const QS
   background_row->setContentsMargins(0, 0, 0, 0);
   background_row->addWidget(background_lineedit, 1);
   background_row->addWidget(btn_background);
+  background_lineedit->setToolTip(help_of("background"));
   btn_background->setToolTip(help_of("background"));
   add_row(label_of("background"), background, help_of("background"));
   choose_background = [](QWidget* parent) {
