@@ -3,7 +3,8 @@
 // the layers are laid over each other like inks on paper and a legend of the trials' titles
 // sits in the plot area's top left corner. The movie's frames lay the layers over pixel by
 // pixel; the finished picture here does the same on an image, so a PNG figure at 72 dpi is the
-// movie's hold frame, and on PDF and SVG lays them over with the matching blend operator.
+// movie's hold frame, and on PDF lays them over with the matching blend operator (an SVG gets
+// Cairo's image of them: SVG 1.1 has no blend modes).
 
 #include <cstddef>
 #include <cstdint>
