@@ -261,7 +261,8 @@ py::list make_figure(py::handle trials, py::handle output, py::handle titles, py
     stems.push_back(source.empty() ? "trial_" + std::to_string(i + 1) : std::filesystem::path(source).stem().string());
     if (!source.empty()) files.push_back(source);
   }
-  const std::vector<FigureFile> figure_files = plan_figure_files(output_path, stems, asked);
+  const std::vector<FigureFile> figure_files = plan_figure_files(
+      output_path, figure_picture_stems(request.settings, stems), figure_sheet_grid(request.settings, asked));
   warn_all(request.warnings);
   FigureRequest request_of_figures{{std::move(request.inputs.data), std::move(request.settings)}};
   request_of_figures.files = figure_files;

@@ -39,3 +39,15 @@ def test_figure_requests_that_cannot_be_met(examples, tmp_path):
     with pytest.raises(vovirido.Error, match="must end in .pdf, .svg or .png"):
         vovirido.make_figure(examples, tmp_path / "one.jpg")
     assert list(tmp_path.iterdir()) == []
+
+
+def test_compared_trials_make_one_picture_per_group(examples, tmp_path):
+    # Overlaid: all trials in one picture, or groups of side_by_side's size, named by their first trial.
+    assert vovirido.make_figure(examples, tmp_path / "all.png", overlay=True) == [str(tmp_path / "all.png")]
+    pairs = vovirido.make_figure(examples[:3], tmp_path / "{stem}.png", overlay=True, side_by_side="2x1")
+    assert pairs == [str(tmp_path / "trial_01.png"), str(tmp_path / "trial_03.png")]
+    # Side by side, each sheet is a group's hold frame; a grid as well is refused.
+    sheets = vovirido.make_figure(examples[:3], tmp_path / "sheet{n}.png", side_by_side="2x1")
+    assert sheets == [str(tmp_path / "sheet1.png"), str(tmp_path / "sheet2.png")]
+    with pytest.raises(vovirido.Error, match="ask for --side-by-side or --grid, not both"):
+        vovirido.make_figure(examples, tmp_path / "both.pdf", side_by_side="2", grid="2")

@@ -82,7 +82,8 @@ void make_figures(const FigureOptions& options, const std::vector<FigureFile>& f
 std::vector<FigureFile> plan_figure_command(const FigureOptions& options) {
   std::vector<std::string> stems;
   for (const std::string& file : options.trial_files) stems.push_back(std::filesystem::path(file).stem().string());
-  return plan_figure_files(options.output, stems, grid_of(options));
+  return plan_figure_files(options.output, figure_picture_stems(options.settings, stems),
+                           figure_sheet_grid(options.settings, grid_of(options)));
 }
 
 int run_figure_command(const FigureOptions& options, const std::vector<FigureFile>& files, std::ostream& out,

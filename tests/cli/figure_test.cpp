@@ -82,6 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"MissingTrialIsNoUsageErrorButNoTrialsIs", {"-o", "f.pdf"}, "trials is required"},
         UsageCase{"DpiZero", {"-o", "f.png", "--dpi", "0", "a.csv"},
                   "--dpi: Value 0 is not a finite number greater than 0"},
+        UsageCase{"SideBySideAndGrid", {"-o", "f.pdf", "--side-by-side", "2", "--grid", "2", "a.csv", "b.csv"},
+                  "Trials side by side make a contact sheet of their own: ask for --side-by-side or --grid, not "
+                  "both."},
+        UsageCase{"OverlaidGroupsInOnePng", {"-o", "f.png", "--overlay", "--side-by-side", "1x2", "a.csv", "b.csv", "c.csv"},
+                  "2 trials make 2 pictures, and a .png file holds one: use --grid for a contact sheet, or put "
+                  "{stem} or {n} in the output name for one file per trial."},
         UsageCase{"StemThatWouldLeaveTheFolder", {"-o", "figs/{stem}/f.pdf", "a.csv", "...csv"},
                   "Trial 2's file has the name \"..\" before its extension, which cannot name a figure: put {n} in "
                   "the output name instead."}),
@@ -94,6 +100,37 @@ TEST_F(FigureCommandTest, WritesOneFilePerTrialByStemAndSaysSo) {
   EXPECT_EQ(files(), (std::vector<std::string>{"a.csv", "b.csv", "c.csv", "fig_a.svg", "fig_c.svg"}));
   EXPECT_THAT(read_file(folder / "fig_a.svg"),
               HasSubstr("<metadata id=\"provenance\" data-creator=\"vovirido-figure 2.0.0\">{\"program\":\"vovirido-figure\""));
+}
+
+// Overlaid, one picture per group, named by the group's first trial; side by side, one sheet
+// per group.
+TEST_F(FigureCommandTest, ComparedTrialsMakeOnePicturePerGroup) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"-o", "all.png", "--overlay", "a.csv", "b.csv", "c.csv"}, "Figure created: all.png\n"},
+      {{"-o", "pair_{stem}.svg", "--overlay", "--side-by-side", "2x1", "--overlay-align", "start", "a.csv", "b.csv",
+        "c.csv"},
+       "Figure created: pair_a.svg\nFigure created: pair_c.svg\n"},
+      {{"-o", "sheet{n}.png", "--side-by-side", "2x1", "a.csv", "b.csv", "c.csv"},
+       "Figure created: sheet1.png\nFigure created: sheet2.png\n"},
+  };
+  for (const Case& c : cases) {
+    const CommandResult result = run_figure_command(c.args, folder.path());
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.out, c.out);
+  }
+}
+
+// A strip shows one trial's signals: with overlaid trials it is refused, naming both settings.
+TEST_F(FigureCommandTest, StripWithOverlaidTrialsIsRefused) {
+  const CommandResult result =
+      run_figure_command({"-o", "f.pdf", "--overlay", "--strip", "speed", "a.csv", "b.csv"}, folder.path());
+  EXPECT_NE(result.exit_status, 0);
+  EXPECT_THAT(result.err, HasSubstr("Settings 'strip' and 'overlay' do not go together"));
+  EXPECT_EQ(files(), (std::vector<std::string>{"a.csv", "b.csv", "c.csv"}));
 }
 
 struct RefusedCase {

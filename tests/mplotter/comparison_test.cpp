@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mplotter/decoded_movie.h"
+#include "mplotter/straight_stroke.h"
 #include "plotter/mplotter/comparison_frames.h"
 #include "plotter/mplotter/comparison_layout.h"
 #include "plotter/mplotter/engine_runs.h"
@@ -206,15 +207,7 @@ TEST(ComparisonFrames, CellsFinishTogetherWhenAlignedAtTheEnd) {
   }
 }
 
-// A straight stroke at full pressure from (x0, y0) to (x1, y1), 0.5 s at 100 Hz.
-TrialPoints stroke(double x0, double y0, double x1, double y1) {
-  TrialPoints points;
-  for (int i = 0; i <= 50; ++i) {
-    const double f = i / 50.0;
-    points.push_back({x0 + (x1 - x0) * f, y0 + (y1 - y0) * f, 100, i * 0.01});
-  }
-  return points;
-}
+using testing::straight_stroke;
 
 // The pixel of the frame under an engine position.
 std::array<int, 3> pixel_at(const FramePicture& frame, const PlotGeometry& geometry, double x, double y) {
@@ -229,7 +222,8 @@ std::array<int, 3> pixel_at(const FramePicture& frame, const PlotGeometry& geome
 // Okabe-Ito palette, in order; with --overlay-align start their first samples meet.
 TEST(ComparisonOverlay, TrialsKeepTheirColoursAndOneScale) {
   // A long horizontal stroke, a vertical one half as long, a short diagonal one.
-  const std::vector<TrialSource> sources = {stroke(0, 0, 200, 0), stroke(0, 0, 0, 100), stroke(0, 0, 30, 30)};
+  const std::vector<TrialSource> sources = {straight_stroke(0, 0, 200, 0), straight_stroke(0, 0, 0, 100),
+                                            straight_stroke(0, 0, 30, 30)};
   for (const std::string align : {"centre", "start"}) {
     SCOPED_TRACE(align);
     const MovieSettings settings =

@@ -13,6 +13,8 @@
 #include "decoded_movie.h"
 #include "engine_errors.h"
 #include "frame_steps_plotter.h"
+#include "plotter/mplotter/comparison_frames.h"
+#include "plotter/mplotter/frame_conversion.h"
 #include "plotter/mplotter/kinematics_strip.h"
 #include "plotter/mplotter/movie_plotter.h"
 #include "plotter/mplotter/picture_style.h"
@@ -214,6 +216,45 @@ TEST_F(KinematicsStripTest, StripPaintedFrameByFrameEqualsTheStripPaintedAtOnce)
             << "frame " << i << " row " << row << " column " << column;
       }
     }
+  }
+}
+
+// Side by side, each cell has its own strip under it: at the group's hold every cell, strip
+// and cursor included, is the hold frame of its trial's own movie.
+TEST_F(KinematicsStripTest, SideBySideEachCellHoldsItsTrialsStrip) {
+  const std::string second = (temp / "second.csv").string();
+  std::ofstream(second) << "x,y,pressure,time\n0,0,50,0\n20,10,90,0.1\n40,0,70,0.2\n60,20,100,0.3\n80,0,60,0.4\n";
+  const MovieSettings plain = with_strip(base_settings());
+  StripPlotter plotter({trial_path(), second}, movie_path(), plain);
+  plotter.start_run();
+  std::vector<RgbImage> holds;
+  for (long long i = 0; i <= plotter.segments().back().frame1 + plotter.segments().back().n_frames - 1; ++i) {
+    RgbImage frame = plotter.frame(i);
+    for (const MovieSegment& segment : plotter.segments())
+      if (segment.kind == SegmentKind::kHold && segment.frame1 == i) holds.push_back(std::move(frame));
+  }
+  ASSERT_EQ(holds.size(), 2u);
+
+  MovieSettings compared = plain;
+  compared.side_by_side = "2";
+  compared = checked_settings(compared);
+  const PreparedTrials trials = load_and_prepare_trials({trial_path(), second}, movie_path(), compared);
+  ComparisonFrames frames(trials, compared);
+  const Timeline& timeline = frames.layout().timeline;
+  long long hold = -1;
+  for (const MovieSegment& segment : timeline.segments())
+    if (segment.kind == SegmentKind::kHold) hold = segment.frame1;
+  for (long long i = 0; i < hold; ++i) frames.paint(i);
+  const RgbImage both = picture_to_rgb(frames.paint(hold));
+  ASSERT_EQ(both.width, 2 * holds[0].width);
+  ASSERT_EQ(both.height, holds[0].height);
+  for (int cell = 0; cell < 2; ++cell) {
+    RgbImage part{holds[0].width, holds[0].height, {}};
+    for (int row = 0; row < part.height; ++row) {
+      const auto from = both.pixels.begin() + (static_cast<std::ptrdiff_t>(row) * both.width + cell * part.width) * 3;
+      part.pixels.insert(part.pixels.end(), from, from + part.width * 3);
+    }
+    EXPECT_TRUE(part == holds[static_cast<std::size_t>(cell)]) << "cell " << cell;
   }
 }
 

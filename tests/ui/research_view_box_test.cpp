@@ -2,12 +2,16 @@
 // the movie's settings, and a colour the engine cannot use is an error in the pane.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
+#include <array>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -29,8 +33,8 @@ using testing::wait_until_shown;
 
 // Two strokes with in-air samples between them, a 400 ms pause within the second stroke
 // and pressure that varies, so every part of the research view has something to show.
-std::string write_research_trial(const QTemporaryDir& dir) {
-  const std::string path = dir.filePath("trial.csv").toStdString();
+std::string write_research_trial(const QTemporaryDir& dir, const QString& name = QStringLiteral("trial.csv")) {
+  const std::string path = dir.filePath(name).toStdString();
   std::ofstream out(path);
   out << "x,y,pressure,time\n";
   double time = 0;
@@ -174,9 +178,104 @@ TEST_F(ResearchViewTest, EveryFieldHasItsHelpAsTooltip) {
   for (QWidget* field : std::initializer_list<QWidget*>{
            box().check_in_air, box().in_air_color_lineedit, box().spin_pauses, box().check_pen_tip, box().check_lines,
            box().combo_color_by, box().combo_colormap, box().check_color_range, box().spin_color_min,
-           box().spin_color_max, box().check_legend, box().check_clock, box().check_strokes, box().combo_segment})
+           box().spin_color_max, box().check_legend, box().check_clock, box().check_strokes, box().combo_segment, box().combo_compare, box().cells_lineedit,
+           box().combo_template, box().background_lineedit, box().btn_background, box().spin_extent[0],
+           box().spin_extent[3]})
     EXPECT_FALSE(field->toolTip().isEmpty()) << field->metaObject()->className();
   EXPECT_TRUE(box().isVisibleTo(&*dialog));
+}
+
+struct CompareCase {
+  std::string name;
+  std::string choice;  // in the Compare row
+  std::string cells;   // typed into the Cells row
+  std::string side_by_side;
+  bool overlay;
+  int cells_across;  // of one trial's picture, in the live picture
+};
+
+void PrintTo(const CompareCase& c, std::ostream* out) { *out << c.name; }
+
+class CompareRow : public ResearchViewTest, public ::testing::WithParamInterface<CompareCase> {};
+
+// A choice in the Compare row gives the settings the movie command gets from its options
+// (overlaid: --overlay; side by side: --side-by-side CELLS), and the live picture is the one the
+// movie would hold for the first trial's group.
+TEST_P(CompareRow, SetsTheCommandsSettingsAndThePictureOfTheGroup) {
+  files.push_back(write_research_trial(dir, "second.csv"));
+  dialog->add_trial_paths({QString::fromStdString(files[1])});
+  ASSERT_TRUE(wait_until_shown(pane()));
+  const int one_width = pane().picture().width();
+
+  box().combo_compare->setCurrentText(QString::fromStdString(GetParam().choice));
+  box().cells_lineedit->setText(QString::fromStdString(GetParam().cells));
+  ASSERT_TRUE(wait_until_shown(pane()));
+
+  const MovieSettings settings = movie_settings_from(dialog->config(), std::nullopt);
+  EXPECT_EQ(settings.overlay, GetParam().overlay);
+  EXPECT_EQ(settings.side_by_side, GetParam().side_by_side);
+  EXPECT_TRUE(settings.comparing());
+  EXPECT_EQ(pane().message(), "");
+  GeneratedTitles titles = generate_titles_for_files(files, dialog->title_lineedit->text().trimmed().toStdString());
+  const MoviePreview expected = preview_movie(files, 0, movie_settings_from(dialog->config(), std::move(titles.titles)));
+  EXPECT_EQ(pane().picture(), as_qimage(expected.picture));
+  EXPECT_EQ(pane().picture().width(), GetParam().cells_across * one_width);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, CompareRow,
+    ::testing::Values(CompareCase{"Overlaid", "overlaid", "", "", true, 1},
+                      CompareCase{"OverlaidInPairs", "overlaid", "1x2", "1x2", true, 1},
+                      CompareCase{"SideBySide", "side by side", "2", "2", false, 2},
+                      CompareCase{"SideBySideOneAColumn", "side by side", "1", "1", false, 1}),
+    [](const auto& info) { return info.param.name; });
+
+// The rows for comparing trials sit in the research view box with the others. Set
+// VOVIRIDO_DIALOG_SHOT to a .png path to keep a picture of the dialog with two trials overlaid
+// (and of the box, in its name with "_box" before ".png").
+TEST_F(ResearchViewTest, CompareRowsAreShownWithTheOtherChoices) {
+  files.push_back(write_research_trial(dir, "second.csv"));
+  dialog->add_trial_paths({QString::fromStdString(files[1])});
+  box().combo_compare->setCurrentText("overlaid");
+  ASSERT_TRUE(wait_until_shown(pane()));
+  for (QWidget* field : std::initializer_list<QWidget*>{box().combo_compare, box().cells_lineedit, box().combo_template,
+                                                        box().background_lineedit, box().spin_extent[0]}) {
+    EXPECT_TRUE(field->isVisibleTo(&*dialog)) << field->metaObject()->className();
+    EXPECT_TRUE(box().isAncestorOf(field));
+  }
+  if (const char* shot = std::getenv("VOVIRIDO_DIALOG_SHOT")) {
+    dialog->resize(1100, 1000);
+    dialog->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog->grab().save(QString::fromLocal8Bit(shot)));
+    // The box itself, which the side column may scroll out of view.
+    EXPECT_TRUE(box().grab().save(QString::fromLocal8Bit(shot).replace(QStringLiteral(".png"), QStringLiteral("_box.png"))));
+  }
+}
+
+TEST_F(ResearchViewTest, CellsThatAreNoGridAreAnErrorInThePane) {
+  box().combo_compare->setCurrentText("side by side");
+  EXPECT_EQ(box().cells_lineedit->text(), "2");  // side by side offers two cells in a row
+  box().cells_lineedit->setText("2by2");
+  ASSERT_TRUE(wait_until_shown(pane()));
+  EXPECT_TRUE(pane().picture().isNull());
+  EXPECT_EQ(pane().message(), "Error: Cells 2by2 are not COLS or COLSxROWS, whole numbers from 1 to 1000");
+}
+
+// The template, the background chosen with the file chooser and its extent reach the settings
+// as --template, --background and --background-extent would set them.
+TEST_F(ResearchViewTest, TemplateAndBackgroundReachTheMovieSettings) {
+  EXPECT_FALSE(box().spin_extent[0]->isEnabled());
+  box().combo_template->setCurrentText("spiral");
+  box().choose_background = [](QWidget*) { return QStringLiteral("/data/sheet.png"); };
+  box().btn_background->click();
+  EXPECT_TRUE(box().spin_extent[0]->isEnabled());
+  const double extent[4] = {-10, 20, 110, -80};
+  for (int k = 0; k < 4; ++k) box().spin_extent[k]->setValue(extent[k]);
+  const MovieSettings settings = movie_settings_from(dialog->config(), std::nullopt);
+  EXPECT_EQ(settings.reference_template, "spiral");
+  EXPECT_EQ(settings.background, "/data/sheet.png");
+  EXPECT_EQ(settings.background_extent, (std::array<double, 4>{-10, 20, 110, -80}));
 }
 
 }  // namespace

@@ -5,89 +5,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 #include "engine_errors.h"
-#include "plotter/mplotter/overlay_colours.h"
+#include "plotter/mplotter/frame_conversion.h"
 #include "plotter/mplotter/trial_pictures.h"
 
 namespace vovirido {
-namespace {
-
-bool moved_to_first_samples(const MovieSettings& settings) {
-  return settings.overlay && settings.overlay_align == "start";
-}
-
-MovieSettings without_titles_when_overlaid(MovieSettings settings) {
-  if (settings.overlay) settings.titles.reset();
-  return settings;
-}
-
-// One 0x00RRGGBB channel of a pixel laid over another: inks multiply on a light background
-// and add up to the lighter on a dark one.
-std::uint32_t laid_over(std::uint32_t below, std::uint32_t above, bool dark) {
-  std::uint32_t out = 0;
-  for (int shift : {16, 8, 0}) {
-    const std::uint32_t a = (below >> shift) & 0xff;
-    const std::uint32_t b = (above >> shift) & 0xff;
-    const std::uint32_t c = dark ? std::max(a, b) : (a * b + 127) / 255;
-    out |= c << shift;
-  }
-  return out;
-}
-
-}  // namespace
-
-PreparedTrials aligned_at_first_samples(const PreparedTrials& trials, double inner_margin) {
-  PreparedTrials moved = trials;
-  if (moved.trials.empty() || moved.trials.front().samples.empty()) return moved;
-  const Point anchor = moved.trials.front().samples.front();
-  double low_x = anchor.x, high_x = anchor.x, low_y = anchor.y, high_y = anchor.y;
-  const auto each_point = [&moved](auto&& visit) {
-    for (PreparedTrial& trial : moved.trials) {
-      for (Point& p : trial.samples) visit(trial, p);
-      for (Point& p : trial.view.in_air) visit(trial, p);
-    }
-  };
-  std::vector<Point> shifts;
-  for (const PreparedTrial& trial : moved.trials) {
-    const Point first = trial.samples.empty() ? anchor : trial.samples.front();
-    shifts.push_back({anchor.x - first.x, anchor.y - first.y, 0, 0});
-  }
-  each_point([&](PreparedTrial& trial, Point& p) {
-    const Point& shift = shifts[static_cast<std::size_t>(&trial - moved.trials.data())];
-    p.x += shift.x, p.y += shift.y;
-    low_x = std::min(low_x, p.x), high_x = std::max(high_x, p.x);
-    low_y = std::min(low_y, p.y), high_y = std::max(high_y, p.y);
-  });
-  // Moved, they may reach beyond the plot area: together they are centred and, where needed,
-  // made smaller by one factor, so they keep one scale.
-  const double cx = (low_x + high_x) / 2, cy = (low_y + high_y) / 2;
-  const double room_x = moved.plot_area_size_pixels.first / 2 - inner_margin;
-  const double room_y = moved.plot_area_size_pixels.second / 2 - inner_margin;
-  double fit = 1;
-  if (high_x - cx > 0) fit = std::min(fit, room_x / (high_x - cx));
-  if (high_y - cy > 0) fit = std::min(fit, room_y / (high_y - cy));
-  fit = std::max(fit, 0.0);
-  each_point([&](PreparedTrial&, Point& p) { p.x = (p.x - cx) * fit, p.y = (p.y - cy) * fit; });
-  for (PreparedTrial& trial : moved.trials) trial.placement.factor *= fit;
-  return moved;
-}
-
-std::string legend_name(const PreparedTrials& trials, const MovieSettings& settings, int trial) {
-  const auto k = static_cast<std::size_t>(trial);
-  if (settings.titles && k < settings.titles->size()) return (*settings.titles)[k];
-  if (k < trials.trials.size() && !trials.trials[k].source.empty())
-    return std::filesystem::path(trials.trials[k].source).filename().string();
-  return "Trial " + std::to_string(trial + 1);
-}
 
 ComparisonFrames::ComparisonFrames(const PreparedTrials& trials, const MovieSettings& settings)
-    : moved_(moved_to_first_samples(settings) ? std::optional(aligned_at_first_samples(trials, settings.inner_margin))
-                                              : std::nullopt),
+    : moved_(overlay_placed_trials(trials, settings)),
       trials_(moved_ ? *moved_ : trials),
       settings_(settings),
-      cell_settings_(without_titles_when_overlaid(settings)),
+      cell_settings_(settings.overlay ? overlay_layer_settings(settings) : settings),
       layout_(lay_out_comparison(trials_, settings)) {
   std::size_t n_cells = static_cast<std::size_t>(layout_.columns) * static_cast<std::size_t>(layout_.rows);
   if (settings_.overlay) {
@@ -96,10 +25,8 @@ ComparisonFrames::ComparisonFrames(const PreparedTrials& trials, const MovieSett
   }
   cells_.resize(n_cells);
   for (std::size_t k = 0; k < n_cells; ++k) {
-    // Overlaid, one clock: the first trial's, where every layer would put its own.
-    MovieSettings layer = cell_settings_;
-    if (settings_.overlay && k > 0) layer.clock = false;
-    cells_[k].painter = make_painter(trials_, layer, settings_.overlay ? std::optional(overlay_colour(k)) : std::nullopt);
+    cells_[k].painter =
+        settings_.overlay ? make_overlay_painter(trials_, cell_settings_, k) : make_painter(trials_, cell_settings_);
   }
   const Scene& first = cells_.front().painter->scene();
   cell_width_ = first.width();
@@ -110,6 +37,28 @@ ComparisonFrames::ComparisonFrames(const PreparedTrials& trials, const MovieSett
 }
 
 ComparisonFrames::~ComparisonFrames() = default;
+
+RgbImage group_hold_picture(const PreparedTrials& trials, const MovieSettings& settings, std::size_t trial) {
+  if (trial >= trials.trials.size()) {
+    throw MoviePlotterError("Trial #" + std::to_string(trial) + " does not exist: there are " +
+                            std::to_string(trials.trials.size()) + " trials.");
+  }
+  ComparisonFrames frames(trials, settings);
+  const ComparisonLayout& layout = frames.layout();
+  int group = 0;
+  for (std::size_t g = 0; g < layout.groups.size(); ++g) {
+    for (const ComparisonCell& cell : layout.groups[g].cells)
+      if (static_cast<std::size_t>(cell.trial) == trial) group = static_cast<int>(g);
+  }
+  // Its hold's first frame, or without a hold its last draw frame.
+  long long frame = 0;
+  for (const MovieSegment& segment : layout.timeline.segments()) {
+    if (segment.ds_num != group || segment.kind == SegmentKind::kBlank) continue;
+    frame = segment.frame1 + (segment.kind == SegmentKind::kDraw ? std::max(0LL, segment.n_frames - 1) : 0);
+    if (segment.kind == SegmentKind::kHold) break;
+  }
+  return picture_to_rgb(frames.paint(frame));
+}
 
 void ComparisonFrames::start_group(int group) {
   group_ = group;
@@ -237,40 +186,19 @@ void ComparisonFrames::lay_over(bool& unchanged, bool& grey) {
       return reinterpret_cast<const std::uint32_t*>(layer.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(layer.stride));
     };
     std::memcpy(out, row_of(layers.front()), static_cast<std::size_t>(width_) * 4);
-    for (std::size_t k = 1; k < layers.size(); ++k) {
-      const std::uint32_t* in = row_of(layers[k]);
-      for (int x = 0; x < width_; ++x)
-        if (in[x] != out[x]) out[x] = laid_over(out[x], in[x], dark);
-    }
+    for (std::size_t k = 1; k < layers.size(); ++k) lay_over_row(out, row_of(layers[k]), width_, dark);
   }
   if (group_) paint_legend();
 }
 
 void ComparisonFrames::paint_legend() {
-  // One line per trial in the plot area's top left corner: a swatch of its colour and its name.
   const ComparisonGroup& group = layout_.groups.at(static_cast<std::size_t>(*group_));
-  const Scene& scene = cells_.front().painter->scene();
-  const PlotGeometry& geometry = scene.geometry();
-  const double font_size = std::max(1.0, settings_.title_fontsize);
-  const double left = geometry.column(-geometry.plot_width / 2) + 4;
-  double baseline = geometry.row(geometry.plot_height / 2) + font_size + 2;
-
+  std::vector<std::string> names;
+  for (const ComparisonCell& cell : group.cells) names.push_back(legend_name(trials_, settings_, cell.trial));
   CairoSurface surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels_.data()),
                                                            CAIRO_FORMAT_RGB24, width_, height_, width_ * 4));
   CairoContext cr(cairo_create(surface.get()));
-  cairo_select_font_face(cr.get(), "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr.get(), font_size);
-  const double ink = scene.ink_grey();
-  for (std::size_t k = 0; k < group.cells.size(); ++k) {
-    const Rgb& colour = overlay_colour(k);
-    cairo_set_source_rgb(cr.get(), colour[0], colour[1], colour[2]);
-    cairo_rectangle(cr.get(), left, baseline - font_size * 0.8, font_size * 0.8, font_size * 0.8);
-    cairo_fill(cr.get());
-    cairo_set_source_rgb(cr.get(), ink, ink, ink);
-    cairo_move_to(cr.get(), left + font_size * 1.2, baseline);
-    cairo_show_text(cr.get(), legend_name(trials_, settings_, group.cells[k].trial).c_str());
-    baseline += font_size * 1.3;
-  }
+  paint_overlay_legend(cr.get(), cells_.front().painter->scene(), settings_.title_fontsize, names);
   cairo_surface_flush(surface.get());
 }
 

@@ -16,18 +16,15 @@
 #include "plotter/mplotter/frame_painter.h"
 #include "plotter/mplotter/frame_picture.h"
 #include "plotter/mplotter/movie_settings.h"
+#include "plotter/mplotter/overlay_picture.h"
 #include "plotter/mplotter/prepared_trials.h"
+#include "plotter/mplotter/rgb_image.h"
 
 namespace vovirido {
 
-// The trials moved so that each one's first drawn sample lies on the first trial's (for
-// --overlay-align start), their in-air samples with them; then all centred together in the
-// plot area and, where they would reach into its inner margin, made smaller by one factor.
-PreparedTrials aligned_at_first_samples(const PreparedTrials& trials, double inner_margin);
-
-// The name of trial `trial` in an overlay's legend: its title, else its file's name, else
-// "Trial N" (from 1).
-std::string legend_name(const PreparedTrials& trials, const MovieSettings& settings, int trial);
+// The picture the movie holds for the group of trial `trial` (from 0): its cells finished, or
+// its trials overlaid with their legend. Throws MoviePlotterError beyond the trials.
+RgbImage group_hold_picture(const PreparedTrials& trials, const MovieSettings& settings, std::size_t trial);
 
 class ComparisonFrames {
  public:

@@ -62,6 +62,10 @@ void check_comparison_settings(const MovieSettings& settings) {
   }
   if (!settings.overlay && settings.overlay_align != plain.overlay_align)
     throw MoviePlotterError("Setting 'overlay_align' applies to overlaid trials only.");
+  if (settings.overlay && !settings.strip.empty())
+    throw MoviePlotterError("Settings 'strip' and 'overlay' do not go together: a strip shows one trial's "
+                            "signals under its picture, and overlaid trials share one picture. Side by side, "
+                            "each cell has a strip of its own.");
   if (settings.overlay && (settings.legend || settings.ink_colour_by() != plain.color_by || settings.colormap != plain.colormap))
     throw MoviePlotterError("Overlaid trials are coloured one colour each, which names them: they take no colour "
                             "scale (color_by, colormap, legend, strokes).");
@@ -69,6 +73,17 @@ void check_comparison_settings(const MovieSettings& settings) {
 
 ComparisonGrid comparison_frame_cells(const MovieSettings& settings, std::size_t trials) {
   return settings.overlay ? ComparisonGrid{1, 1} : cells_of(settings, trials);
+}
+
+std::vector<std::vector<int>> comparison_groups(const MovieSettings& settings, std::size_t trials) {
+  const ComparisonGrid grid = cells_of(settings, trials);
+  const std::size_t per_group = static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows);
+  std::vector<std::vector<int>> groups;
+  for (std::size_t trial = 0; trial < trials; ++trial) {
+    if (trial % per_group == 0) groups.emplace_back();
+    groups.back().push_back(static_cast<int>(trial));
+  }
+  return groups;
 }
 
 std::optional<ComparisonGrid> comparison_grid_text(std::string_view text) {

@@ -36,6 +36,10 @@ void check_comparison_settings(const MovieSettings& settings);
 // The cells of each frame for `trials` trials: the grid of --side-by-side, one overlaid.
 ComparisonGrid comparison_frame_cells(const MovieSettings& settings, std::size_t trials);
 
+// The trials (from 0) of each group played together, in order: groups of the --side-by-side
+// grid's cells; overlaid without a grid, all trials at once.
+std::vector<std::vector<int>> comparison_groups(const MovieSettings& settings, std::size_t trials);
+
 // One trial of a group: where it lies and how it is drawn.
 struct ComparisonCell {
   int trial = 0;               // from 0

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "plotter/mplotter/comparison_layout.h"
 #include "plotter/mplotter/movie_plan.h"
+#include "plotter/mplotter/overlay_picture.h"
 #include "plotter/mplotter/movie_plotter.h"
 #include "plotter/mplotter/picture_style.h"
 #include "plotter/mplotter/prepared_trials.h"
@@ -78,14 +80,34 @@ nlohmann::ordered_json run_plan(PlanRequest request, RunObserver& observer) {
 }
 
 
+std::vector<std::string> figure_picture_stems(const MovieSettings& settings, const std::vector<std::string>& trial_stems) {
+  if (!settings.overlay) return trial_stems;
+  std::vector<std::string> stems;
+  for (const std::vector<int>& group : comparison_groups(settings, trial_stems.size()))
+    stems.push_back(trial_stems[static_cast<std::size_t>(group.front())]);
+  return stems;
+}
+
+FigureGrid figure_sheet_grid(const MovieSettings& settings, FigureGrid asked) {
+  if (settings.overlay || settings.side_by_side.empty()) return asked;
+  if (asked.columns > 0)
+    throw FigureRequestError("Trials side by side make a contact sheet of their own: ask for --side-by-side or "
+                             "--grid, not both.");
+  return parse_figure_grid(settings.side_by_side);
+}
+
 void run_figures(FigureRequest request, RunObserver& observer) {
-  // Side by side is what the grid's contact sheet already shows.
-  if (request.settings.overlay) throw FigureRequestError("Figures of overlaid trials are not made yet.");
-  const FigureGrid cells = sheet_cells(request.grid, request.trials.size());
+  const std::size_t n_trials = request.trials.size();
   const MovieSettings settings = checked_settings(std::move(request.settings));
+  const std::vector<std::vector<int>> groups =
+      settings.overlay ? comparison_groups(settings, n_trials) : std::vector<std::vector<int>>{};
+  const FigureGrid cells =
+      sheet_cells(figure_sheet_grid(settings, request.grid), settings.overlay ? groups.size() : n_trials);
   const PreparedTrials trials = prepare_for_pictures(request, request.output, settings, observer);
   TrialPictures pictures(trials, settings);
-  write_figures(FigureJob{
+  std::optional<OverlaidPicture> overlaid;
+  if (settings.overlay) overlaid.emplace(trials, settings);
+  FigureJob job{
       .files = std::move(request.files),
       .columns = cells.columns,
       .rows = cells.rows,
@@ -95,7 +117,19 @@ void run_figures(FigureRequest request, RunObserver& observer) {
       .dpi = request.dpi,
       .creator = std::move(request.creator),
       .provenance = std::move(request.provenance),
-  });
+  };
+  if (overlaid) {
+    // A picture per group: its trials overlaid.
+    job.trial_scene = [&](std::size_t group) -> const Scene& {
+      overlaid->show_group(groups.at(group));
+      return overlaid->first_scene();
+    };
+    job.paint_picture = [&](cairo_t* cr, std::size_t group) {
+      overlaid->show_group(groups.at(group));
+      overlaid->paint(cr);
+    };
+  }
+  write_figures(job);
 }
 
 RgbImage run_finished_picture(TrialsRequest request, std::size_t trial, RunObserver& observer) {

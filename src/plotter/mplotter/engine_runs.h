@@ -58,7 +58,16 @@ struct FigureRequest : TrialsRequest {
   std::string provenance;
 };
 
-// Writes the finished picture of every trial into request.files.
+// The names of the pictures a figure request makes, from the trial files' stems: one per trial,
+// or overlaid, one per group, named by its first trial's.
+std::vector<std::string> figure_picture_stems(const MovieSettings& settings, const std::vector<std::string>& trial_stems);
+
+// The contact sheet's grid for the settings: as asked, or for trials side by side, the
+// --side-by-side grid, so that a sheet is its group's hold frame. Throws FigureRequestError
+// when both are asked for.
+FigureGrid figure_sheet_grid(const MovieSettings& settings, FigureGrid asked);
+
+// Writes the finished picture of every trial (overlaid: of every group) into request.files.
 void run_figures(FigureRequest request, RunObserver& observer);
 
 // The finished picture of trial `trial` (from 0), as the movie's hold shows it.

@@ -92,7 +92,11 @@ void paint_sheet(cairo_t* cr, const std::vector<std::size_t>& trials, const Figu
     cairo_new_path(cr);
     cairo_rectangle(cr, 0, 0, cell_width, cell_height);
     cairo_clip(cr);
-    scene.paint(cr);
+    if (job.paint_picture) {
+      job.paint_picture(cr, trials[k]);
+    } else {
+      scene.paint(cr);
+    }
     cairo_restore(cr);
   }
 }

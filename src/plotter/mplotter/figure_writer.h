@@ -13,6 +13,9 @@
 
 #include "engine_errors.h"  // FigureError, FigureRequestError
 
+// Cairo's handle type, declared here so the header does not pull in cairo.h.
+using cairo_t = struct _cairo;
+
 namespace vovirido {
 
 class Scene;
@@ -50,6 +53,9 @@ struct FigureJob {
   int rows = 1;     // cell rows per sheet
   // The finished picture of a trial, valid until the next call. All have the same size.
   std::function<const Scene&(std::size_t trial)> trial_scene;
+  // Paints picture `trial` in the target's user space, one unit per movie pixel, where its
+  // scene's own painting is not the picture (overlaid trials); none: trial_scene's paint.
+  std::function<void(cairo_t* cr, std::size_t trial)> paint_picture;
   double dpi = 300;         // PNG resolution; 72 gives one pixel per movie pixel
   std::string creator;      // the program, as PDF Creator and PNG Software: "vovirido-figure 2.0.0"
   std::string provenance;   // how the figure was made (JSON), stored in every file's metadata

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "plotter/mplotter/comparison_frames.h"
 #include "plotter/mplotter/movie_plan.h"
 #include "plotter/mplotter/picture_style.h"
 #include "plotter/mplotter/timeline.h"
@@ -45,7 +46,9 @@ MoviePreview MoviePreviewer::preview(const std::vector<std::string>& trial_files
   preview.frame_width = figures.frame_width;
   preview.frame_height = figures.frame_height;
   preview.warnings = trials.load_warnings;
-  preview.picture = TrialPictures(trials, settings).finished_picture(trial);
+  // Compared trials: the picture their group's hold shows.
+  preview.picture = settings.comparing() ? group_hold_picture(trials, settings, trial)
+                                         : TrialPictures(trials, settings).finished_picture(trial);
   return preview;
 }
 

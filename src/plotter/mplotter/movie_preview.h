@@ -16,7 +16,8 @@
 namespace vovirido {
 
 struct MoviePreview {
-  RgbImage picture;            // the finished picture of the chosen trial, as the hold shows it
+  RgbImage picture;            // the finished picture of the chosen trial, as the hold shows it;
+                               // compared, its group's hold frame
   double total_duration = 0;   // seconds
   long long frames = 0;        // as many as a run writes
   int frame_width = 0;         // image pixels
@@ -30,8 +31,9 @@ struct MoviePreview {
 class MoviePreviewer {
  public:
   // Loads `trial_files` with `settings` (titles already resolved, one per file), lays out the
-  // movie's plan and draws trial `trial` (from 0). Throws what a run would throw on the same
-  // files and settings, so a file that cannot be read fails here with the run's message.
+  // movie's plan and draws trial `trial` (from 0), or compared, the hold of its group. Throws
+  // what a run would throw on the same files and settings, so a file that cannot be read fails
+  // here with the run's message.
   MoviePreview preview(const std::vector<std::string>& trial_files, std::size_t trial, const MovieSettings& settings);
 
  private:

@@ -187,17 +187,25 @@ const SettingRow kSettings[] = {
      .option = "--template",
      .help = "Fit a reference shape to each trial and draw it under the ink as a thin grey line; spiral: the "
              "Archimedean spiral r = a + b*theta (the dry run reports its fit)",
-     .type_name = "spiral", .choices = kTemplateNames, .keyword = "template", .recorded_when_set = true},
+     .type_name = "spiral", .choices = kTemplateNames, .keyword = "template", .dialog_label = "Template",
+     .dialog_help = "A reference shape fitted to each trial and drawn under the ink as a thin grey line; spiral: the "
+                    "Archimedean spiral r = a + b*theta",
+     .recorded_when_set = true},
     {.name = "background", .group = kPicture, .value = field(&MovieSettings::background), .option = "--background",
      .help = "A PNG image (the stimulus sheet) drawn under the ink where --background-extent places it",
-     .type_name = "IMAGE.png", .recorded_when_set = true},
+     .type_name = "IMAGE.png", .dialog_label = "Background",
+     .dialog_help = "A PNG image (the stimulus sheet) drawn under the ink where its extent places it; empty: none",
+     .recorded_when_set = true},
     {.name = "background_extent", .group = kPicture, .value = field(&MovieSettings::background_extent),
      .option = "--background-extent",
      .help = "The background image's top-left corner X0 Y0 and bottom-right corner X1 Y1 in trajectory units, y "
              "as in the trial files; each trial places it as it places its samples",
      .type_name = "X0 Y0 X1 Y1",
      .requirement = "must be four finite numbers, X0 differing from X1 and Y0 from Y1",
-     .pair_words = "(x0, y0, x1, y1)", .recorded_when_set = true},
+     .pair_words = "(x0, y0, x1, y1)", .dialog_label = "Extent",
+     .dialog_help = "Where the background image lies: its top-left corner X0 Y0 and bottom-right corner X1 Y1 in "
+                    "trajectory units, y as in the trial files",
+     .recorded_when_set = true},
     {.name = "measure_template", .group = kMeasuring, .value = field(&measures::MeasureSettings::reference_template),
      .commands = kMeasureCommand, .option = "--template",
      .help = "Per trial: fit an Archimedean spiral r = a + b*theta to the on-surface samples and add its "
@@ -206,11 +214,15 @@ const SettingRow kSettings[] = {
      .type_name = "spiral", .choices = kTemplateNames, .keyword = "template", .recorded = false},
     // Comparing trials
     {.name = "side_by_side", .group = kPicture, .value = field(&MovieSettings::side_by_side),
-     .commands = kMovieCommand, .option = "--side-by-side",
+     .option = "--side-by-side",
      .help = "Play groups of up to COLSxROWS trials at once, each in a cell laid out as the figure's contact "
-             "sheet; COLS alone: all trials at once in rows of COLS",
+             "sheet; COLS alone: all trials at once in rows of COLS; a figure shows each group as its movie "
+             "holds it",
      .type_name = "COLS[xROWS]", .text_check = is_grid_or_none,
-     .text_form = "COLS or COLSxROWS, whole numbers from 1 to 1000", .recorded_when_set = true},
+     .text_form = "COLS or COLSxROWS, whole numbers from 1 to 1000", .dialog_label = "Cells",
+     .dialog_help = "Trials played together, as COLS or COLSxROWS: side by side, the grid of each group; overlaid, "
+                    "a group of COLSxROWS trials in one plot area (COLS alone, or empty: all trials at once)",
+     .recorded_when_set = true},
     {.name = "align", .group = kPicture, .value = field(&MovieSettings::align), .commands = kMovieCommand,
      .option = "--align", .help = "Where the trials played together meet: all start together (default) or end together",
      .type_name = "start|end", .text_check = is_start_or_end, .text_form = "start or end",
@@ -221,13 +233,15 @@ const SettingRow kSettings[] = {
              "(normalised) so that phases compare",
      .type_name = "real|normalised", .text_check = is_real_or_normalised, .text_form = "real or normalised",
      .keyword = "time", .recorded_when_set = true},
-    {.name = "overlay", .group = kPicture, .value = field(&MovieSettings::overlay), .commands = kMovieCommand,
-     .option = "--overlay",
+    {.name = "overlay", .group = kPicture, .value = field(&MovieSettings::overlay), .option = "--overlay",
      .help = "Draw the trials played together in one plot area at one scale, each in its own colour, with a "
              "legend of their titles; with --side-by-side, groups of its size, otherwise all trials at once",
+     .dialog_label = "Compare",
+     .dialog_help = "How the trials are played: one after another; side by side, in a grid of cells; or overlaid "
+                    "in one plot area, each in its own colour with a legend of their titles",
      .recorded_when_set = true},
     {.name = "overlay_align", .group = kPicture, .value = field(&MovieSettings::overlay_align),
-     .commands = kMovieCommand, .option = "--overlay-align",
+     .option = "--overlay-align",
      .help = "What the overlaid trials share: their centres (default) or their first samples",
      .type_name = "centre|start", .text_check = is_centre_or_start, .text_form = "centre or start",
      .recorded_when_set = true},

@@ -25,11 +25,13 @@ void write_trials_figure(const std::vector<std::string>& trial_files, const std:
                          const MovieSettings& settings) {
   std::vector<std::string> stems;
   for (const std::string& file : trial_files) stems.push_back(std::filesystem::path(file).stem().string());
-  // No rows: every trial on one sheet.
-  const FigureGrid grid{.columns = contact_sheet_columns(trial_files.size()), .rows = 0};
+  // No rows: every trial on one sheet. Compared trials make the pictures their movie holds.
+  const FigureGrid grid =
+      settings.comparing() ? FigureGrid{} : FigureGrid{.columns = contact_sheet_columns(trial_files.size()), .rows = 0};
   FigureRequest request{{std::vector<TrialSource>(trial_files.begin(), trial_files.end()), settings}};
   request.output = output;
-  request.files = plan_figure_files(output, stems, grid);
+  request.files =
+      plan_figure_files(output, figure_picture_stems(settings, stems), figure_sheet_grid(settings, grid));
   request.grid = grid;
   const Version v = version();
   const std::string program = "vovirido-gui";

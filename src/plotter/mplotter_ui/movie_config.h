@@ -3,6 +3,7 @@
 // typed as the engine setting it feeds, how the trial files are read, and the research view. The titles travel
 // separately (the worker resolves them), and scale and the margins keep the engine's defaults.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -36,6 +37,13 @@ struct ResearchViewConfig {
   std::vector<std::string> strip;  // the kinematics strip's signals; empty: none
   bool strokes = false;
   measures::Segmentation segment = measures::Segmentation::kLifts;  // where strokes are cut
+  // Comparing trials: side_by_side's cells (side by side or overlaid), and the template and
+  // stimulus background under the ink.
+  std::string side_by_side;
+  bool overlay = false;
+  std::optional<std::string> reference_template;
+  std::optional<std::string> background;
+  std::optional<std::array<double, 4>> background_extent;
 
   friend bool operator==(const ResearchViewConfig&, const ResearchViewConfig&) = default;
 };
@@ -91,6 +99,11 @@ inline MovieSettings movie_settings_from(const MovieConfig& config,
   settings.clock = config.research.clock;
   settings.strokes = config.research.strokes;
   settings.measuring.segment = config.research.segment;
+  settings.side_by_side = config.research.side_by_side;
+  settings.overlay = config.research.overlay;
+  settings.reference_template = config.research.reference_template;
+  settings.background = config.research.background;
+  settings.background_extent = config.research.background_extent;
   return settings;
 }
 

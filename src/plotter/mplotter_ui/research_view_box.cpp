@@ -6,11 +6,14 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <stdexcept>
 #include <string_view>
 
+#include "plotter/mplotter/comparison_layout.h"
 #include "plotter/mplotter/settings_table.h"
 #include "plotter/mplotter/strip_signals.h"
 
@@ -98,25 +101,77 @@ ResearchViewBox::ResearchViewBox(const std::function<QWidget*(QWidget*, const QS
   strip_lineedit->setPlaceholderText(QStringLiteral("speed,pressure"));
   add_row(label_of("strip"), strip_lineedit, help_of("strip"));
 
+  combo_compare = new QComboBox;
+  for (const char* choice : kCompareChoices) combo_compare->addItem(QString::fromLatin1(choice));
+  add_row(label_of("overlay"), combo_compare, help_of("overlay"));
+  cells_lineedit = new QLineEdit;
+  cells_lineedit->setPlaceholderText(text(setting_row("side_by_side").type_name));
+  add_row(label_of("side_by_side"), cells_lineedit, help_of("side_by_side"));
+  // Side by side needs a grid: choosing it offers two cells in a row.
+  connect(combo_compare, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int choice) {
+    if (choice == 1 && cells_lineedit->text().trimmed().isEmpty()) cells_lineedit->setText(QStringLiteral("2"));
+  });
+
+  combo_template = new QComboBox;
+  combo_template->addItem(QStringLiteral("none"));
+  for (const char* shape : setting_row("reference_template").choices) combo_template->addItem(QString::fromLatin1(shape));
+  add_row(label_of("reference_template"), combo_template, help_of("reference_template"));
+
+  background_lineedit = new QLineEdit;
+  background_lineedit->setPlaceholderText(text(setting_row("background").type_name));
+  btn_background = new QPushButton(QStringLiteral("Choose…"));
+  auto* background = new QWidget;
+  auto* background_row = new QHBoxLayout(background);
+  background_row->setContentsMargins(0, 0, 0, 0);
+  background_row->addWidget(background_lineedit, 1);
+  background_row->addWidget(btn_background);
+  background_lineedit->setToolTip(help_of("background"));
+  btn_background->setToolTip(help_of("background"));
+  add_row(label_of("background"), background, help_of("background"));
+  choose_background = [](QWidget* parent) {
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Background image"), QString(),
+                                        QStringLiteral("PNG images (*.png)"));
+  };
+  connect(btn_background, &QPushButton::clicked, this, [this] {
+    const QString chosen = choose_background(this);
+    if (!chosen.isEmpty()) background_lineedit->setText(chosen);
+  });
+
+  auto* extent = new QWidget;
+  auto* extent_row = new QHBoxLayout(extent);
+  extent_row->setContentsMargins(0, 0, 0, 0);
+  for (int k = 0; k < 4; ++k) {
+    spin_extent[k] = range_end(k < 2 ? 0 : 100);
+    spin_extent[k]->setMinimumWidth(50);
+    spin_extent[k]->setToolTip(help_of("background_extent"));
+    extent_row->addWidget(spin_extent[k], 1);
+  }
+  add_row(label_of("background_extent"), extent, help_of("background_extent"));
+
   // Widgets that mean nothing with the current choice are greyed, not hidden.
   const auto update_enabled = [this] {
     in_air_color_lineedit->setEnabled(check_in_air->isChecked());
     spin_color_min->setEnabled(check_color_range->isChecked());
     spin_color_max->setEnabled(check_color_range->isChecked());
+    cells_lineedit->setEnabled(combo_compare->currentIndex() != 0);
+    for (QDoubleSpinBox* spin : spin_extent) spin->setEnabled(!background_lineedit->text().trimmed().isEmpty());
   };
   connect(check_in_air, &QCheckBox::toggled, this, update_enabled);
   connect(check_color_range, &QCheckBox::toggled, this, update_enabled);
+  connect(combo_compare, qOverload<int>(&QComboBox::currentIndexChanged), this, update_enabled);
+  connect(background_lineedit, &QLineEdit::textChanged, this, update_enabled);
   update_enabled();
 
   in_air_color_lineedit->setAttribute(Qt::WA_InputMethodEnabled, false);
-  for (QLineEdit* line : {in_air_color_lineedit, strip_lineedit})
+  for (QLineEdit* line : {in_air_color_lineedit, strip_lineedit, cells_lineedit, background_lineedit})
     connect(line, &QLineEdit::textChanged, this, &ResearchViewBox::changed);
-  for (QComboBox* combo : {combo_color_by, combo_colormap, combo_segment})
+  for (QComboBox* combo : {combo_color_by, combo_colormap, combo_segment, combo_compare, combo_template})
     connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, &ResearchViewBox::changed);
   for (QCheckBox* check : {check_in_air, check_pen_tip, check_lines, check_color_range, check_legend, check_clock,
                            check_strokes})
     connect(check, &QCheckBox::toggled, this, &ResearchViewBox::changed);
-  for (QDoubleSpinBox* spin : {spin_pauses, spin_color_min, spin_color_max})
+  for (QDoubleSpinBox* spin : {spin_pauses, spin_color_min, spin_color_max, spin_extent[0], spin_extent[1],
+                                spin_extent[2], spin_extent[3]})
     connect(spin, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &ResearchViewBox::changed);
 }
 
@@ -141,6 +196,23 @@ ResearchViewConfig ResearchViewBox::options() const {
     if (!strip_signal_named(signal))
       throw std::invalid_argument("Strip signal " + signal + " is not " + std::string(kStripSignalsForm));
     options.strip.push_back(signal);
+  }
+
+  const int compare = combo_compare->currentIndex();
+  const std::string cells = cells_lineedit->text().trimmed().toStdString();
+  if (compare != 0) {
+    if (!cells.empty() && !comparison_grid_text(cells))
+      throw std::invalid_argument("Cells " + cells + " are not " + std::string(setting_row("side_by_side").text_form));
+    if (compare == 1 && cells.empty()) throw std::invalid_argument("Side by side needs its cells as COLS or COLSxROWS");
+    options.side_by_side = cells;
+    options.overlay = compare == 2;
+  }
+  if (combo_template->currentIndex() > 0) options.reference_template = combo_template->currentText().toStdString();
+  const QString image = background_lineedit->text().trimmed();
+  if (!image.isEmpty()) {
+    options.background = image.toStdString();
+    options.background_extent = {{spin_extent[0]->value(), spin_extent[1]->value(), spin_extent[2]->value(),
+                                  spin_extent[3]->value()}};
   }
   return options;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What happens between the strokes, and colour scales: the research-view options of the
 // commands (--in-air, --in-air-color, --pauses, --pen-tip, --lines, --color-by, --colormap,
-// --color-range, --legend, --clock) as widgets.
+// --color-range, --legend, --clock, --strip) and how trials are compared (--side-by-side,
+// --overlay, --template, --background, --background-extent) as widgets.
 
 #include <QGroupBox>
 #include <QString>
@@ -14,8 +15,12 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
+class QPushButton;
 
 namespace vovirido {
+
+// The Compare row's choices, in order.
+inline constexpr const char* kCompareChoices[] = {"one after another", "side by side", "overlaid"};
 
 class ResearchViewBox : public QGroupBox {
   Q_OBJECT
@@ -43,6 +48,14 @@ class ResearchViewBox : public QGroupBox {
   QLineEdit* strip_lineedit = nullptr;  // the strip's signals, comma separated
   QCheckBox* check_strokes = nullptr;
   QComboBox* combo_segment = nullptr;  // where strokes are cut
+  QComboBox* combo_compare = nullptr;   // kCompareChoices
+  QLineEdit* cells_lineedit = nullptr;  // COLS or COLSxROWS
+  QComboBox* combo_template = nullptr;  // "none", then the templates
+  QLineEdit* background_lineedit = nullptr;  // a PNG file; empty: none
+  QPushButton* btn_background = nullptr;     // chooses it
+  QDoubleSpinBox* spin_extent[4] = {};       // X0 Y0 X1 Y1
+  // Picks the background image; the dialog's file chooser unless a test replaces it.
+  std::function<QString(QWidget* parent)> choose_background;
 
  signals:
   void changed();

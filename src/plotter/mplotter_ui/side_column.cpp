@@ -114,6 +114,9 @@ void SelectFilesDialog::build_side_column(QLayout* main_layout) {
       {QStringLiteral("research/clock"), research_view_box->check_clock},
       {QStringLiteral("research/strokes"), research_view_box->check_strokes},
       {QStringLiteral("research/segment"), research_view_box->combo_segment},
+      {QStringLiteral("compare/mode"), research_view_box->combo_compare},
+      {QStringLiteral("compare/cells"), research_view_box->cells_lineedit},
+      {QStringLiteral("compare/template"), research_view_box->combo_template},
   });
 
   auto* drop = new TrialListDrop(list_widget);
