@@ -36,6 +36,25 @@ ReplayResearch research_of(const SceneStyle& style, const Scene& scene) {
   return r;
 }
 
+// Each pixel of a strip's time axis keeps the curve's shape in this many columns, so that it
+// stays sharp on a page drawn larger than the movie's frame.
+constexpr int kStripColumnsPerPixel = 4;
+
+ReplayStrip strip_of(const StripLayout& layout, bool invert) {
+  ReplayStrip strip{.rows = layout.rows, .panel_rows = layout.panel_rows, .left = layout.left, .right = layout.right,
+                    .colours = strip_colours(invert)};
+  for (std::size_t k = 0; k < layout.panels.size(); ++k) strip.panels.push_back(strip_panel_labels(layout, k));
+  return strip;
+}
+
+ReplayStripTrial strip_trial(const PreparedTrial& trial, const StripLayout& layout, bool pauses) {
+  ReplayStripTrial strip{.duration = strip_duration(trial), .air = strip_air_spans(trial), .cuts = strip_cut_times(trial)};
+  if (pauses) strip.pauses = strip_pause_spans(trial);
+  strip.axis = strip_axis_labels(layout, strip.duration);
+  for (const StripPanel& panel : layout.panels) strip.curves.push_back(strip_curve(trial, panel, layout, kStripColumnsPerPixel));
+  return strip;
+}
+
 }  // namespace
 
 ReplayPage replay_page_content(const PreparedTrials& trials, const Timeline& timeline, const Scene& scene,
@@ -43,7 +62,8 @@ ReplayPage replay_page_content(const PreparedTrials& trials, const Timeline& tim
   const PlotGeometry& g = scene.geometry();
   ReplayPage page;
   page.width = scene.width();
-  page.height = g.height_pixels();  // the page does not draw the kinematics strip yet
+  page.height = g.height_pixels();  // the picture; a strip lies under it
+  if (trials.strip) page.strip = strip_of(*trials.strip, settings.invert);
   page.background = scene.background_grey();
   page.ink = scene.ink_grey();
   page.plot_left = g.column(-g.plot_width / 2);
@@ -99,6 +119,7 @@ ReplayPage replay_page_content(const PreparedTrials& trials, const Timeline& tim
       trial.times.push_back(p.t);
     }
     trial.shades = prepared.view.levels;
+    if (trials.strip && prepared.strokes) trial.strip = strip_trial(prepared, *trials.strip, pauses.has_value());
     if (!research) continue;
     // The research layers as the painter lays them out.
     const TrialView& view = prepared.view;
