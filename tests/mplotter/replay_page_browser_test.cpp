@@ -323,6 +323,13 @@ std::vector<int> orange_columns(const GreyPicture& picture, int row) {
   return columns;
 }
 
+// A copy of the page at `copy` that runs `script` after the player has started.
+void copy_with_script(const std::filesystem::path& page, const std::filesystem::path& copy, const std::string& script) {
+  std::string html = replay_test::read_text(page);
+  html.insert(html.rfind("</body>"), "<script>(function () {\n" + script + "\n})();</script>\n");
+  std::ofstream(copy) << html;
+}
+
 class ReplayPageStripInBrowser : public ReplayPageInBrowser {
  protected:
   // The page of two trials (3 and 4.5 s) with speed and pressure panels under the picture.
@@ -426,7 +433,8 @@ TEST_F(ReplayPageStripInBrowser, FinishedStripIsTheFiguresStrip) {
   ASSERT_EQ(figure.height, height() + strip_rows());
   ASSERT_GE(screen.height, figure.height);
   const int top = height(), bottom = height() + 2 * panel_rows();
-  const auto shaded = [](const GreyPicture& p, int x, int y) { return p.at(x, y) > 215 && p.at(x, y) < 245; };
+  // The shade's own grey (230): the curves' edges pass through others.
+  const auto shaded = [](const GreyPicture& p, int x, int y) { return near_colour(p.colour(x, y), 230, 230, 230, 1); };
   const auto vermillion = [](const GreyPicture& p, int x, int y) { return near_colour(p.colour(x, y), 213, 94, 0, 30); };
   for (const auto& [what, marked] : {std::pair<const char*, PixelTest>{"curves", [](const GreyPicture& p, int x, int y) {
                                        return p.at(x, y) < 128 && !cursor_orange(p, x, y);
@@ -447,7 +455,6 @@ TEST_F(ReplayPageStripInBrowser, FinishedStripIsTheFiguresStrip) {
 // itself, as pointer events at shares of the strip's time axis.
 TEST_F(ReplayPageStripInBrowser, PressingAndDraggingOnTheStripSeeks) {
   make_strip_page();
-  const std::string html = replay_test::read_text(page);
   const double start = moment(1, "draw", 0.05);
   struct Case {
     const char* name;
@@ -463,17 +470,14 @@ TEST_F(ReplayPageStripInBrowser, PressingAndDraggingOnTheStripSeeks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string player =
-        "<script>(function () {\n"
         "  const strip = document.getElementById('strip');\n"
         "  const box = strip.getBoundingClientRect();\n"
         "  const send = (type, share) => strip.dispatchEvent(new PointerEvent(type, {pointerId: 7, bubbles: true,\n"
         "      clientX: box.left + (" + std::to_string(left()) + " + share * " + std::to_string(right() - left()) +
-        ") / " + std::to_string(width()) + " * box.width, clientY: box.top + 5}));\n  " +
-        c.gesture + "\n})();</script>\n";
+        ") / " + std::to_string(width()) + " * box.width, clientY: box.top + 5}));\n" +
+        c.gesture;
     const std::filesystem::path played = folder / "played.html";
-    std::string with_gesture = html;
-    with_gesture.insert(with_gesture.rfind("</body>"), player);
-    std::ofstream(played) << with_gesture;
+    copy_with_script(page, played, player);
     const BrowserRun run = replay_test::run_chromium(folder.path(), played, "#t=" + std::to_string(start),
                                                      {"--dump-dom", frame_window(width(), height(), strip_rows())});
     ASSERT_EQ(run.exit_status, 0) << run.err;
@@ -489,6 +493,7 @@ TEST_F(ReplayPageStripInBrowser, PressingAndDraggingOnTheStripSeeks) {
 
 // The picture fills the window's width, or the height the controls leave, keeping its
 // proportions, with a canvas pixel for each screen pixel; the strip has the picture's width.
+// (Headless Chromium's window for --dump-dom is not --window-size: the page reports its own.)
 TEST_F(ReplayPageStripInBrowser, PictureFitsTheWindowAtTheScreensPixelRatio) {
   struct Case {
     const char* name;
@@ -497,10 +502,10 @@ TEST_F(ReplayPageStripInBrowser, PictureFitsTheWindowAtTheScreensPixelRatio) {
     double pixel_ratio;
     bool fills_width;
   };
-  const Case cases[] = {{"a wide and tall window", false, 900, 1400, 1, true},
-                        {"a screen of two pixels a point", false, 900, 1400, 2, true},
+  const Case cases[] = {{"a wide and tall window", false, 900, 1600, 1, true},
+                        {"a screen of two pixels a point", false, 900, 1600, 2, true},
                         {"a low window", false, 900, 500, 1, false},
-                        {"a narrow window, with the strip", true, 300, 1400, 2, true},
+                        {"a tall window, with the strip", true, 1000, 2000, 2, true},
                         {"a low window, with the strip", true, 1200, 700, 2, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -510,12 +515,21 @@ TEST_F(ReplayPageStripInBrowser, PictureFitsTheWindowAtTheScreensPixelRatio) {
       make_page({"first", "second"});
       data = replay_test::page_data(replay_test::read_text(page));
     }
+    const std::filesystem::path measured = folder / "measured.html";
+    copy_with_script(page, measured,
+                     "const controls = document.getElementById('controls');\n"
+                     "document.body.dataset.window = [document.documentElement.clientWidth, innerHeight,\n"
+                     "                                controls.offsetHeight].join(' ');");
     const BrowserRun run = replay_test::run_chromium(
-        folder.path(), page, "#t=0",
+        folder.path(), measured, "#t=0",
         {"--dump-dom", "--window-size=" + std::to_string(c.window_width) + "," + std::to_string(c.window_height),
          "--force-device-scale-factor=" + std::to_string(c.pixel_ratio)});
     ASSERT_EQ(run.exit_status, 0) << run.err;
     expect_no_errors(run);
+    std::smatch window;
+    ASSERT_TRUE(std::regex_search(run.out, window, std::regex("data-window=\"([0-9]+) ([0-9]+) ([0-9]+)\""))) << run.out;
+    const double window_width = std::stod(window[1]), window_height = std::stod(window[2]);
+    const double controls_height = std::stod(window[3]);
     const auto canvas = [&](const std::string& id) {
       std::smatch m;
       const std::regex element("<canvas id=\"" + id +
@@ -538,12 +552,11 @@ TEST_F(ReplayPageStripInBrowser, PictureFitsTheWindowAtTheScreensPixelRatio) {
       EXPECT_THAT(run.out, testing::HasSubstr("<canvas id=\"strip\" width=\"2\" height=\"2\" hidden=\"\">"));
     }
     if (c.fills_width) {
-      EXPECT_EQ(css_width, c.window_width);
+      EXPECT_EQ(css_width, window_width);
+      EXPECT_LE(css_height + strip_height + controls_height, window_height);
     } else {
-      // As high as the window less the controls (a few rows, never 200 pixels).
-      EXPECT_LT(css_width, c.window_width - 10);
-      EXPECT_LE(css_height + strip_height, c.window_height);
-      EXPECT_GT(css_height + strip_height, c.window_height - 200);
+      EXPECT_LT(css_width, window_width - 10);
+      EXPECT_NEAR(css_height + strip_height + controls_height, window_height, 1.5);
     }
   }
 }
