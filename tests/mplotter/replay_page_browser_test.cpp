@@ -84,6 +84,16 @@ GreyPicture read_png(const std::string& path) {
   return picture;
 }
 
+GreyPicture picture_of(const RgbImage& image) {
+  GreyPicture picture{.width = image.width, .height = image.height};
+  for (std::size_t i = 0; i + 2 < image.pixels.size(); i += 3) {
+    const std::array<int, 3> colour{image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
+    picture.colours.push_back(colour);
+    picture.pixels.push_back((colour[0] + colour[1] + colour[2]) / 3);
+  }
+  return picture;
+}
+
 // Share of the pixels of `a` inside the box that are `marked` with no marked pixel of `b`
 // within one pixel.
 using PixelTest = std::function<bool(const GreyPicture&, int, int)>;
@@ -279,6 +289,36 @@ TEST_F(ReplayPageInBrowser, TitleMadeOfMarkupStaysText) {
   }
 }
 
+// With --template spiral the page draws the fitted spiral under the ink as the figure does:
+// its thin grey line where the figure has it. Without the option the page has no template.
+TEST_F(ReplayPageInBrowser, TemplateSpiralLiesWhereTheFigureHasIt) {
+  MovieSettings settings{.point_size = 16};
+  settings.reference_template = "spiral";
+  QuietPlotter plotter(spiral_trials(), page.string(), settings);
+  plotter.plot();
+  const nlohmann::json data = replay_test::page_data(replay_test::read_text(page));
+  ASSERT_GT(data["trials"][1]["template"]["count"], 100);
+  const int width = data["width"];
+  const int height = data["height"];
+  const std::string shot = (folder / "trial.png").string();
+  const BrowserRun run =
+      replay_test::run_chromium(folder.path(), page, "#trial=2", {"--screenshot=" + shot, frame_window(width, height)});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  TrialPictures pictures(plotter.prepared_trials(), plotter.settings());
+  const GreyPicture figure = picture_of(pictures.finished_picture(1));
+  const GreyPicture screen = read_png(shot);
+  // Every mark that is not background: the dots and the light line between them.
+  const int left = data["plot"][0], top = data["plot"][1], right = data["plot"][2], bottom = data["plot"][3];
+  EXPECT_LT(unmatched_share(figure, screen, left, top, right, bottom, 245), 0.03);
+  EXPECT_LT(unmatched_share(screen, figure, left, top, right, bottom, 245), 0.03);
+
+  settings.reference_template.reset();
+  QuietPlotter(spiral_trials(), page.string(), settings).plot();
+  const nlohmann::json plain = replay_test::page_data(replay_test::read_text(page));
+  EXPECT_FALSE(plain.contains("template"));
+  EXPECT_FALSE(plain["trials"][1].contains("template"));
+}
+
 // --- The kinematics strip under the picture.
 
 // A trial file of `seconds` at 50 samples per second: a spiral drawn faster and faster, the
@@ -295,16 +335,6 @@ void write_strip_trial(const std::filesystem::path& path, double seconds) {
     csv << radius * std::cos(angle) << ',' << radius * std::sin(angle) << ',' << (lifted ? 0 : 40 + (k % 25) * 2)
         << ',' << t << ',' << (lifted ? 0 : 1) << '\n';
   }
-}
-
-GreyPicture picture_of(const RgbImage& image) {
-  GreyPicture picture{.width = image.width, .height = image.height};
-  for (std::size_t i = 0; i + 2 < image.pixels.size(); i += 3) {
-    const std::array<int, 3> colour{image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
-    picture.colours.push_back(colour);
-    picture.pixels.push_back((colour[0] + colour[1] + colour[2]) / 3);
-  }
-  return picture;
 }
 
 bool near_colour(const std::array<int, 3>& colour, int red, int green, int blue, int tolerance = 10) {

@@ -71,6 +71,8 @@ ReplayPage replay_page_content(const PreparedTrials& trials, const Timeline& tim
   page.plot_top = g.row(g.plot_height / 2);
   page.plot_bottom = g.row(-g.plot_height / 2);
   page.dot_radius = scene.dot_radius();
+  page.template_grey = template_line_grey(settings.invert);
+  page.template_line_width = kTemplateLineWidth;
   page.title_font_size = settings.title_fontsize;
   page.title_center = scene.title_center();
   page.title_baseline = scene.title_baseline();
@@ -119,6 +121,10 @@ ReplayPage replay_page_content(const PreparedTrials& trials, const Timeline& tim
       trial.times.push_back(p.t);
     }
     trial.shades = prepared.view.levels;
+    for (const auto& [x, y] : trial_backdrop(trials, i, settings).line) {
+      trial.template_columns.push_back(g.column(x));
+      trial.template_rows.push_back(g.row(y));
+    }
     if (trials.strip && prepared.strokes) trial.strip = strip_trial(prepared, *trials.strip, pauses.has_value());
     if (!research) continue;
     // The research layers as the painter lays them out.

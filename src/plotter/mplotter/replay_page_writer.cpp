@@ -4,6 +4,7 @@ extern "C" {
 #include <libavutil/base64.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -163,7 +164,8 @@ json strip_data(const ReplayStrip& strip) {
 json trial_data(const ReplayTrial& trial, bool research) {
   const std::size_t count = trial.columns.size();
   if (trial.rows.size() != count || trial.times.size() != count || trial.shades.size() != count ||
-      (!trial.pen_down.empty() && trial.pen_down.size() != count)) {
+      (!trial.pen_down.empty() && trial.pen_down.size() != count) ||
+      trial.template_rows.size() != trial.template_columns.size()) {
     throw OutputFileError("Cannot write the replay page: each sample needs a position, a time and a shade.");
   }
   if (research && !trial.stroke_starts.empty() && trial.stroke_starts.size() != count)
@@ -180,6 +182,11 @@ json trial_data(const ReplayTrial& trial, bool research) {
           {"pen", trial.pen_down.empty() ? json(nullptr) : byte_column(trial.pen_down)}};
   if (research) data["research"] = research_marks(trial);
   if (trial.strip) data["strip"] = strip_trial_data(*trial.strip);
+  if (!trial.template_columns.empty()) {
+    data["template"] = {{"count", trial.template_columns.size()},
+                        {"x", number_column(trial.template_columns, kPositionSteps)},
+                        {"y", number_column(trial.template_rows, kPositionSteps)}};
+  }
   return data;
 }
 
@@ -219,6 +226,9 @@ nlohmann::ordered_json replay_page_data(const ReplayPage& page) {
                         {"legend", r->legend ? *r->legend : json(nullptr)}};
   }
   if (page.strip) data["strip"] = strip_data(*page.strip);
+  const bool templates = std::any_of(page.trials.begin(), page.trials.end(),
+                                     [](const ReplayTrial& trial) { return !trial.template_columns.empty(); });
+  if (templates) data["template"] = {{"grey", page.template_grey}, {"line_width", page.template_line_width}};
   return data;
 }
 

@@ -57,6 +57,8 @@ struct ReplayTrial {
   std::vector<ReplayJump> jumps;
   std::vector<ReplayPauseMark> pauses;
   std::optional<ReplayStripTrial> strip;  // with a strip, when the trial has strokes
+  // The reference template's line under the ink, in image pixels; empty without one.
+  std::vector<double> template_columns, template_rows;
   double draw_start = 0;       // movie seconds of the first draw frame
   double last_draw_frame = 0;  // movie seconds of the frame that shows the finished trial
 };
@@ -106,6 +108,8 @@ struct ReplayPage {
   std::vector<std::uint8_t> palette;
   std::optional<ReplayResearch> research;
   std::optional<ReplayStrip> strip;  // drawn under the picture, `rows` more
+  double template_grey = 0.6;        // of the template's line
+  double template_line_width = 0.75;
   double fps = 20;
   double speedup = 1;  // recorded seconds per movie second
   std::vector<ReplaySegment> timeline;

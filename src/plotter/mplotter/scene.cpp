@@ -495,10 +495,9 @@ void Scene::paint_backdrop(cairo_t* cr) const {
     cairo_restore(cr);
   }
   if (!backdrop_.line.empty()) {
-    // A thin grey line, clearly lighter than full ink on either scheme.
-    const double grey = style_.invert ? 0.45 : 0.6;
+    const double grey = template_line_grey(style_.invert);
     cairo_set_source_rgb(cr, grey, grey, grey);
-    cairo_set_line_width(cr, 0.75);
+    cairo_set_line_width(cr, kTemplateLineWidth);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_new_path(cr);
     for (const auto& [x, y] : backdrop_.line) cairo_line_to(cr, g.column(x), g.row(y));
