@@ -19,6 +19,7 @@
 
 #include "plotter/mplotter/figure_writer.h"
 #include "plotter/mplotter/movie_plotter.h"
+#include "plotter/mplotter/png_image.h"
 #include "plotter/mplotter/trial_pictures.h"
 #include "replay_page_reading.h"
 
@@ -92,6 +93,11 @@ GreyPicture picture_of(const RgbImage& image) {
     picture.pixels.push_back((colour[0] + colour[1] + colour[2]) / 3);
   }
   return picture;
+}
+
+bool near_colour(const std::array<int, 3>& colour, int red, int green, int blue, int tolerance = 10) {
+  return std::abs(colour[0] - red) <= tolerance && std::abs(colour[1] - green) <= tolerance &&
+         std::abs(colour[2] - blue) <= tolerance;
 }
 
 // Share of the pixels of `a` inside the box that are `marked` with no marked pixel of `b`
@@ -319,6 +325,44 @@ TEST_F(ReplayPageInBrowser, TemplateSpiralLiesWhereTheFigureHasIt) {
   EXPECT_FALSE(plain["trials"][1].contains("template"));
 }
 
+// With --background the page draws the stimulus sheet under the ink where the figure has it:
+// a red and a blue block of the sheet land on the figure's red and blue pixels.
+TEST_F(ReplayPageInBrowser, BackgroundLiesWhereTheFigureHasIt) {
+  RgbImage sheet{.width = 20, .height = 10, .pixels = std::vector<std::uint8_t>(20 * 10 * 3, 255)};
+  for (int row = 0; row < 5; ++row) {
+    for (int column = 0; column < 5; ++column) {
+      std::uint8_t* red = &sheet.pixels[(row * 20 + column) * 3];
+      red[1] = red[2] = 0;
+      std::uint8_t* blue = &sheet.pixels[((row + 5) * 20 + column + 15) * 3];
+      blue[0] = blue[1] = 0;
+    }
+  }
+  const std::filesystem::path image = folder / "sheet.png";
+  std::ofstream(image, std::ios::binary) << png_bytes(sheet);
+  const MovieSettings settings{.background = image.string(), .background_extent = std::array<double, 4>{0, 100, 200, 0}};
+  QuietPlotter plotter({TrialPoints{{20, 20, 80, 0}, {180, 80, 80, 0.1}}}, page.string(), settings);
+  plotter.plot();
+  const nlohmann::json data = replay_test::page_data(replay_test::read_text(page));
+  const int width = data["width"];
+  const int height = data["height"];
+  const std::string shot = (folder / "trial.png").string();
+  const BrowserRun run = replay_test::run_chromium(
+      folder.path(), page, "#trial=1", {"--screenshot=" + shot, "--virtual-time-budget=2000", frame_window(width, height)});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  TrialPictures pictures(plotter.prepared_trials(), plotter.settings());
+  const GreyPicture figure = picture_of(pictures.finished_picture(0));
+  const GreyPicture screen = read_png(shot);
+  const int left = data["plot"][0], top = data["plot"][1], right = data["plot"][2], bottom = data["plot"][3];
+  for (const auto& [name, colour] : {std::pair{"red", std::array<int, 3>{255, 0, 0}}, std::pair{"blue", std::array<int, 3>{0, 0, 255}}}) {
+    SCOPED_TRACE(name);
+    const PixelTest coloured = [colour](const GreyPicture& p, int x, int y) {
+      return near_colour(p.colour(x, y), colour[0], colour[1], colour[2], 40);
+    };
+    EXPECT_LT(unmatched_share_of(figure, screen, left, top, right, bottom, coloured), 0.03);
+    EXPECT_LT(unmatched_share_of(screen, figure, left, top, right, bottom, coloured), 0.03);
+  }
+}
+
 // --- The kinematics strip under the picture.
 
 // A trial file of `seconds` at 50 samples per second: a spiral drawn faster and faster, the
@@ -335,11 +379,6 @@ void write_strip_trial(const std::filesystem::path& path, double seconds) {
     csv << radius * std::cos(angle) << ',' << radius * std::sin(angle) << ',' << (lifted ? 0 : 40 + (k % 25) * 2)
         << ',' << t << ',' << (lifted ? 0 : 1) << '\n';
   }
-}
-
-bool near_colour(const std::array<int, 3>& colour, int red, int green, int blue, int tolerance = 10) {
-  return std::abs(colour[0] - red) <= tolerance && std::abs(colour[1] - green) <= tolerance &&
-         std::abs(colour[2] - blue) <= tolerance;
 }
 
 // The strip cursor's Okabe-Ito orange, #E69F00.
@@ -446,7 +485,9 @@ TEST_F(ReplayPageStripInBrowser, CursorFollowsTheTimeAddress) {
       for (int x = cursor + 2; x < right(); ++x) darkest_after = std::min(darkest_after, screen.at(x, y));
     }
     EXPECT_LT(darkest_before, 100);
-    if (c.share < 1) EXPECT_GT(darkest_after, 150);
+    if (c.share < 1) {
+      EXPECT_GT(darkest_after, 150);
+    }
   }
 }
 

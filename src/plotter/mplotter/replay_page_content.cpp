@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <utility>
 
+#include <cairo.h>
+
+#include "engine_errors.h"
+#include "plotter/mplotter/backdrop_matrix.h"
 #include "plotter/mplotter/colour_scale.h"
 #include "plotter/mplotter/frame_painter.h"
 #include "plotter/mplotter/picture_style.h"
@@ -53,6 +57,20 @@ ReplayStripTrial strip_trial(const PreparedTrial& trial, const StripLayout& layo
   strip.axis = strip_axis_labels(layout, strip.duration);
   for (const StripPanel& panel : layout.panels) strip.curves.push_back(strip_curve(trial, panel, layout, kStripColumnsPerPixel));
   return strip;
+}
+
+// The image as a PNG file's bytes, its transparency kept.
+std::string png_of(cairo_surface_t* image) {
+  std::string bytes;
+  const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  const cairo_status_t status = cairo_surface_write_to_png_stream(image, append, &bytes);
+  if (status != CAIRO_STATUS_SUCCESS)
+    throw OutputFileError("Cannot write the replay page: its background image cannot be encoded (" +
+                          std::string(cairo_status_to_string(status)) + ").");
+  return bytes;
 }
 
 }  // namespace
@@ -121,7 +139,12 @@ ReplayPage replay_page_content(const PreparedTrials& trials, const Timeline& tim
       trial.times.push_back(p.t);
     }
     trial.shades = prepared.view.levels;
-    for (const auto& [x, y] : trial_backdrop(trials, i, settings).line) {
+    const Backdrop backdrop = trial_backdrop(trials, i, settings);
+    if (backdrop.image != nullptr) {
+      trial.background_matrix = backdrop_matrix(g, backdrop.placement);
+      if (page.background_png.empty()) page.background_png = png_of(backdrop.image);
+    }
+    for (const auto& [x, y] : backdrop.line) {
       trial.template_columns.push_back(g.column(x));
       trial.template_rows.push_back(g.row(y));
     }

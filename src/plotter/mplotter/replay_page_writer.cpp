@@ -182,6 +182,7 @@ json trial_data(const ReplayTrial& trial, bool research) {
           {"pen", trial.pen_down.empty() ? json(nullptr) : byte_column(trial.pen_down)}};
   if (research) data["research"] = research_marks(trial);
   if (trial.strip) data["strip"] = strip_trial_data(*trial.strip);
+  if (trial.background_matrix) data["background"] = *trial.background_matrix;
   if (!trial.template_columns.empty()) {
     data["template"] = {{"count", trial.template_columns.size()},
                         {"x", number_column(trial.template_columns, kPositionSteps)},
@@ -228,6 +229,10 @@ nlohmann::ordered_json replay_page_data(const ReplayPage& page) {
   if (page.strip) data["strip"] = strip_data(*page.strip);
   const bool templates = std::any_of(page.trials.begin(), page.trials.end(),
                                      [](const ReplayTrial& trial) { return !trial.template_columns.empty(); });
+  if (!page.background_png.empty()) {
+    data["background_image"] = {{"encoding", "png"},
+                          {"data", base64(std::vector<std::uint8_t>(page.background_png.begin(), page.background_png.end()))}};
+  }
   if (templates) data["template"] = {{"grey", page.template_grey}, {"line_width", page.template_line_width}};
   return data;
 }

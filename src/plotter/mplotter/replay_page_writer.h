@@ -7,6 +7,7 @@
 // character that could end the script or start markup written as a \u escape, and the
 // player sets file-derived text only as text: a title never becomes markup.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -59,6 +60,8 @@ struct ReplayTrial {
   std::optional<ReplayStripTrial> strip;  // with a strip, when the trial has strokes
   // The reference template's line under the ink, in image pixels; empty without one.
   std::vector<double> template_columns, template_rows;
+  // The stimulus image's map onto the picture (backdrop_matrix.h); none without one.
+  std::optional<std::array<double, 6>> background_matrix;
   double draw_start = 0;       // movie seconds of the first draw frame
   double last_draw_frame = 0;  // movie seconds of the frame that shows the finished trial
 };
@@ -110,6 +113,7 @@ struct ReplayPage {
   std::optional<ReplayStrip> strip;  // drawn under the picture, `rows` more
   double template_grey = 0.6;        // of the template's line
   double template_line_width = 0.75;
+  std::string background_png;  // the stimulus image, when a trial shows it
   double fps = 20;
   double speedup = 1;  // recorded seconds per movie second
   std::vector<ReplaySegment> timeline;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine_errors.h"
+#include "plotter/mplotter/backdrop_matrix.h"
 #include "plotter/mplotter/row_bands.h"
 
 namespace vovirido {
@@ -481,12 +482,9 @@ void Scene::paint_backdrop(cairo_t* cr) const {
   cairo_save(cr);
   clip_to_plot_area(cr);
   if (backdrop_.image != nullptr) {
-    // Image pixels to canvas pixels: placed in engine positions, then onto the canvas, where
-    // rows grow downward.
-    const ImagePlacement& p = backdrop_.placement;
-    const double k = 72 * g.inches_per_engine_pixel;
+    const std::array<double, 6> m = backdrop_matrix(g, backdrop_.placement);
     cairo_matrix_t to_canvas;
-    cairo_matrix_init(&to_canvas, k * p.ux, -k * p.uy, k * p.vx, -k * p.vy, g.column(p.x0), g.row(p.y0));
+    cairo_matrix_init(&to_canvas, m[0], m[1], m[2], m[3], m[4], m[5]);
     cairo_save(cr);
     cairo_transform(cr, &to_canvas);
     cairo_set_source_surface(cr, backdrop_.image, 0, 0);
@@ -504,6 +502,11 @@ void Scene::paint_backdrop(cairo_t* cr) const {
     cairo_stroke(cr);
   }
   cairo_restore(cr);
+}
+
+std::array<double, 6> backdrop_matrix(const PlotGeometry& g, const ImagePlacement& p) {
+  const double k = 72 * g.inches_per_engine_pixel;
+  return {k * p.ux, -k * p.uy, k * p.vx, -k * p.vy, g.column(p.x0), g.row(p.y0)};
 }
 
 void Scene::clip_to_plot_area(cairo_t* cr) const {
