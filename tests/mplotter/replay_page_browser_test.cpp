@@ -22,6 +22,7 @@
 #include "plotter/mplotter/png_image.h"
 #include "plotter/mplotter/trial_pictures.h"
 #include "replay_page_reading.h"
+#include "stimulus_sheet.h"
 
 namespace vovirido {
 namespace {
@@ -328,17 +329,8 @@ TEST_F(ReplayPageInBrowser, TemplateSpiralLiesWhereTheFigureHasIt) {
 // With --background the page draws the stimulus sheet under the ink where the figure has it:
 // a red and a blue block of the sheet land on the figure's red and blue pixels.
 TEST_F(ReplayPageInBrowser, BackgroundLiesWhereTheFigureHasIt) {
-  RgbImage sheet{.width = 20, .height = 10, .pixels = std::vector<std::uint8_t>(20 * 10 * 3, 255)};
-  for (int row = 0; row < 5; ++row) {
-    for (int column = 0; column < 5; ++column) {
-      std::uint8_t* red = &sheet.pixels[(row * 20 + column) * 3];
-      red[1] = red[2] = 0;
-      std::uint8_t* blue = &sheet.pixels[((row + 5) * 20 + column + 15) * 3];
-      blue[0] = blue[1] = 0;
-    }
-  }
   const std::filesystem::path image = folder / "sheet.png";
-  std::ofstream(image, std::ios::binary) << png_bytes(sheet);
+  std::ofstream(image, std::ios::binary) << png_bytes(stimulus_test::two_marks_sheet());
   const MovieSettings settings{.background = image.string(), .background_extent = std::array<double, 4>{0, 100, 200, 0}};
   QuietPlotter plotter({TrialPoints{{20, 20, 80, 0}, {180, 80, 80, 0.1}}}, page.string(), settings);
   plotter.plot();
