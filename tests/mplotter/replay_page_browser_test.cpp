@@ -6,9 +6,12 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -16,7 +19,10 @@
 
 #include "plotter/mplotter/figure_writer.h"
 #include "plotter/mplotter/movie_plotter.h"
+#include "plotter/mplotter/png_image.h"
+#include "plotter/mplotter/trial_pictures.h"
 #include "replay_page_reading.h"
+#include "stimulus_sheet.h"
 
 namespace vovirido {
 namespace {
@@ -46,12 +52,14 @@ std::vector<TrialSource> spiral_trials() {
   return trials;
 }
 
-// A grey picture: 0 black .. 255 white, row after row.
+// A picture in grey, 0 black .. 255 white, and in colour, row after row.
 struct GreyPicture {
   int width = 0;
   int height = 0;
   std::vector<int> pixels;
+  std::vector<std::array<int, 3>> colours;
   int at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  const std::array<int, 3>& colour(int x, int y) const { return colours[static_cast<std::size_t>(y) * width + x]; }
 };
 
 GreyPicture read_png(const std::string& path) {
@@ -67,7 +75,10 @@ GreyPicture read_png(const std::string& path) {
       for (int x = 0; x < picture.width; ++x) {
         std::uint32_t pixel;
         std::memcpy(&pixel, data + static_cast<std::size_t>(y) * stride + 4 * x, sizeof pixel);
-        picture.pixels.push_back(static_cast<int>(((pixel >> 16) & 255) + ((pixel >> 8) & 255) + (pixel & 255)) / 3);
+        const std::array<int, 3> colour{static_cast<int>((pixel >> 16) & 255), static_cast<int>((pixel >> 8) & 255),
+                                        static_cast<int>(pixel & 255)};
+        picture.colours.push_back(colour);
+        picture.pixels.push_back((colour[0] + colour[1] + colour[2]) / 3);
       }
     }
   }
@@ -75,11 +86,27 @@ GreyPicture read_png(const std::string& path) {
   return picture;
 }
 
-// Share of the dark pixels of `a` inside the box with no dark pixel of `b` within one pixel;
-// darker than `darkest` counts as dark.
-double unmatched_share(const GreyPicture& a, const GreyPicture& b, int left, int top, int right, int bottom,
-                       int darkest = 128) {
-  const auto dark = [darkest](const GreyPicture& p, int x, int y) { return p.at(x, y) < darkest; };
+GreyPicture picture_of(const RgbImage& image) {
+  GreyPicture picture{.width = image.width, .height = image.height};
+  for (std::size_t i = 0; i + 2 < image.pixels.size(); i += 3) {
+    const std::array<int, 3> colour{image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
+    picture.colours.push_back(colour);
+    picture.pixels.push_back((colour[0] + colour[1] + colour[2]) / 3);
+  }
+  return picture;
+}
+
+bool near_colour(const std::array<int, 3>& colour, int red, int green, int blue, int tolerance = 10) {
+  return std::abs(colour[0] - red) <= tolerance && std::abs(colour[1] - green) <= tolerance &&
+         std::abs(colour[2] - blue) <= tolerance;
+}
+
+// Share of the pixels of `a` inside the box that are `marked` with no marked pixel of `b`
+// within one pixel.
+using PixelTest = std::function<bool(const GreyPicture&, int, int)>;
+double unmatched_share_of(const GreyPicture& a, const GreyPicture& b, int left, int top, int right, int bottom,
+                          const PixelTest& marked, int fewest = 100) {
+  const auto& dark = marked;
   int count = 0;
   int unmatched = 0;
   for (int y = top + 1; y < bottom - 1; ++y) {
@@ -92,14 +119,27 @@ double unmatched_share(const GreyPicture& a, const GreyPicture& b, int left, int
       if (!found) ++unmatched;
     }
   }
-  EXPECT_GT(count, 100) << "the picture should have dots";
+  EXPECT_GT(count, fewest) << "the picture should have marks";
   return count ? static_cast<double>(unmatched) / count : 1;
+}
+
+// The same for dark pixels: darker than `darkest`.
+double unmatched_share(const GreyPicture& a, const GreyPicture& b, int left, int top, int right, int bottom,
+                       int darkest = 128) {
+  return unmatched_share_of(a, b, left, top, right, bottom,
+                            [darkest](const GreyPicture& p, int x, int y) { return p.at(x, y) < darkest; });
 }
 
 std::string element_text(const std::string& dom, const std::string& id) {
   const std::regex element("<[a-z]+ id=\"" + id + "\"[^>]*>([^<]*)<");
   std::smatch match;
   return std::regex_search(dom, match, element) ? match[1].str() : "(no element " + id + ")";
+}
+
+// A window as wide as the frame and tall enough for it, its strip of `strip_rows` and the
+// controls: the page fits the picture to the window, so there it is drawn at the frame's size.
+std::string frame_window(int width, int height, int strip_rows = 0) {
+  return "--window-size=" + std::to_string(width) + "," + std::to_string(height + strip_rows + 160);
 }
 
 class ReplayPageInBrowser : public testing::Test {
@@ -134,8 +174,7 @@ TEST_F(ReplayPageInBrowser, TrialAddressShowsTheFiguresDotsPaused) {
     const std::string shot = (folder / ("trial" + std::to_string(trial) + ".png")).string();
     const BrowserRun run =
         replay_test::run_chromium(folder.path(), page, "#trial=" + std::to_string(trial),
-                                  {"--screenshot=" + shot, "--window-size=" + std::to_string(std::max(width, 480)) +
-                                                               "," + std::to_string(height + 160)});
+                                  {"--screenshot=" + shot, frame_window(width, height)});
     ASSERT_EQ(run.exit_status, 0) << run.err;
     const std::string figure = (folder / ("figure" + std::to_string(trial) + ".png")).string();
     write_figures({.files = {{figure, FigureFormat::kPng, {{static_cast<std::size_t>(trial - 1)}}}},
@@ -188,7 +227,7 @@ TEST_F(ReplayPageInBrowser, ResearchViewTrialAddressMatchesTheFigure) {
   const std::string shot = (folder / "trial.png").string();
   const BrowserRun run = replay_test::run_chromium(
       folder.path(), page, "#trial=1",
-      {"--screenshot=" + shot, "--window-size=" + std::to_string(std::max(width, 480)) + "," + std::to_string(height + 160)});
+      {"--screenshot=" + shot, frame_window(width, height)});
   ASSERT_EQ(run.exit_status, 0) << run.err;
   const std::string figure = (folder / "figure.png").string();
   write_figures({.files = {{figure, FigureFormat::kPng, {{0}}}},
@@ -254,6 +293,334 @@ TEST_F(ReplayPageInBrowser, TitleMadeOfMarkupStaysText) {
     EXPECT_THAT(run.out, testing::Not(testing::HasSubstr("data-hacked")));
     if (std::string(address) == "#trial=1")
       EXPECT_EQ(element_text(run.out, "title"), "&lt;/script&gt;&lt;b&gt;x&lt;/b&gt;");
+  }
+}
+
+// With --template spiral the page draws the fitted spiral under the ink as the figure does:
+// its thin grey line where the figure has it. Without the option the page has no template.
+TEST_F(ReplayPageInBrowser, TemplateSpiralLiesWhereTheFigureHasIt) {
+  MovieSettings settings{.point_size = 16};
+  settings.reference_template = "spiral";
+  QuietPlotter plotter(spiral_trials(), page.string(), settings);
+  plotter.plot();
+  const nlohmann::json data = replay_test::page_data(replay_test::read_text(page));
+  ASSERT_GT(data["trials"][1]["template"]["count"], 100);
+  const int width = data["width"];
+  const int height = data["height"];
+  const std::string shot = (folder / "trial.png").string();
+  const BrowserRun run =
+      replay_test::run_chromium(folder.path(), page, "#trial=2", {"--screenshot=" + shot, frame_window(width, height)});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  TrialPictures pictures(plotter.prepared_trials(), plotter.settings());
+  const GreyPicture figure = picture_of(pictures.finished_picture(1));
+  const GreyPicture screen = read_png(shot);
+  // Every mark that is not background: the dots and the light line between them.
+  const int left = data["plot"][0], top = data["plot"][1], right = data["plot"][2], bottom = data["plot"][3];
+  EXPECT_LT(unmatched_share(figure, screen, left, top, right, bottom, 245), 0.03);
+  EXPECT_LT(unmatched_share(screen, figure, left, top, right, bottom, 245), 0.03);
+
+  settings.reference_template.reset();
+  QuietPlotter(spiral_trials(), page.string(), settings).plot();
+  const nlohmann::json plain = replay_test::page_data(replay_test::read_text(page));
+  EXPECT_FALSE(plain.contains("template"));
+  EXPECT_FALSE(plain["trials"][1].contains("template"));
+}
+
+// With --background the page draws the stimulus sheet under the ink where the figure has it:
+// a red and a blue block of the sheet land on the figure's red and blue pixels.
+TEST_F(ReplayPageInBrowser, BackgroundLiesWhereTheFigureHasIt) {
+  const std::filesystem::path image = folder / "sheet.png";
+  std::ofstream(image, std::ios::binary) << png_bytes(stimulus_test::two_marks_sheet());
+  const MovieSettings settings{.background = image.string(), .background_extent = std::array<double, 4>{0, 100, 200, 0}};
+  QuietPlotter plotter({TrialPoints{{20, 20, 80, 0}, {180, 80, 80, 0.1}}}, page.string(), settings);
+  plotter.plot();
+  const nlohmann::json data = replay_test::page_data(replay_test::read_text(page));
+  const int width = data["width"];
+  const int height = data["height"];
+  const std::string shot = (folder / "trial.png").string();
+  const BrowserRun run = replay_test::run_chromium(
+      folder.path(), page, "#trial=1", {"--screenshot=" + shot, "--virtual-time-budget=2000", frame_window(width, height)});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  TrialPictures pictures(plotter.prepared_trials(), plotter.settings());
+  const GreyPicture figure = picture_of(pictures.finished_picture(0));
+  const GreyPicture screen = read_png(shot);
+  const int left = data["plot"][0], top = data["plot"][1], right = data["plot"][2], bottom = data["plot"][3];
+  for (const auto& [name, colour] : {std::pair{"red", std::array<int, 3>{255, 0, 0}}, std::pair{"blue", std::array<int, 3>{0, 0, 255}}}) {
+    SCOPED_TRACE(name);
+    const PixelTest coloured = [colour](const GreyPicture& p, int x, int y) {
+      return near_colour(p.colour(x, y), colour[0], colour[1], colour[2], 40);
+    };
+    EXPECT_LT(unmatched_share_of(figure, screen, left, top, right, bottom, coloured), 0.03);
+    EXPECT_LT(unmatched_share_of(screen, figure, left, top, right, bottom, coloured), 0.03);
+  }
+}
+
+// --- The kinematics strip under the picture.
+
+// A trial file of `seconds` at 50 samples per second: a spiral drawn faster and faster, the
+// pen lifted for a tenth of the time after 40 % of it, its pressure rising in waves.
+void write_strip_trial(const std::filesystem::path& path, double seconds) {
+  std::ofstream csv(path);
+  csv << "x,y,pressure,time,on_paper\n";
+  const int samples = static_cast<int>(std::lround(seconds * 50));
+  for (int k = 0; k <= samples; ++k) {
+    const double t = k / 50.0;
+    const double angle = 0.5 * t * t + t;
+    const double radius = 10 + 6 * t;
+    const bool lifted = k > samples * 4 / 10 && k < samples / 2;
+    csv << radius * std::cos(angle) << ',' << radius * std::sin(angle) << ',' << (lifted ? 0 : 40 + (k % 25) * 2)
+        << ',' << t << ',' << (lifted ? 0 : 1) << '\n';
+  }
+}
+
+// The strip cursor's Okabe-Ito orange, #E69F00.
+bool cursor_orange(const GreyPicture& p, int x, int y) { return near_colour(p.colour(x, y), 0xE6, 0x9F, 0x00); }
+
+// The columns of a row in the cursor's orange.
+std::vector<int> orange_columns(const GreyPicture& picture, int row) {
+  std::vector<int> columns;
+  for (int x = 0; x < picture.width; ++x)
+    if (cursor_orange(picture, x, row)) columns.push_back(x);
+  return columns;
+}
+
+// A copy of the page at `copy` that runs `script` after the player has started.
+void copy_with_script(const std::filesystem::path& page, const std::filesystem::path& copy, const std::string& script) {
+  std::string html = replay_test::read_text(page);
+  html.insert(html.rfind("</body>"), "<script>(function () {\n" + script + "\n})();</script>\n");
+  std::ofstream(copy) << html;
+}
+
+class ReplayPageStripInBrowser : public ReplayPageInBrowser {
+ protected:
+  // The page of two trials (3 and 4.5 s) with speed and pressure panels under the picture.
+  std::unique_ptr<QuietPlotter> make_strip_page(MovieSettings settings = {}) {
+    write_strip_trial(folder / "first.csv", 3);
+    write_strip_trial(folder / "second.csv", 4.5);
+    settings.point_size = 16;
+    settings.strip = {"speed", "pressure"};
+    settings.end_of_dataset_delay = 0.5;
+    settings.inter_dataset_delay = 0.4;
+    auto plotter = std::make_unique<QuietPlotter>(
+        std::vector<TrialSource>{(folder / "first.csv").string(), (folder / "second.csv").string()}, page.string(),
+        settings);
+    plotter->plot();
+    data = replay_test::page_data(replay_test::read_text(page));
+    return plotter;
+  }
+  // Movie seconds of a moment: `share` of trial `trial`'s time axis drawn, or the middle of its
+  // "hold" or of the "blank" after it.
+  double moment(int trial, const std::string& kind, double share = 0) const {
+    const nlohmann::json& t = data["trials"][trial];
+    if (kind == "draw") return t["draw_start"].get<double>() + share * t["strip"]["duration"].get<double>() / data["speedup"].get<double>();
+    for (const nlohmann::json& segment : data["timeline"])
+      if (segment["kind"] == kind && segment["trial"] == trial) return (segment["start"].get<double>() + segment["end"].get<double>()) / 2;
+    ADD_FAILURE() << "no " << kind << " segment for trial " << trial;
+    return 0;
+  }
+  // A screenshot of the page at `time`, in a window that shows it at the frame's size.
+  GreyPicture screenshot_at(double time, const std::string& name) {
+    const std::string shot = (folder / (name + ".png")).string();
+    const BrowserRun run = replay_test::run_chromium(folder.path(), page, "#t=" + std::to_string(time),
+                                                     {"--screenshot=" + shot, frame_window(width(), height(), strip_rows())});
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    return read_png(shot);
+  }
+  int width() const { return data["width"]; }
+  int height() const { return data["height"]; }
+  int strip_rows() const { return data["strip"]["rows"]; }
+  int panel_rows() const { return data["strip"]["panel_rows"]; }
+  int left() const { return data["strip"]["left"]; }
+  int right() const { return data["strip"]["right"]; }
+
+  nlohmann::json data;
+};
+
+// The cursor stands where the time address says: in a trial's drawing at its share of the
+// trial's time axis, with the curve solid before it and faint after it; at the axis' end in
+// the hold; nowhere, with an empty strip, in the blank between trials.
+TEST_F(ReplayPageStripInBrowser, CursorFollowsTheTimeAddress) {
+  make_strip_page();
+  struct Case {
+    const char* name;
+    int trial;
+    const char* kind;
+    double share;  // of the trial's time axis, at the cursor
+  };
+  const Case cases[] = {{"early in the first trial", 0, "draw", 0.1},
+                        {"halfway through the second", 1, "draw", 0.5},
+                        {"late in the second", 1, "draw", 0.85},
+                        {"the first trial's hold", 0, "hold", 1},
+                        {"the blank after the first", 0, "blank", -1}};
+  const int panels_end = height() + 2 * panel_rows();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GreyPicture screen = screenshot_at(moment(c.trial, c.kind, c.share), c.kind + std::to_string(c.trial));
+    ASSERT_GE(screen.height, height() + strip_rows());
+    const std::vector<int> first_panel = orange_columns(screen, height() + panel_rows() / 2);
+    if (c.share < 0) {
+      EXPECT_THAT(first_panel, testing::IsEmpty());
+      for (int y = height(); y < height() + strip_rows(); ++y)
+        for (int x = 0; x < width(); ++x) ASSERT_GT(screen.at(x, y), 250) << x << "," << y - height();
+      continue;
+    }
+    const double expected = c.share >= 1 ? right() - 1 : left() + c.share * (right() - left());
+    ASSERT_EQ(first_panel.size(), 1u);
+    EXPECT_NEAR(first_panel[0], expected, 1);
+    EXPECT_EQ(orange_columns(screen, height() + 3 * panel_rows() / 2), first_panel) << "the second panel";
+    const int cursor = first_panel[0];
+    // Below the cut ticks and above the axis: ink before the cursor, only faint grey after it.
+    int darkest_before = 255, darkest_after = 255;
+    for (int y = height() + 5; y < panels_end - 2; ++y) {
+      if (y >= height() + panel_rows() - 2 && y < height() + panel_rows() + 5) continue;
+      for (int x = left(); x < cursor; ++x) darkest_before = std::min(darkest_before, screen.at(x, y));
+      for (int x = cursor + 2; x < right(); ++x) darkest_after = std::min(darkest_after, screen.at(x, y));
+    }
+    EXPECT_LT(darkest_before, 100);
+    if (c.share < 1) {
+      EXPECT_GT(darkest_after, 150);
+    }
+  }
+}
+
+// The page's finished strip is the figure's: the curves, the in-air shading and the pause
+// bars where the movie's painter puts them (the labels are left out: the fonts differ).
+TEST_F(ReplayPageStripInBrowser, FinishedStripIsTheFiguresStrip) {
+  MovieSettings settings;
+  settings.pauses_ms = 150;
+  std::unique_ptr<QuietPlotter> plotter = make_strip_page(settings);
+  ASSERT_GT(data["trials"][1]["strip"]["pauses"]["count"], 0);
+  TrialPictures pictures(plotter->prepared_trials(), plotter->settings());
+  const GreyPicture figure = picture_of(pictures.finished_picture(1));
+  const GreyPicture screen = screenshot_at(moment(1, "hold"), "hold");
+  ASSERT_EQ(figure.height, height() + strip_rows());
+  ASSERT_GE(screen.height, figure.height);
+  const int top = height(), bottom = height() + 2 * panel_rows();
+  // The shade's own grey (230): the curves' edges pass through others.
+  const auto shaded = [](const GreyPicture& p, int x, int y) { return near_colour(p.colour(x, y), 230, 230, 230, 1); };
+  const auto vermillion = [](const GreyPicture& p, int x, int y) { return near_colour(p.colour(x, y), 213, 94, 0, 30); };
+  for (const auto& [what, marked] : {std::pair<const char*, PixelTest>{"curves", [](const GreyPicture& p, int x, int y) {
+                                       return p.at(x, y) < 128 && !cursor_orange(p, x, y);
+                                     }},
+                                     {"in-air shading", shaded},
+                                     {"pause bars", vermillion}}) {
+    SCOPED_TRACE(what);
+    EXPECT_LT(unmatched_share_of(figure, screen, left(), top, right() - 1, bottom, marked, 20), 0.02);
+    EXPECT_LT(unmatched_share_of(screen, figure, left(), top, right() - 1, bottom, marked, 20), 0.02);
+  }
+  // And the trial's other strip is told apart.
+  const GreyPicture other = picture_of(pictures.finished_picture(0));
+  EXPECT_GT(unmatched_share(other, screen, left(), top, right() - 1, bottom), 0.2);
+}
+
+// Pressing on the strip goes to that moment of the trial it shows, dragging follows the
+// pointer, and after the release the pointer moves nothing. The page plays the gestures
+// itself, as pointer events at shares of the strip's time axis.
+TEST_F(ReplayPageStripInBrowser, PressingAndDraggingOnTheStripSeeks) {
+  make_strip_page();
+  const double start = moment(1, "draw", 0.05);
+  struct Case {
+    const char* name;
+    const char* gesture;
+    double share;  // where the page should be, of the second trial's time axis
+  };
+  const Case cases[] = {{"a click", "send('pointerdown', 0.3); send('pointerup', 0.3);", 0.3},
+                        {"a drag", "send('pointerdown', 0.2); send('pointermove', 0.45); send('pointermove', 0.7);", 0.7},
+                        {"a drag past the end", "send('pointerdown', 0.5); send('pointermove', 1.4);", 1},
+                        {"a drag released", "send('pointerdown', 0.2); send('pointerup', 0.2); send('pointermove', 0.8);", 0.2},
+                        {"a move without a press", "send('pointermove', 0.6);", 0.05}};
+  const nlohmann::json& trial = data["trials"][1];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string player =
+        "  const strip = document.getElementById('strip');\n"
+        "  const box = strip.getBoundingClientRect();\n"
+        "  const send = (type, share) => strip.dispatchEvent(new PointerEvent(type, {pointerId: 7, bubbles: true,\n"
+        "      clientX: box.left + (" + std::to_string(left()) + " + share * " + std::to_string(right() - left()) +
+        ") / " + std::to_string(width()) + " * box.width, clientY: box.top + 5}));\n" +
+        c.gesture;
+    const std::filesystem::path played = folder / "played.html";
+    copy_with_script(page, played, player);
+    const BrowserRun run = replay_test::run_chromium(folder.path(), played, "#t=" + std::to_string(start),
+                                                     {"--dump-dom", frame_window(width(), height(), strip_rows())});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    expect_no_errors(run);
+    std::smatch seconds;
+    ASSERT_TRUE(std::regex_search(run.out, seconds, std::regex("data-seconds=\"([0-9.e-]+)\"")));
+    const double expected = c.share >= 1 ? trial["last_draw_frame"].get<double>() : moment(1, "draw", c.share);
+    EXPECT_NEAR(std::stod(seconds[1].str()), expected, 0.01);
+    EXPECT_THAT(element_text(run.out, "trial-number"), testing::StartsWith("Trial 2 of 2"));
+    EXPECT_EQ(element_text(run.out, "play"), "Play");
+  }
+}
+
+// The picture fills the window's width, or the height the controls leave, keeping its
+// proportions, with a canvas pixel for each screen pixel; the strip has the picture's width.
+// (Headless Chromium's window for --dump-dom is not --window-size: the page reports its own.)
+TEST_F(ReplayPageStripInBrowser, PictureFitsTheWindowAtTheScreensPixelRatio) {
+  struct Case {
+    const char* name;
+    bool strip;
+    int window_width, window_height;
+    double pixel_ratio;
+    bool fills_width;
+  };
+  const Case cases[] = {{"a wide and tall window", false, 900, 1600, 1, true},
+                        {"a screen of two pixels a point", false, 900, 1600, 2, true},
+                        {"a low window", false, 900, 500, 1, false},
+                        {"a tall window, with the strip", true, 1000, 2000, 2, true},
+                        {"a low window, with the strip", true, 1200, 700, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.strip) {
+      make_strip_page();
+    } else {
+      make_page({"first", "second"});
+      data = replay_test::page_data(replay_test::read_text(page));
+    }
+    const std::filesystem::path measured = folder / "measured.html";
+    copy_with_script(page, measured,
+                     "const controls = document.getElementById('controls');\n"
+                     "document.body.dataset.window = [document.documentElement.clientWidth, innerHeight,\n"
+                     "                                controls.offsetHeight].join(' ');");
+    const BrowserRun run = replay_test::run_chromium(
+        folder.path(), measured, "#t=0",
+        {"--dump-dom", "--window-size=" + std::to_string(c.window_width) + "," + std::to_string(c.window_height),
+         "--force-device-scale-factor=" + std::to_string(c.pixel_ratio)});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    expect_no_errors(run);
+    std::smatch window;
+    ASSERT_TRUE(std::regex_search(run.out, window, std::regex("data-window=\"([0-9]+) ([0-9]+) ([0-9]+)\""))) << run.out;
+    const double window_width = std::stod(window[1]), window_height = std::stod(window[2]);
+    const double controls_height = std::stod(window[3]);
+    const auto canvas = [&](const std::string& id) {
+      std::smatch m;
+      const std::regex element("<canvas id=\"" + id +
+                               "\" width=\"([0-9]+)\" height=\"([0-9]+)\"[^>]*style=\"width: ([0-9.]+)px; height: ([0-9.]+)px;");
+      EXPECT_TRUE(std::regex_search(run.out, m, element)) << id << " in " << run.out;
+      return m.empty() ? std::array<double, 4>{} : std::array<double, 4>{std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])};
+    };
+    const auto [pixels_across, pixels_down, css_width, css_height] = canvas("picture");
+    EXPECT_NEAR(css_height / css_width, static_cast<double>(height()) / width(), 1.5 / css_width);
+    EXPECT_NEAR(pixels_across, css_width * c.pixel_ratio, 0.5);
+    EXPECT_NEAR(pixels_down, css_height * c.pixel_ratio, 0.5);
+    double strip_height = 0;
+    if (c.strip) {
+      const auto [strip_across, strip_down, strip_css_width, strip_css_height] = canvas("strip");
+      EXPECT_EQ(strip_css_width, css_width);
+      EXPECT_EQ(strip_across, pixels_across);
+      EXPECT_NEAR(strip_css_height, strip_rows() * css_width / width(), 1);
+      strip_height = strip_css_height;
+    } else {
+      EXPECT_THAT(run.out, testing::HasSubstr("<canvas id=\"strip\" width=\"2\" height=\"2\" hidden=\"\">"));
+    }
+    if (c.fills_width) {
+      EXPECT_EQ(css_width, window_width);
+      EXPECT_LE(css_height + strip_height + controls_height, window_height);
+    } else {
+      EXPECT_LT(css_width, window_width - 10);
+      EXPECT_NEAR(css_height + strip_height + controls_height, window_height, 1.5);
+    }
   }
 }
 

@@ -109,11 +109,17 @@ BrowserRun run_chromium(const std::filesystem::path& folder, const std::filesyst
   std::string command = quoted(chromium_path()) +
                         " --headless --no-sandbox --disable-gpu --no-first-run --disable-extensions"
                         " --disable-background-networking --disable-component-update --disable-sync"
-                        " --hide-scrollbars --force-device-scale-factor=1 --enable-logging=stderr --v=0"
+                        " --hide-scrollbars --enable-logging=stderr --v=0"
                         " --proxy-server=127.0.0.1:9 --host-resolver-rules='MAP * ~NOTFOUND'"
                         " --user-data-dir=" +
                         quoted((folder / "profile").string());
-  for (const std::string& argument : arguments) command += " " + quoted(argument);
+  // One screen pixel per CSS pixel unless the test asks for another.
+  bool scale_given = false;
+  for (const std::string& argument : arguments) {
+    command += " " + quoted(argument);
+    scale_given = scale_given || argument.starts_with("--force-device-scale-factor=");
+  }
+  if (!scale_given) command += " --force-device-scale-factor=1";
   command += " " + quoted("file://" + std::filesystem::absolute(page).string() + fragment);
   command += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
   const int status = std::system(command.c_str());

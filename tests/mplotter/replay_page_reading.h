@@ -44,7 +44,8 @@ struct BrowserRun {
 };
 
 // Opens `page` (with `fragment`, such as "#trial=2") in headless Chromium without network, in
-// a profile inside `folder`, with the extra arguments (--dump-dom, --screenshot=...).
+// a profile inside `folder`, with the extra arguments (--dump-dom, --screenshot=...); the
+// screen has one pixel per CSS pixel unless they give --force-device-scale-factor.
 BrowserRun run_chromium(const std::filesystem::path& folder, const std::filesystem::path& page,
                         const std::string& fragment, const std::vector<std::string>& arguments);
 

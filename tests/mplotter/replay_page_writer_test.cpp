@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,84 @@ TEST(ReplayPageFile, AMissingFolderFailsWithTheMoviesMessage) {
   } catch (const std::exception& error) {
     EXPECT_THAT(error.what(), testing::HasSubstr("\"/nonexistent_vovirido_folder\" does not exist."));
   }
+}
+
+// With a strip, the page carries its layout and each trial's curves, thinned: a long trial's
+// curve keeps a few points per quarter pixel of the time axis, among them each quarter's
+// highest and lowest values, so the page stays small and draws the movie's line. Without a
+// strip the page has no strip data.
+TEST(ReplayPageStrip, CarriesTheLayoutAndThinnedCurves) {
+  TestFolder folder;
+  const std::filesystem::path trial_path = folder / "long.csv";
+  {
+    std::ofstream csv(trial_path);
+    csv << "x,y,pressure,time,on_paper\n";
+    for (int k = 0; k < 20000; ++k) {
+      const double t = k * 0.005;
+      csv << 40 * std::cos(t) + 0.3 * (k % 7) << ',' << 40 * std::sin(t) << ',' << 50 + (k * 37) % 61 << ',' << t
+          << ",1\n";
+    }
+  }
+  const std::string page_path = (folder / "replay.html").string();
+  MovieSettings settings;
+  settings.strip = {"speed", "pressure"};
+  QuietPlotter plotter({trial_path.string()}, page_path, settings);
+  plotter.plot();
+  const nlohmann::json data = replay_test::page_data(replay_test::read_text(page_path));
+  const StripLayout& layout = *plotter.prepared_trials().strip;
+  const nlohmann::json& strip = data["strip"];
+  EXPECT_EQ(strip["rows"], layout.rows);
+  EXPECT_EQ(strip["panel_rows"], layout.panel_rows);
+  EXPECT_EQ(strip["left"], layout.left);
+  EXPECT_EQ(strip["right"], layout.right);
+  EXPECT_EQ(strip["cursor"], nlohmann::json({230, 159, 0}));
+  ASSERT_EQ(strip["panels"].size(), 2u);
+  EXPECT_EQ(strip["panels"][0]["name"], "speed");
+  EXPECT_EQ(strip["panels"][0]["unit"], "units/s");
+  EXPECT_EQ(strip["panels"][1]["name"], "pressure");
+
+  const PreparedTrial& prepared = plotter.prepared_trials().trials[0];
+  const nlohmann::json& trial = data["trials"][0]["strip"];
+  const double duration = trial["duration"];
+  EXPECT_DOUBLE_EQ(duration, prepared.samples.back().t);
+  const double span = layout.right - layout.left;
+  const auto quarter = [&](double t) { return static_cast<long>(std::floor((layout.left + t / duration * span) * 4)); };
+  for (std::size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(layout.panels[k].low);
+    const nlohmann::json& curve = trial["curves"][k];
+    const std::size_t count = curve["count"];
+    EXPECT_LE(count, static_cast<std::size_t>(4 * 4 * span + 4)) << "of 20000 samples";
+    const std::vector<double> times = decode_numbers(curve["t"], count);
+    const std::vector<double> shares = decode_numbers(curve["v"], count);
+    // The highest and lowest share of each quarter pixel, kept and of all samples.
+    std::map<long, std::pair<double, double>> kept, all;
+    const auto widen = [](std::map<long, std::pair<double, double>>& extremes, long at, double share) {
+      auto [it, added] = extremes.try_emplace(at, share, share);
+      it->second = {std::min(it->second.first, share), std::max(it->second.second, share)};
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+      ASSERT_TRUE(i == 0 || times[i] >= times[i - 1]) << i;
+      widen(kept, quarter(times[i]), shares[i]);
+    }
+    const StripPanel& panel = layout.panels[k];
+    const std::span<const double> values = strip_signal_values(prepared.strokes->measured, panel.signal, prepared.source);
+    const std::vector<double>& time = prepared.strokes->measured.time;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (!std::isfinite(values[i]) || time[i] < 0 || time[i] > duration) continue;
+      widen(all, quarter(time[i]), std::clamp((values[i] - panel.low) / (panel.high - panel.low), 0.0, 1.0));
+    }
+    ASSERT_EQ(kept.size(), all.size());
+    for (const auto& [at, extremes] : all) {
+      EXPECT_NEAR(kept[at].first, extremes.first, 1e-4) << "quarter " << at;
+      EXPECT_NEAR(kept[at].second, extremes.second, 1e-4) << "quarter " << at;
+    }
+  }
+
+  settings.strip.clear();
+  QuietPlotter({trial_path.string()}, page_path, settings).plot();
+  const nlohmann::json plain = replay_test::page_data(replay_test::read_text(page_path));
+  EXPECT_FALSE(plain.contains("strip"));
+  EXPECT_FALSE(plain["trials"][0].contains("strip"));
 }
 
 }  // namespace

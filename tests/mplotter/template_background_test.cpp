@@ -13,6 +13,7 @@
 #include "plotter/mplotter/png_image.h"
 #include "plotter/mplotter/prepared_trials.h"
 #include "plotter/mplotter/trial_pictures.h"
+#include "stimulus_sheet.h"
 
 namespace vovirido {
 namespace {
@@ -124,19 +125,8 @@ class StimulusFolder : public testing::Test {
   fs::path folder_;
 };
 
-// A 20 x 10 image, white but for its top-left 5 x 5 pixels, red, and its bottom-right ones, blue.
-std::string two_marks_png() {
-  RgbImage image{.width = 20, .height = 10, .pixels = std::vector<std::uint8_t>(20 * 10 * 3, 255)};
-  for (int row = 0; row < 5; ++row) {
-    for (int column = 0; column < 5; ++column) {
-      std::uint8_t* red = &image.pixels[(row * 20 + column) * 3];
-      red[1] = red[2] = 0;
-      std::uint8_t* blue = &image.pixels[((row + 5) * 20 + column + 15) * 3];
-      blue[0] = blue[1] = 0;
-    }
-  }
-  return png_bytes(image);
-}
+// The two-marks sheet (stimulus_sheet.h) as a PNG file.
+std::string two_marks_png() { return png_bytes(stimulus_test::two_marks_sheet()); }
 
 TEST_F(StimulusFolder, ABackgroundPixelLandsWhereItsExtentSays) {
   const std::string image = write("sheet.png", two_marks_png());

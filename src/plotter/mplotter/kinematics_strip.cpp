@@ -17,11 +17,8 @@
 namespace vovirido {
 namespace {
 
-constexpr int kLabelColumns = 58;  // the names, units and ranges left of the time axis
 constexpr int kRightColumns = 8;   // room for the last second's label
 constexpr int kAxisRows = 14;
-constexpr int kPanelPadding = 3;   // rows above and below a panel's curve
-constexpr double kFontSize = 7;
 // Samples further apart than this many of the trial's usual sampling intervals leave a gap.
 constexpr double kGapInSamplingIntervals = 10;
 
@@ -59,48 +56,40 @@ double label_step(double duration, int wanted) {
   return 10 * power;
 }
 
-struct Colours {
-  double background, ink, faint, shade, axis;
-};
 
-Colours colours_of(bool invert) {
-  return invert ? Colours{0, 1, 0.45, 0.2, 0.5} : Colours{1, 0, 0.72, 0.9, 0.6};
-}
-
-// The samples of one pixel column in a curve: its first, lowest, highest and last point.
+// The samples of one column of a curve: its first, lowest, highest and last point.
 struct ColumnRun {
   struct At {
     std::size_t i = 0;
-    double x = 0, y = 0;
+    double t = 0, share = 0;
   };
-  long pixel = 0;
+  long column = 0;
   std::size_t points = 0;
-  bool starts_path = true;
+  bool starts_line = true;
   At first, low, high, last;
 
-  void start(long column, double x, double y, bool breaks) {
-    pixel = column;
-    starts_path = breaks;
-    first = low = high = last = {0, x, y};
+  void start(long at_column, bool breaks) {
+    column = at_column;
+    starts_line = breaks;
   }
-  void add(std::size_t i, double x, double y) {
-    const At at{i, x, y};
+  void add(std::size_t i, double t, double share) {
+    const At at{i, t, share};
     if (points == 0) first = low = high = at;
-    if (y < low.y) low = at;
-    if (y > high.y) high = at;
+    if (share < low.share) low = at;
+    if (share > high.share) high = at;
     last = at;
     ++points;
   }
   // The kept points in the order they were written, each once.
-  std::vector<std::pair<double, double>> in_order() const {
+  void append_to(StripCurve& curve) const {
     std::vector<At> kept{first, low, high, last};
     std::sort(kept.begin(), kept.end(), [](const At& a, const At& b) { return a.i < b.i; });
-    std::vector<std::pair<double, double>> points_in_order;
     for (std::size_t k = 0; k < kept.size(); ++k) {
       if (k > 0 && kept[k].i == kept[k - 1].i) continue;
-      points_in_order.emplace_back(kept[k].x, kept[k].y);
+      curve.times.push_back(kept[k].t);
+      curve.shares.push_back(kept[k].share);
+      curve.starts.push_back(k == 0 && starts_line ? 1 : 0);
     }
-    return points_in_order;
   }
 };
 
@@ -127,7 +116,7 @@ StripLayout strip_layout(const PreparedTrials& trials, const MovieSettings& sett
   layout.rows = strip_rows(settings);
   layout.cut_ticks = settings.strip_shows_cuts();
   const int margin = static_cast<int>(std::lround(settings.h_margin * 72));
-  layout.left = std::min(width - 1, margin + kLabelColumns);
+  layout.left = std::min(width - 1, margin + kStripLabelColumns);
   layout.right = std::max(layout.left + 1, width - margin - kRightColumns);
   for (const std::string& name : settings.strip) {
     const std::optional<StripSignal> signal = strip_signal_named(name);
@@ -225,7 +214,7 @@ bool StripPainter::update(std::uint8_t* pixels, int stride) {
   if (same_target && shown_blank_ == empty && (empty || (shown_solid_end_ == solid_end_ && shown_cursor_ == cursor_)))
     return false;
   if (empty) {
-    const auto level = static_cast<std::uint32_t>(std::lround(colours_of(invert_).background * 255));
+    const auto level = static_cast<std::uint32_t>(std::lround(strip_colours(invert_).background * 255));
     const std::uint32_t word = level << 16 | level << 8 | level;
     for (int row = 0; row < layout_.rows; ++row) {
       for (int column = 0; column < width_; ++column)
@@ -271,7 +260,7 @@ void StripPainter::paint_finished(cairo_t* cr, double top) const {
   if (has_trial_) {
     cairo_set_source_surface(cr, solid_.get(), 0, top);
   } else {
-    const double background = colours_of(invert_).background;
+    const double background = strip_colours(invert_).background;
     cairo_set_source_rgb(cr, background, background, background);
   }
   cairo_rectangle(cr, 0, top, width_, layout_.rows);
@@ -280,32 +269,26 @@ void StripPainter::paint_finished(cairo_t* cr, double top) const {
 }
 
 void StripPainter::paint_strip(cairo_t* cr, const PreparedTrial& trial, bool solid) const {
-  const Colours colours = colours_of(invert_);
+  const StripColours colours = strip_colours(invert_);
   cairo_set_source_rgb(cr, colours.background, colours.background, colours.background);
   cairo_paint(cr);
-  const TrialStrokes& strokes = *trial.strokes;
-  const measures::TrialSignals& s = strokes.measured;
   const double left = layout_.left, right = layout_.right;
   const auto column = [&](double t) {
     return duration_ > 0 ? left + std::clamp(t / duration_, 0.0, 1.0) * (right - left) : left;
   };
+  const std::vector<StripTimeSpan> air = strip_air_spans(trial);
   cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, kFontSize);
+  cairo_set_font_size(cr, kStripFontSize);
   for (std::size_t k = 0; k < layout_.panels.size(); ++k) {
-    const StripPanel& panel = layout_.panels[k];
     const double top = static_cast<double>(k) * layout_.panel_rows;
     const double bottom = top + layout_.panel_rows;
-    const double curve_top = top + kPanelPadding, curve_bottom = bottom - kPanelPadding;
+    const double curve_top = top + kStripPanelPadding, curve_bottom = bottom - kStripPanelPadding;
     cairo_save(cr);
     cairo_rectangle(cr, left, top, right - left, layout_.panel_rows);
     cairo_clip(cr);
-    // In-air time, shaded from the last sample on the surface to the next.
     cairo_set_source_rgb(cr, colours.shade, colours.shade, colours.shade);
-    for (const measures::Stroke& run : s.pen_runs) {
-      if (run.on_surface) continue;
-      const double from = s.time[run.begin > 0 ? run.begin - 1 : run.begin];
-      const double to = s.time[run.end < s.size() ? run.end : run.end - 1];
-      const double x0 = std::round(column(from)), x1 = std::round(column(to));
+    for (const StripTimeSpan& span : air) {
+      const double x0 = std::round(column(span.from)), x1 = std::round(column(span.to));
       if (x1 > x0) cairo_rectangle(cr, x0, top, x1 - x0, layout_.panel_rows);
     }
     cairo_fill(cr);
@@ -313,102 +296,156 @@ void StripPainter::paint_strip(cairo_t* cr, const PreparedTrial& trial, bool sol
     cairo_set_source_rgb(cr, colours.axis, colours.axis, colours.axis);
     cairo_rectangle(cr, left, bottom - 1, right - left, 1);
     cairo_fill(cr);
-    // The curve, broken where the signal has no value.
-    const std::span<const double> values = strip_signal_values(s, panel.signal, trial.source);
     const double grey = solid ? colours.ink : colours.faint;
     cairo_set_source_rgb(cr, grey, grey, grey);
     cairo_set_line_width(cr, 1);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    // Many samples share a pixel column: each column's run keeps its first, lowest, highest
-    // and last point, which draws the same line as all of them (a 100,000-point path would
-    // take Cairo minutes).
-    ColumnRun run;
-    const auto flush = [&] {
-      if (run.points == 0) return;
-      for (const auto& [x, y] : run.in_order()) {
-        if (run.starts_path) {
-          cairo_move_to(cr, x, y);
-          run.starts_path = false;
-        } else {
-          cairo_line_to(cr, x, y);
-        }
+    // One point per pixel column would do; a 100,000-point path would take Cairo minutes.
+    const StripCurve curve = strip_curve(trial, layout_.panels[k], layout_, 1);
+    for (std::size_t i = 0; i < curve.times.size(); ++i) {
+      const double x = column(curve.times[i]), y = curve_bottom - curve.shares[i] * (curve_bottom - curve_top);
+      if (curve.starts[i]) {
+        cairo_move_to(cr, x, y);
+      } else {
+        cairo_line_to(cr, x, y);
       }
-      run.points = 0;
-    };
-    // Nor is a line drawn across a gap in the recording (the pen out of the tablet's reach):
-    // no samples, no curve.
-    const double longest_step = kGapInSamplingIntervals * typical_time_step(s.time);
-    bool broken = true;
-    double last_time = 0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      if (!std::isfinite(values[i]) || s.time[i] < 0 || s.time[i] > duration_) {
-        flush();
-        broken = true;
-        continue;
-      }
-      if (!broken && s.time[i] - last_time > longest_step) {
-        flush();
-        broken = true;
-      }
-      last_time = s.time[i];
-      const double share = std::clamp((values[i] - panel.low) / (panel.high - panel.low), 0.0, 1.0);
-      const double x = column(s.time[i]), y = curve_bottom - share * (curve_bottom - curve_top);
-      const auto pixel = static_cast<long>(std::floor(x));
-      if (run.points > 0 && pixel != run.pixel) flush();
-      if (run.points == 0) run.start(pixel, x, y, broken);
-      run.add(i, x, y);
-      broken = false;
     }
-    flush();
     cairo_stroke(cr);
     // Stroke cuts as ticks from the panel's top, when asked for.
     cairo_set_source_rgb(cr, colours.ink, colours.ink, colours.ink);
-    for (std::size_t k = 0; layout_.cut_ticks && k < strokes.cut_times.size(); ++k) {
-      const double t = strokes.cut_times[k];
-      if (t >= 0 && t <= duration_) cairo_rectangle(cr, std::floor(column(t)), top, 1, 4);
-    }
+    for (double t : strip_cut_times(trial, layout_)) cairo_rectangle(cr, std::floor(column(t)), top, 1, 4);
     cairo_fill(cr);
     // Pauses as vermillion bars on the axis.
     if (pause_seconds_) {
       cairo_set_source_rgb(cr, kPauseColour[0], kPauseColour[1], kPauseColour[2]);
-      for (const Pause& pause : trial.view.pauses) {
-        const double end = trial.samples[pause.point].t;
-        const double x0 = std::floor(column(end - pause.seconds)), x1 = std::ceil(column(end));
+      for (const StripTimeSpan& pause : strip_pause_spans(trial)) {
+        const double x0 = std::floor(column(pause.from)), x1 = std::ceil(column(pause.to));
         cairo_rectangle(cr, x0, bottom - 3, std::max(1.0, x1 - x0), 3);
       }
       cairo_fill(cr);
     }
     cairo_restore(cr);
     // Name, unit and range left of the axis.
+    const StripPanelLabels labels = strip_panel_labels(layout_, k);
     cairo_set_source_rgb(cr, colours.ink, colours.ink, colours.ink);
-    const double text_left = left - kLabelColumns + 2;
-    fill_text(cr, strip_signal_name(panel.signal), text_left, top + layout_.panel_rows / 2.0 + 2, 0);
+    const double text_left = left - kStripLabelColumns + 2;
+    fill_text(cr, labels.name, text_left, top + layout_.panel_rows / 2.0 + 2, 0);
     cairo_set_source_rgb(cr, colours.axis, colours.axis, colours.axis);
-    if (layout_.panel_rows >= 30) {
-      fill_text(cr, strip_signal_unit(panel.signal), text_left, top + layout_.panel_rows / 2.0 + 10, 0);
-    }
-    fill_text(cr, value_text(panel.high), left - 3, curve_top + 5, 1);
-    fill_text(cr, value_text(panel.low), left - 3, curve_bottom, 1);
+    if (labels.unit) fill_text(cr, *labels.unit, text_left, top + layout_.panel_rows / 2.0 + 10, 0);
+    fill_text(cr, labels.high, left - 3, curve_top + 5, 1);
+    fill_text(cr, labels.low, left - 3, curve_bottom, 1);
   }
   paint_axis(cr);
 }
 
 void StripPainter::paint_axis(cairo_t* cr) const {
-  const Colours colours = colours_of(invert_);
+  const StripColours colours = strip_colours(invert_);
   const double top = static_cast<double>(layout_.panels.size()) * layout_.panel_rows;
   const double left = layout_.left, right = layout_.right;
-  const double step = label_step(duration_, std::max(1, (layout_.right - layout_.left) / 60));
   cairo_set_source_rgb(cr, colours.axis, colours.axis, colours.axis);
-  const int labels = static_cast<int>(std::floor(duration_ / step + 1e-9));
-  for (int k = 0; k <= labels; ++k) {
-    const double t = k * step;
-    const double x = duration_ > 0 ? left + t / duration_ * (right - left) : left;
+  for (const StripAxisLabel& label : strip_axis_labels(layout_, duration_)) {
+    const double x = duration_ > 0 ? left + label.time / duration_ * (right - left) : left;
     cairo_rectangle(cr, std::min(std::floor(x), right - 1), top, 1, 3);
     cairo_fill(cr);
-    char text[32];
-    std::snprintf(text, sizeof text, "%g%s", t, k == labels ? " s" : "");
-    fill_text(cr, text, x, top + 11, k == 0 ? 0 : k == labels ? 0.75 : 0.5);
+    fill_text(cr, label.text, x, top + 11, label.align);
   }
+}
+
+StripColours strip_colours(bool invert) {
+  return invert ? StripColours{0, 1, 0.45, 0.2, 0.5} : StripColours{1, 0, 0.72, 0.9, 0.6};
+}
+
+StripPanelLabels strip_panel_labels(const StripLayout& layout, std::size_t panel) {
+  const StripPanel& p = layout.panels.at(panel);
+  StripPanelLabels labels{.name = strip_signal_name(p.signal), .high = value_text(p.high), .low = value_text(p.low)};
+  if (layout.panel_rows >= 30) labels.unit = strip_signal_unit(p.signal);
+  return labels;
+}
+
+double strip_duration(const PreparedTrial& trial) { return finite_duration(trial.samples); }
+
+std::vector<StripTimeSpan> strip_air_spans(const PreparedTrial& trial) {
+  std::vector<StripTimeSpan> spans;
+  if (!trial.strokes) return spans;
+  const measures::TrialSignals& s = trial.strokes->measured;
+  for (const measures::Stroke& run : s.pen_runs) {
+    if (run.on_surface) continue;
+    spans.push_back({s.time[run.begin > 0 ? run.begin - 1 : run.begin], s.time[run.end < s.size() ? run.end : run.end - 1]});
+  }
+  return spans;
+}
+
+std::vector<StripTimeSpan> strip_pause_spans(const PreparedTrial& trial) {
+  std::vector<StripTimeSpan> spans;
+  for (const Pause& pause : trial.view.pauses) {
+    const double end = trial.samples[pause.point].t;
+    spans.push_back({end - pause.seconds, end});
+  }
+  return spans;
+}
+
+std::vector<double> strip_cut_times(const PreparedTrial& trial, const StripLayout& layout) {
+  std::vector<double> cuts;
+  if (!trial.strokes || !layout.cut_ticks) return cuts;
+  const double duration = strip_duration(trial);
+  for (double t : trial.strokes->cut_times) {
+    if (t >= 0 && t <= duration) cuts.push_back(t);
+  }
+  return cuts;
+}
+
+std::vector<StripAxisLabel> strip_axis_labels(const StripLayout& layout, double duration) {
+  const double step = label_step(duration, std::max(1, (layout.right - layout.left) / 60));
+  const int count = static_cast<int>(std::floor(duration / step + 1e-9));
+  std::vector<StripAxisLabel> labels;
+  for (int k = 0; k <= count; ++k) {
+    const double t = k * step;
+    char text[32];
+    std::snprintf(text, sizeof text, "%g%s", t, k == count ? " s" : "");
+    labels.push_back({t, text, k == 0 ? 0 : k == count ? 0.75 : 0.5});
+  }
+  return labels;
+}
+
+StripCurve strip_curve(const PreparedTrial& trial, const StripPanel& panel, const StripLayout& layout,
+                       int columns_per_pixel) {
+  StripCurve curve;
+  if (!trial.strokes) return curve;
+  const measures::TrialSignals& s = trial.strokes->measured;
+  const std::span<const double> values = strip_signal_values(s, panel.signal, trial.source);
+  const double duration = strip_duration(trial);
+  const double span = layout.right - layout.left;
+  ColumnRun run;
+  const auto flush = [&] {
+    if (run.points > 0) run.append_to(curve);
+    run.points = 0;
+  };
+  // No line is drawn across a gap in the recording (the pen out of the tablet's reach): no
+  // samples, no curve.
+  const double longest_step = kGapInSamplingIntervals * typical_time_step(s.time);
+  bool broken = true;
+  double last_time = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!std::isfinite(values[i]) || s.time[i] < 0 || s.time[i] > duration) {
+      flush();
+      broken = true;
+      continue;
+    }
+    if (!broken && s.time[i] - last_time > longest_step) {
+      flush();
+      broken = true;
+    }
+    last_time = s.time[i];
+    const double share = std::clamp((values[i] - panel.low) / (panel.high - panel.low), 0.0, 1.0);
+    const double x = duration > 0 ? layout.left + std::clamp(s.time[i] / duration, 0.0, 1.0) * span : layout.left;
+    const auto column = static_cast<long>(std::floor(x * columns_per_pixel));
+    if (run.points > 0 && column != run.column) flush();
+    if (run.points == 0) run.start(column, broken);
+    run.add(i, s.time[i], share);
+    broken = false;
+  }
+  flush();
+  return curve;
 }
 
 }  // namespace vovirido

@@ -40,6 +40,60 @@ struct StripLayout {
   bool cut_ticks = false;  // ticks at the cuts between strokes (MovieSettings::strip_shows_cuts)
 };
 
+// How every picture of a strip draws it, in image pixels of the frame.
+inline constexpr int kStripLabelColumns = 58;  // the names, units and ranges left of the time axis
+inline constexpr int kStripPanelPadding = 3;   // rows above and below a panel's curve
+inline constexpr double kStripFontSize = 7;
+
+// Its greys, 0 black .. 1 white, following --invert.
+struct StripColours {
+  double background, ink, faint, shade, axis;
+};
+StripColours strip_colours(bool invert);
+
+// A panel's texts left of its axis: the signal's name, its unit (none in a panel too low for
+// it) and the top and bottom of its range.
+struct StripPanelLabels {
+  std::string name;
+  std::optional<std::string> unit;
+  std::string high, low;
+};
+StripPanelLabels strip_panel_labels(const StripLayout& layout, std::size_t panel);
+
+// A stretch of a trial's time axis, in trial seconds.
+struct StripTimeSpan {
+  double from = 0, to = 0;
+};
+
+// The trial's time axis runs from 0 to its last drawn sample.
+double strip_duration(const PreparedTrial& trial);
+// In-air time, from the last sample on the surface to the next one on it.
+std::vector<StripTimeSpan> strip_air_spans(const PreparedTrial& trial);
+// The pauses of the research view, each ending at its sample.
+std::vector<StripTimeSpan> strip_pause_spans(const PreparedTrial& trial);
+// The stroke cuts on the time axis; none unless the layout shows them.
+std::vector<double> strip_cut_times(const PreparedTrial& trial, const StripLayout& layout);
+
+// The seconds under the last panel: at multiples of 1, 2 or 5 times a power of ten, the last
+// with its unit; `align` 0 puts a text's start at its time, 1 its end.
+struct StripAxisLabel {
+  double time = 0;
+  std::string text;
+  double align = 0;
+};
+std::vector<StripAxisLabel> strip_axis_labels(const StripLayout& layout, double duration);
+
+// A panel's curve, thinned: the samples sharing one of `columns_per_pixel` columns per pixel
+// of the time axis keep their first, lowest, highest and last, which draws the same line at
+// that resolution. `shares` run from 0 at the range's bottom to 1 at its top (clamped);
+// `starts` marks each point that begins a line, after a gap or missing values.
+struct StripCurve {
+  std::vector<double> times, shares;
+  std::vector<std::uint8_t> starts;
+};
+StripCurve strip_curve(const PreparedTrial& trial, const StripPanel& panel, const StripLayout& layout,
+                       int columns_per_pixel);
+
 // Rows the strip adds under the canvas; 0 without a strip.
 int strip_rows(const MovieSettings& settings);
 

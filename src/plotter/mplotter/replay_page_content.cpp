@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <utility>
 
+#include <cairo.h>
+
+#include "engine_errors.h"
+#include "plotter/mplotter/backdrop_matrix.h"
 #include "plotter/mplotter/colour_scale.h"
 #include "plotter/mplotter/frame_painter.h"
 #include "plotter/mplotter/picture_style.h"
@@ -47,6 +51,39 @@ ReplayResearch research_of(const SceneStyle& style, const Scene& scene) {
   return r;
 }
 
+// Each pixel of a strip's time axis keeps the curve's shape in this many columns, so that it
+// stays sharp on a page drawn larger than the movie's frame.
+constexpr int kStripColumnsPerPixel = 4;
+
+ReplayStrip strip_of(const StripLayout& layout, bool invert) {
+  ReplayStrip strip{.rows = layout.rows, .panel_rows = layout.panel_rows, .left = layout.left, .right = layout.right,
+                    .colours = strip_colours(invert)};
+  for (std::size_t k = 0; k < layout.panels.size(); ++k) strip.panels.push_back(strip_panel_labels(layout, k));
+  return strip;
+}
+
+ReplayStripTrial strip_trial(const PreparedTrial& trial, const StripLayout& layout, bool pauses) {
+  ReplayStripTrial strip{.duration = strip_duration(trial), .air = strip_air_spans(trial), .cuts = strip_cut_times(trial, layout)};
+  if (pauses) strip.pauses = strip_pause_spans(trial);
+  strip.axis = strip_axis_labels(layout, strip.duration);
+  for (const StripPanel& panel : layout.panels) strip.curves.push_back(strip_curve(trial, panel, layout, kStripColumnsPerPixel));
+  return strip;
+}
+
+// The image as a PNG file's bytes, its transparency kept.
+std::string png_of(cairo_surface_t* image) {
+  std::string bytes;
+  const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  const cairo_status_t status = cairo_surface_write_to_png_stream(image, append, &bytes);
+  if (status != CAIRO_STATUS_SUCCESS)
+    throw OutputFileError("Cannot write the replay page: its background image cannot be encoded (" +
+                          std::string(cairo_status_to_string(status)) + ").");
+  return bytes;
+}
+
 }  // namespace
 
 ReplayPage replay_page_content(const PreparedTrials& trials, const Timeline& timeline, const Scene& scene,
@@ -54,7 +91,8 @@ ReplayPage replay_page_content(const PreparedTrials& trials, const Timeline& tim
   const PlotGeometry& g = scene.geometry();
   ReplayPage page;
   page.width = scene.width();
-  page.height = g.height_pixels();  // the page does not draw the kinematics strip yet
+  page.height = g.height_pixels();  // the picture; a strip lies under it
+  if (trials.strip) page.strip = strip_of(*trials.strip, settings.invert);
   page.background = scene.background_grey();
   page.ink = scene.ink_grey();
   page.plot_left = g.column(-g.plot_width / 2);
@@ -62,6 +100,8 @@ ReplayPage replay_page_content(const PreparedTrials& trials, const Timeline& tim
   page.plot_top = g.row(g.plot_height / 2);
   page.plot_bottom = g.row(-g.plot_height / 2);
   page.dot_radius = scene.dot_radius();
+  page.template_grey = template_line_grey(settings.invert);
+  page.template_line_width = kTemplateLineWidth;
   page.title_font_size = settings.title_fontsize;
   page.title_center = scene.title_center();
   page.title_baseline = scene.title_baseline();
@@ -110,6 +150,16 @@ ReplayPage replay_page_content(const PreparedTrials& trials, const Timeline& tim
       trial.times.push_back(p.t);
     }
     trial.shades = prepared.view.levels;
+    const Backdrop backdrop = trial_backdrop(trials, i, settings);
+    if (backdrop.image != nullptr) {
+      trial.background_matrix = backdrop_matrix(g, backdrop.placement);
+      if (page.background_png.empty()) page.background_png = png_of(backdrop.image);
+    }
+    for (const auto& [x, y] : backdrop.line) {
+      trial.template_columns.push_back(g.column(x));
+      trial.template_rows.push_back(g.row(y));
+    }
+    if (trials.strip && prepared.strokes) trial.strip = strip_trial(prepared, *trials.strip, pauses.has_value());
     if (!research) continue;
     // The research layers as the painter lays them out.
     const TrialView& view = prepared.view;

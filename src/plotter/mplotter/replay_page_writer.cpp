@@ -4,6 +4,7 @@ extern "C" {
 #include <libavutil/base64.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -103,10 +104,68 @@ json research_marks(const ReplayTrial& trial) {
           {"starts", byte_column(trial.stroke_starts)}};
 }
 
+// Shares of a strip's range, 0 to 1, in steps fine enough for any screen.
+constexpr double kShareSteps = 1 << 14;
+
+json time_span_columns(const std::vector<StripTimeSpan>& spans) {
+  std::vector<double> from, to;
+  for (const StripTimeSpan& span : spans) {
+    from.push_back(span.from);
+    to.push_back(span.to);
+  }
+  return {{"count", spans.size()}, {"from", number_column(from, kTimeSteps)}, {"to", number_column(to, kTimeSteps)}};
+}
+
+json strip_trial_data(const ReplayStripTrial& strip) {
+  json axis = json::array();
+  for (const StripAxisLabel& label : strip.axis) axis.push_back({{"t", label.time}, {"text", label.text}, {"align", label.align}});
+  json curves = json::array();
+  for (const StripCurve& curve : strip.curves) {
+    if (curve.shares.size() != curve.times.size() || curve.starts.size() != curve.times.size())
+      throw OutputFileError("Cannot write the replay page: each point of a strip's curve needs a time, a value and a start flag.");
+    curves.push_back({{"count", curve.times.size()},
+                      {"t", number_column(curve.times, kTimeSteps)},
+                      {"v", number_column(curve.shares, kShareSteps)},
+                      {"start", byte_column(curve.starts)}});
+  }
+  return {{"duration", strip.duration},
+          {"air", time_span_columns(strip.air)},
+          {"pauses", time_span_columns(strip.pauses)},
+          {"cuts", {{"count", strip.cuts.size()}, {"t", number_column(strip.cuts, kTimeSteps)}}},
+          {"axis", axis},
+          {"curves", curves}};
+}
+
+json strip_data(const ReplayStrip& strip) {
+  const auto rgb = [](const Rgb& colour) {
+    return json{std::lround(colour[0] * 255), std::lround(colour[1] * 255), std::lround(colour[2] * 255)};
+  };
+  json panels = json::array();
+  for (const StripPanelLabels& panel : strip.panels) {
+    panels.push_back({{"name", panel.name},
+                      {"unit", panel.unit ? json(*panel.unit) : json(nullptr)},
+                      {"high", panel.high},
+                      {"low", panel.low}});
+  }
+  const StripColours& c = strip.colours;
+  return {{"rows", strip.rows},
+          {"panel_rows", strip.panel_rows},
+          {"left", strip.left},
+          {"right", strip.right},
+          {"padding", kStripPanelPadding},
+          {"label_columns", kStripLabelColumns},
+          {"font_size", kStripFontSize},
+          {"colours", {{"background", c.background}, {"ink", c.ink}, {"faint", c.faint}, {"shade", c.shade}, {"axis", c.axis}}},
+          {"cursor", rgb(kStripCursorColour)},
+          {"pause", rgb(kPauseColour)},
+          {"panels", panels}};
+}
+
 json trial_data(const ReplayTrial& trial, bool research) {
   const std::size_t count = trial.columns.size();
   if (trial.rows.size() != count || trial.times.size() != count || trial.shades.size() != count ||
-      (!trial.pen_down.empty() && trial.pen_down.size() != count)) {
+      (!trial.pen_down.empty() && trial.pen_down.size() != count) ||
+      trial.template_rows.size() != trial.template_columns.size()) {
     throw OutputFileError("Cannot write the replay page: each sample needs a position, a time and a shade.");
   }
   if (research && !trial.stroke_starts.empty() && trial.stroke_starts.size() != count)
@@ -122,6 +181,13 @@ json trial_data(const ReplayTrial& trial, bool research) {
           {"shade", byte_column(trial.shades)},
           {"pen", trial.pen_down.empty() ? json(nullptr) : byte_column(trial.pen_down)}};
   if (research) data["research"] = research_marks(trial);
+  if (trial.strip) data["strip"] = strip_trial_data(*trial.strip);
+  if (trial.background_matrix) data["background"] = *trial.background_matrix;
+  if (!trial.template_columns.empty()) {
+    data["template"] = {{"count", trial.template_columns.size()},
+                        {"x", number_column(trial.template_columns, kPositionSteps)},
+                        {"y", number_column(trial.template_rows, kPositionSteps)}};
+  }
   return data;
 }
 
@@ -160,6 +226,14 @@ nlohmann::ordered_json replay_page_data(const ReplayPage& page) {
                         {"air_dot_radius", r->air_dot_radius}, {"clock_baseline", r->clock_baseline},
                         {"legend", r->legend ? *r->legend : json(nullptr)}};
   }
+  if (page.strip) data["strip"] = strip_data(*page.strip);
+  const bool templates = std::any_of(page.trials.begin(), page.trials.end(),
+                                     [](const ReplayTrial& trial) { return !trial.template_columns.empty(); });
+  if (!page.background_png.empty()) {
+    data["background_image"] = {{"encoding", "png"},
+                          {"data", base64(std::vector<std::uint8_t>(page.background_png.begin(), page.background_png.end()))}};
+  }
+  if (templates) data["template"] = {{"grey", page.template_grey}, {"line_width", page.template_line_width}};
   return data;
 }
 

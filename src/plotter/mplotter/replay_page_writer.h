@@ -7,12 +7,15 @@
 // character that could end the script or start markup written as a \u escape, and the
 // player sets file-derived text only as text: a title never becomes markup.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "plotter/mplotter/kinematics_strip.h"
 
 namespace vovirido {
 
@@ -26,6 +29,17 @@ struct ReplayJump {
 };
 struct ReplayPauseMark {
   double column = 0, row = 0, radius = 0, time = 0;
+};
+
+// A trial's kinematics strip in trial seconds: its marks, the seconds under it and one
+// thinned curve per panel.
+struct ReplayStripTrial {
+  double duration = 0;
+  std::vector<StripTimeSpan> air;
+  std::vector<StripTimeSpan> pauses;
+  std::vector<double> cuts;
+  std::vector<StripAxisLabel> axis;
+  std::vector<StripCurve> curves;
 };
 
 // One trial as the movie shows it: its dots in image pixels of the frame, in drawing order.
@@ -43,6 +57,11 @@ struct ReplayTrial {
   std::vector<ReplayAirDot> air_dots;  // research view only
   std::vector<ReplayJump> jumps;
   std::vector<ReplayPauseMark> pauses;
+  std::optional<ReplayStripTrial> strip;  // with a strip, when the trial has strokes
+  // The reference template's line under the ink, in image pixels; empty without one.
+  std::vector<double> template_columns, template_rows;
+  // The stimulus image's map onto the picture (backdrop_matrix.h); none without one.
+  std::optional<std::array<double, 6>> background_matrix;
   double draw_start = 0;       // movie seconds of the first draw frame
   double last_draw_frame = 0;  // movie seconds of the frame that shows the finished trial
 };
@@ -69,6 +88,14 @@ struct ReplayResearch {
   std::optional<nlohmann::ordered_json> legend;
 };
 
+// The kinematics strip under the picture, laid out as the movie's, in image pixels.
+struct ReplayStrip {
+  int rows = 0, panel_rows = 0;
+  int left = 0, right = 0;  // the time axis' columns
+  StripColours colours{};
+  std::vector<StripPanelLabels> panels;
+};
+
 struct ReplayPage {
   int width = 0;  // frame size in pixels
   int height = 0;
@@ -83,6 +110,10 @@ struct ReplayPage {
   // shades are greys from the background to the ink.
   std::vector<std::uint8_t> palette;
   std::optional<ReplayResearch> research;
+  std::optional<ReplayStrip> strip;  // drawn under the picture, `rows` more
+  double template_grey = 0.6;        // of the template's line
+  double template_line_width = 0.75;
+  std::string background_png;  // the stimulus image, when a trial shows it
   double fps = 20;
   double speedup = 1;  // recorded seconds per movie second
   std::vector<ReplaySegment> timeline;

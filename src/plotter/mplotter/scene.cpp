@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine_errors.h"
+#include "plotter/mplotter/backdrop_matrix.h"
 #include "plotter/mplotter/row_bands.h"
 
 namespace vovirido {
@@ -485,12 +486,9 @@ void Scene::paint_backdrop(cairo_t* cr) const {
   cairo_save(cr);
   clip_to_plot_area(cr);
   if (backdrop_.image != nullptr) {
-    // Image pixels to canvas pixels: placed in engine positions, then onto the canvas, where
-    // rows grow downward.
-    const ImagePlacement& p = backdrop_.placement;
-    const double k = 72 * g.inches_per_engine_pixel;
+    const std::array<double, 6> m = backdrop_matrix(g, backdrop_.placement);
     cairo_matrix_t to_canvas;
-    cairo_matrix_init(&to_canvas, k * p.ux, -k * p.uy, k * p.vx, -k * p.vy, g.column(p.x0), g.row(p.y0));
+    cairo_matrix_init(&to_canvas, m[0], m[1], m[2], m[3], m[4], m[5]);
     cairo_save(cr);
     cairo_transform(cr, &to_canvas);
     cairo_set_source_surface(cr, backdrop_.image, 0, 0);
@@ -499,16 +497,20 @@ void Scene::paint_backdrop(cairo_t* cr) const {
     cairo_restore(cr);
   }
   if (!backdrop_.line.empty()) {
-    // A thin grey line, clearly lighter than full ink on either scheme.
-    const double grey = style_.invert ? 0.45 : 0.6;
+    const double grey = template_line_grey(style_.invert);
     cairo_set_source_rgb(cr, grey, grey, grey);
-    cairo_set_line_width(cr, 0.75);
+    cairo_set_line_width(cr, kTemplateLineWidth);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_new_path(cr);
     for (const auto& [x, y] : backdrop_.line) cairo_line_to(cr, g.column(x), g.row(y));
     cairo_stroke(cr);
   }
   cairo_restore(cr);
+}
+
+std::array<double, 6> backdrop_matrix(const PlotGeometry& g, const ImagePlacement& p) {
+  const double k = 72 * g.inches_per_engine_pixel;
+  return {k * p.ux, -k * p.uy, k * p.vx, -k * p.vy, g.column(p.x0), g.row(p.y0)};
 }
 
 void Scene::clip_to_plot_area(cairo_t* cr) const {

@@ -74,7 +74,10 @@ struct SceneStyle {
 // The research view's look, shared by the painter and the legend's layout.
 inline constexpr Rgb kPauseColour{213 / 255.0, 94 / 255.0, 0.0};   // Okabe-Ito vermillion
 inline constexpr Rgb kPenTipColour{0.0, 158 / 255.0, 115 / 255.0};  // Okabe-Ito bluish green
-inline constexpr double kLegendWidthInches = 1.0;                  // canvas added for the colour bar
+inline constexpr double kLegendWidthInches = 1.0;
+// The reference template's thin grey line, clearly lighter than full ink on either scheme.
+inline constexpr double kTemplateLineWidth = 0.75;
+inline double template_line_grey(bool invert) { return invert ? 0.45 : 0.6; }                  // canvas added for the colour bar
 
 // A mark of the in-air layer: a hover sample (a dot) or a jump line from the lift point to the
 // next touch point, where nothing was recorded in between.
