@@ -213,40 +213,77 @@ TrialPoints spiral_with_hover() {
   return points;
 }
 
-// With the in-air layer and dots coloured by speed, the finished picture is the figure's: the
-// ink and the hover dots where the figure has them.
-TEST_F(ReplayPageInBrowser, ResearchViewTrialAddressMatchesTheFigure) {
-  const MovieSettings settings{
-      .point_size = 16, .in_air = true, .color_by = ColorBy::kSpeed, .colormap = Colormap::kViridis};
-  QuietPlotter plotter({spiral_with_hover()}, page.string(), settings);
+// The finished picture of the page's first trial (#trial=1) and the figure of that trial.
+struct PageAndFigure {
+  GreyPicture screen, figure;
+  nlohmann::json data;
+  int left = 0, top = 0, right = 0, bottom = 0;  // the plot area
+};
+PageAndFigure finished_page_and_figure(const TestFolder& folder, const std::filesystem::path& page,
+                                       const MovieSettings& settings, TrialSource trial = spiral_with_hover()) {
+  QuietPlotter plotter({std::move(trial)}, page.string(), settings);
   plotter.plot();
-  const nlohmann::json data = replay_test::page_data(replay_test::read_text(page));
-  ASSERT_GT(data["trials"][0]["research"]["air"]["count"], 0);
-  const int width = data["width"];
-  const int height = data["height"];
+  PageAndFigure out;
+  out.data = replay_test::page_data(replay_test::read_text(page));
+  const int width = out.data["width"];
+  const int height = out.data["height"];
   const std::string shot = (folder / "trial.png").string();
-  const BrowserRun run = replay_test::run_chromium(
-      folder.path(), page, "#trial=1",
-      {"--screenshot=" + shot, frame_window(width, height)});
-  ASSERT_EQ(run.exit_status, 0) << run.err;
+  const BrowserRun run =
+      replay_test::run_chromium(folder.path(), page, "#trial=1", {"--screenshot=" + shot, frame_window(width, height)});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
   const std::string figure = (folder / "figure.png").string();
   write_figures({.files = {{figure, FigureFormat::kPng, {{0}}}},
                  .trial_scene = [&](std::size_t i) -> const Scene& { return plotter.finished_trial_scene(static_cast<int>(i)); },
                  .dpi = 72});
-  const GreyPicture screen = read_png(shot);
-  const GreyPicture expected = read_png(figure);
-  ASSERT_EQ(expected.width, width);
-  ASSERT_GE(screen.width, width);
-  ASSERT_GE(screen.height, height);
-  const int left = static_cast<int>(data["plot"][0]);
-  const int top = static_cast<int>(data["plot"][1]);
-  const int right = static_cast<int>(data["plot"][2]);
-  const int bottom = static_cast<int>(data["plot"][3]);
+  out.screen = read_png(shot);
+  out.figure = read_png(figure);
+  EXPECT_EQ(out.figure.width, width);
+  EXPECT_GE(out.screen.width, width);
+  EXPECT_GE(out.screen.height, height);
+  out.left = static_cast<int>(out.data["plot"][0]);
+  out.top = static_cast<int>(out.data["plot"][1]);
+  out.right = static_cast<int>(out.data["plot"][2]);
+  out.bottom = static_cast<int>(out.data["plot"][3]);
+  return out;
+}
+
+// With the in-air layer and dots coloured by speed, the finished picture is the figure's: the
+// ink and the hover dots where the figure has them.
+TEST_F(ReplayPageInBrowser, ResearchViewTrialAddressMatchesTheFigure) {
+  const PageAndFigure p = finished_page_and_figure(
+      folder, page, {.point_size = 16, .in_air = true, .color_by = ColorBy::kSpeed, .colormap = Colormap::kViridis});
+  ASSERT_GT(p.data["trials"][0]["research"]["air"]["count"], 0);
   // Every mark counts: colours and sky-blue in-air marks are lighter than grey ink.
-  EXPECT_LT(unmatched_share(expected, screen, left, top, right, bottom, 230), 0.01);
-  EXPECT_LT(unmatched_share(screen, expected, left, top, right, bottom, 230), 0.01);
+  EXPECT_LT(unmatched_share(p.figure, p.screen, p.left, p.top, p.right, p.bottom, 230), 0.01);
+  EXPECT_LT(unmatched_share(p.screen, p.figure, p.left, p.top, p.right, p.bottom, 230), 0.01);
   // The colours are the figure's: the darkest (slowest) dots agree too.
-  EXPECT_LT(unmatched_share(expected, screen, left, top, right, bottom, 100), 0.02);
+  EXPECT_LT(unmatched_share(p.figure, p.screen, p.left, p.top, p.right, p.bottom, 100), 0.02);
+}
+
+// With --strokes each stroke takes its palette colour and the cut between the two strokes has
+// its ink tick, as in the figure.
+TEST_F(ReplayPageInBrowser, StrokesAndTheirCutTickMatchTheFigure) {
+  // The spiral with its pen state recorded: the hover samples lift the pen between two strokes.
+  const std::string trial = (folder / "strokes.csv").string();
+  {
+    std::ofstream out(trial);
+    out << "x,y,pressure,time,on_paper\n";
+    for (const Point& p : spiral_with_hover()) out << p.x << ',' << p.y << ',' << p.z << ',' << p.t << ',' << (p.z > 0) << '\n';
+  }
+  const PageAndFigure p = finished_page_and_figure(folder, page, {.point_size = 16, .strokes = true}, trial);
+  const nlohmann::json& ticks = p.data["trials"][0]["research"]["ticks"];
+  ASSERT_EQ(ticks["count"], 1);
+  EXPECT_LT(unmatched_share(p.figure, p.screen, p.left, p.top, p.right, p.bottom, 230), 0.01);
+  EXPECT_LT(unmatched_share(p.screen, p.figure, p.left, p.top, p.right, p.bottom, 230), 0.01);
+  // Both ends of the tick reach past the dot, onto the background: dark there in both.
+  const double x1 = replay_test::decode_numbers(ticks["x1"], 1)[0], y1 = replay_test::decode_numbers(ticks["y1"], 1)[0];
+  const double x2 = replay_test::decode_numbers(ticks["x2"], 1)[0], y2 = replay_test::decode_numbers(ticks["y2"], 1)[0];
+  for (const double share : {0.1, 0.9}) {
+    const int x = static_cast<int>(std::floor(x1 + share * (x2 - x1)));
+    const int y = static_cast<int>(std::floor(y1 + share * (y2 - y1)));
+    EXPECT_LT(p.figure.at(x, y), 160) << share;
+    EXPECT_LT(p.screen.at(x, y), 160) << share;
+  }
 }
 
 TEST_F(ReplayPageInBrowser, OpensWithoutErrorsAndPlaysOn) {

@@ -232,6 +232,15 @@ TEST(ReplayPageStrokes, CarriesTheStrokeColoursAndSwatches) {
   ASSERT_EQ(legend["swatches"].size(), 3u);
   EXPECT_EQ(legend["swatches"][2]["level"], 2);
   EXPECT_EQ(legend["labels"][3]["text"], "3");
+  // A tick at each of the two cuts, appearing with its stroke's first sample.
+  const nlohmann::json& ticks = data["trials"][0]["research"]["ticks"];
+  ASSERT_EQ(ticks["count"], 2);
+  EXPECT_EQ(replay_test::decode_numbers(ticks["t"], 2), (std::vector<double>{0.4, 0.7}));
+
+  // Without strokes the research marks carry no ticks at all.
+  QuietPlotter plain({trial}, page_path, {.legend = true});
+  plain.plot();
+  EXPECT_FALSE(replay_test::page_data(replay_test::read_text(page_path))["trials"][0]["research"].contains("ticks"));
 }
 
 TEST(ScriptSafeJson, WritesMarkupCharactersAndLineSeparatorsAsEscapes) {

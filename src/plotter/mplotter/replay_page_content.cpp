@@ -177,6 +177,12 @@ ReplayPage replay_page_content(const PreparedTrials& trials, const Timeline& tim
       for (const PauseMark& m : pause_circles(dots, view, style.point_size, *pauses))
         trial.pauses.push_back({g.column(m.x), g.row(m.y), m.radius, m.t});
     }
+    if (style.stroke_cuts) {
+      for (const CutTick& tick : cut_ticks(dots, view)) {
+        const CutTickLine line = cut_tick_line(g, tick, style.point_size);
+        trial.cut_ticks.push_back({line.column1, line.row1, line.column2, line.row2, tick.t});
+      }
+    }
   }
   return page;
 }

@@ -92,16 +92,25 @@ json mark_columns(const std::vector<Mark>& marks, const std::pair<const char*, F
   return columns;
 }
 
+// Lines from (x1, y1) to (x2, y2), each appearing at its time t.
+json line_columns(const std::vector<ReplayJump>& lines) {
+  return mark_columns(lines, std::pair{"x1", &ReplayJump::column1}, std::pair{"y1", &ReplayJump::row1},
+                      std::pair{"x2", &ReplayJump::column2}, std::pair{"y2", &ReplayJump::row2},
+                      std::pair{"t", &ReplayJump::time});
+}
+
 json research_marks(const ReplayTrial& trial) {
-  return {{"air", mark_columns(trial.air_dots, std::pair{"x", &ReplayAirDot::column}, std::pair{"y", &ReplayAirDot::row},
-                               std::pair{"t", &ReplayAirDot::time})},
-          {"jumps", mark_columns(trial.jumps, std::pair{"x1", &ReplayJump::column1}, std::pair{"y1", &ReplayJump::row1},
-                                 std::pair{"x2", &ReplayJump::column2}, std::pair{"y2", &ReplayJump::row2},
-                                 std::pair{"t", &ReplayJump::time})},
-          {"pauses", mark_columns(trial.pauses, std::pair{"x", &ReplayPauseMark::column},
-                                  std::pair{"y", &ReplayPauseMark::row}, std::pair{"r", &ReplayPauseMark::radius},
-                                  std::pair{"t", &ReplayPauseMark::time})},
-          {"starts", byte_column(trial.stroke_starts)}};
+  json marks = {
+      {"air", mark_columns(trial.air_dots, std::pair{"x", &ReplayAirDot::column}, std::pair{"y", &ReplayAirDot::row},
+                           std::pair{"t", &ReplayAirDot::time})},
+      {"jumps", line_columns(trial.jumps)},
+      {"pauses", mark_columns(trial.pauses, std::pair{"x", &ReplayPauseMark::column},
+                              std::pair{"y", &ReplayPauseMark::row}, std::pair{"r", &ReplayPauseMark::radius},
+                              std::pair{"t", &ReplayPauseMark::time})},
+      {"starts", byte_column(trial.stroke_starts)}};
+  // Only pictures of strokes have cut ticks; other pages' data stay as they were.
+  if (!trial.cut_ticks.empty()) marks["ticks"] = line_columns(trial.cut_ticks);
+  return marks;
 }
 
 // Shares of a strip's range, 0 to 1, in steps fine enough for any screen.

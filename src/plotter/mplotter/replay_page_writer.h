@@ -57,6 +57,7 @@ struct ReplayTrial {
   std::vector<ReplayAirDot> air_dots;  // research view only
   std::vector<ReplayJump> jumps;
   std::vector<ReplayPauseMark> pauses;
+  std::vector<ReplayJump> cut_ticks;  // the lines across each stroke's start, with --strokes
   std::optional<ReplayStripTrial> strip;  // with a strip, when the trial has strokes
   // The reference template's line under the ink, in image pixels; empty without one.
   std::vector<double> template_columns, template_rows;

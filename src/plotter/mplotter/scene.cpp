@@ -600,11 +600,16 @@ std::string legend_value(double value) {
 
 }  // namespace
 
+CutTickLine cut_tick_line(const PlotGeometry& g, const CutTick& tick, double point_size) {
+  const double half = 3 * (std::sqrt(point_size) / 2) + 2;
+  // Rows grow downward: the stroke's direction on the image is (dx, -dy), across it (dy, dx).
+  const double x = g.column(tick.x), y = g.row(tick.y);
+  return {x - half * tick.dy, y - half * tick.dx, x + half * tick.dy, y + half * tick.dx};
+}
+
 void Scene::paint_overlays(cairo_t* cr) const {
   const PlotGeometry& g = geometry_;
   if (!cut_ticks_.empty()) {
-    // A thin ink line across the stroke's start, reaching well beyond the dot on both sides.
-    const double half = 3 * dot_radius() + 2;
     cairo_save(cr);
     clip_to_plot_area(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
@@ -612,10 +617,9 @@ void Scene::paint_overlays(cairo_t* cr) const {
     cairo_set_line_width(cr, 1);
     cairo_new_path(cr);
     for (const CutTick& tick : cut_ticks_) {
-      // Rows grow downward: the stroke's direction on the image is (dx, -dy), across it (dy, dx).
-      const double x = g.column(tick.x), y = g.row(tick.y);
-      cairo_move_to(cr, x - half * tick.dy, y - half * tick.dx);
-      cairo_line_to(cr, x + half * tick.dy, y + half * tick.dx);
+      const CutTickLine line = cut_tick_line(g, tick, style_.point_size);
+      cairo_move_to(cr, line.column1, line.row1);
+      cairo_line_to(cr, line.column2, line.row2);
     }
     cairo_stroke(cr);
     cairo_restore(cr);

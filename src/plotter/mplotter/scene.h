@@ -94,6 +94,13 @@ struct CutTick {
   double t = 0;
 };
 
+// A cut tick as a 1-pixel ink line on the image, from (column1, row1) to (column2, row2): a
+// thin line across the stroke's start, reaching well beyond a dot of `point_size` on both sides.
+struct CutTickLine {
+  double column1 = 0, row1 = 0, column2 = 0, row2 = 0;
+};
+CutTickLine cut_tick_line(const PlotGeometry& geometry, const CutTick& tick, double point_size);
+
 // A circle of the marker layer: a pause ended here. Radius in image pixels.
 struct PauseMark {
   double x = 0, y = 0, radius = 0;
