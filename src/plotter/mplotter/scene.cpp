@@ -13,6 +13,7 @@
 
 #include "engine_errors.h"
 #include "plotter/mplotter/backdrop_matrix.h"
+#include "plotter/mplotter/overlay_colours.h"
 #include "plotter/mplotter/row_bands.h"
 
 namespace vovirido {
@@ -696,7 +697,7 @@ std::optional<LegendLayout> Scene::legend_layout() const {
   l.low_baseline = l.bottom;
   l.unit_baseline = l.top - font.descent - 3;
   if (scale.by == ColorBy::kStroke) {
-    constexpr int kColours = 8;  // the palette's cycle (level_colours)
+    constexpr int kColours = static_cast<int>(kOverlayColours.size());  // the palette's cycle (level_colours)
     const int strokes = std::max(1, static_cast<int>(scale.high));
     const int count = std::min(kColours, strokes);
     const double step = std::min(l.bar_width + 5, (l.bottom - l.top) / count);
