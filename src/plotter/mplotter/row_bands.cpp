@@ -15,7 +15,11 @@ namespace {
 
 // Below this many marks a thread's start and the copies cost more than they save.
 constexpr std::size_t kMarksWorthThreads = 8'000;
-constexpr unsigned kMostBands = 4;
+// Cairo's painting shares state between threads, so each band paints more slowly than one
+// thread alone; bands on up to eight cores still shorten the wait for a picture.
+constexpr unsigned kMostBands = 8;
+// Every band but the first paints on a whole copy of the image; their memory stays within this.
+constexpr std::size_t kMostCopyBytes = 64u << 20;
 constexpr double kEveryRow = std::numeric_limits<double>::infinity();
 
 struct SurfaceDeleter {
@@ -89,14 +93,20 @@ struct BandCopy {
 
 void paint_in_row_bands(cairo_t* cr, std::span<const double> mark_rows,
                         const std::function<void(cairo_t*, const RowSpan&)>& paint) {
-  const unsigned bands = std::min(std::thread::hardware_concurrency(), kMostBands);
-  if (bands < 2 || mark_rows.size() < kMarksWorthThreads || !plain_image_context(cr)) {
+  if (mark_rows.size() < kMarksWorthThreads || !plain_image_context(cr)) {
     paint(cr, RowSpan{-kEveryRow, kEveryRow});
     return;
   }
   cairo_surface_t* target = cairo_get_target(cr);
   const int width = cairo_image_surface_get_width(target);
   const int height = cairo_image_surface_get_height(target);
+  const std::size_t copy_bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(target)) * height;
+  const unsigned bands = static_cast<unsigned>(std::min<std::size_t>(
+      {std::thread::hardware_concurrency(), kMostBands, 1 + kMostCopyBytes / std::max<std::size_t>(copy_bytes, 1)}));
+  if (bands < 2) {
+    paint(cr, RowSpan{-kEveryRow, kEveryRow});
+    return;
+  }
   const std::vector<int> edges = band_edges(mark_rows, height, bands);
   cairo_surface_flush(target);
 

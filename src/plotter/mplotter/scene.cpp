@@ -449,6 +449,39 @@ void Scene::paint_dots(cairo_t* cr, std::size_t first, std::size_t end) const {
   cairo_restore(cr);
 }
 
+namespace {
+
+// One solid source per shade, made when first needed and kept for the call. Cairo makes a new
+// source for every colour set by value, and the source cache it then consults is shared by
+// every thread: a picture painted in bands spent much of its time on it.
+class ShadeSources {
+ public:
+  explicit ShadeSources(const std::array<Rgb, 256>& palette) : palette_(palette) {}
+  ShadeSources(const ShadeSources&) = delete;
+  ShadeSources& operator=(const ShadeSources&) = delete;
+  ~ShadeSources() {
+    for (cairo_pattern_t* source : sources_)
+      if (source != nullptr) cairo_pattern_destroy(source);
+  }
+  void use(cairo_t* cr, std::uint8_t shade) {
+    if (shade == in_use_) return;
+    cairo_pattern_t*& source = sources_[shade];
+    if (source == nullptr) {
+      const Rgb& colour = palette_[shade];
+      source = cairo_pattern_create_rgb(colour[0], colour[1], colour[2]);
+    }
+    cairo_set_source(cr, source);
+    in_use_ = shade;
+  }
+
+ private:
+  const std::array<Rgb, 256>& palette_;
+  std::array<cairo_pattern_t*, 256> sources_{};
+  int in_use_ = -1;
+};
+
+}  // namespace
+
 void Scene::paint_image_dots(cairo_t* cr, std::size_t first, std::size_t end, const RowSpan& rows) const {
   const PlotGeometry& g = geometry_;
   const double radius = std::sqrt(style_.point_size) / 2;
@@ -461,13 +494,13 @@ void Scene::paint_image_dots(cairo_t* cr, std::size_t first, std::size_t end, co
     cairo_set_line_width(cr, 2 * radius);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   }
+  ShadeSources sources(palette_);
   for (std::size_t i = first; i < end; ++i) {
     const bool joined = style_.lines && i > 0 && !(i < stroke_starts_.size() && stroke_starts_[i]);
     const double y = g.row(dots_[i].y);
     const double y_before = joined ? g.row(dots_[i - 1].y) : y;
     if (!rows.reaches(std::min(y, y_before) - reach, std::max(y, y_before) + reach)) continue;
-    const Rgb& colour = palette_[dot_shades_[i]];
-    cairo_set_source_rgb(cr, colour[0], colour[1], colour[2]);
+    sources.use(cr, dot_shades_[i]);
     if (joined) {
       // A round-capped segment from the dot before: the dot itself and the stroke between.
       cairo_move_to(cr, g.column(dots_[i - 1].x), y_before);
