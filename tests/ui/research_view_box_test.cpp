@@ -253,6 +253,18 @@ TEST_F(ResearchViewTest, CompareRowsAreShownWithTheOtherChoices) {
   }
 }
 
+// The extent's corners show their numbers whole in the dialog as it opens: each box is at least
+// as wide as a box of the same style needs for "100.00".
+TEST_F(ResearchViewTest, ExtentBoxesShowTheirNumbersWhole) {
+  dialog->show();
+  QApplication::processEvents();
+  QDoubleSpinBox needed;
+  needed.setRange(0, 100);
+  needed.setDecimals(2);
+  needed.setFont(box().spin_extent[0]->font());
+  for (QDoubleSpinBox* spin : box().spin_extent) EXPECT_GE(spin->width(), needed.sizeHint().width());
+}
+
 TEST_F(ResearchViewTest, CellsThatAreNoGridAreAnErrorInThePane) {
   box().combo_compare->setCurrentText("side by side");
   EXPECT_EQ(box().cells_lineedit->text(), "2");  // side by side offers two cells in a row

@@ -4,12 +4,14 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <array>
 #include <stdexcept>
 #include <string_view>
 
@@ -137,15 +139,22 @@ ResearchViewBox::ResearchViewBox(const std::function<QWidget*(QWidget*, const QS
     if (!chosen.isEmpty()) background_lineedit->setText(chosen);
   });
 
+  // Two corners on two lines, named as the option names them: four boxes in one line of the
+  // narrow column cut their numbers short.
   auto* extent = new QWidget;
-  auto* extent_row = new QHBoxLayout(extent);
-  extent_row->setContentsMargins(0, 0, 0, 0);
+  auto* extent_grid = new QGridLayout(extent);
+  extent_grid->setContentsMargins(0, 0, 0, 0);
+  const std::array<const char*, 4> corner_names = {"X0", "Y0", "X1", "Y1"};
   for (int k = 0; k < 4; ++k) {
     spin_extent[k] = range_end(k < 2 ? 0 : 100);
-    spin_extent[k]->setMinimumWidth(50);
     spin_extent[k]->setToolTip(help_of("background_extent"));
-    extent_row->addWidget(spin_extent[k], 1);
+    auto* name = new QLabel(QString::fromLatin1(corner_names[k]));
+    name->setBuddy(spin_extent[k]);
+    extent_grid->addWidget(name, k / 2, 2 * (k % 2));
+    extent_grid->addWidget(spin_extent[k], k / 2, 2 * (k % 2) + 1);
   }
+  extent_grid->setColumnStretch(1, 1);
+  extent_grid->setColumnStretch(3, 1);
   add_row(label_of("background_extent"), extent, help_of("background_extent"));
 
   // Widgets that mean nothing with the current choice are greyed, not hidden.
