@@ -812,5 +812,78 @@ TEST_F(ReplayPageInBrowser, ComparedTrialsShowTheComparisonMoviesFrame) {
   }
 }
 
+// The keys and a cell's strip move every cell of the group together: a sample step moves each
+// trial by at most one sample (and one by exactly one), Page Down goes to the next group, and
+// pressing the second cell's strip goes to that moment of its trial.
+TEST_F(ReplayPageInBrowser, KeysAndACellsStripMoveTheWholeGroup) {
+  MovieSettings settings{.point_size = 16};
+  settings.side_by_side = "2x1";
+  settings.strip = {"speed"};
+  QuietPlotter(compared_trials(), page.string(), settings).plot();
+  const nlohmann::json data = replay_test::page_data(replay_test::read_text(page));
+  const nlohmann::json& second = data["trials"][1];
+  const double start = data["trials"][0]["draw_start"].get<double>() + 0.5;
+  const int strip_top = data["comparison"]["cell_height"];
+  const double strip_left = second["cell"]["left"].get<double>() + data["strip"]["left"].get<double>();
+  const double strip_width = data["strip"]["right"].get<double>() - data["strip"]["left"].get<double>();
+  const double second_share = second["draw_start"].get<double>() +
+                              0.5 * second["strip"]["duration"].get<double>() / second["cell"]["pace"].get<double>();
+  struct Case {
+    const char* name;
+    const char* action;
+    int step;        // the samples each trial moves by, or 0: to `seconds`
+    double seconds;
+  };
+  const std::string press = "const c = document.getElementById('picture'), box = c.getBoundingClientRect();\n"
+                            "const x = box.left + (" + std::to_string(strip_left) + " + 0.5 * " + std::to_string(strip_width) + ") / " +
+                            std::to_string(data["width"].get<int>()) + " * box.width;\n"
+                            "const y = box.top + " + std::to_string(strip_top + 5) + " / " + std::to_string(data["height"].get<int>()) +
+                            " * box.height;\n"
+                            "c.dispatchEvent(new PointerEvent('pointerdown', {pointerId: 3, bubbles: true, clientX: x, clientY: y}));";
+  const Case cases[] = {{"a step forward", "key('ArrowRight');", 1, 0},
+                        {"a step back", "key('ArrowLeft');", -1, 0},
+                        {"the next group", "key('PageDown');", 0, data["trials"][2]["draw_start"].get<double>()},
+                        {"a press on the second cell's strip", press.c_str(), 0, second_share}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path played = folder / "played.html";
+    copy_with_script(page, played,
+                     "const key = (name) => document.dispatchEvent(new KeyboardEvent('keydown', {key: name, bubbles: true}));\n"
+                     "document.body.dataset.before = document.getElementById('trial-number').textContent;\n" +
+                         std::string(c.action));
+    const BrowserRun run = replay_test::run_chromium(folder.path(), played, "#t=" + std::to_string(start),
+                                                     {"--dump-dom", frame_window(data["width"], data["height"])});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    expect_no_errors(run);
+    std::smatch seconds, before;
+    ASSERT_TRUE(std::regex_search(run.out, seconds, std::regex("data-seconds=\"([0-9.e-]+)\"")));
+    ASSERT_TRUE(std::regex_search(run.out, before, std::regex("data-before=\"([^\"]*)\"")));
+    const std::string after = element_text(run.out, "trial-number");
+    if (c.step == 0) {
+      EXPECT_NEAR(std::stod(seconds[1].str()), c.seconds, 0.01) << after;
+      continue;
+    }
+    // "Trials 1-2 of 3, samples 7 of 21, 7 of 31": each trial's count.
+    const auto counts = [](const std::string& text) {
+      std::vector<int> out;
+      const std::regex sample("([0-9]+) of [0-9]+");
+      for (auto it = std::sregex_iterator(text.begin() + static_cast<long>(text.find("samples")), text.end(), sample);
+           it != std::sregex_iterator(); ++it)
+        out.push_back(std::stoi((*it)[1].str()));
+      return out;
+    };
+    const std::vector<int> was = counts(before[1].str()), is = counts(after);
+    ASSERT_EQ(was.size(), 2u) << before[1].str();
+    ASSERT_EQ(is.size(), 2u) << after;
+    int moved = 0;
+    for (std::size_t k = 0; k < 2; ++k) {
+      EXPECT_TRUE(is[k] - was[k] == 0 || is[k] - was[k] == c.step) << was[k] << " to " << is[k];
+      moved += is[k] != was[k];
+    }
+    EXPECT_GE(moved, 1);
+    EXPECT_EQ(element_text(run.out, "play"), "Play");
+  }
+}
+
 }  // namespace
 }  // namespace vovirido
