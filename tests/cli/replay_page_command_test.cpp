@@ -57,5 +57,44 @@ TEST(ReplayPageCommandTest, WritesTheDryRunsTrialsWithTheirTitles) {
   EXPECT_THAT(data["provenance"].get<std::string>(), testing::HasSubstr("\"output\":\"Replay.HTML\""));
 }
 
+// Trials compared make a page as they make a movie: the dry run's frame, groups and cells,
+// each cell's first and last draw frame at the page's times.
+TEST(ReplayPageCommandTest, ComparedTrialsMakeThePageOfTheDryRunsGroups) {
+  const std::vector<std::vector<std::string>> comparisons = {
+      {"--side-by-side", "2x1", "--align", "end"}, {"--side-by-side", "2", "--time", "normalised"}, {"--overlay"}};
+  for (const std::vector<std::string>& comparison : comparisons) {
+    SCOPED_TRACE(testing::PrintToString(comparison));
+    TrialFolder folder;
+    std::vector<std::string> args{"-o", "compared.html"};
+    args.insert(args.end(), comparison.begin(), comparison.end());
+    for (const char* trial : {"trial_01.csv", "trial_02.csv", "trial_03.csv"}) args.push_back((kExamples / trial).string());
+    const CommandResult run = run_movie_command(args, folder.path());
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_THAT(run.out, testing::EndsWith("Replay page created: compared.html\n"));
+    args.insert(args.begin(), "--dry-run");
+    const CommandResult dry = run_movie_command(args, folder.path());
+    ASSERT_EQ(dry.exit_status, 0) << dry.err;
+    const json plan = json::parse(dry.out);
+    const json data = page_data(folder.read("compared.html"));
+    EXPECT_EQ(data["width"], plan["canvas"]["width_px"]);
+    EXPECT_EQ(data["height"], plan["canvas"]["height_px"]);
+    EXPECT_EQ(data["comparison"]["mode"], plan["comparison"]["mode"]);
+    const double fps = data["fps"];
+    ASSERT_EQ(data["comparison"]["groups"].size(), plan["comparison"]["groups"].size());
+    for (std::size_t g = 0; g < plan["comparison"]["groups"].size(); ++g) {
+      const json& cells = plan["comparison"]["groups"][g]["cells"];
+      json trials = json::array();
+      for (const json& cell : cells) trials.push_back(cell["trial"]);
+      EXPECT_EQ(data["comparison"]["groups"][g]["trials"], trials);
+      for (const json& cell : cells) {
+        const json& trial = data["trials"][cell["trial"].get<std::size_t>()];
+        EXPECT_NEAR(trial["draw_start"].get<double>() * fps, cell["first_draw_frame"].get<double>(), 1e-6);
+        EXPECT_NEAR(trial["last_draw_frame"].get<double>() * fps,
+                    cell["first_draw_frame"].get<double>() + cell["draw_frames"].get<double>() - 1, 1e-6);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vovirido::cli_test

@@ -17,8 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "plotter/mplotter/comparison_frames.h"
 #include "plotter/mplotter/figure_writer.h"
+#include "plotter/mplotter/frame_conversion.h"
 #include "plotter/mplotter/movie_plotter.h"
+#include "plotter/mplotter/overlay_colours.h"
 #include "plotter/mplotter/png_image.h"
 #include "plotter/mplotter/trial_pictures.h"
 #include "replay_page_reading.h"
@@ -658,6 +661,227 @@ TEST_F(ReplayPageStripInBrowser, PictureFitsTheWindowAtTheScreensPixelRatio) {
       EXPECT_LT(css_width, window_width - 10);
       EXPECT_NEAR(css_height + strip_height + controls_height, window_height, 1.5);
     }
+  }
+}
+
+// --- Trials compared side by side or overlaid.
+
+// Three spirals of 1.6, 2.4 and 3.2 seconds, the pen lifted for a few samples in each, so
+// that a group's trials end apart.
+std::vector<TrialSource> compared_trials() {
+  std::vector<TrialSource> trials;
+  for (int trial = 0; trial < 3; ++trial) {
+    TrialPoints points;
+    for (int k = 0; k <= 20 + 10 * trial; ++k) {
+      const double angle = 0.3 * k + trial;
+      const double radius = 8 + 2.5 * k;
+      const bool hovering = k >= 10 && k < 13;
+      points.push_back({radius * std::cos(angle), radius * std::sin(angle), hovering ? 0.0 : 50.0 + k, k * 0.08});
+    }
+    trials.emplace_back(std::move(points));
+  }
+  return trials;
+}
+
+// At any moment, named by its frame, the page of compared trials shows what the comparison
+// movie's frame shows: every cell's (or overlaid layer's) dots, marks, template, stimulus
+// sheet and strip where the frame has them. The moments are a group's hold (opened by its
+// trial's address) and frames in the drawing (opened by their time): all cells move together.
+TEST_F(ReplayPageInBrowser, ComparedTrialsShowTheComparisonMoviesFrame) {
+  const std::filesystem::path image = folder / "sheet.png";
+  std::ofstream(image, std::ios::binary) << png_bytes(stimulus_test::two_marks_sheet());
+  const auto with = [](std::function<void(MovieSettings&)> change) {
+    MovieSettings settings{.titles = std::vector<std::string>{"first", "second", "third"}, .point_size = 16};
+    change(settings);
+    return settings;
+  };
+  struct Case {
+    const char* name;
+    MovieSettings settings;
+    int group;
+    double share;          // of the group's drawing; 1: its hold
+    const char* address;   // opens the page there instead of its time
+  };
+  const Case cases[] = {
+      {"side by side at the hold, in-air and template", with([](MovieSettings& s) {
+         s.side_by_side = "3";
+         s.in_air = true;
+         s.reference_template = "spiral";
+       }), 0, 1, "#trial=2"},
+      {"two groups, the second's hold with an empty cell", with([](MovieSettings& s) { s.side_by_side = "2x1"; }), 1, 1,
+       "#trial=3"},
+      {"aligned at the end, in the drawing", with([](MovieSettings& s) {
+         s.side_by_side = "3";
+         s.align = "end";
+         s.pen_tip = true;
+       }), 0, 0.6, nullptr},
+      {"normalised time on the stimulus sheet, in the drawing", with([&image](MovieSettings& s) {
+         s.side_by_side = "3";
+         s.comparison_time = "normalised";
+         s.background = image.string();
+         // The sheet's own edges lie outside the plot areas: browsers and Cairo fade an image's border apart.
+         s.background_extent = std::array<double, 4>{-130, 130, 130, -130};
+       }), 0, 0.45, nullptr},
+      {"a strip under each cell, in the drawing", with([](MovieSettings& s) {
+         s.side_by_side = "3";
+         s.strip = {"speed"};
+       }), 0, 0.5, nullptr},
+      {"overlaid at the hold", with([](MovieSettings& s) { s.overlay = true; }), 0, 1, "#trial=1"},
+      {"overlaid at first samples, in-air and clock, in the drawing", with([](MovieSettings& s) {
+         s.overlay = true;
+         s.overlay_align = "start";
+         s.in_air = true;
+         s.clock = true;
+       }), 0, 0.7, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuietPlotter plotter(compared_trials(), page.string(), c.settings);
+    plotter.plot();
+    const nlohmann::json data = replay_test::page_data(replay_test::read_text(page));
+    ASSERT_TRUE(data.contains("comparison"));
+    const double fps = data["fps"];
+    // The frame of the moment, from the page's own timeline.
+    long long frame = -1;
+    for (const nlohmann::json& segment : data["timeline"]) {
+      if (segment["trial"] != c.group) continue;
+      const double start = segment["start"], end = segment["end"];
+      if (c.share >= 1 && segment["kind"] == "hold") frame = std::llround(start * fps);
+      if (c.share < 1 && segment["kind"] == "draw")
+        frame = std::llround(start * fps) + static_cast<long long>(c.share * (end - start) * fps);
+    }
+    ASSERT_GE(frame, 0);
+    ComparisonFrames frames(plotter.prepared_trials(), plotter.settings());
+    const GreyPicture expected = picture_of(picture_to_rgb(frames.paint(frame)));
+    const int width = data["width"], height = data["height"];
+    ASSERT_EQ(expected.width, width);
+    ASSERT_EQ(expected.height, height);
+    const std::string shot = (folder / "compared.png").string();
+    const std::string address = c.address ? c.address : "#t=" + std::to_string(static_cast<double>(frame) / fps);
+    const BrowserRun run = replay_test::run_chromium(
+        folder.path(), page, address, {"--screenshot=" + shot, "--virtual-time-budget=2000", frame_window(width, height)});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const GreyPicture screen = read_png(shot);
+    ASSERT_GE(screen.width, width);
+    ASSERT_GE(screen.height, height);
+    // Each trial of the group in its cell's plot area (and strip, without its labels).
+    const nlohmann::json& group = data["comparison"]["groups"][c.group];
+    for (const nlohmann::json& trial : group["trials"]) {
+      SCOPED_TRACE("trial " + std::to_string(trial.get<int>()));
+      const nlohmann::json& cell = data["trials"][trial.get<int>()]["cell"];
+      const int left = cell["left"], top = cell["top"];
+      const int plot_left = left + data["plot"][0].get<int>(), plot_top = top + data["plot"][1].get<int>();
+      const int plot_right = left + data["plot"][2].get<int>(), plot_bottom = top + data["plot"][3].get<int>();
+      EXPECT_LT(unmatched_share(expected, screen, plot_left, plot_top, plot_right, plot_bottom, 230), 0.02);
+      EXPECT_LT(unmatched_share(screen, expected, plot_left, plot_top, plot_right, plot_bottom, 230), 0.02);
+      if (data.contains("strip")) {
+        const int strip_top = top + data["comparison"]["cell_height"].get<int>();
+        const int strip_left = left + data["strip"]["left"].get<int>(), strip_right = left + data["strip"]["right"].get<int>();
+        const int panels_bottom = strip_top + data["strip"]["panel_rows"].get<int>();
+        const auto curves = [](const GreyPicture& p, int x, int y) { return p.at(x, y) < 128 && !cursor_orange(p, x, y); };
+        EXPECT_LT(unmatched_share_of(expected, screen, strip_left, strip_top, strip_right, panels_bottom, curves, 20), 0.03);
+        EXPECT_LT(unmatched_share_of(screen, expected, strip_left, strip_top, strip_right, panels_bottom, curves, 20), 0.03);
+        // The cell's cursor where the frame has it.
+        const auto cursor_of = [&](const GreyPicture& picture) {
+          std::vector<int> columns;
+          for (int x : orange_columns(picture, strip_top + data["strip"]["panel_rows"].get<int>() / 2))
+            if (x >= strip_left && x < strip_right) columns.push_back(x);
+          return columns;
+        };
+        const std::vector<int> cursor = cursor_of(expected);
+        ASSERT_EQ(cursor.size(), 1u);
+        EXPECT_THAT(cursor_of(screen), testing::ElementsAre(testing::AllOf(testing::Ge(cursor[0] - 1), testing::Le(cursor[0] + 1))));
+      }
+      if (c.settings.overlay) break;  // one plot area for all
+    }
+    // Overlaid, each trial keeps its palette colour: where the frame has a trial's colour alone,
+    // the page has it too, and the other way round.
+    if (c.settings.overlay && !c.settings.in_air) {
+      const int left = data["plot"][0], top = data["plot"][1], right = data["plot"][2], bottom = data["plot"][3];
+      for (std::size_t k = 0; k < group["trials"].size(); ++k) {
+        SCOPED_TRACE("colour " + std::to_string(k));
+        const Rgb& colour = overlay_colour(k);
+        const PixelTest coloured = [&colour](const GreyPicture& p, int x, int y) {
+          return near_colour(p.colour(x, y), static_cast<int>(std::lround(colour[0] * 255)),
+                             static_cast<int>(std::lround(colour[1] * 255)), static_cast<int>(std::lround(colour[2] * 255)), 40);
+        };
+        EXPECT_LT(unmatched_share_of(expected, screen, left, top, right, bottom, coloured, 20), 0.03);
+        EXPECT_LT(unmatched_share_of(screen, expected, left, top, right, bottom, coloured, 20), 0.03);
+      }
+    }
+  }
+}
+
+// The keys and a cell's strip move every cell of the group together: a sample step moves each
+// trial by at most one sample (and one by exactly one), Page Down goes to the next group, and
+// pressing the second cell's strip goes to that moment of its trial.
+TEST_F(ReplayPageInBrowser, KeysAndACellsStripMoveTheWholeGroup) {
+  MovieSettings settings{.point_size = 16};
+  settings.side_by_side = "2x1";
+  settings.strip = {"speed"};
+  QuietPlotter(compared_trials(), page.string(), settings).plot();
+  const nlohmann::json data = replay_test::page_data(replay_test::read_text(page));
+  const nlohmann::json& second = data["trials"][1];
+  const double start = data["trials"][0]["draw_start"].get<double>() + 0.5;
+  const int strip_top = data["comparison"]["cell_height"];
+  const double strip_left = second["cell"]["left"].get<double>() + data["strip"]["left"].get<double>();
+  const double strip_width = data["strip"]["right"].get<double>() - data["strip"]["left"].get<double>();
+  const double second_share = second["draw_start"].get<double>() +
+                              0.5 * second["strip"]["duration"].get<double>() / second["cell"]["pace"].get<double>();
+  struct Case {
+    const char* name;
+    const char* action;
+    int step;        // the samples each trial moves by, or 0: to `seconds`
+    double seconds;
+  };
+  const std::string press = "const c = document.getElementById('picture'), box = c.getBoundingClientRect();\n"
+                            "const x = box.left + (" + std::to_string(strip_left) + " + 0.5 * " + std::to_string(strip_width) + ") / " +
+                            std::to_string(data["width"].get<int>()) + " * box.width;\n"
+                            "const y = box.top + " + std::to_string(strip_top + 5) + " / " + std::to_string(data["height"].get<int>()) +
+                            " * box.height;\n"
+                            "c.dispatchEvent(new PointerEvent('pointerdown', {pointerId: 3, bubbles: true, clientX: x, clientY: y}));";
+  const Case cases[] = {{"a step forward", "key('ArrowRight');", 1, 0},
+                        {"a step back", "key('ArrowLeft');", -1, 0},
+                        {"the next group", "key('PageDown');", 0, data["trials"][2]["draw_start"].get<double>()},
+                        {"a press on the second cell's strip", press.c_str(), 0, second_share}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path played = folder / "played.html";
+    copy_with_script(page, played,
+                     "const key = (name) => document.dispatchEvent(new KeyboardEvent('keydown', {key: name, bubbles: true}));\n"
+                     "document.body.dataset.before = document.getElementById('trial-number').textContent;\n" +
+                         std::string(c.action));
+    const BrowserRun run = replay_test::run_chromium(folder.path(), played, "#t=" + std::to_string(start),
+                                                     {"--dump-dom", frame_window(data["width"], data["height"])});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    expect_no_errors(run);
+    std::smatch seconds, before;
+    ASSERT_TRUE(std::regex_search(run.out, seconds, std::regex("data-seconds=\"([0-9.e-]+)\"")));
+    ASSERT_TRUE(std::regex_search(run.out, before, std::regex("data-before=\"([^\"]*)\"")));
+    const std::string after = element_text(run.out, "trial-number");
+    if (c.step == 0) {
+      EXPECT_NEAR(std::stod(seconds[1].str()), c.seconds, 0.01) << after;
+      continue;
+    }
+    // "Trials 1-2 of 3, samples 7 of 21, 7 of 31": each trial's count.
+    const auto counts = [](const std::string& text) {
+      std::vector<int> out;
+      const std::regex sample("([0-9]+) of [0-9]+");
+      for (auto it = std::sregex_iterator(text.begin() + static_cast<long>(text.find("samples")), text.end(), sample);
+           it != std::sregex_iterator(); ++it)
+        out.push_back(std::stoi((*it)[1].str()));
+      return out;
+    };
+    const std::vector<int> was = counts(before[1].str()), is = counts(after);
+    ASSERT_EQ(was.size(), 2u) << before[1].str();
+    ASSERT_EQ(is.size(), 2u) << after;
+    int moved = 0;
+    for (std::size_t k = 0; k < 2; ++k) {
+      EXPECT_TRUE(is[k] - was[k] == 0 || is[k] - was[k] == c.step) << was[k] << " to " << is[k];
+      moved += is[k] != was[k];
+    }
+    EXPECT_GE(moved, 1);
+    EXPECT_EQ(element_text(run.out, "play"), "Play");
   }
 }
 

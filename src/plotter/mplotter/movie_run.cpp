@@ -4,6 +4,7 @@
 
 #include "number_text.h"
 #include "plotter/mplotter/comparison_frames.h"
+#include "plotter/mplotter/comparison_page_content.h"
 #include "plotter/mplotter/frame_painter.h"
 #include "plotter/mplotter/movie_formats.h"
 #include "plotter/mplotter/movie_plotter.h"
@@ -25,6 +26,7 @@ std::string MoviePlotter::_provenance_text() const {
 
 ReplayPage MoviePlotter::replay_page() {
   _init_data_to_plot();
+  if (settings_.comparing()) return comparison_page_content(trials_, settings_, _provenance_text());
   if (!plt_painter_) _setup_figure();
   return replay_page_content(trials_, timeline_, *plt_fig_, settings_, _provenance_text());
 }
@@ -36,9 +38,6 @@ void MoviePlotter::plot() {
   last_ind_in_segment_.reset();
 
   if (is_replay_page_path(filename_)) {
-    if (settings_.comparing())
-      throw MoviePlotterError("Trials compared side by side or overlaid make movies, not replay pages yet: "
-                              "choose a movie file (.mp4, .webm or .gif).");
     encoder_used_.clear();
     write_replay_page(replay_page(), filename_);
     update_progress_bar(100);

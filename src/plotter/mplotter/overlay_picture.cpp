@@ -95,25 +95,39 @@ void lay_over_row(std::uint32_t* beneath, const std::uint32_t* layer, int width,
     if (layer[x] != beneath[x]) beneath[x] = laid_over(beneath[x], layer[x], dark);
 }
 
-void paint_overlay_legend(cairo_t* cr, const Scene& scene, double font_size, std::span<const std::string> names) {
+OverlayLegendLayout overlay_legend_layout(const Scene& scene, double font_size, std::span<const std::string> names) {
   // One line per trial: a swatch of its colour and its name.
   const PlotGeometry& geometry = scene.geometry();
-  font_size = std::max(1.0, font_size);
+  OverlayLegendLayout layout{.font_size = std::max(1.0, font_size)};
+  const double size = layout.font_size;
   const double left = geometry.column(-geometry.plot_width / 2) + 4;
-  double baseline = geometry.row(geometry.plot_height / 2) + font_size + 2;
+  double baseline = geometry.row(geometry.plot_height / 2) + size + 2;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    layout.lines.push_back({.colour = overlay_colour(k),
+                            .name = names[k],
+                            .swatch_left = left,
+                            .swatch_top = baseline - size * 0.8,
+                            .swatch_size = size * 0.8,
+                            .text_left = left + size * 1.2,
+                            .baseline = baseline});
+    baseline += size * 1.3;
+  }
+  return layout;
+}
+
+void paint_overlay_legend(cairo_t* cr, const Scene& scene, double font_size, std::span<const std::string> names) {
+  const OverlayLegendLayout layout = overlay_legend_layout(scene, font_size, names);
   cairo_save(cr);
   cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, font_size);
+  cairo_set_font_size(cr, layout.font_size);
   const double ink = scene.ink_grey();
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    const Rgb& colour = overlay_colour(k);
-    cairo_set_source_rgb(cr, colour[0], colour[1], colour[2]);
-    cairo_rectangle(cr, left, baseline - font_size * 0.8, font_size * 0.8, font_size * 0.8);
+  for (const OverlayLegendLine& line : layout.lines) {
+    cairo_set_source_rgb(cr, line.colour[0], line.colour[1], line.colour[2]);
+    cairo_rectangle(cr, line.swatch_left, line.swatch_top, line.swatch_size, line.swatch_size);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, ink, ink, ink);
-    cairo_move_to(cr, left + font_size * 1.2, baseline);
-    cairo_show_text(cr, names[k].c_str());
-    baseline += font_size * 1.3;
+    cairo_move_to(cr, line.text_left, line.baseline);
+    cairo_show_text(cr, line.name.c_str());
   }
   cairo_restore(cr);
 }

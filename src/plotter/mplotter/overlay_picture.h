@@ -46,8 +46,24 @@ void lay_over_row(std::uint32_t* beneath, const std::uint32_t* layer, int width,
 // "Trial N" (from 1).
 std::string legend_name(const PreparedTrials& trials, const MovieSettings& settings, int trial);
 
+// One line of an overlay's legend in movie pixels: a square swatch of its trial's colour,
+// its top left corner at (swatch_left, swatch_top), and the name from (text_left, baseline).
+struct OverlayLegendLine {
+  Rgb colour{};
+  std::string name;
+  double swatch_left = 0, swatch_top = 0, swatch_size = 0;
+  double text_left = 0, baseline = 0;
+};
+struct OverlayLegendLayout {
+  double font_size = 0;
+  std::vector<OverlayLegendLine> lines;
+};
+
 // The legend of the overlaid trials named `names`, in order, in the plot area's top left
-// corner of `scene` (a layer), painted in the target's user space in movie pixels.
+// corner of `scene` (a layer).
+OverlayLegendLayout overlay_legend_layout(const Scene& scene, double font_size, std::span<const std::string> names);
+
+// That legend painted in the target's user space in movie pixels.
 void paint_overlay_legend(cairo_t* cr, const Scene& scene, double font_size, std::span<const std::string> names);
 
 // The finished picture of a group of overlaid trials, as the movie's hold shows it.

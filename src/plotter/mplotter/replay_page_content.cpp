@@ -86,8 +86,8 @@ std::string png_of(cairo_surface_t* image) {
 
 }  // namespace
 
-ReplayPage replay_page_content(const PreparedTrials& trials, const Timeline& timeline, const Scene& scene,
-                               const MovieSettings& settings, std::string provenance) {
+ReplayPage replay_page_pictures(const PreparedTrials& trials, const Scene& scene, const MovieSettings& settings,
+                                std::string provenance) {
   const PlotGeometry& g = scene.geometry();
   ReplayPage page;
   page.width = scene.width();
@@ -121,19 +121,7 @@ ReplayPage replay_page_content(const PreparedTrials& trials, const Timeline& tim
   page.generator = "vovirido " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
   page.provenance = std::move(provenance);
 
-  // Frame n shows from n/fps until the next frame.
-  const auto seconds = [&settings](long long frame) { return static_cast<double>(frame) / settings.fps; };
   page.trials.resize(trials.trials.size());
-  for (const MovieSegment& segment : timeline.segments()) {
-    page.timeline.push_back({std::string(to_string(segment.kind)), segment.ds_num, seconds(segment.frame1),
-                             seconds(segment.frame1 + segment.n_frames)});
-    if (segment.kind == SegmentKind::kDraw) {
-      ReplayTrial& trial = page.trials.at(static_cast<std::size_t>(segment.ds_num));
-      trial.draw_start = seconds(segment.frame1);
-      trial.last_draw_frame = seconds(segment.frame1 + std::max(segment.n_frames - 1, 0LL));
-    }
-  }
-
   const std::optional<double> pauses = pause_seconds(settings);
   for (std::size_t i = 0; i < trials.trials.size(); ++i) {
     const PreparedTrial& prepared = trials.trials[i];
@@ -183,6 +171,28 @@ ReplayPage replay_page_content(const PreparedTrials& trials, const Timeline& tim
         trial.cut_ticks.push_back({line.column1, line.row1, line.column2, line.row2, tick.t});
       }
     }
+  }
+  return page;
+}
+
+std::vector<ReplaySegment> replay_segments(const Timeline& timeline, double fps) {
+  std::vector<ReplaySegment> segments;
+  for (const MovieSegment& segment : timeline.segments()) {
+    segments.push_back({std::string(to_string(segment.kind)), segment.ds_num, frame_seconds(segment.frame1, fps),
+                        frame_seconds(segment.frame1 + segment.n_frames, fps)});
+  }
+  return segments;
+}
+
+ReplayPage replay_page_content(const PreparedTrials& trials, const Timeline& timeline, const Scene& scene,
+                               const MovieSettings& settings, std::string provenance) {
+  ReplayPage page = replay_page_pictures(trials, scene, settings, std::move(provenance));
+  page.timeline = replay_segments(timeline, settings.fps);
+  for (const MovieSegment& segment : timeline.segments()) {
+    if (segment.kind != SegmentKind::kDraw) continue;
+    ReplayTrial& trial = page.trials.at(static_cast<std::size_t>(segment.ds_num));
+    trial.draw_start = frame_seconds(segment.frame1, settings.fps);
+    trial.last_draw_frame = frame_seconds(segment.frame1 + std::max(segment.n_frames - 1, 0LL), settings.fps);
   }
   return page;
 }

@@ -192,12 +192,41 @@ json trial_data(const ReplayTrial& trial, bool research) {
   if (research) data["research"] = research_marks(trial);
   if (trial.strip) data["strip"] = strip_trial_data(*trial.strip);
   if (trial.background_matrix) data["background"] = *trial.background_matrix;
+  if (const std::optional<ReplayCell>& cell = trial.cell) {
+    if (!cell->palette.empty() && cell->palette.size() != 3 * 256)
+      throw OutputFileError("Cannot write the replay page: a trial's palette needs 256 colours.");
+    data["cell"] = {{"left", cell->left},
+                    {"top", cell->top},
+                    {"pace", cell->pace},
+                    {"palette", cell->palette.empty() ? json(nullptr) : byte_column(cell->palette)},
+                    {"clock", cell->clock}};
+  }
   if (!trial.template_columns.empty()) {
     data["template"] = {{"count", trial.template_columns.size()},
                         {"x", number_column(trial.template_columns, kPositionSteps)},
                         {"y", number_column(trial.template_rows, kPositionSteps)}};
   }
   return data;
+}
+
+json comparison_data(const ReplayComparison& comparison) {
+  json groups = json::array();
+  for (const ReplayGroup& group : comparison.groups) {
+    json legend = json::array();
+    for (const ReplayLegendLine& line : group.legend) {
+      legend.push_back({{"colour", {line.colour[0], line.colour[1], line.colour[2]}},
+                        {"name", line.name},
+                        {"swatch", {line.swatch_left, line.swatch_top, line.swatch_size}},
+                        {"text_left", line.text_left},
+                        {"baseline", line.baseline}});
+    }
+    groups.push_back({{"trials", group.trials}, {"legend", legend}});
+  }
+  return {{"mode", comparison.overlay ? "overlay" : "side_by_side"},
+          {"cell_width", comparison.cell_width},
+          {"cell_height", comparison.cell_height},
+          {"legend_font_size", comparison.legend_font_size},
+          {"groups", groups}};
 }
 
 }  // namespace
@@ -236,6 +265,7 @@ nlohmann::ordered_json replay_page_data(const ReplayPage& page) {
                         {"legend", r->legend ? *r->legend : json(nullptr)}};
   }
   if (page.strip) data["strip"] = strip_data(*page.strip);
+  if (page.comparison) data["comparison"] = comparison_data(*page.comparison);
   const bool templates = std::any_of(page.trials.begin(), page.trials.end(),
                                      [](const ReplayTrial& trial) { return !trial.template_columns.empty(); });
   if (!page.background_png.empty()) {

@@ -42,6 +42,16 @@ struct ReplayStripTrial {
   std::vector<StripCurve> curves;
 };
 
+// A trial played together with others: where its cell lies and how fast it is drawn.
+struct ReplayCell {
+  double left = 0, top = 0;  // its cell's top left corner in the frame; overlaid, 0 0
+  double pace = 1;           // trial seconds per movie second
+  // Overlaid: the colour of each shade of its ink (768 bytes), and whether its layer shows
+  // the clock (only the first trial's of a group does).
+  std::vector<std::uint8_t> palette;
+  bool clock = true;
+};
+
 // One trial as the movie shows it: its dots in image pixels of the frame, in drawing order.
 struct ReplayTrial {
   std::optional<std::string> title;  // absent in a movie without titles
@@ -65,6 +75,7 @@ struct ReplayTrial {
   std::optional<std::array<double, 6>> background_matrix;
   double draw_start = 0;       // movie seconds of the first draw frame
   double last_draw_frame = 0;  // movie seconds of the frame that shows the finished trial
+  std::optional<ReplayCell> cell;  // compared trials only
 };
 
 // One stretch of the timeline in movie seconds: "draw", "hold" or "blank".
@@ -97,6 +108,26 @@ struct ReplayStrip {
   std::vector<StripPanelLabels> panels;
 };
 
+// A line of an overlay's legend, in image pixels: a swatch of its trial's colour and its name.
+struct ReplayLegendLine {
+  std::uint8_t colour[3] = {};
+  std::string name;
+  double swatch_left = 0, swatch_top = 0, swatch_size = 0;
+  double text_left = 0, baseline = 0;
+};
+
+// Trials played together: each group's trials at once, in cells side by side or overlaid.
+struct ReplayGroup {
+  std::vector<int> trials;                // from 0
+  std::vector<ReplayLegendLine> legend;   // overlaid only
+};
+struct ReplayComparison {
+  bool overlay = false;
+  int cell_width = 0, cell_height = 0;  // a cell's picture; a strip lies under it
+  double legend_font_size = 0;
+  std::vector<ReplayGroup> groups;
+};
+
 struct ReplayPage {
   int width = 0;  // frame size in pixels
   int height = 0;
@@ -119,6 +150,9 @@ struct ReplayPage {
   double speedup = 1;  // recorded seconds per movie second
   std::vector<ReplaySegment> timeline;
   std::vector<ReplayTrial> trials;
+  // Trials played together; absent, one after another. The frame (width, height) then holds
+  // every cell with its strip, and the timeline's `trial` numbers the groups.
+  std::optional<ReplayComparison> comparison;
   std::string generator;   // "vovirido 2.0.0"
   std::string provenance;  // how the page was made (JSON text)
 };

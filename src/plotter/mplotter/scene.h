@@ -248,6 +248,9 @@ class Scene {
   // Where the title's baseline lies (image row) and the column its text is centred on.
   double title_baseline() const;
   double title_center() const { return geometry_.column(0); }
+  // The colour of each shade, as the dots are painted; whether the clock is drawn.
+  const std::array<Rgb, 256>& shade_colours() const { return palette_; }
+  bool shows_clock() const { return style_.clock; }
   // Where the clock's baseline lies (image row); its text ends at the plot area's right edge.
   double clock_baseline() const;
   // The colour bar's layout; none without a legend.
