@@ -331,8 +331,9 @@ TEST_F(ReplayPageInBrowser, TitleMadeOfMarkupStaysText) {
     EXPECT_THAT(run.out, testing::Not(testing::HasSubstr("<b>")));
     EXPECT_THAT(run.out, testing::Not(testing::HasSubstr("<img")));
     EXPECT_THAT(run.out, testing::Not(testing::HasSubstr("data-hacked")));
-    if (std::string(address) == "#trial=1")
+    if (std::string(address) == "#trial=1") {
       EXPECT_EQ(element_text(run.out, "title"), "&lt;/script&gt;&lt;b&gt;x&lt;/b&gt;");
+    }
   }
 }
 
