@@ -813,6 +813,28 @@ TEST_F(ReplayPageInBrowser, ComparedTrialsShowTheComparisonMoviesFrame) {
   }
 }
 
+// The line under the picture names the group's trials as the picture does: side by side by
+// their titles, overlaid by the legend's names (the layers carry no titles of their own).
+TEST_F(ReplayPageInBrowser, ComparedTrialsAreNamedAsThePictureNamesThem) {
+  const std::vector<std::string> titles = {"first", "second", "third"};
+  struct Case {
+    const char* name;
+    bool overlay;
+  };
+  for (const Case& c : {Case{"side by side", false}, Case{"overlaid", true}}) {
+    SCOPED_TRACE(c.name);
+    MovieSettings settings{.titles = titles, .point_size = 16};
+    if (c.overlay) settings.overlay = true;
+    else settings.side_by_side = "3";
+    QuietPlotter(compared_trials(), page.string(), settings).plot();
+    const BrowserRun run =
+        replay_test::run_chromium(folder.path(), page, "#trial=1", {"--dump-dom", "--virtual-time-budget=500"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    expect_no_errors(run);
+    EXPECT_EQ(element_text(run.out, "title"), "first | second | third");
+  }
+}
+
 // The keys and a cell's strip move every cell of the group together: a sample step moves each
 // trial by at most one sample (and one by exactly one), Page Down goes to the next group, and
 // pressing the second cell's strip goes to that moment of its trial.
