@@ -1,5 +1,7 @@
 #include "plotter/mplotter/row_bands.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -28,6 +30,15 @@ struct SurfaceDeleter {
 struct ContextDeleter {
   void operator()(cairo_t* context) const { cairo_destroy(context); }
 };
+
+// The cores this process may run on: a machine's share given to a container or a job is
+// often fewer than the machine has.
+unsigned usable_cores() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return static_cast<unsigned>(CPU_COUNT(&allowed));
+  return std::thread::hardware_concurrency();
+}
 
 // Whether painting on `cr` is painting on its image's pixels one for one, with nothing
 // clipped away and Cairo's defaults: then a fresh context on a copy paints the same pixels.
@@ -102,7 +113,7 @@ void paint_in_row_bands(cairo_t* cr, std::span<const double> mark_rows,
   const int height = cairo_image_surface_get_height(target);
   const std::size_t copy_bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(target)) * height;
   const unsigned bands = static_cast<unsigned>(std::min<std::size_t>(
-      {std::thread::hardware_concurrency(), kMostBands, 1 + kMostCopyBytes / std::max<std::size_t>(copy_bytes, 1)}));
+      {usable_cores(), kMostBands, 1 + kMostCopyBytes / std::max<std::size_t>(copy_bytes, 1)}));
   if (bands < 2) {
     paint(cr, RowSpan{-kEveryRow, kEveryRow});
     return;
