@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,63 @@ TEST_F(OverlaidFigureTest, TrialsKeepTheirColoursAndOneScaleWithALegend) {
                 "second group's swatch");
   expect_colour(pixel(second, (left + font * 0.4) * scale, (first_baseline + font * 0.9) * scale), {1, 1, 1},
                 "no second swatch");
+}
+
+// Overlaid with the pen in the air shown, each trial's in-air marks are a paler tint of its
+// own ink, halfway to the background: the default in-air colour is the second trial's ink.
+// An in-air colour asked for is kept.
+TEST_F(OverlaidFigureTest, InAirMarksTakeATintOfTheirTrialsInk) {
+  // A horizontal and a vertical stroke, each lifted over a stretch near its start.
+  const auto write_trial = [this](const std::string& name, bool vertical) {
+    const std::string path = (folder_ / name).string();
+    std::ofstream out(path);
+    out << "x,y,pressure,time,on_paper\n";
+    for (int i = 0; i <= 50; ++i) {
+      const bool on_paper = i < 8 || i > 16;
+      const int along = 4 * i;
+      out << (vertical ? 0 : along) << ',' << (vertical ? along : 0) << ',' << (on_paper ? 100 : 0) << ',' << i * 0.01
+          << ',' << on_paper << '\n';
+    }
+    return path;
+  };
+  const std::vector<TrialSource> trials = {write_trial("across.csv", false), write_trial("up.csv", true)};
+  using Colour = std::array<int, 3>;
+  struct Case {
+    const char* name;
+    bool invert;
+    std::string in_air_colour;
+    std::vector<Colour> marks;  // of each trial
+  };
+  const Case cases[] = {
+      {"on white", false, kDefaultInAirColour, {{0xF3, 0xCF, 0x80}, {0xAB, 0xDA, 0xF4}}},
+      {"on black", true, kDefaultInAirColour, {{0x73, 0x50, 0x00}, {0x2B, 0x5A, 0x75}}},
+      {"a colour asked for", false, "#CC79A7", {{0xCC, 0x79, 0xA7}, {0xCC, 0x79, 0xA7}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MovieSettings settings{.point_size = 40};
+    settings.invert = c.invert;
+    settings.overlay = true;
+    settings.in_air = true;
+    settings.in_air_color = c.in_air_colour;
+    settings = checked_settings(settings);
+    FigureRequest request{{trials, settings}};
+    request.output = (folder_ / "overlay.png").string();
+    request.files = plan_figure_files(request.output, figure_picture_stems(settings, {"across", "up"}), FigureGrid{});
+    request.dpi = 72;
+    RunObserver observer;
+    run_figures(request, observer);
+    const RgbImage figure = read_png(request.output);
+    const auto count = [&figure](const Colour& colour) {
+      int found = 0;
+      for (std::size_t at = 0; at + 2 < figure.pixels.size(); at += 3)
+        if (std::abs(figure.pixels[at] - colour[0]) <= 2 && std::abs(figure.pixels[at + 1] - colour[1]) <= 2 &&
+            std::abs(figure.pixels[at + 2] - colour[2]) <= 2)
+          ++found;
+      return found;
+    };
+    for (const Colour& marks : c.marks) EXPECT_GT(count(marks), 20);
+  }
 }
 
 // PDF pages (one per group) stay vector and lay the trials over by the multiply blend mode, or

@@ -82,12 +82,27 @@ MovieSettings overlay_layer_settings(MovieSettings settings) {
   return settings;
 }
 
+std::string overlay_in_air_colour(std::size_t k, bool invert) {
+  // Halfway from the trial's ink to the background.
+  const double background = invert ? 0 : 1;
+  std::string hex = "#";
+  for (const double channel : overlay_colour(k)) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const auto byte = static_cast<int>(std::lround((channel + (background - channel) / 2) * 255));
+    hex += kDigits[byte / 16];
+    hex += kDigits[byte % 16];
+  }
+  return hex;
+}
+
 std::unique_ptr<FramePainter> make_overlay_painter(const PreparedTrials& trials, const MovieSettings& layer_settings,
                                                    std::size_t k) {
-  if (k == 0) return make_painter(trials, layer_settings, overlay_colour(k));
-  MovieSettings without_clock = layer_settings;
-  without_clock.clock = false;
-  return make_painter(trials, without_clock, overlay_colour(k));
+  MovieSettings layer = layer_settings;
+  if (k > 0) layer.clock = false;
+  // The default in-air colour is the second trial's ink; each trial's pen in the air is a
+  // paler tint of its own colour instead, unless another colour was asked for.
+  if (layer.in_air_color == kDefaultInAirColour) layer.in_air_color = overlay_in_air_colour(k, layer.invert);
+  return make_painter(trials, layer, overlay_colour(k));
 }
 
 void lay_over_row(std::uint32_t* beneath, const std::uint32_t* layer, int width, bool dark) {

@@ -32,8 +32,12 @@ std::optional<PreparedTrials> overlay_placed_trials(const PreparedTrials& trials
 // The settings each layer is painted with: without titles, which the legend shows.
 MovieSettings overlay_layer_settings(MovieSettings settings);
 
-// The painter of the group's `k`th layer (from 0), inking in its colour; only the first shows
-// the clock, where every layer would put its own.
+// The colour of the group's `k`th trial's in-air marks when no other was asked for: "#RRGGBB",
+// a paler tint of its ink towards the background (black with `invert`).
+std::string overlay_in_air_colour(std::size_t k, bool invert);
+
+// The painter of the group's `k`th layer (from 0), inking in its colour, its in-air marks in
+// their tint of it; only the first shows the clock, where every layer would put its own.
 std::unique_ptr<FramePainter> make_overlay_painter(const PreparedTrials& trials, const MovieSettings& layer_settings,
                                                    std::size_t k);
 
