@@ -22,6 +22,7 @@
 #include "plotter/mplotter/frame_conversion.h"
 #include "plotter/mplotter/movie_plotter.h"
 #include "plotter/mplotter/overlay_colours.h"
+#include "plotter/mplotter/overlay_picture.h"
 #include "plotter/mplotter/png_image.h"
 #include "plotter/mplotter/trial_pictures.h"
 #include "replay_page_reading.h"
@@ -810,6 +811,52 @@ TEST_F(ReplayPageInBrowser, ComparedTrialsShowTheComparisonMoviesFrame) {
         EXPECT_LT(unmatched_share_of(screen, expected, left, top, right, bottom, coloured, 20), 0.03);
       }
     }
+  }
+}
+
+// Overlaid, each trial's in-air marks take their own tint of its ink on the page as in the
+// movie. Large marks, so that their insides outnumber the ink's edges, which pass through
+// the same colours.
+TEST_F(ReplayPageInBrowser, OverlaidInAirMarksKeepTheirTrialsTint) {
+  MovieSettings settings{.point_size = 300};
+  settings.overlay = true;
+  settings.in_air = true;
+  QuietPlotter plotter(compared_trials(), page.string(), settings);
+  plotter.plot();
+  const nlohmann::json data = replay_test::page_data(replay_test::read_text(page));
+  long long hold = -1;
+  for (const nlohmann::json& segment : data["timeline"])
+    if (segment["kind"] == "hold" && hold < 0) hold = std::llround(segment["start"].get<double>() * data["fps"].get<double>());
+  ComparisonFrames frames(plotter.prepared_trials(), plotter.settings());
+  const GreyPicture expected = picture_of(picture_to_rgb(frames.paint(hold)));
+  const int width = data["width"], height = data["height"];
+  const std::string shot = (folder / "tints.png").string();
+  const BrowserRun run = replay_test::run_chromium(
+      folder.path(), page, "#trial=1", {"--screenshot=" + shot, "--virtual-time-budget=2000", frame_window(width, height)});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  const GreyPicture screen = read_png(shot);
+  const int left = data["plot"][0], top = data["plot"][1], right = data["plot"][2], bottom = data["plot"][3];
+  for (std::size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE("trial " + std::to_string(k));
+    const Rgb tint = *parse_hex_colour(overlay_in_air_colour(k, false));
+    const auto tinted = [&tint](const GreyPicture& p, int x, int y, int tolerance) {
+      return near_colour(p.colour(x, y), static_cast<int>(std::lround(tint[0] * 255)),
+                         static_cast<int>(std::lround(tint[1] * 255)), static_cast<int>(std::lround(tint[2] * 255)), tolerance);
+    };
+    // Inside a mark the pixel and its four neighbours have the tint; an ink dot's edge, whose
+    // blend passes through it, does not stay on it.
+    int inside = 0, matched = 0;
+    for (int y = top + 1; y + 1 < bottom; ++y) {
+      for (int x = left + 1; x + 1 < right; ++x) {
+        if (!tinted(expected, x, y, 4) || !tinted(expected, x - 1, y, 4) || !tinted(expected, x + 1, y, 4) ||
+            !tinted(expected, x, y - 1, 4) || !tinted(expected, x, y + 1, 4))
+          continue;
+        ++inside;
+        matched += tinted(screen, x, y, 12);
+      }
+    }
+    EXPECT_GT(inside, 50);
+    EXPECT_GT(matched, inside * 95 / 100);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -87,6 +88,8 @@ ReplayPage comparison_page_content(const PreparedTrials& trials, const MovieSett
       if (settings.overlay) {
         const Scene& layer = painters[k]->scene();
         placement.palette = palette_bytes(layer);
+        const Rgb& in_air = layer.in_air_colour();
+        placement.in_air_colour = std::array<std::uint8_t, 3>{byte_of(in_air[0]), byte_of(in_air[1]), byte_of(in_air[2])};
         placement.clock = layer.shows_clock();
         names.push_back(legend_name(placed, settings, cell.trial));
       }

@@ -199,6 +199,7 @@ json trial_data(const ReplayTrial& trial, bool research) {
                     {"top", cell->top},
                     {"pace", cell->pace},
                     {"palette", cell->palette.empty() ? json(nullptr) : byte_column(cell->palette)},
+                    {"in_air_colour", cell->in_air_colour ? json(*cell->in_air_colour) : json(nullptr)},
                     {"clock", cell->clock}};
   }
   if (!trial.template_columns.empty()) {

@@ -46,9 +46,10 @@ struct ReplayStripTrial {
 struct ReplayCell {
   double left = 0, top = 0;  // its cell's top left corner in the frame; overlaid, 0 0
   double pace = 1;           // trial seconds per movie second
-  // Overlaid: the colour of each shade of its ink (768 bytes), and whether its layer shows
-  // the clock (only the first trial's of a group does).
+  // Overlaid: the colour of each shade of its ink (768 bytes), of its in-air marks, and whether
+  // its layer shows the clock (only the first trial's of a group does).
   std::vector<std::uint8_t> palette;
+  std::optional<std::array<std::uint8_t, 3>> in_air_colour;
   bool clock = true;
 };
 

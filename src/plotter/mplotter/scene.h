@@ -251,6 +251,7 @@ class Scene {
   // The colour of each shade, as the dots are painted; whether the clock is drawn.
   const std::array<Rgb, 256>& shade_colours() const { return palette_; }
   bool shows_clock() const { return style_.clock; }
+  const Rgb& in_air_colour() const { return style_.in_air_colour; }
   // Where the clock's baseline lies (image row); its text ends at the plot area's right edge.
   double clock_baseline() const;
   // The colour bar's layout; none without a legend.
