@@ -131,8 +131,9 @@ TEST(SettingOptionsTest, NamesAreUniqueInEachFrontEnd) {
     }
     if (row.python_keyword().empty()) continue;
     const bool measuring = row.group == SettingGroup::kMeasuring;
-    if (!measuring || (row.commands & kBothCommands))
+    if (!measuring || (row.commands & kBothCommands)) {
       EXPECT_TRUE(picture_keywords.insert(row.python_keyword()).second) << row.name;
+    }
     if (measuring || row.group == SettingGroup::kReading) {
       EXPECT_TRUE(measure_keywords.insert(row.python_keyword()).second) << row.name;
     }
