@@ -452,8 +452,8 @@ void Scene::paint_dots(cairo_t* cr, std::size_t first, std::size_t end) const {
 namespace {
 
 // One solid source per shade, made when first needed and kept for the call. Cairo makes a new
-// source for every colour set by value, and the source cache it then consults is shared by
-// every thread: a picture painted in bands spent much of its time on it.
+// source for every colour set by value, taken from a pool of freed ones that every thread
+// shares: a picture painted in bands spent much of its time waiting on that pool.
 class ShadeSources {
  public:
   explicit ShadeSources(const std::array<Rgb, 256>& palette) : palette_(palette) {}
