@@ -621,13 +621,19 @@ TEST_F(ReplayPageStripInBrowser, PictureFitsTheWindowAtTheScreensPixelRatio) {
       data = replay_test::page_data(replay_test::read_text(page));
     }
     const std::filesystem::path measured = folder / "measured.html";
+    // The window is measured whenever the page fits itself anew: a busy machine may resize the
+    // window or wrap the controls after the page has loaded.
     copy_with_script(page, measured,
                      "const controls = document.getElementById('controls');\n"
-                     "document.body.dataset.window = [document.documentElement.clientWidth, innerHeight,\n"
-                     "                                controls.offsetHeight].join(' ');");
+                     "const measure = () => { document.body.dataset.window = [document.documentElement.clientWidth,\n"
+                     "                        innerHeight, controls.offsetHeight].join(' '); };\n"
+                     "measure();\n"
+                     "window.addEventListener('resize', measure);\n"
+                     "if (window.ResizeObserver) new ResizeObserver(measure).observe(controls);");
     const BrowserRun run = replay_test::run_chromium(
         folder.path(), measured, "#t=0",
-        {"--dump-dom", "--window-size=" + std::to_string(c.window_width) + "," + std::to_string(c.window_height),
+        {"--dump-dom", "--virtual-time-budget=1000",
+         "--window-size=" + std::to_string(c.window_width) + "," + std::to_string(c.window_height),
          "--force-device-scale-factor=" + std::to_string(c.pixel_ratio)});
     ASSERT_EQ(run.exit_status, 0) << run.err;
     expect_no_errors(run);
