@@ -1,9 +1,9 @@
 #include "plotter/mplotter/comparison_page_content.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
-#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
