@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "plotter/mplotter/engine_runs.h"
-#include "plotter/mplotter/video_writer.h"
+#include "engine/api/engine_runs.h"
+#include "engine/video/video_writer.h"
 
 namespace {
 

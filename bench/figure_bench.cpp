@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "plotter/mplotter/figure_writer.h"
-#include "plotter/mplotter/movie_plotter.h"
-#include "plotter/mplotter/scene.h"
+#include "engine/figure/figure_writer.h"
+#include "engine/api/movie_plotter.h"
+#include "engine/paint/scene.h"
 
 namespace vovirido {
 namespace {

@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
-#include "plotter/mplotter/frame_conversion.h"
-#include "plotter/mplotter/ffmpeg_log.h"
-#include "plotter/mplotter/movie_plotter.h"
+#include "engine/video/frame_conversion.h"
+#include "engine/video/ffmpeg_log.h"
+#include "engine/api/movie_plotter.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include <utility>
 
 #include "commonio/trajectory.h"
-#include "plotter/mplotter/movie_plotter.h"
-#include "plotter/mplotter/ffmpeg_log.h"
+#include "engine/api/movie_plotter.h"
+#include "engine/video/ffmpeg_log.h"
 
 namespace {
 

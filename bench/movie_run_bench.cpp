@@ -31,9 +31,9 @@
 #include <string>
 #include <vector>
 
-#include "plotter/mplotter/movie_plotter.h"
-#include "plotter/mplotter/video_writer.h"
-#include "plotter/mplotter/ffmpeg_log.h"
+#include "engine/api/movie_plotter.h"
+#include "engine/video/video_writer.h"
+#include "engine/video/ffmpeg_log.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <numbers>
 #include <string>
 
-#include "plotter/mplotter/movie_preview.h"
+#include "engine/api/movie_preview.h"
 
 namespace vovirido {
 namespace {

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "bench_scribble.h"
-#include "plotter/mplotter/spiral_template.h"
+#include "engine/prepare/spiral_template.h"
 
 namespace vovirido {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "csv_reader.h"
+#include "base/csv_reader.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "number_text.h"
+#include "base/number_text.h"
 
 namespace {
 

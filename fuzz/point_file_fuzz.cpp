@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "csv_reader.h"
+#include "base/csv_reader.h"
 #include "fuzz_support.h"
-#include "plotter/mplotter/movie_plotter.h"
+#include "engine/api/movie_plotter.h"
 #include "readers/recorded_trial.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // delimiter and pen values on the second line); the rest is the file.
 #include <cstdint>
 
-#include "csv_reader.h"
+#include "base/csv_reader.h"
 #include "fuzz_support.h"
 #include "readers/recording_reader.h"
 #include "recording_check.h"

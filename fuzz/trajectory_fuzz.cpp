@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "commonio/trajectory.h"
-#include "csv_reader.h"
+#include "base/csv_reader.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

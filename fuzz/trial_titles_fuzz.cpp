@@ -14,12 +14,12 @@
 #include <string_view>
 #include <system_error>
 
-#include "csv_reader.h"
+#include "base/csv_reader.h"
 #include "fuzz_support.h"
-#include "number_text.h"
+#include "base/number_text.h"
 #include "titles/title_number_format.h"
 #include "titles/trial_titles.h"
-#include "utf8_text.h"
+#include "base/utf8_text.h"
 
 namespace {
 

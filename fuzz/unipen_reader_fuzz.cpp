@@ -1,7 +1,7 @@
 // UNIPEN recordings: any input gives a trial of finite samples or fails with a reader error.
 #include <cstdint>
 
-#include "csv_reader.h"
+#include "base/csv_reader.h"
 #include "fuzz_support.h"
 #include "readers/recording_reader.h"
 #include "recording_check.h"

@@ -4,4 +4,4 @@
 
 #include "commonio/trajectory.h"
 #include "utils/utils.h"
-#include "version.h"
+#include "base/version.h"

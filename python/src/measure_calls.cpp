@@ -10,7 +10,7 @@
 #include "measures/measure_run.h"
 #include "measures/measure_settings_check.h"
 #include "measures/measure_table.h"
-#include "plotter/mplotter/movie_plotter.h"
+#include "engine/api/movie_plotter.h"
 #include "settings_keywords.h"
 
 namespace py = pybind11;

@@ -3,18 +3,18 @@
 
 #include <string>
 
-#include "csv_reader.h"
+#include "base/csv_reader.h"
 #include "measure_calls.h"
 #include "movie_calls.h"
 #include "settings_keywords.h"
-#include "plotter/mplotter/ffmpeg_log.h"
-#include "plotter/mplotter/figure_writer.h"
-#include "plotter/mplotter/movie_plotter.h"
-#include "plotter/mplotter/video_writer.h"
+#include "engine/video/ffmpeg_log.h"
+#include "engine/figure/figure_writer.h"
+#include "engine/api/movie_plotter.h"
+#include "engine/video/video_writer.h"
 #include "titles/trial_titles.h"
 #include "trial.h"
 #include "utils/csv_format.h"
-#include "version.h"
+#include "base/version.h"
 
 namespace py = pybind11;
 using namespace vovirido;

@@ -7,14 +7,14 @@
 
 #include <pybind11/numpy.h>
 
-#include "plotter/mplotter/engine_runs.h"
-#include "plotter/mplotter/movie_plotter.h"  // the engine's error types
-#include "plotter/mplotter/provenance.h"
-#include "version.h"
-#include "plotter/mplotter/png_image.h"
+#include "engine/api/engine_runs.h"
+#include "engine/api/movie_plotter.h"  // the engine's error types
+#include "settings/provenance.h"
+#include "base/version.h"
+#include "engine/paint/png_image.h"
 #include "readers/points_reader.h"
-#include "plotter/mplotter/progress_bar_text.h"
-#include "plotter/mplotter/trial_file_loading.h"
+#include "engine/api/progress_bar_text.h"
+#include "readers/trial_file_loading.h"
 #include "titles/trial_titles.h"
 #include "settings_keywords.h"
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <variant>
 
-#include "number_text.h"
-#include "plotter/mplotter/settings_table.h"
+#include "base/number_text.h"
+#include "settings/settings_table.h"
 
 namespace py = pybind11;
 

@@ -5,7 +5,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "plotter/mplotter/movie_settings.h"
+#include "settings/movie_settings.h"
 
 namespace vovirido::python {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "movie_calls.h"
-#include "plotter/mplotter/movie_plotter.h"
+#include "engine/api/movie_plotter.h"
 
 namespace py = pybind11;
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "csv_reader.h"
-#include "number_text.h"
+#include "base/csv_reader.h"
+#include "base/number_text.h"
 #include "utils/message_pattern.h"
 
 namespace vovirido {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "csv_reader.h"  // CsvFileError
+#include "base/csv_reader.h"  // CsvFileError
 
 namespace vovirido {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "number_text.h"
+#include "base/number_text.h"
 
 namespace vovirido::measures {
 

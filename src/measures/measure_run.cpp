@@ -10,8 +10,8 @@
 #include "measures/measure_settings_check.h"
 #include "measures/trial_measures.h"
 #include "measures/trial_samples.h"
-#include "measures/trial_signals.h"
-#include "number_text.h"
+#include "signals/trial_signals.h"
+#include "base/number_text.h"
 #include "titles/trial_table.h"
 #include "titles/trial_titles.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "measures/measure_settings.h"
+#include "signals/measure_settings.h"
 #include "measures/measure_table.h"
 #include "readers/import_options.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <variant>
 
-#include "number_text.h"
-#include "plotter/mplotter/settings_table.h"
+#include "base/number_text.h"
+#include "settings/settings_table.h"
 
 namespace vovirido::measures {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The measure settings checked against the limits of the settings table's measuring rows.
 
-#include "measures/measure_settings.h"
+#include "signals/measure_settings.h"
 
 namespace vovirido::measures {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "measures/measure_settings.h"
-#include "measures/trial_signals.h"
+#include "signals/measure_settings.h"
+#include "signals/trial_signals.h"
 
 namespace vovirido::measures {
 

@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "measures/spiral_fit.h"
+#include "signals/spiral_fit.h"
 
 namespace vovirido::measures {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "measures/trial_signals.h"
+#include "signals/trial_signals.h"
 
 namespace vovirido::measures {
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <string_view>
 
-#include "measures/measure_settings.h"
-#include "measures/trial_signals.h"
+#include "signals/measure_settings.h"
+#include "signals/trial_signals.h"
 
 namespace vovirido::measures {
 

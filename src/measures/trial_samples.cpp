@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "plotter/mplotter/trial_file_loading.h"
+#include "readers/trial_file_loading.h"
 #include "readers/recording_reader.h"
 
 namespace vovirido::measures {

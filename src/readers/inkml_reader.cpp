@@ -11,7 +11,7 @@
 
 #include <pugixml.hpp>
 
-#include "number_text.h"
+#include "base/number_text.h"
 #include "readers/reader_support.h"
 
 namespace vovirido::readers {

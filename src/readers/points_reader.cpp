@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "csv_reader.h"
-#include "number_text.h"
-#include "engine_errors.h"
+#include "base/csv_reader.h"
+#include "base/number_text.h"
+#include "base/engine_errors.h"
 #include "readers/reader_support.h"
-#include "text_edits.h"
+#include "base/text_edits.h"
 
 namespace vovirido {
 namespace {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "number_text.h"
+#include "base/number_text.h"
 #include "readers/import_options.h"
 #include "readers/recorded_trial.h"
 

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "csv_reader.h"
-#include "number_text.h"
+#include "base/csv_reader.h"
+#include "base/number_text.h"
 #include "readers/reader_support.h"
-#include "text_edits.h"
+#include "base/text_edits.h"
 
 namespace vovirido {
 namespace readers {

@@ -2,8 +2,8 @@
 // sample per line, X Y timestamp button azimuth altitude pressure, separated by spaces.
 #include <array>
 
-#include "csv_reader.h"
-#include "number_text.h"
+#include "base/csv_reader.h"
+#include "base/number_text.h"
 #include "readers/reader_support.h"
 #include "readers/recording_reader.h"
 

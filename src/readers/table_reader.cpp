@@ -4,9 +4,9 @@
 #include <cctype>
 #include <optional>
 
-#include "csv_reader.h"
+#include "base/csv_reader.h"
 #include "readers/reader_support.h"
-#include "text_edits.h"
+#include "base/text_edits.h"
 
 namespace vovirido::readers {
 namespace {

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "csv_reader.h"
+#include "base/csv_reader.h"
 
 namespace vovirido {
 

@@ -7,10 +7,10 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "csv_reader.h"
-#include "number_text.h"
-#include "text_edits.h"
-#include "utf8_text.h"
+#include "base/csv_reader.h"
+#include "base/number_text.h"
+#include "base/text_edits.h"
+#include "base/utf8_text.h"
 #include "titles/title_number_format.h"
 #include "titles/trial_table.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "titles/title_placeholders.h"
-#include "stop_request.h"
+#include "base/stop_request.h"
 
 namespace vovirido {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "csv_reader.h"
+#include "base/csv_reader.h"
 
 namespace vovirido {
 

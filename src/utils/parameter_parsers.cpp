@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "number_text.h"
-#include "text_edits.h"
+#include "base/number_text.h"
+#include "base/text_edits.h"
 #include "utils/message_pattern.h"
 #include "utils/real_text.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_observer.h"
-#include "cli/study_runner.h"
+#include "frontends/cli/command_observer.h"
+#include "frontends/cli/study_runner.h"
 #include "command_process.h"
 #include "trial_folder.h"
 

@@ -10,12 +10,12 @@
 #include <variant>
 #include <vector>
 
-#include "cli/command_options.h"
-#include "cli/figure_options.h"
-#include "cli/measure_options.h"
+#include "frontends/cli/command_options.h"
+#include "frontends/cli/figure_options.h"
+#include "frontends/cli/measure_options.h"
 #include "measures/measure_settings_check.h"
-#include "plotter/mplotter/provenance.h"
-#include "plotter/mplotter/settings_table.h"
+#include "settings/provenance.h"
+#include "settings/settings_table.h"
 
 namespace vovirido::cli_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/study_runner.h"
+#include "frontends/cli/study_runner.h"
 #include "trial_folder.h"
 
 namespace vovirido::cli_test {

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/shard.h"
+#include "frontends/cli/shard.h"
 #include "command_process.h"
 #include "trial_folder.h"
 

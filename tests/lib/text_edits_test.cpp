@@ -1,4 +1,4 @@
-#include "text_edits.h"
+#include "base/text_edits.h"
 
 #include <gtest/gtest.h>
 

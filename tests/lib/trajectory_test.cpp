@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "csv_reader.h"
+#include "base/csv_reader.h"
 
 namespace vovirido {
 namespace {

@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "measures/savitzky_golay.h"
-#include "measures/trial_signals.h"
+#include "signals/savitzky_golay.h"
+#include "signals/trial_signals.h"
 
 namespace vovirido::measures {
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "measures/spiral_fit.h"
+#include "signals/spiral_fit.h"
 
 namespace vovirido::measures {
 namespace {

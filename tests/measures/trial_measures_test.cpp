@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "measures/trial_measures.h"
-#include "measures/trial_signals.h"
+#include "signals/trial_signals.h"
 
 namespace vovirido::measures {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "plotter/mplotter/movie_plotter.h"
-#include "plotter/mplotter/scene.h"
+#include "engine/api/movie_plotter.h"
+#include "engine/paint/scene.h"
 
 namespace vovirido {
 namespace {

@@ -12,13 +12,13 @@
 
 #include "mplotter/decoded_movie.h"
 #include "mplotter/straight_stroke.h"
-#include "plotter/mplotter/comparison_frames.h"
-#include "plotter/mplotter/comparison_layout.h"
-#include "plotter/mplotter/engine_runs.h"
-#include "plotter/mplotter/overlay_colours.h"
-#include "plotter/mplotter/picture_style.h"
-#include "plotter/mplotter/prepared_trials.h"
-#include "plotter/mplotter/trial_pictures.h"
+#include "engine/paint/comparison_frames.h"
+#include "engine/timeline/comparison_layout.h"
+#include "engine/api/engine_runs.h"
+#include "engine/look/overlay_colours.h"
+#include "engine/look/picture_style.h"
+#include "engine/prepare/prepared_trials.h"
+#include "engine/paint/trial_pictures.h"
 
 namespace vovirido {
 namespace {

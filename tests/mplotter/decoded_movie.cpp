@@ -16,7 +16,7 @@ extern "C" {
 #include <sstream>
 #include <stdexcept>
 
-#include "plotter/mplotter/ffmpeg_raii.h"
+#include "engine/video/ffmpeg_raii.h"
 
 namespace vovirido::testing {
 namespace {

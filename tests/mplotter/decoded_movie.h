@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plotter/mplotter/rgb_image.h"
+#include "engine/paint/rgb_image.h"
 
 namespace vovirido::testing {
 

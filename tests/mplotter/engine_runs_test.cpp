@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "plotter/mplotter/engine_runs.h"
-#include "stop_request.h"
+#include "engine/api/engine_runs.h"
+#include "base/stop_request.h"
 
 namespace vovirido {
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "decoded_movie.h"
-#include "plotter/mplotter/movie_plotter.h"
+#include "engine/api/movie_plotter.h"
 
 namespace vovirido {
 namespace {

@@ -1,5 +1,5 @@
 // FFmpeg's log lines are collected per thread while a capture lives there.
-#include "plotter/mplotter/ffmpeg_log.h"
+#include "engine/video/ffmpeg_log.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include "plotter/mplotter/ffmpeg_raii.h"
+#include "engine/video/ffmpeg_raii.h"
 
 namespace vovirido {
 namespace {

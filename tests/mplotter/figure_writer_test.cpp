@@ -1,7 +1,7 @@
 // Figures of finished trials: the pixels of PNG figures against the movie's own hold frames,
 // pages and sizes of PDF figures, vector content of SVG figures, the record each file
 // carries, and how a request becomes files.
-#include "plotter/mplotter/figure_writer.h"
+#include "engine/figure/figure_writer.h"
 
 #include <cairo.h>
 #include <gmock/gmock.h>
@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "decoded_movie.h"
-#include "plotter/mplotter/movie_plotter.h"
-#include "plotter/mplotter/scene.h"
+#include "engine/api/movie_plotter.h"
+#include "engine/paint/scene.h"
 
 namespace vovirido {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "plotter/mplotter/movie_plotter.h"
-#include "plotter/mplotter/png_image.h"
-#include "plotter/mplotter/scene.h"
+#include "engine/api/movie_plotter.h"
+#include "engine/paint/png_image.h"
+#include "engine/paint/scene.h"
 
 namespace vovirido {
 namespace {

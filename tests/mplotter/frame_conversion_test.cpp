@@ -1,4 +1,4 @@
-#include "plotter/mplotter/frame_conversion.h"
+#include "engine/video/frame_conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plotter/mplotter/scene.h"
+#include "engine/paint/scene.h"
 
 namespace vovirido {
 namespace {

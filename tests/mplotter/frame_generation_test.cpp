@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "frame_steps_plotter.h"
-#include "plotter/mplotter/movie_plotter.h"
-#include "plotter/mplotter/scene.h"
+#include "engine/api/movie_plotter.h"
+#include "engine/paint/scene.h"
 
 namespace vovirido {
 

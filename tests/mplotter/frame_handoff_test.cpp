@@ -1,4 +1,4 @@
-#include "plotter/mplotter/frame_handoff.h"
+#include "engine/video/frame_handoff.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "plotter/mplotter/rgb_image.h"
+#include "engine/paint/rgb_image.h"
 
 namespace vovirido {
 namespace {

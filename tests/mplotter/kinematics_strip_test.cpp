@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "decoded_movie.h"
-#include "engine_errors.h"
+#include "base/engine_errors.h"
 #include "frame_steps_plotter.h"
-#include "plotter/mplotter/comparison_frames.h"
-#include "plotter/mplotter/frame_conversion.h"
-#include "plotter/mplotter/kinematics_strip.h"
-#include "plotter/mplotter/movie_plotter.h"
-#include "plotter/mplotter/picture_style.h"
-#include "plotter/mplotter/trial_pictures.h"
+#include "engine/paint/comparison_frames.h"
+#include "engine/video/frame_conversion.h"
+#include "engine/paint/kinematics_strip.h"
+#include "engine/api/movie_plotter.h"
+#include "engine/look/picture_style.h"
+#include "engine/paint/trial_pictures.h"
 
 namespace vovirido {
 namespace {

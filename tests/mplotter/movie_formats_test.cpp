@@ -1,6 +1,6 @@
 // Each movie format the writer makes, decoded back with libavformat: container, codec,
 // frames and their times, the GIF's exact greys and delays, and the stored comment.
-#include "plotter/mplotter/movie_formats.h"
+#include "engine/video/movie_formats.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "decoded_movie.h"
-#include "plotter/mplotter/video_writer.h"
+#include "engine/video/video_writer.h"
 
 namespace vovirido {
 namespace {

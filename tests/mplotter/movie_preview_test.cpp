@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "plotter/mplotter/movie_plan.h"
-#include "plotter/mplotter/movie_plotter.h"
-#include "plotter/mplotter/movie_preview.h"
+#include "engine/timeline/movie_plan.h"
+#include "engine/api/movie_plotter.h"
+#include "engine/api/movie_preview.h"
 
 namespace vovirido {
 namespace {

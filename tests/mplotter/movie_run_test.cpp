@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "decoded_movie.h"
-#include "plotter/mplotter/movie_plotter.h"
-#include "plotter/mplotter/video_writer.h"
+#include "engine/api/movie_plotter.h"
+#include "engine/video/video_writer.h"
 
 namespace vovirido {
 namespace {

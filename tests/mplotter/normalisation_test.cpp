@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "plotter/mplotter/movie_plotter.h"
+#include "engine/api/movie_plotter.h"
 
 namespace vovirido {
 namespace {

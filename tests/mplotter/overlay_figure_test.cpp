@@ -15,11 +15,11 @@
 
 #include "decoded_movie.h"
 #include "straight_stroke.h"
-#include "plotter/mplotter/comparison_frames.h"
-#include "plotter/mplotter/engine_runs.h"
-#include "plotter/mplotter/overlay_colours.h"
-#include "plotter/mplotter/picture_style.h"
-#include "plotter/mplotter/prepared_trials.h"
+#include "engine/paint/comparison_frames.h"
+#include "engine/api/engine_runs.h"
+#include "engine/look/overlay_colours.h"
+#include "engine/look/picture_style.h"
+#include "engine/prepare/prepared_trials.h"
 
 namespace vovirido {
 namespace {

@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "csv_reader.h"
-#include "plotter/mplotter/movie_plotter.h"
+#include "base/csv_reader.h"
+#include "engine/api/movie_plotter.h"
 
 namespace vovirido {
 namespace {

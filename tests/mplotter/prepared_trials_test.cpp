@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine_errors.h"
-#include "plotter/mplotter/colour_scale.h"
-#include "plotter/mplotter/frame_painter.h"
-#include "plotter/mplotter/movie_preview.h"
-#include "plotter/mplotter/prepared_trials.h"
-#include "plotter/mplotter/temp_output_file.h"
-#include "plotter/mplotter/trial_pictures.h"
+#include "base/engine_errors.h"
+#include "engine/look/colour_scale.h"
+#include "engine/paint/frame_painter.h"
+#include "engine/api/movie_preview.h"
+#include "engine/prepare/prepared_trials.h"
+#include "base/temp_output_file.h"
+#include "engine/paint/trial_pictures.h"
 
 namespace vovirido {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "plotter/mplotter/movie_plotter.h"
+#include "engine/api/movie_plotter.h"
 
 namespace vovirido {
 namespace {

@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "plotter/mplotter/comparison_frames.h"
-#include "plotter/mplotter/figure_writer.h"
-#include "plotter/mplotter/frame_conversion.h"
-#include "plotter/mplotter/movie_plotter.h"
-#include "plotter/mplotter/overlay_colours.h"
-#include "plotter/mplotter/overlay_picture.h"
-#include "plotter/mplotter/png_image.h"
-#include "plotter/mplotter/trial_pictures.h"
+#include "engine/paint/comparison_frames.h"
+#include "engine/figure/figure_writer.h"
+#include "engine/video/frame_conversion.h"
+#include "engine/api/movie_plotter.h"
+#include "engine/look/overlay_colours.h"
+#include "engine/paint/overlay_picture.h"
+#include "engine/paint/png_image.h"
+#include "engine/paint/trial_pictures.h"
 #include "replay_page_reading.h"
 #include "stimulus_sheet.h"
 

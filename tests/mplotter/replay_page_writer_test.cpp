@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "plotter/mplotter/frame_painter.h"
-#include "plotter/mplotter/movie_plotter.h"
-#include "plotter/mplotter/replay_page_writer.h"
-#include "plotter/mplotter/scene.h"
+#include "engine/paint/frame_painter.h"
+#include "engine/api/movie_plotter.h"
+#include "engine/page/replay_page_writer.h"
+#include "engine/paint/scene.h"
 #include "replay_page_reading.h"
 
 namespace vovirido {

@@ -10,10 +10,10 @@
 
 #include "decoded_movie.h"
 #include "frame_steps_plotter.h"
-#include "plotter/mplotter/colormap_tables.h"
-#include "plotter/mplotter/movie_plan.h"
-#include "plotter/mplotter/movie_plotter.h"
-#include "plotter/mplotter/scene.h"
+#include "engine/look/colormap_tables.h"
+#include "engine/timeline/movie_plan.h"
+#include "engine/api/movie_plotter.h"
+#include "engine/paint/scene.h"
 
 namespace vovirido {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "plotter/mplotter/scene.h"
+#include "engine/paint/scene.h"
 
 namespace vovirido {
 namespace {

@@ -1,4 +1,4 @@
-#include "plotter/mplotter/settings_validation.h"
+#include "settings/settings_validation.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "plotter/mplotter/movie_plotter.h"
+#include "engine/api/movie_plotter.h"
 
 namespace vovirido {
 namespace {

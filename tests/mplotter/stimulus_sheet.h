@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plotter/mplotter/rgb_image.h"
+#include "engine/paint/rgb_image.h"
 
 namespace vovirido::stimulus_test {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "engine_errors.h"
+#include "base/engine_errors.h"
 #include "measures/measure_run.h"
-#include "plotter/mplotter/movie_plotter.h"
-#include "plotter/mplotter/overlay_colours.h"
-#include "plotter/mplotter/picture_style.h"
-#include "plotter/mplotter/prepared_trials.h"
-#include "plotter/mplotter/scene.h"
+#include "engine/api/movie_plotter.h"
+#include "engine/look/overlay_colours.h"
+#include "engine/look/picture_style.h"
+#include "engine/prepare/prepared_trials.h"
+#include "engine/paint/scene.h"
 #include "decoded_movie.h"
 
 namespace vovirido {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "decoded_movie.h"
-#include "plotter/mplotter/temp_output_file.h"
-#include "plotter/mplotter/video_writer.h"
+#include "base/temp_output_file.h"
+#include "engine/video/video_writer.h"
 
 namespace vovirido {
 namespace {

@@ -8,11 +8,11 @@
 #include <numbers>
 #include <string>
 
-#include "engine_errors.h"
-#include "plotter/mplotter/picture_style.h"
-#include "plotter/mplotter/png_image.h"
-#include "plotter/mplotter/prepared_trials.h"
-#include "plotter/mplotter/trial_pictures.h"
+#include "base/engine_errors.h"
+#include "engine/look/picture_style.h"
+#include "engine/paint/png_image.h"
+#include "engine/prepare/prepared_trials.h"
+#include "engine/paint/trial_pictures.h"
 #include "stimulus_sheet.h"
 
 namespace vovirido {

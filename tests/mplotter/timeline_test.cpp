@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "plotter/mplotter/movie_plotter.h"
-#include "plotter/mplotter/video_writer.h"
+#include "engine/api/movie_plotter.h"
+#include "engine/video/video_writer.h"
 
 namespace vovirido {
 namespace {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "plotter/mplotter/movie_plotter.h"
+#include "engine/api/movie_plotter.h"
 
 namespace vovirido {
 namespace {

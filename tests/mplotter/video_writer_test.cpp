@@ -1,4 +1,4 @@
-#include "plotter/mplotter/video_writer.h"
+#include "engine/video/video_writer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "decoded_movie.h"
-#include "plotter/mplotter/frame_size_limit.h"
+#include "engine/prepare/frame_size_limit.h"
 
 namespace vovirido {
 namespace {

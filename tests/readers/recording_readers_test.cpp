@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "csv_reader.h"
+#include "base/csv_reader.h"
 #include "readers/recording_reader.h"
 
 namespace vovirido {

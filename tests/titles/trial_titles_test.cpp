@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "csv_reader.h"
+#include "base/csv_reader.h"
 #include "titles/trial_titles.h"
 
 namespace vovirido {

@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "main_dialog_support.h"
-#include "plotter/mplotter_ui/run.h"
+#include "frontends/gui/run.h"
 
 namespace vovirido {
 namespace {

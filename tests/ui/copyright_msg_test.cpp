@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "main_dialog_support.h"
-#include "uiutils/copyright_msg.h"
+#include "frontends/uiutils/copyright_msg.h"
 
 namespace vovirido {
 namespace {

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "main_dialog_support.h"
-#include "plotter/mplotter/movie_preview.h"
-#include "plotter/mplotter_ui/figure_export.h"
-#include "plotter/mplotter_ui/file_filters.h"
+#include "engine/api/movie_preview.h"
+#include "frontends/gui/figure_export.h"
+#include "frontends/gui/file_filters.h"
 #include "titles/trial_titles.h"
 #include "side_column_support.h"
 

@@ -2,9 +2,9 @@
 // trial formats, with the window's own filter first.
 #include <gtest/gtest.h>
 
-#include "plotter/mplotter/movie_formats.h"
-#include "plotter/mplotter_ui/file_filters.h"
-#include "plotter/mplotter_ui/trial_list_drop.h"
+#include "engine/video/movie_formats.h"
+#include "frontends/gui/file_filters.h"
+#include "frontends/gui/trial_list_drop.h"
 
 namespace vovirido {
 namespace {

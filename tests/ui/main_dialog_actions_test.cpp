@@ -24,8 +24,8 @@
 
 #include "main_dialog_support.h"
 #include "movie_run_fixtures.h"
-#include "plotter/mplotter_ui/progress_dialog.h"
-#include "plotter/mplotter_ui/select_files_dialog.h"
+#include "frontends/gui/progress_dialog.h"
+#include "frontends/gui/select_files_dialog.h"
 
 namespace vovirido {
 namespace {

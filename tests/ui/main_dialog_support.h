@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ui/qt_application.h"
-#include "plotter/mplotter_ui/select_files_dialog.h"
+#include "frontends/gui/select_files_dialog.h"
 
 // Readable QString values in test failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ui/qt_application.h"
-#include "plotter/mplotter_ui/movie_config.h"
+#include "frontends/gui/movie_config.h"
 
 namespace vovirido::testing {
 

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "main_dialog_support.h"
-#include "plotter/mplotter/movie_preview.h"
-#include "plotter/mplotter_ui/import_options_box.h"
-#include "plotter/mplotter_ui/preview_pane.h"
+#include "engine/api/movie_preview.h"
+#include "frontends/gui/import_options_box.h"
+#include "frontends/gui/preview_pane.h"
 #include "titles/trial_titles.h"
 #include "side_column_support.h"
 

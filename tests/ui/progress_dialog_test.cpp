@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "movie_run_fixtures.h"
-#include "plotter/mplotter_ui/progress_dialog.h"
+#include "frontends/gui/progress_dialog.h"
 
 namespace vovirido {
 namespace {

@@ -21,9 +21,9 @@
 #include <memory>
 
 #include "main_dialog_support.h"
-#include "plotter/mplotter_ui/import_options_box.h"
-#include "plotter/mplotter_ui/remembered_settings.h"
-#include "plotter/mplotter_ui/research_view_box.h"
+#include "frontends/gui/import_options_box.h"
+#include "frontends/gui/remembered_settings.h"
+#include "frontends/gui/research_view_box.h"
 
 namespace vovirido {
 namespace {

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "main_dialog_support.h"
-#include "plotter/mplotter/movie_preview.h"
-#include "plotter/mplotter_ui/preview_pane.h"
-#include "plotter/mplotter_ui/research_view_box.h"
+#include "engine/api/movie_preview.h"
+#include "frontends/gui/preview_pane.h"
+#include "frontends/gui/research_view_box.h"
 #include "side_column_support.h"
 #include "titles/trial_titles.h"
 

@@ -1,6 +1,6 @@
 // The primary screen's size, with and without an application object in the process.
 
-#include "uiutils/screen_size.h"
+#include "frontends/uiutils/screen_size.h"
 
 #include <gtest/gtest.h>
 

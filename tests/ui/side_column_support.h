@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "plotter/mplotter_ui/preview_pane.h"
+#include "frontends/gui/preview_pane.h"
 
 namespace vovirido::testing {
 

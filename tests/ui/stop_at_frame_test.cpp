@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "movie_run_fixtures.h"
-#include "plotter/mplotter_ui/plot_runner.h"
+#include "frontends/gui/plot_runner.h"
 
 namespace vovirido {
 namespace {

@@ -22,7 +22,7 @@
 #include <QUrl>
 
 #include "main_dialog_support.h"
-#include "plotter/mplotter_ui/trial_list_drop.h"
+#include "frontends/gui/trial_list_drop.h"
 
 namespace vovirido {
 namespace {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "plotter/mplotter_ui/ui_movie_plotter.h"
+#include "frontends/gui/ui_movie_plotter.h"
 
 namespace vovirido {
 namespace {

@@ -1,0 +1,172 @@
+#include "base/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+#include "base/text_edits.h"
+
+namespace vovirido {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equals_ignoring_case(std::string_view text, std::string_view lower_word) {
+  if (text.size() != lower_word.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (lower(text[i]) != lower_word[i]) return false;
+  }
+  return true;
+}
+
+// For a decimal text out of the range of a double: whether it is too large (rather than too
+// small). The text has the shape of a decimal real after its sign.
+bool is_too_large(std::string_view body) {
+  std::size_t i = 0;
+  long long integer_digits = 0;  // counted from the first non-zero digit
+  long long leading_fraction_zeros = 0;
+  bool seen_non_zero = false;
+  for (; i < body.size() && is_digit(body[i]); ++i) {
+    seen_non_zero = seen_non_zero || body[i] != '0';
+    if (seen_non_zero) ++integer_digits;
+  }
+  if (i < body.size() && body[i] == '.') {
+    for (++i; i < body.size() && is_digit(body[i]); ++i) {
+      if (seen_non_zero) continue;
+      if (body[i] == '0') {
+        ++leading_fraction_zeros;
+      } else {
+        seen_non_zero = true;
+      }
+    }
+  }
+  if (!seen_non_zero) return false;
+  long long exponent = 0;
+  if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
+    ++i;
+    bool negative = false;
+    if (i < body.size() && (body[i] == '+' || body[i] == '-')) negative = body[i++] == '-';
+    for (; i < body.size() && is_digit(body[i]); ++i) {
+      if (exponent < 1'000'000'000) exponent = exponent * 10 + (body[i] - '0');
+    }
+    if (negative) exponent = -exponent;
+  }
+  // Decimal exponent of the first non-zero digit.
+  const long long magnitude = integer_digits > 0 ? integer_digits - 1 + exponent : exponent - leading_fraction_zeros - 1;
+  return magnitude > 0;
+}
+
+// Short plain decimals ("123", "-4.5", "0.0625"), the bulk of every recording, without the
+// general conversion: at most 15 digits make a whole number a double holds exactly, and one
+// division by an exact power of ten rounds correctly, so the value is the one from_chars gives.
+// False when the text is anything else (exponent, more digits, no digits, other characters).
+bool read_short_plain_decimal(std::string_view body, double& value) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (body.size() > 16) return false;
+  std::uint64_t digits = 0;
+  std::size_t digit_count = 0;
+  std::size_t point = body.size();  // index of the decimal point, if any
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    const char c = body[i];
+    if (is_digit(c)) {
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digit_count;
+    } else if (c == '.' && point == body.size()) {
+      point = i;
+    } else {
+      return false;
+    }
+  }
+  if (digit_count == 0 || digit_count > 15) return false;
+  const std::size_t fraction_digits = point == body.size() ? 0 : body.size() - point - 1;
+  value = static_cast<double>(digits) / kPowersOfTen[fraction_digits];
+  return true;
+}
+
+}  // namespace
+
+std::optional<double> parse_real(std::string_view text) {
+  if (!text.empty() && (is_blank(text.front()) || is_blank(text.back()))) text = trimmed(text);
+  bool negative = false;
+  std::string_view body = text;
+  if (!body.empty() && (body[0] == '+' || body[0] == '-')) {
+    negative = body[0] == '-';
+    body.remove_prefix(1);
+  }
+  if (body.empty()) return std::nullopt;
+  if (!is_digit(body[0]) && body[0] != '.') {
+    if (equals_ignoring_case(body, "inf") || equals_ignoring_case(body, "infinity")) {
+      return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    }
+    if (equals_ignoring_case(body, "nan")) {
+      return negative ? -std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::quiet_NaN();
+    }
+    return std::nullopt;
+  }
+  // From a digit or a point on, from_chars reads exactly the decimal grammar (digits with an
+  // optional point, digits on at least one side, optional exponent); it must use every
+  // character. Signs, spaces and words were dealt with above, and it reads no hex here.
+  double value = 0;
+  if (read_short_plain_decimal(body, value)) return negative ? -value : value;
+  const char* const last = body.data() + body.size();
+  const auto [end, error] = std::from_chars(body.data(), last, value);
+  if (end != last) return std::nullopt;
+  if (error == std::errc::result_out_of_range) {
+    value = is_too_large(body) ? std::numeric_limits<double>::infinity() : 0.0;
+  } else if (error != std::errc()) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
+std::optional<std::int64_t> parse_whole(std::string_view text) {
+  if (!text.empty() && (is_blank(text.front()) || is_blank(text.back()))) text = trimmed(text);
+  bool negative = false;
+  std::string_view digits = text;
+  if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
+    negative = digits[0] == '-';
+    digits.remove_prefix(1);
+  }
+  if (digits.empty()) return std::nullopt;
+  for (char c : digits) {
+    if (!is_digit(c)) return std::nullopt;
+  }
+  std::uint64_t magnitude = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+  constexpr std::uint64_t largest = std::numeric_limits<std::int64_t>::max();
+  if (error == std::errc::result_out_of_range || magnitude > largest + (negative ? 1 : 0)) {
+    return negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+  }
+  if (negative) return static_cast<std::int64_t>(0 - magnitude);
+  return static_cast<std::int64_t>(magnitude);
+}
+
+double round_half_even(double value) {
+  if (!std::isfinite(value)) return value;
+  const double below = std::floor(value);
+  const double fraction = value - below;
+  if (fraction < 0.5) return below;
+  if (fraction > 0.5) return below + 1;
+  return std::fmod(below, 2.0) == 0 ? below : below + 1;
+}
+
+std::string shortest_text(double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+bool is_out_of_range(std::string_view text) {
+  const std::optional<double> value = parse_real(text);
+  if (!value || !std::isinf(*value)) return false;
+  for (const char c : text) {
+    if (c == 'i' || c == 'I') return false;  // "inf" or "infinity" spelled out
+  }
+  return true;
+}
+
+}  // namespace vovirido

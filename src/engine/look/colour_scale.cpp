@@ -1,0 +1,151 @@
+#include "engine/look/colour_scale.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/number_text.h"
+#include "engine/look/colormap_tables.h"
+#include "engine/look/overlay_colours.h"
+
+namespace vovirido {
+
+std::array<Rgb, 256> colormap_colours(Colormap map, double background, double ink) {
+  std::array<Rgb, 256> colours{};
+  const std::array<std::array<float, 3>, 256>* table = nullptr;
+  switch (map) {
+    case Colormap::kGrey:
+      for (int level = 0; level < 256; ++level) {
+        // Level s lies s/255 of the way from the background to the ink, as the plain movie shades.
+        const double grey = background + (ink - background) * (level / 255.0);
+        colours[static_cast<std::size_t>(level)] = {grey, grey, grey};
+      }
+      return colours;
+    case Colormap::kViridis: table = &kViridisTable; break;
+    case Colormap::kCividis: table = &kCividisTable; break;
+    case Colormap::kMagma: table = &kMagmaTable; break;
+  }
+  for (std::size_t level = 0; level < 256; ++level) {
+    colours[level] = {(*table)[level][0], (*table)[level][1], (*table)[level][2]};
+  }
+  return colours;
+}
+
+std::array<Rgb, 256> level_colours(ColorBy by, Colormap map, double background, double ink) {
+  if (by != ColorBy::kStroke) return colormap_colours(map, background, ink);
+  std::array<Rgb, 256> colours{};
+  for (std::size_t level = 0; level < colours.size(); ++level) {
+    const std::size_t k = level % kOverlayColours.size();
+    colours[level] = k + 1 == kOverlayColours.size() ? Rgb{ink, ink, ink} : kOverlayColours[k];
+  }
+  return colours;
+}
+
+bool plain_grey_levels(ColorBy by, Colormap map) { return map == Colormap::kGrey && by != ColorBy::kStroke; }
+
+std::uint8_t stroke_level(std::size_t stroke) { return static_cast<std::uint8_t>(stroke % kOverlayColours.size()); }
+
+std::vector<double> sample_values(ColorBy by, const TrialPoints& points, std::span<const std::uint8_t> stroke_starts,
+                                  double units_to_engine) {
+  std::vector<double> values(points.size(), 0.0);
+  if (points.empty()) return values;
+  switch (by) {
+    case ColorBy::kPressure:
+      for (std::size_t i = 0; i < points.size(); ++i) values[i] = points[i].z;
+      break;
+    case ColorBy::kTime: {
+      double first = points.front().t, last = first;
+      for (const Point& p : points) {
+        first = std::min(first, p.t);
+        last = std::max(last, p.t);
+      }
+      const double duration = last - first;
+      for (std::size_t i = 0; i < points.size(); ++i)
+        values[i] = duration > 0 ? (points[i].t - first) / duration : 0.0;
+      break;
+    }
+    case ColorBy::kDeviation: break;  // the fitted spiral's distances: spiral_template.h
+    case ColorBy::kStroke: break;     // the trial's strokes: trial_strokes.h
+    case ColorBy::kSpeed: {
+      // The speed of the step from point i-1 to point i; none across a lift or without time.
+      std::vector<double> step(points.size(), std::nan(""));
+      for (std::size_t i = 1; i < points.size(); ++i) {
+        if (i < stroke_starts.size() && stroke_starts[i]) continue;
+        const double dt = points[i].t - points[i - 1].t;
+        if (!(dt > 0)) continue;
+        const double distance = std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+        step[i] = distance / units_to_engine / dt;
+      }
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!std::isnan(step[i])) {
+          values[i] = step[i];
+        } else if (i + 1 < points.size() && !std::isnan(step[i + 1])) {
+          values[i] = step[i + 1];  // a stroke's first sample moves as its second does
+        } else {
+          values[i] = i > 0 && !(i < stroke_starts.size() && stroke_starts[i]) ? values[i - 1] : 0.0;
+        }
+      }
+      break;
+    }
+  }
+  return values;
+}
+
+double percentile(std::vector<double>& values, double share) {
+  const auto rank = static_cast<std::size_t>(std::floor(share * static_cast<double>(values.size() - 1) + 0.5));
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rank), values.end());
+  return values[rank];
+}
+
+namespace {
+
+const char* unit_of(ColorBy by) {
+  switch (by) {
+    case ColorBy::kPressure: return "pressure";
+    case ColorBy::kSpeed: return "units/s";
+    case ColorBy::kTime: return "share of trial";
+    case ColorBy::kDeviation: return "units from spiral";
+    case ColorBy::kStroke: return "stroke";
+  }
+  return "";
+}
+
+}  // namespace
+
+ColourScale colour_scale(ColorBy by, const std::vector<std::vector<double>>& values,
+                         const std::optional<std::pair<double, double>>& range, double black_pressure) {
+  ColourScale scale{.by = by, .low = 0, .high = 1, .unit = unit_of(by)};
+  if (by == ColorBy::kStroke) {  // a number names its colour: no range to choose
+    scale.low = 1;
+    for (const std::vector<double>& trial : values) {
+      for (double stroke : trial) scale.high = std::max(scale.high, stroke);
+    }
+  } else if (range) {
+    scale.low = range->first;
+    scale.high = range->second;
+  } else if (by == ColorBy::kPressure) {
+    scale.high = black_pressure;
+  } else if (by == ColorBy::kSpeed || by == ColorBy::kDeviation) {
+    std::vector<double> all;
+    for (const std::vector<double>& trial : values) all.insert(all.end(), trial.begin(), trial.end());
+    if (!all.empty()) {
+      // A distance from the spiral starts at none.
+      scale.low = by == ColorBy::kDeviation ? 0 : percentile(all, 0.01);
+      scale.high = percentile(all, 0.99);
+    }
+  }
+  return scale;
+}
+
+std::uint8_t scale_level(const ColourScale& scale, double value) {
+  if (!(scale.high > scale.low)) return value >= scale.high ? 255 : 0;
+  const double share = std::clamp((value - scale.low) / (scale.high - scale.low), 0.0, 1.0);
+  return static_cast<std::uint8_t>(round_half_even(share * 255));
+}
+
+std::uint8_t pressure_shade(double pressure, double black_pressure) {
+  // A negative pressure shows as background, as the shade's colour would be clipped to it.
+  const double shade = round_half_even(std::min(pressure, black_pressure) / black_pressure * 255);
+  return static_cast<std::uint8_t>(std::clamp(shade, 0.0, 255.0));
+}
+
+}  // namespace vovirido

@@ -1,0 +1,62 @@
+#pragma once
+// The colour scale of the ink: which value of each drawn sample a colour shows, the range of
+// values the scale spans, and the colour of each of its 256 levels.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "settings/movie_settings.h"
+#include "readers/point.h"
+
+namespace vovirido {
+
+using Rgb = std::array<double, 3>;  // red, green, blue from 0 to 1
+
+// The colours of the levels 0 to 255 of a colormap; grey runs from `background` (level 0) to
+// `ink` (level 255), the others are the published 256-colour tables.
+std::array<Rgb, 256> colormap_colours(Colormap map, double background, double ink);
+
+// The colours of the levels 0 to 255 as the ink shows them: by stroke, the Okabe-Ito palette
+// in order, level k in colour k mod 8 (its black is the ink, so that it shows on either
+// background); otherwise the colormap's.
+std::array<Rgb, 256> level_colours(ColorBy by, Colormap map, double background, double ink);
+// Whether those colours are the plain grey shading from background to ink.
+bool plain_grey_levels(ColorBy by, Colormap map);
+// The level of the dot of stroke `stroke` (from 0).
+std::uint8_t stroke_level(std::size_t stroke);
+
+struct ColourScale {
+  ColorBy by = ColorBy::kPressure;
+  double low = 0;   // the value of level 0; by stroke: the first stroke's number, 1
+  double high = 1;  // the value of level 255; by stroke: the most strokes of a trial
+  std::string unit;  // what the values measure, for the legend
+};
+
+// The value each drawn sample of one trial shows: its pressure; the pen's speed in trajectory
+// units per second (engine distance / `units_to_engine` per second, from the sample before
+// it in its stroke, or to the next one for a stroke's first sample); its progress through the
+// trial from 0 to 1. `stroke_starts` holds one flag per point; empty: one stroke. The deviation
+// from the reference spiral comes from its fit (spiral_template.h), the stroke numbers from
+// the trial's strokes (trial_strokes.h): zeros here.
+std::vector<double> sample_values(ColorBy by, const TrialPoints& points, std::span<const std::uint8_t> stroke_starts,
+                                  double units_to_engine);
+
+// The scale over every trial's values: `range` when given, else 0 to black_pressure for
+// pressure, 0 to 1 for time, the 1st to 99th percentile of all values for speed and 0 to the
+// 99th percentile for the deviation.
+ColourScale colour_scale(ColorBy by, const std::vector<std::vector<double>>& values,
+                         const std::optional<std::pair<double, double>>& range, double black_pressure);
+
+// The level (0-255) of a value on the scale; values beyond its ends take the end's level.
+std::uint8_t scale_level(const ColourScale& scale, double value);
+
+// The ink shade of a pressure as the plain movie shows it: 255 at black_pressure and above.
+std::uint8_t pressure_shade(double pressure, double black_pressure);
+
+// The value below which `share` of the values lie (nearest rank); reorders them. Not empty.
+double percentile(std::vector<double>& values, double share);
+
+}  // namespace vovirido

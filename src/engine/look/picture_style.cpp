@@ -1,0 +1,107 @@
+#include "engine/look/picture_style.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "base/engine_errors.h"
+#include "engine/timeline/comparison_layout.h"
+#include "engine/paint/kinematics_strip.h"
+#include "settings/settings_validation.h"
+#include "base/utf8_text.h"
+
+namespace vovirido {
+namespace {
+
+// Inches per engine pixel: the same in both directions so the plot area keeps its proportions.
+double inches_per_engine_pixel(std::pair<double, double> plot_area, std::pair<double, double> max_size) {
+  const double rx = max_size.first / plot_area.first;
+  const double ry = max_size.second / plot_area.second;
+  return std::min(rx, ry);
+}
+
+}  // namespace
+
+MovieSettings checked_settings(MovieSettings settings) {
+  validate_movie_settings(settings);
+  if (settings.background && !settings.background_extent) {
+    throw MoviePlotterError("Setting 'background' needs 'background_extent': the image's top-left and "
+                            "bottom-right corners X0 Y0 X1 Y1 in trajectory units.");
+  }
+  check_comparison_settings(settings);
+  if (settings.strokes && settings.color_by != ColorBy::kPressure && settings.color_by != ColorBy::kStroke) {
+    throw MoviePlotterError(std::string("Setting 'strokes' colours the ink by stroke; it cannot be combined with "
+                                        "color_by \"") +
+                            color_by_name(settings.color_by) + "\": choose one.");
+  }
+  if (settings.titles) {
+    for (std::string& title : *settings.titles) {
+      if (!is_valid_utf8(title)) title = with_invalid_utf8_replaced(title);
+    }
+  }
+  return settings;
+}
+
+CanvasLayout canvas_layout(std::pair<double, double> plot_area, const MovieSettings& settings) {
+  const auto [w, h] = plot_area;
+  const double r = inches_per_engine_pixel(plot_area, settings.plot_area_max_size);
+  const double pw = w * r;
+  const double ph = h * r;
+  const double fh = settings.title_fontsize / 72;
+  // The legend widens the canvas beside the plot area, which keeps its size.
+  const double cw = pw + 2 * settings.h_margin + (settings.legend ? kLegendWidthInches : 0);
+  const double ch = ph + fh + 2 * settings.v_margin;
+  return {.canvas_width = cw,
+          .canvas_height = ch,
+          .left = settings.h_margin / cw,
+          .bottom = settings.v_margin / ch,
+          .width = pw / cw,
+          .height = ph / ch};
+}
+
+PlotGeometry plot_geometry(std::pair<double, double> plot_area, const MovieSettings& settings) {
+  const CanvasLayout layout = canvas_layout(plot_area, settings);
+  return {
+      .canvas_width = layout.canvas_width,
+      .canvas_height = layout.canvas_height,
+      .h_margin = settings.h_margin,
+      .v_margin = settings.v_margin,
+      .inches_per_engine_pixel = inches_per_engine_pixel(plot_area, settings.plot_area_max_size),
+      .plot_width = plot_area.first,
+      .plot_height = plot_area.second,
+      .rows_below = strip_rows(settings),
+  };
+}
+
+std::pair<int, int> frame_size_pixels(std::pair<double, double> plot_area, const MovieSettings& settings) {
+  // The scene turns the canvas inches into whole, even image pixels; only the size matters here.
+  const CanvasLayout layout = canvas_layout(plot_area, settings);
+  const PlotGeometry frame{.canvas_width = layout.canvas_width, .canvas_height = layout.canvas_height};
+  return {frame.width_pixels(), frame.height_pixels() + strip_rows(settings)};
+}
+
+SceneStyle scene_style(const MovieSettings& settings, const std::optional<ColourScale>& scale) {
+  SceneStyle style{
+      .point_size = settings.point_size,
+      .title_fontsize = settings.title_fontsize,
+      .invert = settings.invert,
+  };
+  if (!settings.research_view()) return style;
+  style.colormap = settings.colormap;
+  style.color_by = settings.ink_colour_by();
+  style.stroke_cuts = settings.shows_strokes();
+  style.lines = settings.lines;
+  style.in_air = settings.in_air;
+  style.pauses = settings.pauses_ms.has_value();
+  style.pen_tip = settings.pen_tip;
+  style.clock = settings.clock;
+  if (const auto colour = parse_hex_colour(settings.in_air_color)) style.in_air_colour = *colour;
+  if (settings.legend) style.legend = scale;
+  return style;
+}
+
+std::optional<double> pause_seconds(const MovieSettings& settings) {
+  return settings.pauses_ms ? std::optional<double>(*settings.pauses_ms / 1000) : std::nullopt;
+}
+
+}  // namespace vovirido

@@ -1,0 +1,152 @@
+#pragma once
+// The kinematics strip: panels under the plot area, one per signal, each with the trial's
+// curve over its time axis (from its first to its last drawn sample), in-air time shaded,
+// stroke cuts as ticks and pauses as bars, and a cursor at the pen's time.
+//
+// The painter draws each trial's strip twice when the trial starts: faint (not yet written)
+// and solid (written). A frame then shows the solid columns up to the cursor and the faint
+// ones after it, so per frame only the newly written columns and the cursor's old and new
+// columns change, and a finished strip is the same whether it grew frame by frame or not.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/movie_settings.h"
+#include "engine/paint/scene.h"
+#include "signals/strip_signals.h"
+
+namespace vovirido {
+
+struct PreparedTrials;
+struct PreparedTrial;
+
+inline constexpr Rgb kStripCursorColour{230 / 255.0, 159 / 255.0, 0.0};  // Okabe-Ito orange
+
+struct StripPanel {
+  StripSignal signal = StripSignal::kSpeed;
+  double low = 0, high = 1;  // the value range shown, bottom to top
+};
+
+// Where the strip's parts lie, in image pixels of the frame; the strip's own rows count from 0.
+struct StripLayout {
+  std::vector<StripPanel> panels;
+  int panel_rows = 0;  // each panel's height
+  int axis_rows = 0;   // the seconds under the last panel
+  int rows = 0;        // the whole strip: panels and axis, made even
+  int left = 0;        // first column of the time axis
+  int right = 0;       // one past its last column
+  bool cut_ticks = false;  // ticks at the cuts between strokes (MovieSettings::strip_shows_cuts)
+};
+
+// How every picture of a strip draws it, in image pixels of the frame.
+inline constexpr int kStripLabelColumns = 58;  // the names, units and ranges left of the time axis
+inline constexpr int kStripPanelPadding = 3;   // rows above and below a panel's curve
+inline constexpr double kStripFontSize = 7;
+
+// Its greys, 0 black .. 1 white, following --invert.
+struct StripColours {
+  double background, ink, faint, shade, axis;
+};
+StripColours strip_colours(bool invert);
+
+// A panel's texts left of its axis: the signal's name, its unit (none in a panel too low for
+// it) and the top and bottom of its range.
+struct StripPanelLabels {
+  std::string name;
+  std::optional<std::string> unit;
+  std::string high, low;
+};
+StripPanelLabels strip_panel_labels(const StripLayout& layout, std::size_t panel);
+
+// A stretch of a trial's time axis, in trial seconds.
+struct StripTimeSpan {
+  double from = 0, to = 0;
+};
+
+// The trial's time axis runs from 0 to its last drawn sample.
+double strip_duration(const PreparedTrial& trial);
+// In-air time, from the last sample on the surface to the next one on it.
+std::vector<StripTimeSpan> strip_air_spans(const PreparedTrial& trial);
+// The pauses of the research view, each ending at its sample.
+std::vector<StripTimeSpan> strip_pause_spans(const PreparedTrial& trial);
+// The stroke cuts on the time axis; none unless the layout shows them.
+std::vector<double> strip_cut_times(const PreparedTrial& trial, const StripLayout& layout);
+
+// The seconds under the last panel: at multiples of 1, 2 or 5 times a power of ten, the last
+// with its unit; `align` 0 puts a text's start at its time, 1 its end.
+struct StripAxisLabel {
+  double time = 0;
+  std::string text;
+  double align = 0;
+};
+std::vector<StripAxisLabel> strip_axis_labels(const StripLayout& layout, double duration);
+
+// A panel's curve, thinned: the samples sharing one of `columns_per_pixel` columns per pixel
+// of the time axis keep their first, lowest, highest and last, which draws the same line at
+// that resolution. `shares` run from 0 at the range's bottom to 1 at its top (clamped);
+// `starts` marks each point that begins a line, after a gap or missing values.
+struct StripCurve {
+  std::vector<double> times, shares;
+  std::vector<std::uint8_t> starts;
+};
+StripCurve strip_curve(const PreparedTrial& trial, const StripPanel& panel, const StripLayout& layout,
+                       int columns_per_pixel);
+
+// Rows the strip adds under the canvas; 0 without a strip.
+int strip_rows(const MovieSettings& settings);
+
+// The strip of the prepared trials on a frame `width` pixels wide: each signal's range fixed by
+// the settings or the 1st to 99th percentile of its values over all trials (on their time axes).
+// Throws MoviePlotterError naming a signal a trial's format does not record, and its file.
+StripLayout strip_layout(const PreparedTrials& trials, const MovieSettings& settings, int width);
+
+class StripPainter : public PictureBelow {
+ public:
+  StripPainter(StripLayout layout, int width, bool invert, std::optional<double> pause_seconds);
+  ~StripPainter() override;
+
+  int rows() const override { return layout_.rows; }
+  const StripLayout& layout() const { return layout_; }
+
+  // Draws the trial's strip (which must have strokes) and shows it unwritten, without a cursor.
+  void start_trial(const PreparedTrial& trial);
+  // Written up to trial time `time`, the cursor there.
+  void show_time(double time);
+  // Whole, the cursor at its end.
+  void show_hold();
+  // Empty.
+  void blank();
+
+  bool update(std::uint8_t* pixels, int stride) override;
+  void paint_finished(cairo_t* cr, double top) const override;
+
+  // The column of the cursor at trial time `time`.
+  int cursor_column(double time) const;
+
+ private:
+  void paint_strip(cairo_t* cr, const PreparedTrial& trial, bool solid) const;
+  void paint_axis(cairo_t* cr) const;
+  void copy_columns(std::uint8_t* pixels, int stride, int first, int end, const std::uint8_t* source) const;
+
+  StripLayout layout_;
+  int width_ = 0;
+  bool invert_ = false;
+  std::optional<double> pause_seconds_;
+  double duration_ = 0;
+  CairoSurface faint_, solid_;  // the current trial's strip, unwritten and written
+  bool has_trial_ = false;
+  // What the frame should show: nothing, or solid columns before `solid_end_` and the cursor.
+  bool blank_ = true;
+  int solid_end_ = 0;
+  std::optional<int> cursor_;
+  // What the target rows show.
+  const std::uint8_t* shown_target_ = nullptr;
+  bool shown_valid_ = false;
+  bool shown_blank_ = true;
+  int shown_solid_end_ = 0;
+  std::optional<int> shown_cursor_;
+};
+
+}  // namespace vovirido

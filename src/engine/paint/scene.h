@@ -1,0 +1,333 @@
+#pragma once
+// Off-screen picture of one run: the canvas, the plot area with its coordinate system, the dot
+// layer and the title item, drawn with Cairo at 72 dots per inch (one point = one image pixel).
+//
+// The scene keeps its rendered picture between renders. When the dot layer only grew since the
+// last render, the next render paints just the new dots onto the kept picture; any other change
+// (dots replaced or cleared, title changed, shown or hidden) repaints the picture from scratch.
+// Dots are composited one by one in list order either way, so both paths give the same pixels.
+
+#include <cstddef>
+#include <cstdint>
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/look/colour_scale.h"
+#include "engine/paint/frame_picture.h"
+#include "engine/paint/rgb_image.h"
+#include "readers/point.h"
+
+// Cairo's handle types, declared here so the header does not pull in cairo.h.
+using cairo_surface_t = struct _cairo_surface;
+using cairo_t = struct _cairo;
+
+namespace vovirido {
+
+// Where the plot area lies on the canvas and how engine pixels map onto image pixels.
+struct PlotGeometry {
+  double canvas_width = 0;             // inches
+  double canvas_height = 0;            // inches
+  double h_margin = 0;                 // inches, left and right of the plot area
+  double v_margin = 0;                 // inches, below the plot area
+  double inches_per_engine_pixel = 0;  // the common scale of both directions
+  double plot_width = 0;               // W, engine pixels
+  double plot_height = 0;              // H, engine pixels
+  int rows_below = 0;                  // image rows under the canvas, for a picture below it
+
+  // Continuous image coordinates of an engine position, from the frame's left and top edges.
+  double column(double x) const { return 72 * (h_margin + (x + plot_width / 2) * inches_per_engine_pixel); }
+  double row(double y) const {
+    return 72 * (canvas_height - v_margin - (y + plot_height / 2) * inches_per_engine_pixel);
+  }
+
+  // Frame size in whole image pixels: the canvas rounded up, then widened by one background
+  // pixel at the right or bottom where needed to make it even (the video encoder needs that).
+  int width_pixels() const;
+  int height_pixels() const;
+};
+
+struct SceneStyle {
+  double point_size = 5;      // dot area in square points
+  double title_fontsize = 8;  // points
+  bool invert = false;        // black background and white ink
+  // The research view; off, the scene is the plain movie's.
+  Colormap colormap = Colormap::kGrey;  // the colour of each dot's shade
+  ColorBy color_by = ColorBy::kPressure;  // what the shades show: with colormap, their colours
+  bool stroke_cuts = false;             // a tick at each cut between strokes (show_cut_ticks)
+  bool lines = false;                   // each dot joined to the one before it in its stroke
+  bool in_air = false;                  // an in-air layer under the ink
+  bool pauses = false;                  // a marker layer over the ink
+  bool pen_tip = false;
+  bool clock = false;
+  Rgb in_air_colour{0.337, 0.706, 0.914};
+  std::optional<ColourScale> legend;    // a colour bar right of the plot area
+  // The ink in this colour, shaded from the background, instead of the colormap's (a trial
+  // among others overlaid in one plot area).
+  std::optional<Rgb> ink_colour;
+};
+
+// The research view's look, shared by the painter and the legend's layout.
+inline constexpr Rgb kPauseColour{213 / 255.0, 94 / 255.0, 0.0};   // Okabe-Ito vermillion
+inline constexpr Rgb kPenTipColour{0.0, 158 / 255.0, 115 / 255.0};  // Okabe-Ito bluish green
+inline constexpr double kLegendWidthInches = 1.0;
+// The reference template's thin grey line, clearly lighter than full ink on either scheme.
+inline constexpr double kTemplateLineWidth = 0.75;
+inline double template_line_grey(bool invert) { return invert ? 0.45 : 0.6; }                  // canvas added for the colour bar
+
+// A mark of the in-air layer: a hover sample (a dot) or a jump line from the lift point to the
+// next touch point, where nothing was recorded in between.
+struct AirMark {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // engine positions; a dot has one position
+  bool line = false;
+  double t = 0;                            // trial time it appears at
+};
+
+// A tick across the ink where a stroke begins after another: at engine position (x, y),
+// across the stroke's first direction (dx, dy), a unit vector in engine positions.
+struct CutTick {
+  double x = 0, y = 0, dx = 1, dy = 0;
+  double t = 0;
+};
+
+// A cut tick as a 1-pixel ink line on the image, from (column1, row1) to (column2, row2): a
+// thin line across the stroke's start, reaching well beyond a dot of `point_size` on both sides.
+struct CutTickLine {
+  double column1 = 0, row1 = 0, column2 = 0, row2 = 0;
+};
+CutTickLine cut_tick_line(const PlotGeometry& geometry, const CutTick& tick, double point_size);
+
+// A circle of the marker layer: a pause ended here. Radius in image pixels.
+struct PauseMark {
+  double x = 0, y = 0, radius = 0;
+  double t = 0;
+};
+
+// The pen's position in engine pixels, on the surface or in the air.
+struct PenTip {
+  double x = 0, y = 0;
+  bool on_surface = true;
+  friend bool operator==(const PenTip&, const PenTip&) = default;
+};
+
+// Where an image lies: the engine position of its pixel (u, v), counted from its top-left
+// corner, is (x0 + u*ux + v*vx, y0 + u*uy + v*vy).
+struct ImagePlacement {
+  double x0 = 0, y0 = 0, ux = 1, uy = 0, vx = 0, vy = 1;
+};
+
+// What lies under the ink of a trial: the stimulus image and the reference shape's line.
+// The caller keeps both alive and unchanged while they are shown.
+struct Backdrop {
+  cairo_surface_t* image = nullptr;
+  ImagePlacement placement;
+  std::span<const std::pair<double, double>> line;  // engine positions; a thin grey line
+  bool empty() const { return image == nullptr && line.empty(); }
+};
+
+struct CairoSurfaceDeleter {
+  void operator()(cairo_surface_t* surface) const;
+};
+struct CairoContextDeleter {
+  void operator()(cairo_t* context) const;
+};
+using CairoSurface = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
+using CairoContext = std::unique_ptr<cairo_t, CairoContextDeleter>;
+
+// Where the colour bar and its labels lie (image pixels); labels are filled left-aligned at
+// `text_x` on their baselines, the unit above the bar at `left`.
+struct LegendLayout {
+  double left = 0, top = 0, bottom = 0, bar_width = 10;
+  double text_x = 0, font_size = 7;
+  std::string high, middle, low, unit;
+  double high_baseline = 0, middle_baseline = 0, low_baseline = 0, unit_baseline = 0;
+  // By stroke, swatches instead of the bar: one square per colour from the top, with the
+  // stroke numbers it colours ("1", or "1, 9, 17…" once the palette cycles).
+  struct Swatch {
+    int level = 0;
+    double top = 0, baseline = 0;
+    std::string label;
+  };
+  std::vector<Swatch> swatches;
+};
+
+// The stroke numbers (from 1) that colour `level` of `colours` colours shows, up to `strokes`:
+// "3", "3, 11" or "3, 11, 19…" when more follow.
+std::string stroke_numbers_label(int level, int colours, int strokes);
+
+struct RowSpan;
+// A picture under the canvas (the kinematics strip), kept by its own painter in rows the scene
+// leaves for it; the canvas above it never changes for it.
+class PictureBelow {
+ public:
+  virtual ~PictureBelow() = default;
+  virtual int rows() const = 0;
+  // Brings its rows (RGB24 words, `stride` bytes apart) up to date in place; true when they
+  // changed since the last call with the same rows.
+  virtual bool update(std::uint8_t* pixels, int stride) = 0;
+  // Paints its finished look in the target's user space, its top at `top`.
+  virtual void paint_finished(cairo_t* cr, double top) const = 0;
+};
+
+class Scene {
+ public:
+  using Position = std::pair<double, double>;  // (x, y) in engine pixels
+
+  // A canvas in the scheme's background with an empty dot layer and a hidden, empty title.
+  // Throws MoviePlotterError when Cairo cannot create the canvas.
+  Scene(const PlotGeometry& geometry, const SceneStyle& style);
+
+  const PlotGeometry& geometry() const { return geometry_; }
+  int width() const { return width_; }
+  // The frame's height: the canvas and the rows under it.
+  int height() const { return height_ + geometry_.rows_below; }
+  // The picture drawn under the canvas (geometry().rows_below rows), kept alive by the caller;
+  // null: those rows are background.
+  void set_picture_below(PictureBelow* below) { below_ = below; }
+
+  // Dot layer. Shades run from 0 (background colour) to 255 (ink colour); one per dot.
+  //
+  // Shown in place: the layer becomes a view of the caller's points (engine positions x, y)
+  // and shades, which the caller keeps unchanged and alive while they are shown.
+  // With lines, `stroke_starts` (one flag per dot, or none: one stroke) says where a stroke
+  // begins: such a dot is not joined to the one before it.
+  void show_dots(std::span<const Point> points, std::span<const std::uint8_t> shades,
+                 std::span<const std::uint8_t> stroke_starts = {});
+  // The shown view grown at its end: the same storage, its first dot_count() dots unchanged.
+  // Only the new dots are painted over the kept picture.
+  void extend_dots(std::span<const Point> points, std::span<const std::uint8_t> shades,
+                   std::span<const std::uint8_t> stroke_starts = {});
+  // Copied: the scene keeps its own dots.
+  void replace_dots(std::span<const Position> positions, std::span<const int> shades);
+  // Adds copied dots after the current ones; they are painted over the kept picture.
+  void append_dots(std::span<const Position> positions, std::span<const int> shades);
+  void clear_dots();
+  std::size_t dot_count() const { return dots_.size(); }
+
+  // Research layers, each shown in place from the caller's list like the dots: a list that
+  // only grew (same storage) is painted on incrementally, any other change repaints.
+  void show_air_marks(std::span<const AirMark> marks);
+  void show_pause_marks(std::span<const PauseMark> marks);
+  // Cut ticks, drawn over the ink with the overlays; the caller keeps them alive.
+  void show_cut_ticks(std::span<const CutTick> ticks) { cut_ticks_ = ticks; }
+  // Overlays, drawn afresh on every frame: the pen tip and the clock's text.
+  void set_pen_tip(std::optional<PenTip> tip) { pen_tip_ = tip; }
+  void set_clock_text(std::string text) { clock_text_ = std::move(text); }
+  const std::optional<PenTip>& pen_tip() const { return pen_tip_; }
+  const std::string& clock_text() const { return clock_text_; }
+
+  // The backdrop, painted over the background and under everything else; an empty one: none.
+  void set_backdrop(const Backdrop& backdrop);
+
+  // Title item.
+  void set_title_text(std::string text);
+  void show_title();
+  void hide_title();
+  const std::string& title_text() const { return title_text_; }
+  bool title_visible() const { return title_visible_; }
+
+  // Brings the kept picture up to date and returns it where it lies, valid until the scene
+  // next changes. `unchanged` tells whether the picture is the same as at the previous call.
+  FramePicture render_in_place();
+  // Brings the kept picture up to date and returns a copy of it (and the rows under it) as an
+  // RGB image.
+  RgbImage render();
+  // The same picture painted afresh on a new canvas, for checking the kept one.
+  RgbImage render_from_scratch() const;
+  // Paints the whole picture onto any Cairo target (image, PDF, SVG) in the target's current
+  // user space, one unit per image pixel of the movie: the code every frame is painted with.
+  // The picture below, when there is one, in its finished look.
+  void paint(cairo_t* cr) const;
+  double background_grey() const { return background_; }  // 0 black .. 1 white
+  double ink_grey() const { return ink_; }
+  double dot_radius() const;  // in image pixels
+  // Where the title's baseline lies (image row) and the column its text is centred on.
+  double title_baseline() const;
+  double title_center() const { return geometry_.column(0); }
+  // The colour of each shade, as the dots are painted; whether the clock is drawn.
+  const std::array<Rgb, 256>& shade_colours() const { return palette_; }
+  bool shows_clock() const { return style_.clock; }
+  const Rgb& in_air_colour() const { return style_.in_air_colour; }
+  // Where the clock's baseline lies (image row); its text ends at the plot area's right edge.
+  double clock_baseline() const;
+  // The colour bar's layout; none without a legend.
+  std::optional<LegendLayout> legend_layout() const;
+
+ private:
+  void paint_everything(cairo_t* cr) const;
+  void fill_rows_below(std::vector<std::uint8_t>& pixels) const;
+  void paint_dots(cairo_t* cr, std::size_t first, std::size_t end) const;
+  // The dots of [first, end) that can touch `rows`, one by one, on an image.
+  void paint_image_dots(cairo_t* cr, std::size_t first, std::size_t end, const RowSpan& rows) const;
+  void paint_title(cairo_t* cr) const;
+  void select_title_font(cairo_t* cr) const;
+  // The picture without the layers (background, title, legend; the ink too when unlayered).
+  void paint_base(cairo_t* cr, bool with_ink) const;
+  void paint_air_marks(cairo_t* cr, std::size_t first, std::size_t end) const;
+  void paint_pause_marks(cairo_t* cr, std::size_t first, std::size_t end) const;
+  void paint_overlays(cairo_t* cr) const;
+  void paint_legend(cairo_t* cr) const;
+  void paint_swatches(cairo_t* cr, const LegendLayout& layout) const;
+  void paint_backdrop(cairo_t* cr) const;
+  void clip_to_plot_area(cairo_t* cr) const;
+  // The layered picture: the base, then each layer composited in order, then the overlays.
+  bool layered_ink() const { return style_.in_air; }
+  bool composed() const {
+    return style_.in_air || style_.pauses || style_.pen_tip || style_.clock || style_.stroke_cuts;
+  }
+  void compose(cairo_t* out, cairo_surface_t* base, cairo_surface_t* air, cairo_surface_t* ink,
+               cairo_surface_t* markers) const;
+
+  PlotGeometry geometry_;
+  SceneStyle style_;
+  int width_ = 0;
+  int height_ = 0;
+  double background_ = 1;  // grey level 0..1 of the background
+  double ink_ = 0;         // grey level 0..1 of the title and of shade 255
+  std::array<Rgb, 256> palette_{};  // the colour of each shade
+  bool grey_ = true;                // every colour the scene paints is grey
+
+  std::span<const Point> dots_;               // the layer: the caller's points or owned_dots_
+  std::span<const std::uint8_t> dot_shades_;  // one per dot
+  std::vector<Point> owned_dots_;             // dots given as copies
+  std::vector<std::uint8_t> owned_shades_;
+  std::string title_text_;
+  bool title_visible_ = false;
+  std::span<const std::uint8_t> stroke_starts_;
+  std::span<const AirMark> air_marks_;
+  std::span<const PauseMark> pause_marks_;
+  std::span<const CutTick> cut_ticks_, shown_ticks_;
+  std::optional<PenTip> pen_tip_;
+  std::string clock_text_;
+  Backdrop backdrop_;
+  PictureBelow* below_ = nullptr;
+
+  std::vector<std::uint8_t> pixels_;  // the kept picture, with kPictureSlack bytes after it
+  int stride_ = 0;
+  CairoSurface surface_;
+  CairoContext context_;
+  // Layers of a composed picture (transparent ARGB surfaces) and the picture they make.
+  CairoSurface air_layer_, ink_layer_, marker_layer_;
+  CairoContext air_context_, ink_context_, marker_context_;
+  std::vector<std::uint8_t> output_pixels_;
+  CairoSurface output_;
+  CairoContext output_context_;
+  std::size_t painted_air_ = 0, painted_pauses_ = 0;
+  std::optional<PenTip> shown_tip_;
+  std::string shown_clock_;
+  std::size_t painted_dots_ = 0;  // dots of the layer already on the kept picture
+  bool repaint_ = true;           // the kept picture must be painted from scratch
+  bool rendered_ = false;         // render_in_place has handed out the kept picture
+};
+
+// Renders the run's canvas into an RGB image (rows from the top, no alpha).
+RgbImage figure_to_rgb_image(Scene& figure);
+
+// The pixels of a Cairo RGB24 image surface as an RGB image.
+RgbImage image_surface_to_rgb(cairo_surface_t* surface);
+
+}  // namespace vovirido

@@ -1,0 +1,224 @@
+#include "engine/prepare/prepared_trials.h"
+
+#include <utility>
+
+#include "base/engine_errors.h"
+#include "measures/trial_samples.h"
+#include "engine/timeline/comparison_layout.h"
+#include "engine/prepare/frame_size_limit.h"
+#include "base/output_path_check.h"
+#include "engine/look/picture_style.h"
+#include "base/stop_request.h"
+
+namespace vovirido {
+
+LoadedTrials load_trials(std::vector<TrialSource> sources, const MovieSettings& settings,
+                         const std::function<bool()>& stop_requested) {
+  LoadedTrials loaded;
+  loaded.trials.reserve(sources.size());
+  for (TrialSource& source : sources) {
+    stop_if_requested(stop_requested);
+    const std::size_t number = loaded.trials.size();
+    LoadedTrial trial;
+    if (const auto* path = std::get_if<std::string>(&source)) {
+      LoadedTrialFile file;
+      try {
+        file = load_trial_file(*path, settings.recordings, settings.black_pressure,
+                               settings.research_view() || settings.wants_strokes());
+      } catch (const UnusablePointFileError& failure) {
+        // Which of many trial files it was; the other failures of a file name it already.
+        throw MoviePlotterError(std::string(failure.what()) + " (trial " + std::to_string(number + 1) + ": " + *path +
+                                ")");
+      }
+      trial.points = std::move(file.points);
+      trial.source = *path;
+      trial.reading = std::move(file.reading);
+      trial.recording = std::move(file.recording);
+      trial.in_air = std::move(file.in_air);
+      for (std::string& warning : file.warnings) loaded.warnings.push_back(std::move(warning));
+    } else {
+      LoadedTrialFile list = trial_from_source(std::move(source), number, settings.recordings, settings.black_pressure);
+      trial.points = std::move(list.points);  // the caller's list, not a copy of it
+      trial.reading = std::move(list.reading);
+    }
+    loaded.trials.push_back(std::move(trial));
+  }
+  if (loaded.trials.empty()) throw MoviePlotterError("No datasets provided.");
+  return loaded;
+}
+
+PreparedTrials load_and_prepare_trials(std::vector<TrialSource> sources, const std::string& output,
+                                       const MovieSettings& settings,
+                                       const std::function<bool()>& stop_requested) {
+  std::vector<std::string> files;
+  for (const TrialSource& source : sources) {
+    if (const auto* path = std::get_if<std::string>(&source)) files.push_back(*path);
+  }
+  if (std::optional<std::string> problem = output_path_problem(output, files)) throw MoviePlotterError(*problem);
+  PreparedTrials trials = prepare_trials(load_trials(std::move(sources), settings, stop_requested), settings);
+  // Frames too large for the encoder fail now, before a run or a dry run has begun.
+  check_frame_size(trials, settings);
+  return trials;
+}
+
+void check_frame_size(const PreparedTrials& trials, const MovieSettings& settings) {
+  const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
+  if (std::optional<std::string> problem = frame_size_problem(width, height)) throw MoviePlotterError(*problem);
+}
+
+std::vector<const TrialPoints*> trial_samples(const PreparedTrials& trials) {
+  std::vector<const TrialPoints*> samples;
+  samples.reserve(trials.trials.size());
+  for (const PreparedTrial& trial : trials.trials) samples.push_back(&trial.samples);
+  return samples;
+}
+
+MoviePlotterError naming_trial(const PreparedTrials& trials, const TrialTimelineError& error) {
+  std::string where = "Trial #" + std::to_string(error.trial);
+  if (error.trial < trials.trials.size() && !trials.trials[error.trial].source.empty()) {
+    where += " (" + trials.trials[error.trial].source + ")";
+  }
+  return MoviePlotterError(where + ": " + error.what());
+}
+
+Timeline lay_out_timeline(const PreparedTrials& trials, const MovieSettings& settings) {
+  if (settings.comparing()) return lay_out_comparison(trials, settings).timeline;
+  try {
+    return Timeline(trial_samples(trials), settings);
+  } catch (const TrialTimelineError& error) {
+    throw naming_trial(trials, error);
+  }
+}
+
+std::vector<std::uint8_t> plain_shades(const TrialPoints& samples, double black_pressure) {
+  std::vector<std::uint8_t> shades;
+  shades.reserve(samples.size());
+  for (const Point& p : samples) shades.push_back(pressure_shade(p.z, black_pressure));
+  return shades;
+}
+
+namespace {
+
+// The research view of every normalised trial and the colour scale, from the read split.
+std::optional<ColourScale> prepare_research_view(std::vector<PreparedTrial>& trials, std::vector<SplitTrial> split,
+                                                 const MovieSettings& settings) {
+  std::vector<std::vector<double>> values;
+  const std::optional<double> pause_seconds =
+      settings.pauses_ms ? std::optional<double>(*settings.pauses_ms / 1000) : std::nullopt;
+  for (std::size_t i = 0; i < trials.size(); ++i) {
+    PreparedTrial& trial = trials[i];
+    trial.view = trial_view(trial.samples, std::move(split.at(i).stroke_starts), split[i].in_air, trial.placement,
+                            pause_seconds);
+    split[i].in_air = TrialPoints();
+    // Speeds in trajectory units: positions were scaled by the trial's factor.
+    if (settings.ink_colour_by() == ColorBy::kStroke) {
+      // Stroke numbers from 1; the cuts are where a drawn sample's stroke changes.
+      std::vector<double>& numbers = values.emplace_back();
+      const std::vector<std::uint32_t>& strokes = trial.strokes->drawn_stroke;
+      for (std::size_t k = 0; k < strokes.size(); ++k) {
+        numbers.push_back(strokes[k] + 1.0);
+        if (k > 0 && strokes[k] != strokes[k - 1]) trial.view.cuts.push_back(k);
+      }
+    } else if (settings.color_by == ColorBy::kDeviation) {
+      // A trial without a fit (too few distinct positions) lies on its own spiral.
+      values.push_back(trial.spiral ? trial.spiral->deviations : std::vector<double>(trial.samples.size(), 0.0));
+    } else {
+      values.push_back(
+          sample_values(settings.color_by, trial.samples, trial.view.stroke_starts, trial.placement.factor));
+    }
+  }
+  const ColorBy by = settings.ink_colour_by();
+  ColourScale scale = colour_scale(by, values, settings.color_range, settings.black_pressure);
+  // The plain shading is kept where it is the picture asked for: pressure on its usual scale.
+  if (by == ColorBy::kPressure && !settings.color_range) return scale;
+  for (std::size_t i = 0; i < trials.size(); ++i) {
+    std::vector<std::uint8_t>& levels = trials[i].view.levels;
+    levels.reserve(values[i].size());
+    for (double value : values[i]) {
+      levels.push_back(by == ColorBy::kStroke ? stroke_level(static_cast<std::size_t>(value) - 1)
+                                              : scale_level(scale, value));
+    }
+  }
+  return scale;
+}
+
+// The reference spiral of each trial and the stimulus image with each trial's placement of it.
+void prepare_template_and_background(PreparedTrials& prepared, const MovieSettings& settings) {
+  if (fits_spiral(settings)) {
+    for (PreparedTrial& trial : prepared.trials) trial.spiral = fit_trial_spiral(trial.samples, trial.placement);
+  }
+  if (!settings.background) return;
+  prepared.background = std::make_shared<const StimulusImage>(*settings.background);
+  for (PreparedTrial& trial : prepared.trials) {
+    trial.background =
+        stimulus_placement(*prepared.background, *settings.background_extent, trial.placement, settings.recordings);
+  }
+}
+
+}  // namespace
+
+Backdrop trial_backdrop(const PreparedTrials& trials, std::size_t trial, const MovieSettings& settings) {
+  const PreparedTrial& prepared = trials.trials.at(trial);
+  Backdrop backdrop;
+  if (prepared.background && trials.background) {
+    backdrop.image = trials.background->surface();
+    backdrop.placement = *prepared.background;
+  }
+  if (prepared.spiral && settings.reference_template == "spiral") backdrop.line = prepared.spiral->line;
+  return backdrop;
+}
+
+PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings) {
+  PreparedTrials prepared;
+  prepared.load_warnings = std::move(loaded.warnings);
+  std::vector<SplitTrial> split;
+  std::vector<TrialPoints> points;
+  std::vector<std::string> sources;
+  std::vector<std::vector<RecordedSample>> stroke_samples;  // with strokes: every sample of each trial
+  points.reserve(loaded.trials.size());
+  prepared.trials.resize(loaded.trials.size());
+  for (std::size_t i = 0; i < loaded.trials.size(); ++i) {
+    LoadedTrial& read = loaded.trials[i];
+    PreparedTrial& trial = prepared.trials[i];
+    if (settings.research_view()) {
+      split.push_back(split_loaded_trial(read.points, read.in_air.lifts));
+      const TrialPoints& rows = read.in_air.in_air;
+      split.back().in_air.insert(split.back().in_air.end(), rows.begin(), rows.end());
+    }
+    if (settings.wants_strokes()) {
+      stroke_samples.push_back(read.recording ? read.recording->samples
+                                              : measures::interleaved_samples(read.points, read.in_air));
+    }
+    read.in_air = TrialSamplesInAir();
+    trial.points_loaded = read.points.size();
+    trial.source = std::move(read.source);
+    trial.reading = std::move(read.reading);
+    trial.recording = std::move(read.recording);
+    points.push_back(std::move(read.points));
+    sources.push_back(trial.source);
+  }
+  NormalisedTrials normalised = normalise_trials(std::move(points), settings, sources);
+  prepared.plot_area_size_pixels = normalised.plot_area_size_pixels;
+  for (std::size_t i = 0; i < prepared.trials.size(); ++i) {
+    prepared.trials[i].samples = std::move(normalised.trials[i]);
+    prepared.trials[i].placement = normalised.placements[i];
+  }
+  prepare_template_and_background(prepared, settings);
+  for (std::size_t i = 0; i < stroke_samples.size(); ++i) {
+    PreparedTrial& trial = prepared.trials[i];
+    const bool has_pressure = !trial.recording || trial.recording->has_pressure;
+    trial.strokes =
+        trial_strokes(stroke_samples[i], has_pressure, trial.samples, trial.placement.start, settings.measuring);
+    stroke_samples[i] = {};
+  }
+  if (settings.research_view()) prepared.colour_scale = prepare_research_view(prepared.trials, std::move(split), settings);
+  for (PreparedTrial& trial : prepared.trials) {
+    if (trial.view.levels.empty()) trial.view.levels = plain_shades(trial.samples, settings.black_pressure);
+  }
+  if (!settings.strip.empty()) {
+    prepared.strip = strip_layout(prepared, settings, frame_size_pixels(prepared.plot_area_size_pixels, settings).first);
+  }
+  return prepared;
+}
+
+}  // namespace vovirido

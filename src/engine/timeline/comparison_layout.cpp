@@ -1,0 +1,189 @@
+#include "engine/timeline/comparison_layout.h"
+
+#include <algorithm>
+
+#include "base/engine_errors.h"
+#include "engine/figure/figure_writer.h"
+
+namespace vovirido {
+namespace {
+
+// Like the sequential timeline, a whole movie needing more frames than this comes from times
+// in another unit than seconds.
+constexpr long long kMostFrames = 10'000'000;
+
+// Trials per group and the grid's cells.
+ComparisonGrid cells_of(const MovieSettings& settings, std::size_t trials) {
+  ComparisonGrid grid;
+  if (!settings.side_by_side.empty()) {
+    if (const std::optional<ComparisonGrid> asked = comparison_grid_text(settings.side_by_side)) grid = *asked;
+  } else {
+    grid.columns = static_cast<int>(std::max<std::size_t>(1, trials));  // overlaid: all at once
+  }
+  if (grid.rows <= 0) {
+    const auto columns = static_cast<std::size_t>(grid.columns);
+    grid.rows = static_cast<int>(std::max<std::size_t>(1, (trials + columns - 1) / columns));
+  }
+  return grid;
+}
+
+// One trial's drawing schedule in its cell; `longest` is the group's longest duration.
+ComparisonCell lay_out_cell(const PreparedTrials& trials, int trial, double longest, const MovieSettings& settings) {
+  const TrialPoints& samples = trials.trials[static_cast<std::size_t>(trial)].samples;
+  ComparisonCell cell{.trial = trial};
+  MovieSettings timing = settings;
+  const double duration = _ds_duration(samples);
+  if (settings.comparison_time == "normalised" && duration > 0 && longest > 0) {
+    // Stretched to the longest: its clock runs slower by duration / longest.
+    cell.time_factor = duration / longest;
+    timing.speedup_factor = settings.speedup_factor * cell.time_factor;
+  }
+  try {
+    cell.schedule = Timeline::draw_schedule(samples, timing);
+  } catch (const MoviePlotterError& error) {
+    throw naming_trial(trials, TrialTimelineError(static_cast<std::size_t>(trial), error.what()));
+  }
+  // A trial of duration 0 shows finished in one frame.
+  if (cell.schedule.empty()) cell.schedule.emplace_back(samples.data(), samples.size());
+  return cell;
+}
+
+}  // namespace
+
+void check_comparison_settings(const MovieSettings& settings) {
+  const MovieSettings plain;
+  if (!settings.comparing()) {
+    for (const auto& [name, asked] : {std::pair{"align", settings.align != plain.align},
+                                      std::pair{"comparison_time", settings.comparison_time != plain.comparison_time}}) {
+      if (asked)
+        throw MoviePlotterError(std::string("Setting '") + name +
+                                "' applies to trials played together: ask for side by side or overlaid.");
+    }
+  }
+  if (!settings.overlay && settings.overlay_align != plain.overlay_align)
+    throw MoviePlotterError("Setting 'overlay_align' applies to overlaid trials only.");
+  if (settings.overlay && !settings.strip.empty())
+    throw MoviePlotterError("Settings 'strip' and 'overlay' do not go together: a strip shows one trial's "
+                            "signals under its picture, and overlaid trials share one picture. Side by side, "
+                            "each cell has a strip of its own.");
+  if (settings.overlay && (settings.legend || settings.ink_colour_by() != plain.color_by || settings.colormap != plain.colormap))
+    throw MoviePlotterError("Overlaid trials are coloured one colour each, which names them: they take no colour "
+                            "scale (color_by, colormap, legend, strokes).");
+}
+
+ComparisonGrid comparison_frame_cells(const MovieSettings& settings, std::size_t trials) {
+  return settings.overlay ? ComparisonGrid{1, 1} : cells_of(settings, trials);
+}
+
+std::vector<std::vector<int>> comparison_groups(const MovieSettings& settings, std::size_t trials) {
+  const ComparisonGrid grid = cells_of(settings, trials);
+  const std::size_t per_group = static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows);
+  std::vector<std::vector<int>> groups;
+  for (std::size_t trial = 0; trial < trials; ++trial) {
+    if (trial % per_group == 0) groups.emplace_back();
+    groups.back().push_back(static_cast<int>(trial));
+  }
+  return groups;
+}
+
+std::optional<ComparisonGrid> comparison_grid_text(std::string_view text) {
+  try {
+    const FigureGrid grid = parse_figure_grid(text);
+    return ComparisonGrid{grid.columns, grid.rows};
+  } catch (const FigureRequestError&) {
+    return std::nullopt;
+  }
+}
+
+ComparisonLayout lay_out_comparison(const PreparedTrials& trials, const MovieSettings& settings) {
+  const std::size_t n_trials = trials.trials.size();
+  const ComparisonGrid grid = cells_of(settings, n_trials);
+  const std::size_t per_group = static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows);
+  ComparisonLayout layout;
+  const ComparisonGrid frame = comparison_frame_cells(settings, n_trials);
+  layout.columns = frame.columns;
+  layout.rows = frame.rows;
+
+  std::vector<MovieSegment> segments;
+  long long next_frame = 0;
+  double total_seconds = 0;  // at speed 1
+  const double frame_seconds = settings.speedup_factor / settings.fps;
+  const bool hold = settings.end_of_dataset_delay > 0;  // after each group
+  for (std::size_t first = 0; first < n_trials; first += per_group) {
+    const std::size_t end = std::min(n_trials, first + per_group);
+    double longest = 0;
+    for (std::size_t i = first; i < end; ++i) longest = std::max(longest, _ds_duration(trials.trials[i].samples));
+
+    ComparisonGroup group;
+    for (std::size_t i = first; i < end; ++i) {
+      ComparisonCell cell = lay_out_cell(trials, static_cast<int>(i), longest, settings);
+      if (!settings.overlay) {
+        cell.column = static_cast<int>((i - first) % static_cast<std::size_t>(grid.columns));
+        cell.row = static_cast<int>((i - first) / static_cast<std::size_t>(grid.columns));
+      }
+      group.draw_frames = std::max(group.draw_frames, static_cast<long long>(cell.schedule.size()));
+      group.cells.push_back(std::move(cell));
+    }
+    if (settings.align == "end") {
+      for (ComparisonCell& cell : group.cells)
+        cell.delay = group.draw_frames - static_cast<long long>(cell.schedule.size());
+    }
+
+    const int number = static_cast<int>(layout.groups.size());
+    segments.push_back({SegmentKind::kDraw, number, {}, group.draw_frames, next_frame});
+    next_frame += group.draw_frames;
+    // A group of duration 0 still shows its one frame.
+    total_seconds += longest > 0 ? longest : frame_seconds;
+    if (hold) {
+      const long long k = Timeline::frames_for_seconds(settings.end_of_dataset_delay / settings.speedup_factor, settings.fps);
+      segments.push_back({SegmentKind::kHold, number, {}, k, next_frame});
+      next_frame += k;
+      total_seconds += settings.end_of_dataset_delay;
+    }
+    if (end < n_trials && settings.inter_dataset_delay > 0) {
+      const long long k = Timeline::frames_for_seconds(settings.inter_dataset_delay / settings.speedup_factor, settings.fps);
+      segments.push_back({SegmentKind::kBlank, number, {}, k, next_frame});
+      next_frame += k;
+      total_seconds += settings.inter_dataset_delay;
+    }
+    if (next_frame > kMostFrames) {
+      throw MoviePlotterError("the movie would need more than " + std::to_string(kMostFrames) +
+                              " frames; are the times in seconds, and the frame rate and speed-up factor as meant?");
+    }
+    layout.groups.push_back(std::move(group));
+  }
+  layout.timeline = Timeline(std::move(segments), total_seconds / settings.speedup_factor);
+  return layout;
+}
+
+}  // namespace vovirido
+
+namespace vovirido {
+
+nlohmann::ordered_json comparison_plan(const ComparisonLayout& layout, const MovieSettings& settings) {
+  nlohmann::ordered_json groups = nlohmann::ordered_json::array();
+  const std::vector<MovieSegment>& segments = layout.timeline.segments();
+  for (std::size_t g = 0; g < layout.groups.size(); ++g) {
+    const ComparisonGroup& group = layout.groups[g];
+    const auto draw = std::find_if(segments.begin(), segments.end(), [g](const MovieSegment& segment) {
+      return segment.kind == SegmentKind::kDraw && segment.ds_num == static_cast<int>(g);
+    });
+    nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+    for (const ComparisonCell& cell : group.cells) {
+      cells.push_back({{"trial", cell.trial},
+                       {"column", cell.column},
+                       {"row", cell.row},
+                       {"first_draw_frame", draw->frame1 + cell.delay},
+                       {"draw_frames", cell.schedule.size()}});
+    }
+    groups.push_back({{"frame1", draw->frame1}, {"draw_frames", group.draw_frames}, {"cells", std::move(cells)}});
+  }
+  return {{"mode", settings.overlay ? "overlay" : "side_by_side"},
+          {"columns", layout.columns},
+          {"rows", layout.rows},
+          {"align", settings.align},
+          {"time", settings.comparison_time},
+          {"groups", std::move(groups)}};
+}
+
+}  // namespace vovirido

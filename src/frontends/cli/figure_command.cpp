@@ -1,0 +1,105 @@
+#include "frontends/cli/figure_command.h"
+
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "frontends/cli/command_observer.h"
+#include "frontends/cli/movie_command.h"
+#include "frontends/cli/picture_options.h"
+#include "engine/api/engine_runs.h"
+#include "base/output_path_check.h"
+#include "settings/provenance.h"
+#include "base/text_edits.h"
+
+namespace vovirido::cli {
+namespace {
+
+FigureGrid grid_of(const FigureOptions& options) {
+  return options.grid.empty() ? FigureGrid{} : parse_figure_grid(options.grid);
+}
+
+// Every file the request makes is checked against every file it reads before anything is
+// written: a name made from a pattern may be an input as well as a literal name.
+void check_outputs(const FigureOptions& options, const std::vector<FigureFile>& files) {
+  for (const FigureFile& file : files) {
+    if (std::optional<std::string> problem = output_path_problem(file.path, options.trial_files, OutputKind::kFigure))
+      throw FigureError(*problem);
+  }
+}
+
+// Files named by a pattern may go to folders of their own, such as figures/{stem}/page.pdf.
+void create_pattern_folders(const FigureOptions& options, const std::vector<FigureFile>& files) {
+  if (options.output.find("{stem}") == std::string::npos && options.output.find("{n}") == std::string::npos) return;
+  for (const FigureFile& file : files) {
+    const std::filesystem::path folder = std::filesystem::path(file.path).parent_path();
+    std::error_code error;
+    if (folder.empty() || std::filesystem::is_directory(folder, error)) continue;
+    std::filesystem::create_directories(folder, error);
+    if (error) throw FigureError("Cannot write the figure: cannot make the folder \"" + folder.string() + "\": " + error.message() + ".");
+  }
+}
+
+void make_figures(const FigureOptions& options, const std::vector<FigureFile>& files, std::ostream& out,
+                  std::ostream& err) {
+  check_outputs(options, files);
+  ResolvedTitles resolved = resolve_titles(options.trial_files, options.title_format, options.no_titles);
+  for (const std::string& warning : resolved.warnings) err << "Warning: " << warning << '\n';
+  err.flush();
+
+  MovieSettings settings = options.settings;
+  settings.titles = resolved.titles;
+  const nlohmann::ordered_json provenance = command_provenance(
+      "vovirido-figure", settings,
+      {{"output", options.output},
+       {"title_format", options.title_format},
+       {"no_titles", options.no_titles},
+       {"dpi", options.dpi},
+       {"grid", options.grid.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(options.grid)}},
+      options.trial_files);
+  FigureRequest request{{std::vector<TrialSource>(options.trial_files.begin(), options.trial_files.end()),
+                         std::move(settings)}};
+  // The engine checks its output too: it gets the first file, already checked, not a pattern.
+  request.output = files.front().path;
+  request.files = files;
+  request.grid = grid_of(options);
+  request.dpi = options.dpi;
+  request.creator = version_text("vovirido-figure");
+  request.provenance = provenance_text(provenance);
+  CommandObserver observer(out, err, ProgressStyle::kNone);
+  create_pattern_folders(options, files);
+  run_figures(std::move(request), observer);
+  if (!options.quiet) {
+    for (const FigureFile& file : files)
+      out << "Figure created: " << std::filesystem::path(file.path).filename().string() << '\n';
+  }
+}
+
+}  // namespace
+
+std::vector<FigureFile> plan_figure_command(const FigureOptions& options) {
+  std::vector<std::string> stems;
+  for (const std::string& file : options.trial_files) stems.push_back(std::filesystem::path(file).stem().string());
+  return plan_figure_files(options.output, figure_picture_stems(options.settings, stems),
+                           figure_sheet_grid(options.settings, grid_of(options)));
+}
+
+int run_figure_command(const FigureOptions& options, const std::vector<FigureFile>& files, std::ostream& out,
+                       std::ostream& err) {
+  return run_reporting_failure(
+      [&] {
+        try {
+          make_figures(options, files, out, err);
+        } catch (const MoviePlotterError& failure) {
+          // The engine's checks speak of movies; here they stop a figure.
+          std::string message = failure.what();
+          replace_all(message, "Cannot write the movie", "Cannot write the figure");
+          throw FigureError(message);
+        }
+      },
+      out, err);
+}
+
+}  // namespace vovirido::cli

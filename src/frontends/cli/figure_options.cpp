@@ -1,0 +1,32 @@
+#include "frontends/cli/figure_options.h"
+
+#include "frontends/cli/command_options.h"
+
+namespace vovirido::cli {
+
+void add_figure_options(CLI::App& app, FigureOptions& options) {
+  app.description(std::string(kFigureUsageLine) +
+                  "\n\nDraws the finished picture of each trial, as the movie shows it at the end of the "
+                  "trial: one PDF page per trial, or a contact sheet of several with --grid.");
+  app.option_defaults()->always_capture_default();
+  app.set_version_flag("--version", version_text("vovirido-figure"), "Print the version and exit");
+
+  app.add_option("-o,--output", options.output,
+                 "The figure to write: .pdf (vector, one page per trial or sheet), .svg (vector) or .png "
+                 "(raster); {stem} or {n} in the name make one file per trial (or per sheet)")
+      ->required()
+      ->type_name("OUT");
+  app.add_option("trials", options.trial_files, "Point files (CSV), one per trial, in reading order")
+      ->required()
+      ->type_name("TRIAL.csv");
+  app.add_option("--dpi", options.dpi, "Resolution of a PNG figure in dots per inch; 72 gives the movie's pixels")
+      ->check(kPositive);
+  app.add_option("--grid", options.grid,
+                 "A contact sheet of COLS columns and ROWS rows (COLS alone: as many rows as needed); "
+                 "more trials go on further sheets")
+      ->type_name("COLSxROWS");
+  add_picture_options(app, options.settings, options.title_format, options.no_titles, kFigureCommand);
+  app.add_flag("-q,--quiet", options.quiet, "No closing line on standard output");
+}
+
+}  // namespace vovirido::cli

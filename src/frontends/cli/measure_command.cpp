@@ -1,0 +1,93 @@
+#include "frontends/cli/measure_command.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+#include <string_view>
+
+#include "frontends/cli/movie_command.h"
+#include "frontends/cli/picture_options.h"
+#include "frontends/cli/study_plan.h"
+#include "measures/csv_table_sink.h"
+#include "base/temp_output_file.h"
+
+namespace vovirido::cli {
+
+measures::MeasureRequest measure_request(const MeasureOptions& options, std::ostream& err, bool& ok) {
+  measures::MeasureRequest request{
+      .per = options.per, .reading = options.reading, .settings = options.settings,
+      // The sample table is long: one row per sample needs no copy of the trial's labels.
+      .trials_columns = options.per != measures::Per::kSample};
+  ok = true;
+  if (options.settings.spiral() && options.per != measures::Per::kTrial) {
+    err << "Error: --template spiral gives one fit per trial: use it with --per trial\n";
+    ok = false;
+    return request;
+  }
+  if (options.plan.empty() && options.per_folder.empty()) {
+    request.groups.push_back({.files = options.trial_files});
+    return request;
+  }
+  std::vector<std::string> columns;
+  const StudyPlan plan = options.plan.empty()
+                             ? per_folder_plan(options.per_folder, "{folder}")
+                             : read_study_plan(options.plan, [&columns](std::string_view column) {
+                                 columns.emplace_back(column);  // every column is a label
+                                 return std::optional<std::string>();
+                               });
+  if (!plan.problems.empty()) {
+    StudyPlan sorted = plan;
+    sorted.sort_problems();
+    for (const PlanProblem& problem : sorted.problems) err << "Error: " << problem.text << '\n';
+    err << "Error: nothing was measured: the " << (options.plan.empty() ? "folders have " : "plan has ")
+        << plan.problems.size() << (plan.problems.size() == 1 ? " problem" : " problems") << '\n';
+    ok = false;
+    return request;
+  }
+  if (options.plan.empty()) {
+    request.group_columns = {"folder"};
+    for (const StudyRow& row : plan.rows) request.groups.push_back({{row.output}, row.trial_files});
+    return request;
+  }
+  request.group_columns = columns;
+  // A plan column named as one of the table's own (a "duration" of the study design, say)
+  // keeps its cells under "plan_" and its name.
+  const std::vector<std::string> own = measures::table_columns(options.per, {}, options.settings.spiral());
+  for (std::string& name : request.group_columns) {
+    if (std::find(own.begin(), own.end(), name) != own.end()) name = "plan_" + name;
+  }
+  for (const StudyRow& row : plan.rows) {
+    measures::TrialGroup group{.labels = std::vector<std::string>(columns.size()), .files = row.trial_files};
+    for (const auto& [column, cell] : row.options) {
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i] == column) group.labels[i] = cell;
+      }
+    }
+    request.groups.push_back(std::move(group));
+  }
+  return request;
+}
+
+int run_measure_command(const MeasureOptions& options, std::ostream& out, std::ostream& err) {
+  bool ok = true;
+  const measures::MeasureRequest request = measure_request(options, err, ok);
+  if (!ok) return kFailure;
+  std::vector<std::string> failures;
+  const int status = run_reporting_failure([&] {
+    TempOutputFile output(options.output);
+    std::ofstream out(output.path(), std::ios::binary);
+    if (!out) throw std::runtime_error(options.output + ": cannot write the table");
+    measures::CsvTableSink sink(out);
+    const measures::MeasureEvents events{.warning = [&err](const std::string& warning) {
+      err << "Warning: " << warning << '\n';
+    }};
+    failures = measures::run_measures(request, sink, events);
+    out.close();
+    if (!out) throw std::runtime_error(options.output + ": cannot write the table");
+    output.commit();
+  }, out, err);
+  for (const std::string& failure : failures) err << "Error: " << failure << '\n';
+  return status != kSuccess || !failures.empty() ? kFailure : kSuccess;
+}
+
+}  // namespace vovirido::cli

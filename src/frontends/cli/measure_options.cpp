@@ -1,0 +1,63 @@
+#include "frontends/cli/measure_options.h"
+
+#include "frontends/cli/command_options.h"
+
+namespace vovirido::cli {
+namespace {
+
+void add_output_options(CLI::App& app, MeasureOptions& o) {
+  app.add_option("-o,--output", o.output, "The CSV table to write (written whole or not at all)")
+      ->type_name("OUT.csv")
+      ->required();
+  app.add_option("trials", o.trial_files, "Trial files, numbered from 1 in this order")
+      ->type_name("TRIAL")
+      ->required();
+  app.add_option_function<std::string>(
+         "--per", [&o](const std::string& text) { o.per = *measures::parse_per(text); },
+         "One row per trial (default), per stroke or per sample")
+      ->type_name("trial|stroke|sample")
+      ->check(CLI::IsMember({"trial", "stroke", "sample"}));
+}
+
+void add_study_options(CLI::App& app, MeasureOptions& o) {
+  CLI::Option* trials = app.get_option("trials");
+  CLI::Option* plan =
+      app.add_option_function<std::string>(
+             "--plan",
+             [&o, trials](const std::string& path) {
+               o.plan = path;
+               trials->required(false);
+             },
+             "Measure the trials of each row of this study plan (columns output and trials, as "
+             "vovirido-movie takes it) into one table, with the plan's other columns joined to each row")
+          ->type_name("PLAN.csv")
+          ->excludes(trials);
+  app.add_option_function<std::string>(
+         "--per-folder",
+         [&o, trials](const std::string& pattern) {
+           o.per_folder = pattern;
+           trials->required(false);
+         },
+         "Measure the trial files of each folder matching this glob, in name order, into one "
+         "table with a folder column")
+      ->type_name("GLOB")
+      ->excludes(plan)
+      ->excludes(trials);
+}
+
+}  // namespace
+
+void add_measure_options(CLI::App& app, MeasureOptions& options) {
+  app.description("Measures handwriting trials: strokes, kinematics, pressure and pauses, as a CSV table.");
+  app.set_version_flag("--version", version_text("vovirido-measure"));
+  app.option_defaults()->group("Output");
+  add_output_options(app, options);
+  app.option_defaults()->group("Reading trials");
+  add_recording_options(app, options.reading);
+  app.option_defaults()->group("Measuring");
+  add_measuring_options(app, options.settings);
+  app.option_defaults()->group("Study");
+  add_study_options(app, options);
+}
+
+}  // namespace vovirido::cli

@@ -1,0 +1,32 @@
+#pragma once
+// What the command line of vovirido-measure asks for, and how CLI11 fills it in. The options
+// come in groups: output, reading, measuring, study.
+
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "signals/measure_settings.h"
+#include "measures/measure_table.h"
+#include "readers/import_options.h"
+
+namespace vovirido::cli {
+
+struct MeasureOptions {
+  std::string output;                    // the CSV table to write
+  std::vector<std::string> trial_files;  // numbered from 1 in this order
+  measures::Per per = measures::Per::kTrial;
+  ImportOptions reading;
+  measures::MeasureSettings settings;
+  std::string plan;        // PLAN.csv: one group of trials per row
+  std::string per_folder;  // a glob: one group per folder
+};
+
+// Adds every option of the command to `app`; `options` must outlive `app`.
+void add_measure_options(CLI::App& app, MeasureOptions& options);
+
+inline constexpr const char* kMeasureUsageLine =
+    "Usage: vovirido-measure -o OUT.csv [--per trial|stroke|sample] [options] TRIAL [TRIAL ...]";
+
+}  // namespace vovirido::cli

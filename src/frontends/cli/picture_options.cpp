@@ -1,0 +1,37 @@
+#include "frontends/cli/picture_options.h"
+
+#include "settings/provenance.h"
+#include "titles/trial_titles.h"
+
+namespace vovirido::cli {
+ResolvedTitles resolve_titles(const std::vector<std::string>& trial_files, const std::string& title_format,
+                              bool no_titles) {
+  if (no_titles) return {};
+  auto [titles, warnings] = titles_from_typed_format(trial_files, title_format);
+  return {std::move(titles), std::move(warnings)};
+}
+
+nlohmann::ordered_json command_provenance(const std::string& program, const MovieSettings& settings,
+                                          const nlohmann::ordered_json& command_settings,
+                                          const std::vector<std::string>& trial_files) {
+  nlohmann::ordered_json all = settings_record(settings);
+  for (const auto& [key, value] : command_settings.items()) all[key] = value;
+  return provenance_record(program, std::move(all), trial_files);
+}
+
+int run_reporting_failure(const std::function<void()>& work, std::ostream& out, std::ostream& err) {
+  try {
+    work();
+    out.flush();
+    return 0;
+  } catch (const std::exception& failure) {
+    out.flush();
+    err << "Error: " << failure.what() << '\n';
+  } catch (...) {
+    out.flush();
+    err << "Error: unknown failure\n";
+  }
+  return 1;
+}
+
+}  // namespace vovirido::cli

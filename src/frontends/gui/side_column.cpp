@@ -1,0 +1,236 @@
+// The main dialog's column beside its parameters: the live picture, the reading options, the
+// research view, "Save figure…" and "Restore defaults", and the settings remembered between
+// runs.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <stdexcept>
+
+#include "frontends/gui/beside_layout.h"
+#include "frontends/gui/figure_export.h"
+#include "frontends/gui/file_filters.h"
+#include "frontends/gui/import_options_box.h"
+#include "frontends/gui/preview_pane.h"
+#include "frontends/gui/remembered_settings.h"
+#include "frontends/gui/research_view_box.h"
+#include "frontends/gui/select_files_dialog.h"
+#include "titles/trial_titles.h"
+#include "frontends/gui/trial_list_drop.h"
+
+namespace vovirido {
+namespace {
+
+constexpr int kColumnWidth = 420;
+
+std::vector<std::string> std_paths(const QStringList& paths) {
+  std::vector<std::string> result;
+  for (const QString& path : paths) result.push_back(path.toStdString());
+  return result;
+}
+
+}  // namespace
+
+void SelectFilesDialog::build_side_column(QLayout* main_layout) {
+  auto* column = new QWidget;
+  auto* rows = new QVBoxLayout(column);
+  rows->setContentsMargins(0, 0, 0, 0);
+
+  preview_pane = new PreviewPane;
+  rows->addWidget(preview_pane, 1);
+
+  import_box = new ImportOptionsBox([this](QWidget* field, const QString& help) { return row_with_help(field, help); });
+  rows->addWidget(import_box);
+
+  research_view_box = new ResearchViewBox([this](QWidget* field, const QString& help) { return row_with_help(field, help); });
+  rows->addWidget(research_view_box);
+
+  auto* buttons = new QHBoxLayout;
+  btn_save_figure = new QPushButton(QStringLiteral("Save figure…"));
+  btn_save_figure->setToolTip(QStringLiteral(
+      "Save the finished pictures of the listed trials as a PDF, SVG or PNG figure (a contact sheet for several)"));
+  btn_restore_defaults = new QPushButton(QStringLiteral("Restore defaults"));
+  btn_restore_defaults->setToolTip(QStringLiteral("Set every parameter back to its default"));
+  buttons->addWidget(btn_save_figure);
+  buttons->addStretch(1);
+  buttons->addWidget(btn_restore_defaults);
+  rows->addLayout(buttons);
+
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(column);
+  new BesideLayout(this, main_layout, scroll, kColumnWidth);
+
+  remembered_ = std::make_unique<RememberedSettings>(std::vector<std::pair<QString, QWidget*>>{
+      {QStringLiteral("picture/background"), combo_bg},
+      {QStringLiteral("picture/dot_size"), spin_dot_size},
+      {QStringLiteral("picture/maximal_pressure"), spin_pressure},
+      {QStringLiteral("picture/title_format"), title_lineedit},
+      {QStringLiteral("picture/title_font_size"), spin_title_font},
+      {QStringLiteral("animation/speedup"), spin_speedup},
+      {QStringLiteral("animation/end_delay"), spin_end_delay},
+      {QStringLiteral("animation/inter_delay"), spin_inter_delay},
+      {QStringLiteral("video/fps"), spin_fps},
+      {QStringLiteral("video/max_width"), spin_max_w},
+      {QStringLiteral("video/max_height"), spin_max_h},
+      {QStringLiteral("reading/format"), import_box->combo_format},
+      {QStringLiteral("reading/columns"), import_box->columns_lineedit},
+      {QStringLiteral("reading/delimiter"), import_box->delimiter_lineedit},
+      {QStringLiteral("reading/pen_down"), import_box->pen_down_lineedit},
+      {QStringLiteral("reading/time_unit"), import_box->combo_time_unit},
+      {QStringLiteral("reading/swap_xy"), import_box->check_swap_xy},
+      {QStringLiteral("reading/flip_y"), import_box->check_flip_y},
+      {QStringLiteral("reading/sample_rate"), import_box->spin_sample_rate},
+      {QStringLiteral("reading/rotate"), import_box->combo_rotate},
+      {QStringLiteral("reading/segment_name"), import_box->segment_name_lineedit},
+      {QStringLiteral("reading/unipen_segment"), import_box->spin_unipen_segment},
+      {QStringLiteral("research/in_air"), research_view_box->check_in_air},
+      {QStringLiteral("research/in_air_color"), research_view_box->in_air_color_lineedit},
+      {QStringLiteral("research/pauses_ms"), research_view_box->spin_pauses},
+      {QStringLiteral("research/pen_tip"), research_view_box->check_pen_tip},
+      {QStringLiteral("research/lines"), research_view_box->check_lines},
+      {QStringLiteral("research/color_by"), research_view_box->combo_color_by},
+      {QStringLiteral("research/colormap"), research_view_box->combo_colormap},
+      {QStringLiteral("research/own_colour_range"), research_view_box->check_color_range},
+      {QStringLiteral("research/color_min"), research_view_box->spin_color_min},
+      {QStringLiteral("research/color_max"), research_view_box->spin_color_max},
+      {QStringLiteral("research/legend"), research_view_box->check_legend},
+      {QStringLiteral("research/clock"), research_view_box->check_clock},
+      {QStringLiteral("research/strokes"), research_view_box->check_strokes},
+      {QStringLiteral("research/segment"), research_view_box->combo_segment},
+      {QStringLiteral("compare/mode"), research_view_box->combo_compare},
+      {QStringLiteral("compare/cells"), research_view_box->cells_lineedit},
+      {QStringLiteral("compare/template"), research_view_box->combo_template},
+  });
+
+  auto* drop = new TrialListDrop(list_widget);
+  connect(drop, &TrialListDrop::dropped, this, &SelectFilesDialog::add_trial_paths);
+  connect(drop, &TrialListDrop::skipped, this, [this](const QString& note) {
+    skipped_label->setText(note);
+    skipped_label->setVisible(!note.isEmpty());
+  });
+  connect(btn_save_figure, &QPushButton::clicked, this, &SelectFilesDialog::on_clicked_save_figure);
+  connect(btn_restore_defaults, &QPushButton::clicked, this, &SelectFilesDialog::on_clicked_restore_defaults);
+
+  preview_timer_ = new QTimer(this);
+  preview_timer_->setSingleShot(true);
+  preview_timer_->setInterval(0);
+  connect(preview_timer_, &QTimer::timeout, this, &SelectFilesDialog::request_preview);
+  const auto follow = [this](auto* sender, auto signal) { connect(sender, signal, this, &SelectFilesDialog::schedule_preview); };
+  follow(list_widget->model(), &QAbstractItemModel::rowsInserted);
+  follow(list_widget->model(), &QAbstractItemModel::rowsRemoved);
+  follow(list_widget->model(), &QAbstractItemModel::rowsMoved);
+  follow(list_widget, &QListWidget::itemSelectionChanged);
+  follow(combo_bg, qOverload<int>(&QComboBox::currentIndexChanged));
+  follow(title_lineedit, &QLineEdit::textChanged);
+  for (QSpinBox* spin : {static_cast<QSpinBox*>(spin_dot_size), static_cast<QSpinBox*>(spin_pressure),
+                         static_cast<QSpinBox*>(spin_title_font), static_cast<QSpinBox*>(spin_fps)})
+    follow(spin, qOverload<int>(&QSpinBox::valueChanged));
+  for (QDoubleSpinBox* spin : {static_cast<QDoubleSpinBox*>(spin_speedup), static_cast<QDoubleSpinBox*>(spin_end_delay),
+                               static_cast<QDoubleSpinBox*>(spin_inter_delay), static_cast<QDoubleSpinBox*>(spin_max_w),
+                               static_cast<QDoubleSpinBox*>(spin_max_h)})
+    follow(spin, qOverload<double>(&QDoubleSpinBox::valueChanged));
+  follow(import_box, &ImportOptionsBox::changed);
+  follow(research_view_box, &ResearchViewBox::changed);
+  schedule_preview();
+}
+
+void SelectFilesDialog::schedule_preview() { preview_timer_->start(); }
+
+void SelectFilesDialog::request_preview() {
+  PreviewRequest request;
+  request.trial_files = std_paths(_file_list());
+  // The first selected trial in list order, else the first trial.
+  for (int row = 0; row < list_widget->count(); ++row) {
+    if (list_widget->item(row)->isSelected()) {
+      request.trial = static_cast<std::size_t>(row);
+      break;
+    }
+  }
+  request.title_format = title_lineedit->text().trimmed().toStdString();
+  try {
+    request.settings = movie_settings_from(config(), std::nullopt);
+  } catch (const std::invalid_argument& error) {
+    // Reading options the commands would refuse: no trial can be read with them.
+    request.failure = error.what();
+  }
+  preview_pane->request(std::move(request));
+}
+
+void SelectFilesDialog::add_trial_paths(const QStringList& picked) {
+  if (!picked.isEmpty()) {
+    remembered_->set_folder(QStringLiteral("trials"), QFileInfo(picked.first()).absolutePath());
+    // Paths are compared exactly, as typed: the first occurrence keeps its place.
+    QStringList paths = _file_list() + picked;
+    paths.removeDuplicates();
+    list_widget->clear();
+    list_widget->addItems(paths);
+  }
+  update_prepare_button();
+}
+
+void SelectFilesDialog::on_clicked_save_figure() {
+  const QStringList files = _file_list();
+  if (files.isEmpty()) {
+    show_message_box(QMessageBox::Warning, QStringLiteral("Save figure"),
+                     QStringLiteral("Add trial files first: the figure shows the listed trials."));
+    return;
+  }
+  const QString chosen = get_save_file_name(QStringLiteral("Save figure"), QString(), figure_filters());
+  if (chosen.isEmpty()) return;
+  const QString output = figure_file_name(chosen);
+  remembered_->set_folder(QStringLiteral("figure"), QFileInfo(output).absolutePath());
+  try {
+    const std::vector<std::string> trial_files = std_paths(files);
+    GeneratedTitles titles = generate_titles_for_files(trial_files, title_lineedit->text().trimmed().toStdString());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+      ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+    } restore_cursor;
+    write_trials_figure(trial_files, output.toStdString(), movie_settings_from(config(), std::move(titles.titles)));
+  } catch (const std::exception& error) {
+    show_message_box(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(error.what()));
+    return;
+  }
+  show_message_box(QMessageBox::Information, QStringLiteral("Save figure"),
+                   QStringLiteral("Figure created: ") + QFileInfo(output).fileName());
+}
+
+void SelectFilesDialog::on_clicked_restore_defaults() { remembered_->restore_defaults(); }
+
+void SelectFilesDialog::remember_between_runs() {
+  const std::unique_ptr<QSettings> store = open_user_settings();
+  if (const std::optional<QSize> size = remembered_->load(*store)) resize(*size);
+  remembering_ = true;
+  // Escape, or the end of the desktop session, ends the application without a close event:
+  // the settings are saved whenever it quits, by any path.
+  if (QCoreApplication* application = QCoreApplication::instance()) {
+    connect(application, &QCoreApplication::aboutToQuit, this, &SelectFilesDialog::save_remembered_settings,
+            Qt::UniqueConnection);
+  }
+}
+
+void SelectFilesDialog::save_remembered_settings() const {
+  const std::unique_ptr<QSettings> store = open_user_settings();
+  remembered_->save(*store, size());
+}
+
+QString SelectFilesDialog::remembered_folder(const QString& purpose) const { return remembered_->folder(purpose); }
+
+}  // namespace vovirido

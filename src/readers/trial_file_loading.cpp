@@ -1,0 +1,156 @@
+// Reading one trial file in whichever format it is: point files keep their own reader, device
+// recordings go through the readers and give the engine their samples on the surface.
+#include "readers/trial_file_loading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+#include "base/number_text.h"
+#include "base/engine_errors.h"
+#include "readers/points_reader.h"
+#include "readers/recording_reader.h"
+
+namespace vovirido {
+namespace {
+
+// The median positive step between successive times; 0 without any.
+double median_interval(const TrialPoints& points) {
+  std::vector<double> times;
+  times.reserve(points.size());
+  for (const Point& p : points) times.push_back(p.t);
+  return median_positive_step(std::move(times));
+}
+
+// A point list given by the caller must hold drawable numbers: a NaN or an infinity would
+// turn every normalised position of its trial into NaN.
+void check_points_are_finite(const TrialPoints& points, std::size_t trial) {
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Point& p = points[i];
+    const std::pair<std::string_view, double> fields[] = {
+        {"x", p.x}, {"y", p.y}, {"z (pressure)", p.z}, {"t (time)", p.t}};
+    for (const auto& [name, value] : fields) {
+      if (!std::isfinite(value)) {
+        throw MoviePlotterError("Trial #" + std::to_string(trial) + ", point #" + std::to_string(i) + ": " +
+                                std::string(name) + " is not a finite number (" + shortest_text(value) + ").");
+      }
+    }
+  }
+}
+
+// Positions spread wider than this lose the unit steps of a double and scale a drawing of
+// writing down to nothing: such a file holds no pen positions a picture can show.
+constexpr double kWidestExtent = 1e15;
+
+// Refuses a trial whose positions spread further in x or y than a picture can hold.
+void check_extent(const std::string& path, const TrialPoints& points, const TrialPoints& in_air) {
+  for (const bool x_axis : {true, false}) {
+    double lowest = 0, highest = 0;
+    bool any = false;
+    for (const TrialPoints* list : {&points, &in_air}) {
+      for (const Point& p : *list) {
+        const double v = x_axis ? p.x : p.y;
+        lowest = any ? std::min(lowest, v) : v;
+        highest = any ? std::max(highest, v) : v;
+        any = true;
+      }
+    }
+    if (any && !(highest - lowest <= kWidestExtent)) {
+      const double far = std::abs(highest) >= std::abs(lowest) ? highest : lowest;
+      throw MoviePlotterError(path + ": the " + (x_axis ? "x" : "y") + " value " + shortest_text(far) +
+                              " lies too far from the others to draw (positions may spread over at most " +
+                              shortest_text(kWidestExtent) + ")");
+    }
+  }
+}
+
+// Pressures far below the one drawn in full ink leave the writing nearly invisible, as a
+// recording of pressures from 0 to 1 is at the usual 100.
+std::optional<std::string> faint_pressure_warning(const std::string& path, const TrialPoints& points, bool has_pressure,
+                                                  double full_ink_pressure) {
+  if (!has_pressure || points.empty()) return std::nullopt;
+  double largest = 0;
+  for (const Point& p : points) largest = std::max(largest, p.z);
+  if (!(largest > 0) || !(largest < full_ink_pressure / 10)) return std::nullopt;
+  return path + ": its largest pressure is " + shortest_text(largest) + ", below a tenth of --black-pressure " +
+         shortest_text(full_ink_pressure) + ", so its ink is faint; --black-pressure " + shortest_text(largest) +
+         " draws it in full";
+}
+
+}  // namespace
+
+// More than a second between samples is no pen recording in seconds: tablets sample at 100 Hz
+// and more. Such times are almost surely milliseconds. A step of exactly one second is left
+// alone: hand-made point files count whole seconds.
+std::optional<std::string> milliseconds_warning(const std::string& path, double median) {
+  if (median <= 1) return std::nullopt;
+  return path + ": the median interval between samples is " + shortest_text(median) +
+         " s, so its times are probably milliseconds; --time-unit ms reads them as such";
+}
+
+LoadedTrialFile trial_from_source(TrialSource&& source, std::size_t trial, const ImportOptions& options,
+                                  double full_ink_pressure) {
+  if (const auto* path = std::get_if<std::string>(&source)) return load_trial_file(*path, options, full_ink_pressure);
+  TrialPoints& points = std::get<TrialPoints>(source);
+  if (points.empty()) throw MoviePlotterError("Each dataset must contain at least one Point.");
+  check_points_are_finite(points, trial);
+  LoadedTrialFile loaded;
+  loaded.reading = {"points", points.size(), 0};
+  loaded.points = std::move(points);
+  return loaded;
+}
+
+LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& options, double full_ink_pressure,
+                                bool keep_in_air) {
+  const std::string format = detect_format(path, options);
+  LoadedTrialFile loaded;
+  TrialPoints& points = loaded.points;
+  double median = 0;
+  if (format == "points") {
+    std::size_t pen_up_rows = 0;
+    points = read_point_file(path, options, &pen_up_rows, keep_in_air ? &loaded.in_air : nullptr);
+    median = median_interval(points);
+    loaded.reading = {format, points.size(), pen_up_rows};
+  } else {
+    RecordedTrial trial = read_recording(path, format, options);
+    // In-air samples are kept in the recording; the movie draws the samples on the surface,
+    // in full ink where the format records no pressure.
+    points.reserve(trial.samples_on_surface());
+    auto without_pressure = trial.without_pressure.begin();  // ranges in order of samples
+    for (std::size_t i = 0; i < trial.samples.size(); ++i) {
+      const RecordedSample& s = trial.samples[i];
+      while (without_pressure != trial.without_pressure.end() && without_pressure->second <= i) ++without_pressure;
+      const bool has_pressure = trial.has_pressure && (without_pressure == trial.without_pressure.end() ||
+                                                       i < without_pressure->first);
+      if (!s.on_surface) {
+        if (keep_in_air) {
+          TrialSamplesInAir& air = loaded.in_air;
+          if (air.lifts.empty() || air.lifts.back() != points.size()) air.lifts.push_back(points.size());
+          air.in_air.push_back({s.x, s.y, 0, s.time});
+        }
+        continue;
+      }
+      points.push_back({s.x, s.y, has_pressure ? s.pressure : full_ink_pressure, s.time});
+    }
+    if (points.empty()) throw MoviePlotterError(path + ": the recording has no samples on the surface");
+    median = median_sample_interval(trial);
+    loaded.reading = {format, points.size(), trial.samples_in_air()};
+    loaded.warnings = std::move(trial.warnings);
+    loaded.recording = std::move(trial);
+  }
+  check_extent(path, points, loaded.in_air.in_air);
+  if (auto warning = faint_pressure_warning(path, points, format == "points" || loaded.recording->has_pressure,
+                                            full_ink_pressure)) {
+    loaded.warnings.push_back(std::move(*warning));
+  }
+  // Times already read in milliseconds (the format's unit or --time-unit) get no advice to read them so.
+  const bool read_in_seconds = loaded.recording ? loaded.recording->times_in_seconds
+                                                : options.time_unit.value_or(TimeUnit::kSeconds) == TimeUnit::kSeconds;
+  if (read_in_seconds) {
+    if (auto warning = milliseconds_warning(path, median)) loaded.warnings.push_back(std::move(*warning));
+  }
+  return loaded;
+}
+
+}  // namespace vovirido

@@ -1,0 +1,72 @@
+#pragma once
+// The kinematic signals of one trial, worked out once per trial: for each sample its pen
+// state, stroke, speed, velocity, acceleration and jerk, beside its position and pressure.
+//
+// Derivatives are first differences over consecutive samples of one pen-state run, divided by
+// the time step: speed_i = |p_i - p_(i-1)| / (t_i - t_(i-1)), acceleration_i = (speed_i -
+// speed_(i-1)) / (t_i - t_(i-1)), jerk likewise from acceleration. A run's first sample has no
+// speed, its second no acceleration, its third no jerk. A time step of 0 gives no derivative
+// for its pair (and none for the higher derivatives that need it) rather than an infinity.
+// A missing value is NaN here and an empty cell in every table.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "signals/measure_settings.h"
+#include "readers/recorded_trial.h"
+
+namespace vovirido::measures {
+
+// A stroke: the samples [begin, end) of the trial.
+struct Stroke {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  bool on_surface = true;
+  std::size_t size() const { return end - begin; }
+  friend bool operator==(const Stroke&, const Stroke&) = default;
+};
+
+struct TrialSignals {
+  // Per sample, in recording order. Positions in millimetres when units_per_mm is given,
+  // smoothed when asked; times in seconds.
+  std::vector<double> time, x, y, pressure;
+  std::vector<std::uint8_t> on_surface;  // 1: on the surface, 0: in the air
+  std::vector<std::uint32_t> stroke;     // index into `strokes`
+  std::vector<double> speed, vx, vy, acceleration, jerk;  // NaN: none
+  bool has_pressure = true;              // false: the recording holds no pressure
+  std::size_t smoothing_window = 0;      // samples of the Savitzky-Golay window; 0: not smoothed
+
+  // Pen-state runs: the strokes as they were written, alternating surface and air.
+  std::vector<Stroke> pen_runs;
+  // The strokes measured: the pen runs, with on-surface runs cut further at slow speed
+  // minima under Segmentation::kSpeedMinima.
+  std::vector<Stroke> strokes;
+
+  std::size_t size() const { return time.size(); }
+};
+
+// The runs of equal pen state, in order.
+std::vector<Stroke> pen_state_runs(std::span<const std::uint8_t> on_surface);
+
+// Cuts one on-surface run [run.begin, run.end) at the samples where speed has a local minimum
+// below `threshold` times the run's peak speed; each piece lasts at least `min_seconds`
+// (cuts are taken from the start of the run onwards). The sample at a cut starts a piece.
+std::vector<Stroke> cut_at_speed_minima(const Stroke& run, std::span<const double> speed,
+                                        std::span<const double> time, double threshold, double min_seconds);
+
+// Works out the signals. `samples` must not be empty.
+TrialSignals compute_signals(std::span<const RecordedSample> samples, bool has_pressure,
+                             const MeasureSettings& settings);
+
+// The Savitzky-Golay window, in samples, of settings.smooth_ms at the trial's median
+// sampling interval; 0 when not smoothing (or the times do not advance).
+std::size_t smoothing_window(std::span<const RecordedSample> samples, const MeasureSettings& settings);
+
+// The same signals of some of a trial's samples (whole pen runs of it), smoothed over the
+// trial's `window`, into `signals`, whose storage is reused.
+void compute_signals(std::span<const RecordedSample> samples, bool has_pressure, const MeasureSettings& settings,
+                     std::size_t window, TrialSignals& measured);
+
+}  // namespace vovirido::measures
