@@ -8,6 +8,10 @@ cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
 
+# Includes point down the stages (base -> readers -> signals -> settings -> engine -> measures
+# -> front ends): checked first, since it takes a second.
+python3 scripts/check_includes.py src
+
 jobs=$(nproc)
 # Line tables are all the debug information a failing test's stack needs; full debug information
 # doubled the time of every compile. A compiler cache, where one is installed, is used.

@@ -13,7 +13,6 @@
 #include "engine/video/video_writer.h"
 #include "titles/trial_titles.h"
 #include "trial.h"
-#include "utils/csv_format.h"
 #include "base/version.h"
 
 namespace py = pybind11;
@@ -45,8 +44,6 @@ void register_errors(py::module_& module) {
     } catch (const TitleError& failed) {
       PyErr_SetString(error, failed.what());
     } catch (const VideoWriterError& failed) {
-      PyErr_SetString(error, failed.what());
-    } catch (const CsvFormatError& failed) {
       PyErr_SetString(error, failed.what());
     } catch (const FigureError& failed) {
       PyErr_SetString(error, failed.what());

@@ -9,7 +9,7 @@
 
 #include "measures/measure_settings_check.h"
 #include "measures/trial_measures.h"
-#include "measures/trial_samples.h"
+#include "readers/trial_samples.h"
 #include "signals/trial_signals.h"
 #include "base/number_text.h"
 #include "titles/trial_table.h"

@@ -7,7 +7,6 @@
 #include <variant>
 #include <vector>
 
-#include "engine/prepare/research_view.h"
 #include "readers/import_options.h"
 #include "readers/point.h"
 #include "readers/recorded_trial.h"

@@ -30,9 +30,4 @@ nlohmann::ordered_json provenance_record(std::string_view program, nlohmann::ord
 // The record as one line of ASCII JSON, for metadata fields that take only plain text.
 std::string provenance_text(const nlohmann::ordered_json& record);
 
-// The record stored in a movie's comment, or nothing when the file is missing, cannot be
-// opened as a movie, misses frames its index lists (a file cut short), or holds no record
-// (GIF movies have no comment). Never throws.
-std::optional<nlohmann::ordered_json> stored_movie_provenance(const std::string& movie_path);
-
 }  // namespace vovirido

@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "engine/timeline/comparison_layout.h"
+#include "settings/grid_text.h"
 
 #include "signals/strip_signals.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/timeline/movie_plan.h"
+#include "engine/api/movie_plan.h"
 #include "engine/api/movie_plotter.h"
 #include "engine/api/movie_preview.h"
 

@@ -11,7 +11,7 @@
 #include "decoded_movie.h"
 #include "frame_steps_plotter.h"
 #include "engine/look/colormap_tables.h"
-#include "engine/timeline/movie_plan.h"
+#include "engine/api/movie_plan.h"
 #include "engine/api/movie_plotter.h"
 #include "engine/paint/scene.h"
 

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "engine/timeline/comparison_layout.h"
-#include "engine/timeline/movie_plan.h"
+#include "engine/api/movie_plan.h"
 #include "engine/paint/overlay_picture.h"
 #include "engine/api/movie_plotter.h"
-#include "engine/look/picture_style.h"
+#include "engine/paint/picture_style.h"
 #include "engine/prepare/prepared_trials.h"
 #include "engine/paint/trial_pictures.h"
 #include "engine/video/video_writer.h"

@@ -32,10 +32,10 @@
 
 #include "base/engine_errors.h"
 #include "engine/paint/frame_picture.h"
-#include "engine/timeline/movie_plan.h"
+#include "engine/api/movie_plan.h"
 #include "engine/timeline/movie_segment.h"
 #include "settings/movie_settings.h"
-#include "engine/look/picture_style.h"
+#include "engine/paint/picture_style.h"
 #include "engine/prepare/prepared_trials.h"
 #include "engine/prepare/research_view.h"
 #include "engine/paint/rgb_image.h"

@@ -3,8 +3,8 @@
 #include <system_error>
 
 #include "engine/paint/comparison_frames.h"
-#include "engine/timeline/movie_plan.h"
-#include "engine/look/picture_style.h"
+#include "engine/api/movie_plan.h"
+#include "engine/paint/picture_style.h"
 #include "engine/timeline/timeline.h"
 #include "engine/paint/trial_pictures.h"
 

@@ -23,7 +23,6 @@
 namespace vovirido {
 namespace {
 
-constexpr int kLargestGridSide = 1000;
 // PDF and SVG pages are measured in points; readers give up on pages far beyond a poster.
 constexpr double kLargestPageInches = 200;
 // Cairo's image surfaces are limited to this many pixels in each direction.
@@ -214,24 +213,6 @@ void write_png(const FigureFile& file, const FigureJob& job, const std::filesyst
 }
 
 }  // namespace
-
-FigureGrid parse_figure_grid(std::string_view text) {
-  const auto bad = [&text]() {
-    return FigureRequestError("The grid must be COLS or COLSxROWS, whole numbers from 1 to " +
-                              std::to_string(kLargestGridSide) + ": " + in_quotes(text) + " is not.");
-  };
-  const auto number = [&](std::string_view part) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (part.empty() || error != std::errc() || end != part.data() + part.size() || value < 1 ||
-        value > kLargestGridSide)
-      throw bad();
-    return value;
-  };
-  const std::size_t x = text.find_first_of("xX");
-  if (x == std::string_view::npos) return {number(text), 0};
-  return {number(text.substr(0, x)), number(text.substr(x + 1))};
-}
 
 FigureGrid sheet_cells(FigureGrid grid, std::size_t trials) {
   if (grid.columns <= 0) return {1, 1};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/engine_errors.h"  // FigureError, FigureRequestError
+#include "settings/grid_text.h"
 
 // Cairo's handle type, declared here so the header does not pull in cairo.h.
 using cairo_t = struct _cairo;
@@ -21,16 +22,6 @@ namespace vovirido {
 class Scene;
 
 enum class FigureFormat { kPdf, kSvg, kPng };
-
-// Cells of a contact sheet. No columns: one trial per picture. No rows: as many rows as the
-// trials need, so all go on one sheet.
-struct FigureGrid {
-  int columns = 0;
-  int rows = 0;
-};
-
-// Reads "COLS" or "COLSxROWS" (whole numbers of 1 or more).
-FigureGrid parse_figure_grid(std::string_view text);
 
 // One file to write: its sheets (PDF pages), each listing trial numbers (from 0) in reading
 // order, left to right and top to bottom.

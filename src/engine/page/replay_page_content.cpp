@@ -11,7 +11,7 @@
 #include "engine/paint/backdrop_matrix.h"
 #include "engine/look/colour_scale.h"
 #include "engine/paint/frame_painter.h"
-#include "engine/look/picture_style.h"
+#include "engine/paint/picture_style.h"
 #include "base/version.h"
 
 namespace vovirido {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "base/engine_errors.h"
-#include "engine/video/frame_conversion.h"
+#include "engine/paint/rgb_image.h"
 #include "engine/paint/trial_pictures.h"
 
 namespace vovirido {

@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "base/engine_errors.h"
-#include "measures/trial_samples.h"
+#include "readers/trial_samples.h"
 #include "engine/timeline/comparison_layout.h"
 #include "engine/prepare/frame_size_limit.h"
 #include "base/output_path_check.h"
-#include "engine/look/picture_style.h"
+#include "engine/paint/picture_style.h"
 #include "base/stop_request.h"
 
 namespace vovirido {

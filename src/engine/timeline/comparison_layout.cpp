@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/engine_errors.h"
-#include "engine/figure/figure_writer.h"
 
 namespace vovirido {
 namespace {
@@ -84,15 +83,6 @@ std::vector<std::vector<int>> comparison_groups(const MovieSettings& settings, s
     groups.back().push_back(static_cast<int>(trial));
   }
   return groups;
-}
-
-std::optional<ComparisonGrid> comparison_grid_text(std::string_view text) {
-  try {
-    const FigureGrid grid = parse_figure_grid(text);
-    return ComparisonGrid{grid.columns, grid.rows};
-  } catch (const FigureRequestError&) {
-    return std::nullopt;
-  }
 }
 
 ComparisonLayout lay_out_comparison(const PreparedTrials& trials, const MovieSettings& settings) {

@@ -13,21 +13,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "settings/grid_text.h"
 #include "engine/timeline/movie_segment.h"
 #include "settings/movie_settings.h"
 #include "engine/prepare/prepared_trials.h"
 #include "engine/timeline/timeline.h"
 
 namespace vovirido {
-
-// Cells of a comparison grid. No rows: as many as the trials need, so all play at once.
-struct ComparisonGrid {
-  int columns = 1;
-  int rows = 0;
-};
-
-// Reads "COLS" or "COLSxROWS" as the figures' grid; none for another text.
-std::optional<ComparisonGrid> comparison_grid_text(std::string_view text);
 
 // Throws MoviePlotterError for a comparison setting that cannot apply: aligning or timing
 // trials that are not compared, a colour legend on overlaid trials (their colours name them).

@@ -80,23 +80,6 @@ void YuvConverter::make_writable(YuvFrame& target) const {
   target = new_frame();
 }
 
-RgbImage picture_to_rgb(const FramePicture& picture) {
-  RgbImage image{picture.width, picture.height,
-                 std::vector<std::uint8_t>(static_cast<std::size_t>(picture.width) * picture.height * 3)};
-  std::uint8_t* out = image.pixels.data();
-  for (int row = 0; row < picture.height; ++row) {
-    const std::uint8_t* line = picture.pixels + static_cast<std::size_t>(row) * picture.stride;
-    for (int column = 0; column < picture.width; ++column) {
-      std::uint32_t pixel;
-      std::memcpy(&pixel, line + column * 4, sizeof pixel);
-      *out++ = static_cast<std::uint8_t>(pixel >> 16);
-      *out++ = static_cast<std::uint8_t>(pixel >> 8);
-      *out++ = static_cast<std::uint8_t>(pixel);
-    }
-  }
-  return image;
-}
-
 void YuvConverter::convert(const FramePicture& picture, YuvFrame& target) {
   if (picture.width != width_ || picture.height != height_)
     throw std::logic_error("picture of " + std::to_string(picture.width) + "x" + std::to_string(picture.height) +

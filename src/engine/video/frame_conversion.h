@@ -20,9 +20,6 @@ struct YuvFrame {
   bool neutral_chroma = false;  // U and V hold 128 everywhere
 };
 
-// The painter's picture copied into an RGB image.
-RgbImage picture_to_rgb(const FramePicture& picture);
-
 class YuvConverter {
  public:
   // Pictures of width x height pixels; an odd side is coded one pixel larger (yuv420p halves

@@ -1,11 +1,11 @@
-// Reading the record back from a movie, apart from provenance.cpp so that stays free of FFmpeg.
+#include "engine/video/provenance_reading.h"
+
 #include <exception>
 #include <filesystem>
 #include <system_error>
 
 #include "engine/video/ffmpeg_log.h"
 #include "engine/video/ffmpeg_raii.h"
-#include "settings/provenance.h"
 
 namespace vovirido {
 namespace {

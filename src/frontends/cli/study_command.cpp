@@ -25,6 +25,7 @@
 #include "base/number_text.h"
 #include "base/text_edits.h"
 #include "settings/provenance.h"
+#include "engine/video/provenance_reading.h"
 
 namespace vovirido::cli {
 namespace {

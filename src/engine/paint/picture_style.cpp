@@ -1,4 +1,4 @@
-#include "engine/look/picture_style.h"
+#include "engine/paint/picture_style.h"
 
 #include <algorithm>
 #include <string>

@@ -1,10 +1,10 @@
-#include "engine/timeline/movie_plan.h"
+#include "engine/api/movie_plan.h"
 
 #include <cstddef>
 
 #include "engine/timeline/comparison_layout.h"
 #include "engine/video/video_writer.h"
-#include "engine/look/picture_style.h"
+#include "engine/paint/picture_style.h"
 
 namespace vovirido {
 namespace {

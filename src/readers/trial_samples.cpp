@@ -1,4 +1,4 @@
-#include "measures/trial_samples.h"
+#include "readers/trial_samples.h"
 
 #include <algorithm>
 #include <utility>
