@@ -46,7 +46,7 @@ struct VideoJob {
 // Rate control for libx264, also used by the benchmark's encode-only reference. Constant
 // quality 14 keeps every dot within a few grey levels; macroblock-tree rate control is off
 // because it starves rarely referenced frames, which made single dots fade for a frame.
-// Reasons and measurements: README, "Video encoding".
+// Reasons and measurements: docs/options.md, "Video encoding".
 struct X264Settings {
   const char* preset;
   const char* tune;
