@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "engine/timeline/trial_timeline.h"
 #include "engine/paint/frame_painter.h"
 #include "engine/paint/scene.h"
 #include "engine/paint/trial_pictures.h"

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "engine/timeline/trial_timeline.h"
 #include "engine/paint/comparison_frames.h"
 #include "engine/api/movie_plan.h"
 #include "engine/paint/picture_style.h"

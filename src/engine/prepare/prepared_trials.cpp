@@ -4,7 +4,6 @@
 
 #include "base/engine_errors.h"
 #include "readers/trial_samples.h"
-#include "engine/timeline/comparison_layout.h"
 #include "engine/prepare/frame_size_limit.h"
 #include "base/output_path_check.h"
 #include "engine/paint/picture_style.h"
@@ -71,23 +70,6 @@ std::vector<const TrialPoints*> trial_samples(const PreparedTrials& trials) {
   samples.reserve(trials.trials.size());
   for (const PreparedTrial& trial : trials.trials) samples.push_back(&trial.samples);
   return samples;
-}
-
-MoviePlotterError naming_trial(const PreparedTrials& trials, const TrialTimelineError& error) {
-  std::string where = "Trial #" + std::to_string(error.trial);
-  if (error.trial < trials.trials.size() && !trials.trials[error.trial].source.empty()) {
-    where += " (" + trials.trials[error.trial].source + ")";
-  }
-  return MoviePlotterError(where + ": " + error.what());
-}
-
-Timeline lay_out_timeline(const PreparedTrials& trials, const MovieSettings& settings) {
-  if (settings.comparing()) return lay_out_comparison(trials, settings).timeline;
-  try {
-    return Timeline(trial_samples(trials), settings);
-  } catch (const TrialTimelineError& error) {
-    throw naming_trial(trials, error);
-  }
 }
 
 std::vector<std::uint8_t> plain_shades(const TrialPoints& samples, double black_pressure) {

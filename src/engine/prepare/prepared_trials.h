@@ -21,7 +21,6 @@
 #include "engine/prepare/research_view.h"
 #include "engine/prepare/spiral_template.h"
 #include "engine/prepare/stimulus_background.h"
-#include "engine/timeline/timeline.h"
 #include "engine/prepare/trial_strokes.h"
 #include "readers/trial_file_loading.h"
 #include "readers/point.h"
@@ -100,14 +99,6 @@ void check_frame_size(const PreparedTrials& trials, const MovieSettings& setting
 
 // Each trial's drawn samples, in trial order, for laying out a timeline.
 std::vector<const TrialPoints*> trial_samples(const PreparedTrials& trials);
-
-// The timeline of the trials; a trial whose times need absurdly many frames fails with a
-// MoviePlotterError that names it ("Trial #i") and its file.
-// With a comparison (settings.comparing()), the groups' timeline (comparison_layout.h).
-Timeline lay_out_timeline(const PreparedTrials& trials, const MovieSettings& settings);
-
-// The error of a trial's timeline as the user reads it: "Trial #i (its file): ...".
-MoviePlotterError naming_trial(const PreparedTrials& trials, const TrialTimelineError& error);
 
 // The plain ink shade of each sample, its colour level where the picture asks for the plain
 // shading (no research view, or pressure on its usual scale).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/timeline/trial_timeline.h"
 #include "base/engine_errors.h"
 
 namespace vovirido {
