@@ -15,7 +15,7 @@
 #include "engine/paint/comparison_frames.h"
 #include "engine/timeline/comparison_layout.h"
 #include "engine/api/engine_runs.h"
-#include "engine/look/overlay_colours.h"
+#include "engine/look/look.h"
 #include "engine/paint/picture_style.h"
 #include "engine/prepare/prepared_trials.h"
 #include "engine/paint/trial_pictures.h"

@@ -17,7 +17,7 @@
 #include "straight_stroke.h"
 #include "engine/paint/comparison_frames.h"
 #include "engine/api/engine_runs.h"
-#include "engine/look/overlay_colours.h"
+#include "engine/look/look.h"
 #include "engine/paint/picture_style.h"
 #include "engine/prepare/prepared_trials.h"
 

@@ -21,7 +21,7 @@
 #include "engine/figure/figure_writer.h"
 #include "engine/video/frame_conversion.h"
 #include "engine/api/movie_plotter.h"
-#include "engine/look/overlay_colours.h"
+#include "engine/look/look.h"
 #include "engine/paint/overlay_picture.h"
 #include "engine/paint/png_image.h"
 #include "engine/paint/trial_pictures.h"

@@ -12,7 +12,7 @@
 #include "base/engine_errors.h"
 #include "measures/measure_run.h"
 #include "engine/api/movie_plotter.h"
-#include "engine/look/overlay_colours.h"
+#include "engine/look/look.h"
 #include "engine/paint/picture_style.h"
 #include "engine/prepare/prepared_trials.h"
 #include "engine/paint/scene.h"

@@ -5,7 +5,7 @@
 
 #include "base/number_text.h"
 #include "engine/look/colormap_tables.h"
-#include "engine/look/overlay_colours.h"
+#include "engine/look/look.h"
 
 namespace vovirido {
 

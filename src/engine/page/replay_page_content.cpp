@@ -10,6 +10,7 @@
 #include "base/engine_errors.h"
 #include "engine/paint/backdrop_matrix.h"
 #include "engine/look/colour_scale.h"
+#include "engine/look/look.h"
 #include "engine/paint/frame_painter.h"
 #include "engine/paint/picture_style.h"
 #include "base/version.h"
@@ -26,7 +27,7 @@ ReplayResearch research_of(const SceneStyle& style, const Scene& scene) {
   r.pen_tip = style.pen_tip;
   r.clock = style.clock;
   for (int c = 0; c < 3; ++c) r.in_air_colour[c] = static_cast<std::uint8_t>(std::lround(style.in_air_colour[c] * 255));
-  r.air_dot_radius = std::sqrt(style.point_size / 3) / 2;
+  r.air_dot_radius = air_dot_radius(style.point_size);
   r.clock_baseline = scene.clock_baseline();
   if (const std::optional<LegendLayout> l = scene.legend_layout()) {
     r.legend = nlohmann::ordered_json{

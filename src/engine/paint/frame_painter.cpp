@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/look/colour_scale.h"
+#include "engine/look/look.h"
 
 namespace vovirido {
 namespace {
@@ -53,10 +54,9 @@ std::vector<PauseMark> pause_circles(const TrialPoints& points, const TrialView&
   // The circle's area grows with the pause: four dots' area at the threshold, twice that
   // for a pause twice as long.
   std::vector<PauseMark> marks;
-  const double dot_radius = std::sqrt(point_size) / 2;
   for (const Pause& pause : view.pauses) {
     const Point& p = points[pause.point];
-    marks.push_back({p.x, p.y, 2 * dot_radius * std::sqrt(pause.seconds / pause_seconds), p.t});
+    marks.push_back({p.x, p.y, pause_mark_radius(point_size, pause.seconds / pause_seconds), p.t});
   }
   return marks;
 }

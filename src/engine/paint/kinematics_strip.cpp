@@ -298,7 +298,7 @@ void StripPainter::paint_strip(cairo_t* cr, const PreparedTrial& trial, bool sol
     cairo_fill(cr);
     const double grey = solid ? colours.ink : colours.faint;
     cairo_set_source_rgb(cr, grey, grey, grey);
-    cairo_set_line_width(cr, 1);
+    cairo_set_line_width(cr, kStripCurveWidth);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     // One point per pixel column would do; a 100,000-point path would take Cairo minutes.
     const StripCurve curve = strip_curve(trial, layout_.panels[k], layout_, 1);

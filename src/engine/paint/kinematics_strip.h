@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/look/look.h"
 #include "settings/movie_settings.h"
 #include "engine/paint/scene.h"
 #include "signals/strip_signals.h"
@@ -21,8 +22,6 @@ namespace vovirido {
 
 struct PreparedTrials;
 struct PreparedTrial;
-
-inline constexpr Rgb kStripCursorColour{230 / 255.0, 159 / 255.0, 0.0};  // Okabe-Ito orange
 
 struct StripPanel {
   StripSignal signal = StripSignal::kSpeed;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/look/overlay_colours.h"
+#include "engine/look/look.h"
 #include "engine/paint/trial_pictures.h"
 
 namespace vovirido {

@@ -13,7 +13,7 @@
 
 #include "base/engine_errors.h"
 #include "engine/paint/backdrop_matrix.h"
-#include "engine/look/overlay_colours.h"
+#include "engine/look/look.h"
 #include "engine/paint/row_bands.h"
 
 namespace vovirido {
@@ -419,7 +419,7 @@ void Scene::paint_dots(cairo_t* cr, std::size_t first, std::size_t end) const {
     return;
   }
   const PlotGeometry& g = geometry_;
-  const double radius = std::sqrt(style_.point_size) / 2;
+  const double radius = vovirido::dot_radius(style_.point_size);
   cairo_save(cr);
   clip_to_plot_area(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
@@ -484,7 +484,7 @@ class ShadeSources {
 
 void Scene::paint_image_dots(cairo_t* cr, std::size_t first, std::size_t end, const RowSpan& rows) const {
   const PlotGeometry& g = geometry_;
-  const double radius = std::sqrt(style_.point_size) / 2;
+  const double radius = vovirido::dot_radius(style_.point_size);
   // A dot's pixels lie within its radius of its centre, and one more pixel for the edge's blend.
   const double reach = radius + 2;
   cairo_save(cr);
@@ -561,16 +561,15 @@ void Scene::clip_to_plot_area(cairo_t* cr) const {
 void Scene::paint_air_marks(cairo_t* cr, std::size_t first, std::size_t end) const {
   if (first >= end) return;
   const PlotGeometry& g = geometry_;
-  // Hover dots have a third of an ink dot's area; jump lines are thin and dashed.
-  const double radius = std::sqrt(style_.point_size / 3) / 2;
-  const double dashes[] = {3, 2};
+  // Hover dots are small; jump lines are thin and dashed.
+  const double radius = air_dot_radius(style_.point_size);
   cairo_save(cr);
   clip_to_plot_area(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
   const Rgb& c = style_.in_air_colour;
   cairo_set_source_rgb(cr, c[0], c[1], c[2]);
-  cairo_set_line_width(cr, 0.75);
-  cairo_set_dash(cr, dashes, 2, 0);
+  cairo_set_line_width(cr, kJumpLineWidth);
+  cairo_set_dash(cr, kJumpLineDashes.data(), static_cast<int>(kJumpLineDashes.size()), 0);
   for (std::size_t i = first; i < end; ++i) {
     const AirMark& m = air_marks_[i];
     cairo_new_path(cr);
@@ -593,7 +592,7 @@ void Scene::paint_pause_marks(cairo_t* cr, std::size_t first, std::size_t end) c
   clip_to_plot_area(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
   cairo_set_source_rgb(cr, kPauseColour[0], kPauseColour[1], kPauseColour[2]);
-  cairo_set_line_width(cr, 1);
+  cairo_set_line_width(cr, kPauseCircleWidth);
   for (std::size_t i = first; i < end; ++i) {
     const PauseMark& m = pause_marks_[i];
     cairo_new_path(cr);
@@ -635,7 +634,7 @@ std::string legend_value(double value) {
 }  // namespace
 
 CutTickLine cut_tick_line(const PlotGeometry& g, const CutTick& tick, double point_size) {
-  const double half = 3 * (std::sqrt(point_size) / 2) + 2;
+  const double half = cut_tick_half_length(point_size);
   // Rows grow downward: the stroke's direction on the image is (dx, -dy), across it (dy, dx).
   const double x = g.column(tick.x), y = g.row(tick.y);
   return {x - half * tick.dy, y - half * tick.dx, x + half * tick.dy, y + half * tick.dx};
@@ -648,7 +647,7 @@ void Scene::paint_overlays(cairo_t* cr) const {
     clip_to_plot_area(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
     cairo_set_source_rgb(cr, ink_, ink_, ink_);
-    cairo_set_line_width(cr, 1);
+    cairo_set_line_width(cr, kCutTickWidth);
     cairo_new_path(cr);
     for (const CutTick& tick : cut_ticks_) {
       const CutTickLine line = cut_tick_line(g, tick, style_.point_size);
@@ -663,21 +662,20 @@ void Scene::paint_overlays(cairo_t* cr) const {
     clip_to_plot_area(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
     cairo_set_source_rgb(cr, kPenTipColour[0], kPenTipColour[1], kPenTipColour[2]);
-    // Twice a dot's diameter, so it stands out of the ink beneath it.
-    const double radius = std::sqrt(style_.point_size);
+    const double radius = pen_tip_radius(style_.point_size);
     cairo_new_path(cr);
     cairo_arc(cr, g.column(pen_tip_->x), g.row(pen_tip_->y), radius, 0, 2 * std::numbers::pi);
     if (pen_tip_->on_surface) {
       cairo_fill(cr);
     } else {
-      cairo_set_line_width(cr, 1.5);
+      cairo_set_line_width(cr, kPenTipAirWidth);
       cairo_stroke(cr);
     }
     cairo_restore(cr);
   }
   if (!clock_text_.empty()) {
     cairo_save(cr);
-    select_text_font(cr, 8, false);
+    select_text_font(cr, kClockFontSize, false);
     cairo_font_extents_t font;
     cairo_font_extents(cr, &font);
     cairo_set_source_rgb(cr, ink_, ink_, ink_);
@@ -690,7 +688,7 @@ void Scene::paint_overlays(cairo_t* cr) const {
 double Scene::clock_baseline() const {
   const CairoSurface surface = make_surface(1, 1);
   const CairoContext context = make_context(surface.get());
-  select_text_font(context.get(), 8, false);
+  select_text_font(context.get(), kClockFontSize, false);
   cairo_font_extents_t font;
   cairo_font_extents(context.get(), &font);
   return 72 * geometry_.v_margin + font.ascent;
@@ -762,7 +760,7 @@ void Scene::paint_legend(cairo_t* cr) const {
   }
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   cairo_set_source_rgb(cr, ink_, ink_, ink_);
-  cairo_set_line_width(cr, 1);
+  cairo_set_line_width(cr, kLegendFrameWidth);
   cairo_rectangle(cr, l.left - 0.5, l.top - 0.5, l.bar_width + 1, l.bottom - l.top + 1);
   cairo_stroke(cr);
   select_text_font(cr, l.font_size, false);
@@ -807,7 +805,7 @@ void Scene::paint_title(cairo_t* cr) const {
 
 RgbImage figure_to_rgb_image(Scene& figure) { return figure.render(); }
 
-double Scene::dot_radius() const { return std::sqrt(style_.point_size) / 2; }
+double Scene::dot_radius() const { return vovirido::dot_radius(style_.point_size); }
 
 void Scene::select_title_font(cairo_t* cr) const {
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/look/colour_scale.h"
+#include "engine/look/look.h"
 #include "engine/paint/frame_picture.h"
 #include "engine/paint/rgb_image.h"
 #include "readers/point.h"
@@ -64,20 +65,12 @@ struct SceneStyle {
   bool pauses = false;                  // a marker layer over the ink
   bool pen_tip = false;
   bool clock = false;
-  Rgb in_air_colour{0.337, 0.706, 0.914};
+  Rgb in_air_colour = kInAirColourRounded;
   std::optional<ColourScale> legend;    // a colour bar right of the plot area
   // The ink in this colour, shaded from the background, instead of the colormap's (a trial
   // among others overlaid in one plot area).
   std::optional<Rgb> ink_colour;
 };
-
-// The research view's look, shared by the painter and the legend's layout.
-inline constexpr Rgb kPauseColour{213 / 255.0, 94 / 255.0, 0.0};   // Okabe-Ito vermillion
-inline constexpr Rgb kPenTipColour{0.0, 158 / 255.0, 115 / 255.0};  // Okabe-Ito bluish green
-inline constexpr double kLegendWidthInches = 1.0;
-// The reference template's thin grey line, clearly lighter than full ink on either scheme.
-inline constexpr double kTemplateLineWidth = 0.75;
-inline double template_line_grey(bool invert) { return invert ? 0.45 : 0.6; }                  // canvas added for the colour bar
 
 // A mark of the in-air layer: a hover sample (a dot) or a jump line from the lift point to the
 // next touch point, where nothing was recorded in between.

@@ -1,0 +1,75 @@
+#pragma once
+// The look of every picture, decided once: the palette, the research view's colours, the
+// radii of dots and marks, line widths and dashes. The scene, the kinematics strip, overlays
+// and figures paint with these, and the replay page's player is given them as text
+// (engine/page/page_look.h), so a movie, a figure and a page look alike.
+//
+// Frames are compared byte for byte between versions: each value and each formula here keeps
+// the exact arithmetic the pictures were drawn with.
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/look/colour_scale.h"
+
+namespace vovirido {
+
+// The colours of overlaid trials and of strokes (level_colours), in order: the Okabe-Ito
+// palette, distinct for the common kinds of colour blindness (orange, sky blue, bluish green,
+// yellow, blue, vermillion, reddish purple, black). More trials or strokes start it again.
+inline constexpr std::array<Rgb, 8> kOverlayColours{{
+    {0xE6 / 255.0, 0x9F / 255.0, 0x00 / 255.0},
+    {0x56 / 255.0, 0xB4 / 255.0, 0xE9 / 255.0},
+    {0x00 / 255.0, 0x9E / 255.0, 0x73 / 255.0},
+    {0xF0 / 255.0, 0xE4 / 255.0, 0x42 / 255.0},
+    {0x00 / 255.0, 0x72 / 255.0, 0xB2 / 255.0},
+    {0xD5 / 255.0, 0x5E / 255.0, 0x00 / 255.0},
+    {0xCC / 255.0, 0x79 / 255.0, 0xA7 / 255.0},
+    {0x00 / 255.0, 0x00 / 255.0, 0x00 / 255.0},
+}};
+
+// The colour of the group's `k`th trial, from 0.
+inline const Rgb& overlay_colour(std::size_t k) { return kOverlayColours[k % kOverlayColours.size()]; }
+
+// The research view's colours, from the palette.
+inline constexpr Rgb kPauseColour = kOverlayColours[5];        // vermillion: pause circles and bars
+inline constexpr Rgb kPenTipColour = kOverlayColours[2];       // bluish green
+inline constexpr Rgb kStripCursorColour = kOverlayColours[0];  // orange
+// The in-air marks' colour of a style made without settings: the sky blue to three places
+// (the settings give it exactly, as --in-air-color's default #56B4E9).
+inline constexpr Rgb kInAirColourRounded{0.337, 0.706, 0.914};
+
+// Radii in image pixels, from the dot area in square points.
+inline double dot_radius(double point_size) { return std::sqrt(point_size) / 2; }
+// A hover dot has a third of an ink dot's area.
+inline double air_dot_radius(double point_size) { return std::sqrt(point_size / 3) / 2; }
+// The pen tip is twice a dot's diameter, so it stands out of the ink beneath it.
+inline constexpr double kPenTipRadiusInDots = 2;
+inline double pen_tip_radius(double point_size) { return kPenTipRadiusInDots * dot_radius(point_size); }
+// A pause circle has twice a dot's radius at the pause threshold, its area growing with the pause.
+inline double pause_mark_radius(double point_size, double pause_over_threshold) {
+  return 2 * dot_radius(point_size) * std::sqrt(pause_over_threshold);
+}
+// Half a cut tick's length: well beyond a dot on both sides of the stroke.
+inline double cut_tick_half_length(double point_size) { return 3 * dot_radius(point_size) + 2; }
+
+// Line widths (image pixels) and dashes.
+inline constexpr double kJumpLineWidth = 0.75;  // the in-air layer's dashed jump lines
+inline constexpr std::array<double, 2> kJumpLineDashes{3, 2};
+inline constexpr double kPauseCircleWidth = 1;
+inline constexpr double kCutTickWidth = 1;
+inline constexpr double kPenTipAirWidth = 1.5;  // the hollow pen tip of a pen in the air
+inline constexpr double kStripCurveWidth = 1;
+inline constexpr double kLegendFrameWidth = 1;
+
+// Texts, in points.
+inline constexpr double kClockFontSize = 8;
+
+// The colour bar's canvas added right of the plot area.
+inline constexpr double kLegendWidthInches = 1.0;
+// The reference template's thin grey line, clearly lighter than full ink on either scheme.
+inline constexpr double kTemplateLineWidth = 0.75;
+inline double template_line_grey(bool invert) { return invert ? 0.45 : 0.6; }
+
+}  // namespace vovirido
