@@ -13,6 +13,7 @@ extern "C" {
 #include <utility>
 
 #include "base/engine_errors.h"
+#include "engine/page/page_look.h"
 #include "engine/page/replay_page_template.h"
 #include "base/temp_output_file.h"
 #include "engine/video/video_writer.h"
@@ -303,10 +304,11 @@ std::string script_safe_json(const nlohmann::ordered_json& data) {
 }
 
 std::string replay_page_html(const ReplayPage& page) {
-  const std::string_view page_template = replay_page_template();
+  // The look goes into the template alone, before the data (whose titles are anyone's text).
+  static const std::string page_template = fill_look(replay_page_template());
   const std::size_t marker = page_template.find(kDataMarker);
   if (marker == std::string_view::npos) throw OutputFileError("Cannot write the replay page: its template has no place for the data.");
-  std::string html(page_template.substr(0, marker));
+  std::string html = page_template.substr(0, marker);
   html += script_safe_json(replay_page_data(page));
   html += page_template.substr(marker + kDataMarker.size());
   return html;
