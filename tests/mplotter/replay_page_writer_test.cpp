@@ -206,6 +206,29 @@ TEST(ReplayPageResearchView, CarriesTheInAirLayerPausesLevelsAndPalette) {
   EXPECT_EQ(data["trials"][1]["research"]["air"]["count"], 0);
 }
 
+// Each switch of the research view reaches the page's record alone, under its key, and the
+// record keeps its keys in the order pages have always had them.
+TEST(ReplayPageResearchView, RecordsEachSwitchOnItsOwnInTheRecordsOrder) {
+  const struct {
+    const char* on;
+    MovieSettings settings;
+  } cases[] = {{"in_air", {.in_air = true}},   {"pauses", {.pauses_ms = 500}}, {"lines", {.lines = true}},
+               {"pen_tip", {.pen_tip = true}}, {"clock", {.clock = true}}};
+  ASSERT_EQ(std::size(cases), kPageStyleSwitches.size());
+  for (const auto& [on, settings] : cases) {
+    SCOPED_TRACE(on);
+    TestFolder folder;
+    const std::string page_path = (folder / "replay.html").string();
+    QuietPlotter plotter({strokes_with_hover()}, page_path, settings);
+    plotter.plot();
+    std::string expected = "\"research\":{";
+    for (const char* key : {"in_air", "pauses", "lines", "pen_tip", "clock"})
+      expected += std::string("\"") + key + "\":" + (std::string_view(key) == on ? "true" : "false") + ",";
+    expected += "\"in_air_colour\":[86,180,233],\"air_dot_radius\":";
+    EXPECT_NE(replay_test::read_text(page_path).find(expected), std::string::npos) << expected;
+  }
+}
+
 // By stroke, the page gets the stroke colours the way it gets a colormap's: a palette whose
 // level k is the kth Okabe-Ito colour, each dot's level its stroke's, and swatches for the legend.
 TEST(ReplayPageStrokes, CarriesTheStrokeColoursAndSwatches) {

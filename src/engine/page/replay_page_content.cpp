@@ -18,14 +18,10 @@
 namespace vovirido {
 namespace {
 
-// The research view's flags and colours as the painter's style has them.
+// The research view's switches and colours as the painter's style has them.
 ReplayResearch research_of(const SceneStyle& style, const Scene& scene) {
   ReplayResearch r;
-  r.in_air = style.in_air;
-  r.pauses = style.pauses;
-  r.lines = style.lines;
-  r.pen_tip = style.pen_tip;
-  r.clock = style.clock;
+  for (const StyleSwitch& s : kPageStyleSwitches) r.switches.emplace_back(s.key, style.*s.member);
   for (int c = 0; c < 3; ++c) r.in_air_colour[c] = static_cast<std::uint8_t>(std::lround(style.in_air_colour[c] * 255));
   r.air_dot_radius = air_dot_radius(style.point_size);
   r.clock_baseline = scene.clock_baseline();

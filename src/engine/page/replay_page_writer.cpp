@@ -260,11 +260,13 @@ nlohmann::ordered_json replay_page_data(const ReplayPage& page) {
           {"trials", trials},
           {"provenance", page.provenance}};
   if (const std::optional<ReplayResearch>& r = page.research) {
-    const json colour = {r->in_air_colour[0], r->in_air_colour[1], r->in_air_colour[2]};
-    data["research"] = {{"in_air", r->in_air},      {"pauses", r->pauses}, {"lines", r->lines},
-                        {"pen_tip", r->pen_tip},    {"clock", r->clock},   {"in_air_colour", colour},
-                        {"air_dot_radius", r->air_dot_radius}, {"clock_baseline", r->clock_baseline},
-                        {"legend", r->legend ? *r->legend : json(nullptr)}};
+    json research = json::object();
+    for (const auto& [key, on] : r->switches) research[std::string(key)] = on;
+    research["in_air_colour"] = {r->in_air_colour[0], r->in_air_colour[1], r->in_air_colour[2]};
+    research["air_dot_radius"] = r->air_dot_radius;
+    research["clock_baseline"] = r->clock_baseline;
+    research["legend"] = r->legend ? *r->legend : json(nullptr);
+    data["research"] = std::move(research);
   }
   if (page.strip) data["strip"] = strip_data(*page.strip);
   if (page.comparison) data["comparison"] = comparison_data(*page.comparison);

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -89,11 +91,8 @@ struct ReplaySegment {
 
 // What the research view shows besides coloured dots; absent, the page is the plain movie's.
 struct ReplayResearch {
-  bool in_air = false;
-  bool pauses = false;
-  bool lines = false;  // each dot joined to the one before it in its stroke
-  bool pen_tip = false;
-  bool clock = false;
+  // The style's switches (kPageStyleSwitches), each by its key, in the record's order.
+  std::vector<std::pair<std::string_view, bool>> switches;
   std::uint8_t in_air_colour[3] = {};  // the painter's, from its style record (picture_style.h)
   double air_dot_radius = 0;  // image pixels
   double clock_baseline = 0;  // image row; the clock ends at the plot area's right edge

@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,20 @@ struct SceneStyle {
   // among others overlaid in one plot area).
   std::optional<Rgb> ink_colour;
 };
+
+// The research view's switches as the replay page's player reads them, by its key, in the
+// order of the page's record: a new switch of the style is a member above and a row here.
+struct StyleSwitch {
+  std::string_view key;
+  bool SceneStyle::*member;
+};
+inline constexpr std::array<StyleSwitch, 5> kPageStyleSwitches{{
+    {"in_air", &SceneStyle::in_air},
+    {"pauses", &SceneStyle::pauses},
+    {"lines", &SceneStyle::lines},
+    {"pen_tip", &SceneStyle::pen_tip},
+    {"clock", &SceneStyle::clock},
+}};
 
 // A mark of the in-air layer: a hover sample (a dot) or a jump line from the lift point to the
 // next touch point, where nothing was recorded in between.
