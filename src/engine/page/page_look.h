@@ -1,6 +1,7 @@
 #pragma once
-// The player's look from engine/look/look.h: the template holds /*look:NAME*/ where a colour,
-// radius factor, width or dash of the pictures goes, and gets the same value as text.
+// The player's look from engine/look/look.h: the player's script (player/*.js) holds
+// /*look:NAME*/ where a colour, radius factor, width or dash of the pictures goes, and the page
+// gets the same value as text.
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
-// The replay page's HTML and player, read from replay_page_template.html into the program when
-// it is built.
+// The replay page's HTML and player, read into the program when it is built from
+// replay_page_template.html and the player's parts (player/*.js, in src/CMakeLists.txt's order).
 
 #include <string_view>
 
