@@ -309,7 +309,7 @@ std::string replay_page_html(const ReplayPage& page) {
   // The look goes into the template alone, before the data (whose titles are anyone's text).
   static const std::string page_template = fill_look(replay_page_template());
   const std::size_t marker = page_template.find(kDataMarker);
-  if (marker == std::string_view::npos) throw OutputFileError("Cannot write the replay page: its template has no place for the data.");
+  if (marker == std::string::npos) throw OutputFileError("Cannot write the replay page: its template has no place for the data.");
   std::string html = page_template.substr(0, marker);
   html += script_safe_json(replay_page_data(page));
   html += page_template.substr(marker + kDataMarker.size());

@@ -1,7 +1,8 @@
 #pragma once
 // The replay page: one self-contained HTML file holding the laid-out trials and a small
-// canvas player (replay_page_template.html, its script from player/*.js) that replays them at their recorded pace, paused,
-// slowed down, scrubbed or stepped sample by sample. It needs nothing from the network.
+// canvas player (replay_page_template.html, its script from player/*.js) that replays them at
+// their recorded pace, paused, slowed down, scrubbed or stepped sample by sample. It needs
+// nothing from the network.
 //
 // The trials go into the page as JSON inside <script type="application/json">, with every
 // character that could end the script or start markup written as a \u escape, and the
