@@ -20,19 +20,15 @@ LOWER = {
     "settings": ["base", "readers", "signals"],
 }
 ENGINE_BELOW = LOWER["settings"] + ["settings"]
-# Inside the engine: the look is the bottom and the api the top; preparing trials, laying out
-# their timeline and painting them still lean on each other, the outputs on all three.
-PICTURE_MODEL = ["engine/look", "engine/prepare", "engine/timeline", "engine/paint"]
+# Inside the engine each stage may include the stages before it in this order.
+ENGINE_STAGES = ["look", "prepare", "timeline", "paint", "video", "figure", "page", "api"]
+ENGINE = {
+    f"engine/{stage}": ENGINE_BELOW + [f"engine/{below}" for below in ENGINE_STAGES[:number]]
+    for number, stage in enumerate(ENGINE_STAGES)
+}
 ALLOWED = {
     **LOWER,
-    "engine/look": ENGINE_BELOW,
-    "engine/prepare": ENGINE_BELOW + PICTURE_MODEL,
-    "engine/timeline": ENGINE_BELOW + PICTURE_MODEL,
-    "engine/paint": ENGINE_BELOW + PICTURE_MODEL,
-    "engine/video": ENGINE_BELOW + PICTURE_MODEL,
-    "engine/figure": ENGINE_BELOW + PICTURE_MODEL,
-    "engine/page": ENGINE_BELOW + PICTURE_MODEL + ["engine/video"],
-    "engine/api": ENGINE_BELOW + ["engine"],
+    **ENGINE,
     "measures": ENGINE_BELOW + ["titles"],
     "frontends/cli": ENGINE_BELOW + ["titles", "engine", "measures"],
     "frontends/uiutils": ["base"],

@@ -107,4 +107,25 @@ void validate_movie_settings(const MovieSettings& settings) {
   }
 }
 
+void check_comparison_settings(const MovieSettings& settings) {
+  const MovieSettings plain;
+  if (!settings.comparing()) {
+    for (const auto& [name, asked] : {std::pair{"align", settings.align != plain.align},
+                                      std::pair{"comparison_time", settings.comparison_time != plain.comparison_time}}) {
+      if (asked)
+        throw MoviePlotterError(std::string("Setting '") + name +
+                                "' applies to trials played together: ask for side by side or overlaid.");
+    }
+  }
+  if (!settings.overlay && settings.overlay_align != plain.overlay_align)
+    throw MoviePlotterError("Setting 'overlay_align' applies to overlaid trials only.");
+  if (settings.overlay && !settings.strip.empty())
+    throw MoviePlotterError("Settings 'strip' and 'overlay' do not go together: a strip shows one trial's "
+                            "signals under its picture, and overlaid trials share one picture. Side by side, "
+                            "each cell has a strip of its own.");
+  if (settings.overlay && (settings.legend || settings.ink_colour_by() != plain.color_by || settings.colormap != plain.colormap))
+    throw MoviePlotterError("Overlaid trials are coloured one colour each, which names them: they take no colour "
+                            "scale (color_by, colormap, legend, strokes).");
+}
+
 }  // namespace vovirido

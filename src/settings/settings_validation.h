@@ -33,4 +33,8 @@ const SettingLimit& setting_limit(std::string_view name);
 // Throws MoviePlotterError naming the first setting out of its range.
 void validate_movie_settings(const MovieSettings& settings);
 
+// Throws MoviePlotterError for a comparison setting that cannot apply: aligning or timing
+// trials that are not compared, a colour legend on overlaid trials (their colours name them).
+void check_comparison_settings(const MovieSettings& settings);
+
 }  // namespace vovirido

@@ -16,7 +16,7 @@
 #include "engine/timeline/comparison_layout.h"
 #include "engine/api/engine_runs.h"
 #include "engine/look/look.h"
-#include "engine/paint/picture_style.h"
+#include "engine/look/picture_style.h"
 #include "engine/prepare/prepared_trials.h"
 #include "engine/paint/trial_pictures.h"
 

@@ -17,7 +17,7 @@
 #include "engine/video/frame_conversion.h"
 #include "engine/paint/kinematics_strip.h"
 #include "engine/api/movie_plotter.h"
-#include "engine/paint/picture_style.h"
+#include "engine/look/picture_style.h"
 #include "engine/paint/trial_pictures.h"
 
 namespace vovirido {

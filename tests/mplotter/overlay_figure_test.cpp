@@ -18,7 +18,7 @@
 #include "engine/paint/comparison_frames.h"
 #include "engine/api/engine_runs.h"
 #include "engine/look/look.h"
-#include "engine/paint/picture_style.h"
+#include "engine/look/picture_style.h"
 #include "engine/prepare/prepared_trials.h"
 
 namespace vovirido {

@@ -13,7 +13,7 @@
 #include "measures/measure_run.h"
 #include "engine/api/movie_plotter.h"
 #include "engine/look/look.h"
-#include "engine/paint/picture_style.h"
+#include "engine/look/picture_style.h"
 #include "engine/prepare/prepared_trials.h"
 #include "engine/paint/scene.h"
 #include "decoded_movie.h"

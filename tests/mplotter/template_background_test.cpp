@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/engine_errors.h"
-#include "engine/paint/picture_style.h"
+#include "engine/look/picture_style.h"
 #include "engine/paint/png_image.h"
 #include "engine/prepare/prepared_trials.h"
 #include "engine/paint/trial_pictures.h"

@@ -8,7 +8,7 @@
 #include "engine/api/movie_plan.h"
 #include "engine/paint/overlay_picture.h"
 #include "engine/api/movie_plotter.h"
-#include "engine/paint/picture_style.h"
+#include "engine/look/picture_style.h"
 #include "engine/prepare/prepared_trials.h"
 #include "engine/paint/trial_pictures.h"
 #include "engine/video/video_writer.h"

@@ -4,7 +4,7 @@
 
 #include "engine/timeline/comparison_layout.h"
 #include "engine/video/video_writer.h"
-#include "engine/paint/picture_style.h"
+#include "engine/look/picture_style.h"
 
 namespace vovirido {
 namespace {

@@ -35,7 +35,7 @@
 #include "engine/api/movie_plan.h"
 #include "engine/timeline/movie_segment.h"
 #include "settings/movie_settings.h"
-#include "engine/paint/picture_style.h"
+#include "engine/look/picture_style.h"
 #include "engine/prepare/prepared_trials.h"
 #include "engine/prepare/research_view.h"
 #include "engine/paint/rgb_image.h"

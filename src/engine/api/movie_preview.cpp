@@ -5,7 +5,7 @@
 #include "engine/timeline/trial_timeline.h"
 #include "engine/paint/comparison_frames.h"
 #include "engine/api/movie_plan.h"
-#include "engine/paint/picture_style.h"
+#include "engine/look/picture_style.h"
 #include "engine/timeline/timeline.h"
 #include "engine/paint/trial_pictures.h"
 

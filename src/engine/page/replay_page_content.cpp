@@ -12,7 +12,7 @@
 #include "engine/look/colour_scale.h"
 #include "engine/look/look.h"
 #include "engine/paint/frame_painter.h"
-#include "engine/paint/picture_style.h"
+#include "engine/look/picture_style.h"
 #include "base/version.h"
 
 namespace vovirido {

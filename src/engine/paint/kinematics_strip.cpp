@@ -12,13 +12,12 @@
 
 #include "base/engine_errors.h"
 #include "engine/look/colour_scale.h"
+#include "engine/look/picture_style.h"
 #include "engine/prepare/prepared_trials.h"
 
 namespace vovirido {
 namespace {
 
-constexpr int kRightColumns = 8;   // room for the last second's label
-constexpr int kAxisRows = 14;
 // Samples further apart than this many of the trial's usual sampling intervals leave a gap.
 constexpr double kGapInSamplingIntervals = 10;
 
@@ -34,8 +33,6 @@ double typical_time_step(std::span<const double> times) {
   std::nth_element(steps.begin(), middle, steps.end());
   return *middle;
 }
-
-double finite_duration(const TrialPoints& samples) { return samples.empty() ? 0 : samples.back().t; }
 
 std::string value_text(double value) {
   char text[32];
@@ -55,7 +52,6 @@ double label_step(double duration, int wanted) {
   }
   return 10 * power;
 }
-
 
 // The samples of one column of a curve: its first, lowest, highest and last point.
 struct ColumnRun {
@@ -102,56 +98,6 @@ void fill_text(cairo_t* cr, const std::string& text, double x, double baseline, 
 
 }  // namespace
 
-int strip_rows(const MovieSettings& settings) {
-  if (settings.strip.empty()) return 0;
-  const int panel = std::max(8, static_cast<int>(std::lround(settings.strip_height * 72)));
-  const int rows = panel * static_cast<int>(settings.strip.size()) + kAxisRows;
-  return rows % 2 == 0 ? rows : rows + 1;
-}
-
-StripLayout strip_layout(const PreparedTrials& trials, const MovieSettings& settings, int width) {
-  StripLayout layout;
-  layout.panel_rows = std::max(8, static_cast<int>(std::lround(settings.strip_height * 72)));
-  layout.axis_rows = kAxisRows;
-  layout.rows = strip_rows(settings);
-  layout.cut_ticks = settings.strip_shows_cuts();
-  const int margin = static_cast<int>(std::lround(settings.h_margin * 72));
-  layout.left = std::min(width - 1, margin + kStripLabelColumns);
-  layout.right = std::max(layout.left + 1, width - margin - kRightColumns);
-  for (const std::string& name : settings.strip) {
-    const std::optional<StripSignal> signal = strip_signal_named(name);
-    if (!signal) throw MoviePlotterError("Setting 'strip' must be " + std::string(kStripSignalsForm) + ", got \"" + name + "\".");
-    StripPanel panel{.signal = *signal};
-    // Every value on the trials' time axes, so the panels of all trials compare.
-    std::vector<double> values;
-    for (const PreparedTrial& trial : trials.trials) {
-      if (!trial.strokes) continue;
-      const std::span<const double> signal_values = strip_signal_values(trial.strokes->measured, *signal, trial.source);
-      const std::vector<double>& time = trial.strokes->measured.time;
-      const double duration = finite_duration(trial.samples);
-      for (std::size_t i = 0; i < signal_values.size(); ++i) {
-        if (std::isfinite(signal_values[i]) && time[i] >= 0 && time[i] <= duration) values.push_back(signal_values[i]);
-      }
-    }
-    const auto fixed = std::find_if(settings.strip_ranges.begin(), settings.strip_ranges.end(),
-                                    [&](const StripRange& range) { return range.signal == name; });
-    if (fixed != settings.strip_ranges.end()) {
-      panel.low = fixed->min;
-      panel.high = fixed->max;
-    } else if (!values.empty()) {
-      panel.low = percentile(values, 0.01);
-      panel.high = percentile(values, 0.99);
-      if (!(panel.high > panel.low)) {
-        // A flat signal: a unit around it, so it lies in the middle of its panel.
-        panel.low -= 0.5;
-        panel.high += 0.5;
-      }
-    }
-    layout.panels.push_back(panel);
-  }
-  return layout;
-}
-
 StripPainter::StripPainter(StripLayout layout, int width, bool invert, std::optional<double> pause_seconds)
     : layout_(std::move(layout)), width_(width), invert_(invert), pause_seconds_(pause_seconds) {}
 
@@ -164,7 +110,7 @@ int StripPainter::cursor_column(double time) const {
 }
 
 void StripPainter::start_trial(const PreparedTrial& trial) {
-  duration_ = finite_duration(trial.samples);
+  duration_ = strip_duration(trial);
   for (auto [surface, solid] : {std::pair{&faint_, false}, std::pair{&solid_, true}}) {
     surface->reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, layout_.rows));
     if (cairo_surface_status(surface->get()) != CAIRO_STATUS_SUCCESS)
@@ -361,8 +307,6 @@ StripPanelLabels strip_panel_labels(const StripLayout& layout, std::size_t panel
   if (layout.panel_rows >= 30) labels.unit = strip_signal_unit(p.signal);
   return labels;
 }
-
-double strip_duration(const PreparedTrial& trial) { return finite_duration(trial.samples); }
 
 std::vector<StripTimeSpan> strip_air_spans(const PreparedTrial& trial) {
   std::vector<StripTimeSpan> spans;

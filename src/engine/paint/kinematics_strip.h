@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/look/look.h"
+#include "engine/look/picture_style.h"
+#include "engine/prepare/strip_layout.h"
 #include "settings/movie_settings.h"
 #include "engine/paint/scene.h"
 #include "signals/strip_signals.h"
@@ -23,24 +25,7 @@ namespace vovirido {
 struct PreparedTrials;
 struct PreparedTrial;
 
-struct StripPanel {
-  StripSignal signal = StripSignal::kSpeed;
-  double low = 0, high = 1;  // the value range shown, bottom to top
-};
-
-// Where the strip's parts lie, in image pixels of the frame; the strip's own rows count from 0.
-struct StripLayout {
-  std::vector<StripPanel> panels;
-  int panel_rows = 0;  // each panel's height
-  int axis_rows = 0;   // the seconds under the last panel
-  int rows = 0;        // the whole strip: panels and axis, made even
-  int left = 0;        // first column of the time axis
-  int right = 0;       // one past its last column
-  bool cut_ticks = false;  // ticks at the cuts between strokes (MovieSettings::strip_shows_cuts)
-};
-
 // How every picture of a strip draws it, in image pixels of the frame.
-inline constexpr int kStripLabelColumns = 58;  // the names, units and ranges left of the time axis
 inline constexpr int kStripPanelPadding = 3;   // rows above and below a panel's curve
 inline constexpr double kStripFontSize = 7;
 
@@ -64,8 +49,6 @@ struct StripTimeSpan {
   double from = 0, to = 0;
 };
 
-// The trial's time axis runs from 0 to its last drawn sample.
-double strip_duration(const PreparedTrial& trial);
 // In-air time, from the last sample on the surface to the next one on it.
 std::vector<StripTimeSpan> strip_air_spans(const PreparedTrial& trial);
 // The pauses of the research view, each ending at its sample.
@@ -92,14 +75,6 @@ struct StripCurve {
 };
 StripCurve strip_curve(const PreparedTrial& trial, const StripPanel& panel, const StripLayout& layout,
                        int columns_per_pixel);
-
-// Rows the strip adds under the canvas; 0 without a strip.
-int strip_rows(const MovieSettings& settings);
-
-// The strip of the prepared trials on a frame `width` pixels wide: each signal's range fixed by
-// the settings or the 1st to 99th percentile of its values over all trials (on their time axes).
-// Throws MoviePlotterError naming a signal a trial's format does not record, and its file.
-StripLayout strip_layout(const PreparedTrials& trials, const MovieSettings& settings, int width);
 
 class StripPainter : public PictureBelow {
  public:

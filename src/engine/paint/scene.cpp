@@ -19,20 +19,6 @@
 namespace vovirido {
 namespace {
 
-// Cairo's image surfaces are limited to this many pixels in each direction.
-constexpr double kLargestSide = 32767;
-
-// A side within a millionth of a pixel of a whole number is that whole number, so that a
-// canvas of exactly 360 pixels computed as 360.00000000000006 does not gain a column.
-int even_pixels(double inches) {
-  const double pixels = std::ceil(inches * 72 - 1e-6);
-  if (!(pixels >= 0 && pixels < kLargestSide)) {
-    throw MoviePlotterError("The canvas is too large to draw: " + std::to_string(inches) + " inches.");
-  }
-  const int whole = static_cast<int>(pixels);
-  return whole % 2 == 0 ? whole : whole + 1;
-}
-
 struct FontOptionsDeleter {
   void operator()(cairo_font_options_t* options) const { cairo_font_options_destroy(options); }
 };
@@ -91,12 +77,6 @@ RgbImage image_surface_to_rgb(cairo_surface_t* surface) {
   }
   return image;
 }
-
-int PlotGeometry::width_pixels() const { return even_pixels(canvas_width); }
-int PlotGeometry::height_pixels() const { return even_pixels(canvas_height); }
-
-void CairoSurfaceDeleter::operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-void CairoContextDeleter::operator()(cairo_t* context) const { cairo_destroy(context); }
 
 Scene::Scene(const PlotGeometry& geometry, const SceneStyle& style)
     : geometry_(geometry),

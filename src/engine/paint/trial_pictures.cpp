@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/engine_errors.h"
-#include "engine/paint/picture_style.h"
+#include "engine/look/picture_style.h"
 
 namespace vovirido {
 

@@ -5,8 +5,9 @@
 #include "base/engine_errors.h"
 #include "readers/trial_samples.h"
 #include "engine/prepare/frame_size_limit.h"
+#include "engine/prepare/strip_layout.h"
 #include "base/output_path_check.h"
-#include "engine/paint/picture_style.h"
+#include "engine/look/picture_style.h"
 #include "base/stop_request.h"
 
 namespace vovirido {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/look/colour_scale.h"
-#include "engine/paint/kinematics_strip.h"
+#include "engine/prepare/strip_layout.h"
 #include "settings/movie_settings.h"
 #include "engine/prepare/normalisation.h"
 #include "engine/prepare/research_view.h"

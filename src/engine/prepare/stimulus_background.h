@@ -8,7 +8,8 @@
 #include <string>
 
 #include "engine/prepare/normalisation.h"
-#include "engine/paint/scene.h"
+#include "engine/look/cairo_owners.h"
+#include "engine/look/scene_style.h"
 #include "readers/import_options.h"
 
 namespace vovirido {

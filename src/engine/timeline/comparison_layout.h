@@ -21,10 +21,6 @@
 
 namespace vovirido {
 
-// Throws MoviePlotterError for a comparison setting that cannot apply: aligning or timing
-// trials that are not compared, a colour legend on overlaid trials (their colours name them).
-void check_comparison_settings(const MovieSettings& settings);
-
 // The cells of each frame for `trials` trials: the grid of --side-by-side, one overlaid.
 ComparisonGrid comparison_frame_cells(const MovieSettings& settings, std::size_t trials);
 

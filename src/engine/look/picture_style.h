@@ -8,7 +8,7 @@
 
 #include "engine/look/colour_scale.h"
 #include "settings/movie_settings.h"
-#include "engine/paint/scene.h"
+#include "engine/look/scene_style.h"
 
 namespace vovirido {
 
@@ -41,6 +41,12 @@ std::pair<int, int> frame_size_pixels(std::pair<double, double> plot_area, const
 // The scene's style: dot size, title, scheme and, with the research view, its layers and
 // colours, with the colour bar of `scale` when the settings ask for a legend.
 SceneStyle scene_style(const MovieSettings& settings, const std::optional<ColourScale>& scale);
+
+// The kinematics strip's rows under the canvas: each panel's, the seconds' axis under the last
+// panel, and the whole strip's (made even); 0 without a strip.
+inline constexpr int kStripAxisRows = 14;
+int strip_panel_rows(const MovieSettings& settings);
+int strip_rows(const MovieSettings& settings);
 
 // Seconds without a drawn sample that make a pause worth a marker; none: pauses unmarked.
 std::optional<double> pause_seconds(const MovieSettings& settings);

@@ -1,12 +1,11 @@
-#include "engine/paint/picture_style.h"
+#include "engine/look/picture_style.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
 #include "base/engine_errors.h"
-#include "engine/timeline/comparison_layout.h"
-#include "engine/paint/kinematics_strip.h"
 #include "settings/settings_validation.h"
 #include "base/utf8_text.h"
 
@@ -102,6 +101,16 @@ SceneStyle scene_style(const MovieSettings& settings, const std::optional<Colour
 
 std::optional<double> pause_seconds(const MovieSettings& settings) {
   return settings.pauses_ms ? std::optional<double>(*settings.pauses_ms / 1000) : std::nullopt;
+}
+
+int strip_panel_rows(const MovieSettings& settings) {
+  return std::max(8, static_cast<int>(std::lround(settings.strip_height * 72)));
+}
+
+int strip_rows(const MovieSettings& settings) {
+  if (settings.strip.empty()) return 0;
+  const int rows = strip_panel_rows(settings) * static_cast<int>(settings.strip.size()) + kStripAxisRows;
+  return rows % 2 == 0 ? rows : rows + 1;
 }
 
 }  // namespace vovirido

@@ -1,0 +1,61 @@
+#include "engine/prepare/strip_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "base/engine_errors.h"
+#include "engine/look/colour_scale.h"
+#include "engine/look/picture_style.h"
+#include "engine/prepare/prepared_trials.h"
+
+namespace vovirido {
+
+double strip_duration(const PreparedTrial& trial) { return trial.samples.empty() ? 0 : trial.samples.back().t; }
+
+StripLayout strip_layout(const PreparedTrials& trials, const MovieSettings& settings, int width) {
+  StripLayout layout;
+  layout.panel_rows = strip_panel_rows(settings);
+  layout.axis_rows = kStripAxisRows;
+  layout.rows = strip_rows(settings);
+  layout.cut_ticks = settings.strip_shows_cuts();
+  const int margin = static_cast<int>(std::lround(settings.h_margin * 72));
+  layout.left = std::min(width - 1, margin + kStripLabelColumns);
+  layout.right = std::max(layout.left + 1, width - margin - kStripRightColumns);
+  for (const std::string& name : settings.strip) {
+    const std::optional<StripSignal> signal = strip_signal_named(name);
+    if (!signal) throw MoviePlotterError("Setting 'strip' must be " + std::string(kStripSignalsForm) + ", got \"" + name + "\".");
+    StripPanel panel{.signal = *signal};
+    // Every value on the trials' time axes, so the panels of all trials compare.
+    std::vector<double> values;
+    for (const PreparedTrial& trial : trials.trials) {
+      if (!trial.strokes) continue;
+      const std::span<const double> signal_values = strip_signal_values(trial.strokes->measured, *signal, trial.source);
+      const std::vector<double>& time = trial.strokes->measured.time;
+      const double duration = strip_duration(trial);
+      for (std::size_t i = 0; i < signal_values.size(); ++i) {
+        if (std::isfinite(signal_values[i]) && time[i] >= 0 && time[i] <= duration) values.push_back(signal_values[i]);
+      }
+    }
+    const auto fixed = std::find_if(settings.strip_ranges.begin(), settings.strip_ranges.end(),
+                                    [&](const StripRange& range) { return range.signal == name; });
+    if (fixed != settings.strip_ranges.end()) {
+      panel.low = fixed->min;
+      panel.high = fixed->max;
+    } else if (!values.empty()) {
+      panel.low = percentile(values, 0.01);
+      panel.high = percentile(values, 0.99);
+      if (!(panel.high > panel.low)) {
+        // A flat signal: a unit around it, so it lies in the middle of its panel.
+        panel.low -= 0.5;
+        panel.high += 0.5;
+      }
+    }
+    layout.panels.push_back(panel);
+  }
+  return layout;
+}
+
+}  // namespace vovirido
