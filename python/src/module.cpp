@@ -1,6 +1,7 @@
 // The extension module behind the vovirido package: the movie engine on the caller's arrays.
 #include <pybind11/pybind11.h>
 
+#include <span>
 #include <string>
 
 #include "base/csv_reader.h"
@@ -11,6 +12,7 @@
 #include "engine/figure/figure_writer.h"
 #include "engine/api/movie_plotter.h"
 #include "engine/video/video_writer.h"
+#include "readers/import_options.h"
 #include "titles/trial_titles.h"
 #include "trial.h"
 #include "base/version.h"
@@ -20,6 +22,13 @@ using namespace vovirido;
 using namespace vovirido::python;
 
 namespace {
+
+// "a", "b", "c"
+std::string quoted_names(std::span<const char* const> names) {
+  std::string text;
+  for (const char* name : names) text += (text.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+  return text;
+}
 
 // The engine's failures become vovirido.Error with the message the command prints after
 // "Error: "; a file the system refused to open or read becomes the matching OSError
@@ -71,21 +80,23 @@ PYBIND11_MODULE(_vovirido, module) {
   module.def("_measure_stub_entries", &measure_stub_entries,
              "The same for each measuring keyword of measure() and signals().");
 
-  module.def("load_trial", &load_trial, py::arg("path"), R"doc(
+  // The format names come from the readers' table of formats, as --format's do.
+  static const std::string load_trial_doc = R"doc(
 Reads one trial from a point file (CSV with the columns x, y, pressure and time; rows with
 on_paper or char_num 0 and all-zero rows are left out) or a device recording (SVC, tablet
 CSV, TXYP, InkML, UNIPEN, mapped tables), keeping its samples on the surface.
 
 load_trial(path, **import_options) -> Trial
 
-import_options are the command's reading options: format ("points", "svc", "tablet-csv",
-"txyp", "inkml", "unipen", "table"), time_unit ("s", "ms", "us"), swap_xy, flip_y,
-sample_rate, rotate (0, 90, 180 or 270 degrees clockwise), for mapped tables columns,
+import_options are the command's reading options: format (one of
+)doc" + quoted_names(kFormatNames) + R"doc(), time_unit ("s", "ms", "us"),
+swap_xy, flip_y, sample_rate, rotate (0, 90, 180 or 270 degrees clockwise), for mapped tables columns,
 delimiter and pen_down, and for UNIPEN segment_name or unipen_segment (from 1). An unknown keyword is a
 TypeError, a bad value a ValueError; times that look like milliseconds give a UserWarning.
 The same keywords work in make_movie, plan and render for trials given as paths. Raises OSError (FileNotFoundError, PermissionError, ...) when the file cannot be
 read and vovirido.Error, naming the file, line and column, for bad content.
-)doc");
+)doc";
+  module.def("load_trial", &load_trial, py::arg("path"), load_trial_doc.c_str());
 
   module.def("make_figure", &make_figure, py::arg("trials"), py::arg("output"), py::kw_only(),
              py::arg("titles") = py::none(), py::arg("grid") = py::none(), py::arg("dpi") = 300.0, R"doc(

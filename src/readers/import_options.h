@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "readers/format_registry.h"
+
 namespace vovirido {
 
 enum class TimeUnit { kSeconds, kMilliseconds, kMicroseconds };
@@ -57,8 +59,8 @@ struct ImportOptions {
   friend bool operator==(const ImportOptions&, const ImportOptions&) = default;
 };
 
-// Every format name --format takes, "points" first.
-inline constexpr const char* kFormatNames[] = {"points", "svc", "tablet-csv", "txyp", "inkml", "unipen", "table"};
+// Every format name --format takes, "points" first, as the formats' table has them.
+inline constexpr const auto& kFormatNames = kRecordingFormatNames;
 bool is_format_name(std::string_view name);
 
 }  // namespace vovirido

@@ -307,27 +307,23 @@ std::optional<double> context_time_ms(const Document& doc, const pugi::xml_node&
   return std::nullopt;
 }
 
-}  // namespace
-
-RecordedTrial read_inkml(const std::filesystem::path& path, const ImportOptions& options) {
-  // The document is parsed in place: the text outlives the nodes, which point into it.
-  std::string text = read_whole_file(path);
-  const std::uintmax_t file_bytes = text.size();
-  const Positions where(path);
-  pugi::xml_document xml;  // owns every node; freed on every path
+// The parsed document's element <ink>. The document is parsed in place: `text` outlives the
+// nodes, which point into it.
+pugi::xml_node parse_ink(pugi::xml_document& xml, std::string& text, const Positions& where) {
   const pugi::xml_parse_result parsed =
       xml.load_buffer_inplace(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
   if (!parsed) {
-    fail(path.string(), where.at(parsed.offset) + ": the XML is malformed (" + parsed.description() + ")");
+    fail(where.source(), where.at(parsed.offset) + ": the XML is malformed (" + parsed.description() + ")");
   }
   const pugi::xml_node ink = xml.document_element();
-  if (local_name(ink) != "ink") {
-    where.fail_at_element(ink, "expected the document element <ink>");
-  }
+  if (local_name(ink) != "ink") where.fail_at_element(ink, "expected the document element <ink>");
+  return ink;
+}
 
-  Document doc{.where = where};
-  // The walk below is pugixml's own, without recursion; it also finds elements nested too deep
-  // for the reading that follows, which descends element by element.
+// Fills doc.by_id with the elements that have an id. The walk is pugixml's own, without
+// recursion; it also refuses elements nested too deep for the reading that follows, which
+// descends element by element.
+void collect_ids(pugi::xml_document& xml, Document& doc) {
   struct IdCollector : pugi::xml_tree_walker {
     Document& doc;
     pugi::xml_node too_deep;
@@ -345,68 +341,138 @@ RecordedTrial read_inkml(const std::filesystem::path& path, const ImportOptions&
   } ids(doc);
   xml.traverse(ids);
   if (ids.too_deep) {
-    where.fail_at_element(ids.too_deep, "the elements nest more than " + std::to_string(kDeepestNesting) + " levels deep");
+    doc.where.fail_at_element(ids.too_deep,
+                              "the elements nest more than " + std::to_string(kDeepestNesting) + " levels deep");
   }
+}
+
+// The file's <sampleRate>, unless the options give one.
+std::optional<double> sample_rate_of(const pugi::xml_document& xml, const ImportOptions& options) {
+  if (options.sample_rate) return options.sample_rate;
   if (const pugi::xml_node rate = xml.find_node([](const pugi::xml_node& n) { return local_name(n) == "sampleRate"; })) {
-    if (auto value = finite_number(attribute(rate, "value")); value && *value > 0) doc.sample_rate = value;
+    if (auto value = finite_number(attribute(rate, "value")); value && *value > 0) return value;
   }
-  if (options.sample_rate) doc.sample_rate = options.sample_rate;
+  return std::nullopt;
+}
+
+// Where a trace's values are among its channels, and how they become millimetres and seconds.
+struct TraceChannels {
+  std::size_t x = 0, y = 0;
+  std::optional<std::size_t> t, f;
+  double x_scale = 1, y_scale = 1;  // millimetres per unit
+  double t_scale = 1e-3;            // seconds per unit of T
+};
+
+TraceChannels trace_channels(const TraceFormat& format, const ImportOptions& options, const Positions& where,
+                             const pugi::xml_node& trace) {
+  std::optional<std::size_t> x, y;
+  TraceChannels channels;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    const std::string& name = format[i].name;
+    if (name == "X" && !x) x = i;
+    if (name == "Y" && !y) y = i;
+    if (name == "T" && !channels.t) channels.t = i;
+    if (name == "F" && !channels.f) channels.f = i;
+  }
+  if (!x || !y) where.fail_at_element(trace, "its trace format has no X and Y channels");
+  channels.x = *x;
+  channels.y = *y;
+  channels.x_scale = millimetres_per(format[*x].units);
+  channels.y_scale = millimetres_per(format[*y].units);
+  if (channels.t) {
+    const std::optional<TimeUnit> declared = parse_time_unit(format[*channels.t].units);
+    channels.t_scale = seconds_per(options.time_unit.value_or(declared.value_or(TimeUnit::kMilliseconds)));
+  }
+  return channels;
+}
+
+// When a trace starts, if the file says: its context's timestamp plus its own timeOffset.
+std::optional<double> trace_start_seconds(const Document& doc, const pugi::xml_node& trace, double seconds_per_ms) {
+  std::optional<double> start_ms = context_time_ms(doc, trace);
+  const std::string_view offset_text = attribute(trace, "timeOffset");
+  if (!offset_text.empty()) {
+    const std::optional<double> offset = finite_number(offset_text);
+    if (!offset) {
+      doc.where.fail_at_element(trace, "its timeOffset " + quote_value(offset_text) + " " + why_not_a_number(offset_text));
+    }
+    start_ms = start_ms.value_or(0) + *offset;
+  }
+  if (!start_ms) return std::nullopt;
+  return *start_ms * seconds_per_ms;
+}
+
+// Traces whose points carry no time: they are timed from the sample rate after reading, from
+// their own start where the file gives one.
+struct UntimedTrace {
+  std::size_t first_sample = 0;
+  std::size_t end_sample = 0;
+  std::optional<double> start_seconds;
+};
+
+// The samples of the document's traces, read in document order.
+class TraceSamples {
+ public:
+  TraceSamples(Document& doc, const ImportOptions& options, const std::string& text)
+      : doc_(doc), options_(options), text_(text),
+        seconds_per_offset_(seconds_per(options.time_unit.value_or(TimeUnit::kMilliseconds))) {}
+
+  // Walks the document in order; a <context> or <traceFormat> outside <definitions> sets the
+  // format of the traces after it, a contextRef names the one trace (group) it is for.
+  void walk(const pugi::xml_node& parent, const TraceFormat& inherited) {
+    for (const pugi::xml_node& node : parent.children()) {
+      if (node.type() != pugi::node_element) continue;
+      const std::string_view name = local_name(node);
+      if (name == "definitions" || name == "annotationXML" || name == "annotation") continue;
+      if (name == "traceFormat") {
+        doc_.current = read_trace_format(node);
+      } else if (name == "context") {
+        if (auto found = format_of_context(doc_, node)) doc_.current = std::move(*found);
+      } else if (name == "trace" || name == "traceGroup") {
+        const TraceFormat* format = inherited.empty() ? &doc_.current : &inherited;
+        std::optional<TraceFormat> referenced;
+        if (!attribute(node, "contextRef").empty() || !attribute(node, "traceFormatRef").empty()) {
+          referenced = format_of_context(doc_, node);
+          if (referenced) format = &*referenced;
+        }
+        if (name == "trace") {
+          read_trace(node, *format);
+        } else {
+          // A group keeps the format it starts with, whatever its own children set later.
+          const TraceFormat group_format = *format;
+          walk(node, group_format);
+        }
+      } else if (name == "traceView") {
+        continue;  // references traces already read
+      } else {
+        walk(node, inherited);
+      }
+    }
+  }
 
   RecordedTrial trial{.format = "inkml", .has_pressure = false};
-  bool room_reserved = false;
-  bool times_scaled = false;  // T values read in ms or us
-  // Traces whose points carry no time: they are timed from the sample rate after reading,
-  // from their own start where the file gives one.
-  struct UntimedTrace {
-    std::size_t first_sample = 0;
-    std::size_t end_sample = 0;
-    std::optional<double> start_seconds;
-  };
   std::vector<UntimedTrace> untimed;
   std::vector<std::pair<std::size_t, std::size_t>> without_pressure;  // sample ranges of traces without F
-  const double offset_unit = seconds_per(options.time_unit.value_or(TimeUnit::kMilliseconds));
+  bool times_scaled = false;  // T values read in ms or us
 
-  auto read_trace = [&](const pugi::xml_node& trace, const TraceFormat& format) {
-    std::optional<std::size_t> x, y, t, f;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-      const std::string& name = format[i].name;
-      if (name == "X" && !x) x = i;
-      if (name == "Y" && !y) y = i;
-      if (name == "T" && !t) t = i;
-      if (name == "F" && !f) f = i;
-    }
-    if (!x || !y) where.fail_at_element(trace, "its trace format has no X and Y channels");
-    if (f) trial.has_pressure = true;
-    const double x_scale = millimetres_per(format[*x].units);
-    const double y_scale = millimetres_per(format[*y].units);
-    double t_scale = 1e-3;
-    if (t) {
-      const std::optional<TimeUnit> declared = parse_time_unit(format[*t].units);
-      t_scale = seconds_per(options.time_unit.value_or(declared.value_or(TimeUnit::kMilliseconds)));
-      if (t_scale != 1) times_scaled = true;
-    }
-    // The trace starts at its context's timestamp plus its own timeOffset, when the file says.
-    std::optional<double> start_ms = context_time_ms(doc, trace);
-    const std::string_view offset_text = attribute(trace, "timeOffset");
-    if (!offset_text.empty()) {
-      const std::optional<double> offset = finite_number(offset_text);
-      if (!offset) where.fail_at_element(trace, "its timeOffset " + quote_value(offset_text) + " " + why_not_a_number(offset_text));
-      start_ms = start_ms.value_or(0) + *offset;
-    }
-    std::optional<double> start_seconds;
-    if (start_ms) start_seconds = *start_ms * offset_unit;
+ private:
+  void read_trace(const pugi::xml_node& trace, const TraceFormat& format) {
+    const TraceChannels channels = trace_channels(format, options_, doc_.where, trace);
+    if (channels.f) trial.has_pressure = true;
+    if (channels.t && channels.t_scale != 1) times_scaled = true;
+    const std::optional<double> start_seconds = trace_start_seconds(doc_, trace, seconds_per_offset_);
     const bool in_air = attribute(trace, "type") == "penUp";
     const std::size_t first_sample = trial.samples.size();
     // Whether the trace's T values tell its points apart in time.
     std::optional<double> first_time;
     bool times_differ = false;
     const std::string_view trace_text = trace.child_value();
-    TraceText values(trace_text, format, where, trace);
+    TraceText values(trace_text, format, doc_.where, trace);
     values.read([&](const std::vector<double>& point) {
-      RecordedSample sample{.x = point[*x] * x_scale, .y = point[*y] * y_scale, .on_surface = !in_air};
-      if (f && std::isfinite(point[*f])) sample.pressure = point[*f];
-      if (t && std::isfinite(point[*t])) {
-        sample.time = point[*t] * t_scale + start_seconds.value_or(0);
+      RecordedSample sample{.x = point[channels.x] * channels.x_scale, .y = point[channels.y] * channels.y_scale,
+                            .on_surface = !in_air};
+      if (channels.f && std::isfinite(point[*channels.f])) sample.pressure = point[*channels.f];
+      if (channels.t && std::isfinite(point[*channels.t])) {
+        sample.time = point[*channels.t] * channels.t_scale + start_seconds.value_or(0);
         if (!first_time) first_time = sample.time;
         times_differ = times_differ || sample.time != *first_time;
       }
@@ -415,92 +481,87 @@ RecordedTrial read_inkml(const std::filesystem::path& path, const ImportOptions&
     const std::size_t count = trial.samples.size() - first_sample;
     // A trace whose T channel is absent, empty, or the same for every point is timed from the
     // sample rate; a lone timed point keeps its time.
-    const bool timed = first_time && (times_differ || count == 1 || !doc.sample_rate);
+    const bool timed = first_time && (times_differ || count == 1 || !doc_.sample_rate);
     if (!timed) untimed.push_back({first_sample, trial.samples.size(), start_seconds});
-    if (!f && count > 0) without_pressure.emplace_back(first_sample, trial.samples.size());
-    if (!room_reserved && trial.samples.size() >= kSamplesBeforeReserve && trace_text.data() >= text.data() &&
-        trace_text.data() < text.data() + text.size()) {
-      // The trace's text lies in the parsed text: the bytes up to its end held the samples so far.
-      room_reserved = true;
-      reserve_for_file(trial.samples, static_cast<std::uintmax_t>(trace_text.data() + trace_text.size() - text.data()),
-                       file_bytes);
-    }
-  };
+    if (!channels.f && count > 0) without_pressure.emplace_back(first_sample, trial.samples.size());
+    reserve_once(trace_text);
+  }
 
-  // Walks the document in order; a <context> or <traceFormat> outside <definitions> sets the
-  // format of the traces after it, a contextRef names the one trace (group) it is for.
-  auto walk = [&](auto&& self, const pugi::xml_node& parent, const TraceFormat& inherited) -> void {
-    for (const pugi::xml_node& node : parent.children()) {
-      if (node.type() != pugi::node_element) continue;
-      const std::string_view name = local_name(node);
-      if (name == "definitions" || name == "annotationXML" || name == "annotation") continue;
-      if (name == "traceFormat") {
-        doc.current = read_trace_format(node);
-      } else if (name == "context") {
-        if (auto found = format_of_context(doc, node)) doc.current = std::move(*found);
-      } else if (name == "trace" || name == "traceGroup") {
-        const TraceFormat* format = inherited.empty() ? &doc.current : &inherited;
-        std::optional<TraceFormat> referenced;
-        if (!attribute(node, "contextRef").empty() || !attribute(node, "traceFormatRef").empty()) {
-          referenced = format_of_context(doc, node);
-          if (referenced) format = &*referenced;
-        }
-        if (name == "trace") {
-          read_trace(node, *format);
-        } else {
-          // A group keeps the format it starts with, whatever its own children set later.
-          const TraceFormat group_format = *format;
-          self(self, node, group_format);
-        }
-      } else if (name == "traceView") {
-        continue;  // references traces already read
-      } else {
-        self(self, node, inherited);
-      }
+  // Once enough samples are read, makes room for those of the whole file.
+  void reserve_once(std::string_view trace_text) {
+    if (room_reserved_ || trial.samples.size() < kSamplesBeforeReserve || trace_text.data() < text_.data() ||
+        trace_text.data() >= text_.data() + text_.size()) {
+      return;
     }
-  };
+    // The trace's text lies in the parsed text: the bytes up to its end held the samples so far.
+    room_reserved_ = true;
+    reserve_for_file(trial.samples, static_cast<std::uintmax_t>(trace_text.data() + trace_text.size() - text_.data()),
+                     text_.size());
+  }
+
+  Document& doc_;
+  const ImportOptions& options_;
+  const std::string& text_;  // the parsed file
+  const double seconds_per_offset_;
+  bool room_reserved_ = false;
+};
+
+// Points of an untimed trace follow its start at the sample rate; a trace without a start
+// follows the trace before it in the document, with a warning.
+void time_untimed_traces(RecordedTrial& trial, const std::vector<UntimedTrace>& untimed,
+                         std::optional<double> sample_rate, const std::string& source) {
+  if (untimed.empty()) return;
+  if (!sample_rate) fail(source, "the traces have no T channel: give the sample rate (--sample-rate HZ)");
+  const double step = 1 / *sample_rate;
+  bool followed = false;
+  for (const UntimedTrace& trace : untimed) {
+    double start = 0;
+    if (trace.start_seconds) {
+      start = *trace.start_seconds;
+    } else if (trace.first_sample > 0) {
+      start = trial.samples[trace.first_sample - 1].time + step;
+      followed = true;
+    }
+    for (std::size_t i = trace.first_sample; i < trace.end_sample; ++i) {
+      trial.samples[i].time = start + static_cast<double>(i - trace.first_sample) * step;
+    }
+  }
+  if (followed) {
+    trial.warnings.push_back(source +
+                             ": the traces give no times to order them by, so they play one after another in "
+                             "the order of the document");
+  }
+}
+
+}  // namespace
+
+RecordedTrial read_inkml(const std::filesystem::path& path, const ImportOptions& options) {
+  std::string text = read_whole_file(path);
+  const Positions where(path);
+  pugi::xml_document xml;  // owns every node; freed on every path
+  const pugi::xml_node ink = parse_ink(xml, text, where);
+  Document doc{.where = where};
+  collect_ids(xml, doc);
+  doc.sample_rate = sample_rate_of(xml, options);
   // Without a format in the flow of the document, the first one defined anywhere applies.
   if (const pugi::xml_node first = xml.find_node([](const pugi::xml_node& n) { return local_name(n) == "traceFormat"; })) {
     doc.current = read_trace_format(first);
   }
-  walk(walk, ink, {});
 
+  TraceSamples traces(doc, options, text);
+  traces.walk(ink, {});
+  RecordedTrial& trial = traces.trial;
   if (trial.samples.empty()) fail(path.string(), "the document holds no trace with points");
-  if (!untimed.empty()) {
-    if (!doc.sample_rate) {
-      fail(path.string(), "the traces have no T channel: give the sample rate (--sample-rate HZ)");
-    }
-    // Points of a trace follow its start at the sample rate; a trace without a start follows
-    // the trace before it in the document.
-    const double step = 1 / *doc.sample_rate;
-    bool followed = false;
-    for (const UntimedTrace& trace : untimed) {
-      double start = 0;
-      if (trace.start_seconds) {
-        start = *trace.start_seconds;
-      } else if (trace.first_sample > 0) {
-        start = trial.samples[trace.first_sample - 1].time + step;
-        followed = true;
-      }
-      for (std::size_t i = trace.first_sample; i < trace.end_sample; ++i) {
-        trial.samples[i].time = start + static_cast<double>(i - trace.first_sample) * step;
-      }
-    }
-    if (followed) {
-      trial.warnings.push_back(path.string() +
-                               ": the traces give no times to order them by, so they play one after another in "
-                               "the order of the document");
-    }
-  }
+  time_untimed_traces(trial, traces.untimed, doc.sample_rate, path.string());
   // Where other traces record pressure, a trace without it is still ink: its samples are marked
   // so that they are drawn in full ink.
-  if (trial.has_pressure) trial.without_pressure = std::move(without_pressure);
+  if (trial.has_pressure) trial.without_pressure = std::move(traces.without_pressure);
   ImportOptions seconds = options;
   seconds.time_unit.reset();
   seconds.sample_rate.reset();
   finish_recording(trial, path.string(), {.recorded = true, .unit = TimeUnit::kSeconds}, true, seconds);
-  trial.times_in_seconds = !times_scaled;
-  return trial;
+  trial.times_in_seconds = !traces.times_scaled;
+  return std::move(trial);
 }
 
 }  // namespace vovirido::readers

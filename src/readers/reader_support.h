@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "base/number_text.h"
+#include "readers/format_registry.h"  // the per-file readers
 #include "readers/import_options.h"
 #include "readers/recorded_trial.h"
 
@@ -36,6 +38,9 @@ inline std::optional<double> finite_number(std::string_view text) {
 inline const char* why_not_a_number(std::string_view text) {
   return is_out_of_range(text) ? "is out of range" : "is not a number";
 }
+
+// A file opened to read; CsvFileError ("Cannot open", with the system's reason) when it cannot be.
+std::ifstream open_for_reading(const std::filesystem::path& path);
 
 // The whole content of a file; CsvFileError when it cannot be read.
 std::string read_whole_file(const std::filesystem::path& path);
@@ -70,11 +75,5 @@ SampleTurn sample_turn(const ImportOptions& options, TimeUnit format_unit, bool 
 // downwards, so it is turned over unless the options turn it back.
 void finish_recording(RecordedTrial& trial, const std::string& source, TimeSource times, bool y_points_down,
                       const ImportOptions& options);
-
-// The format's per-file readers.
-RecordedTrial read_svc(const std::filesystem::path& path, const ImportOptions& options);
-RecordedTrial read_tablet_table(const std::filesystem::path& path, std::string_view format, const ImportOptions& options);
-RecordedTrial read_inkml(const std::filesystem::path& path, const ImportOptions& options);
-RecordedTrial read_unipen(const std::filesystem::path& path, const ImportOptions& options);
 
 }  // namespace vovirido::readers

@@ -3,17 +3,14 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <optional>
 #include <utility>
 #include <vector>
 
 #include "base/csv_reader.h"
-#include "base/number_text.h"
 #include "readers/reader_support.h"
 #include "base/text_edits.h"
 
@@ -110,122 +107,6 @@ SampleTurn sample_turn(const ImportOptions& options, TimeUnit format_unit, bool 
 }
 
 }  // namespace readers
-
-namespace {
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-// The first bytes of a file, without a byte-order mark.
-std::string file_start(const std::filesystem::path& path) {
-  std::ifstream in = readers::open_for_reading(path);
-  std::string start(4096, '\0');
-  in.read(start.data(), static_cast<std::streamsize>(start.size()));
-  start.resize(static_cast<std::size_t>(in.gcount()));
-  if (start.starts_with("\xEF\xBB\xBF")) start.erase(0, 3);
-  return start;
-}
-
-std::vector<std::string_view> split(std::string_view line, char delimiter) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = line.find(delimiter, start);
-    parts.push_back(line.substr(start, end - start));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return parts;
-}
-
-bool all_numbers(const std::vector<std::string_view>& fields) {
-  std::size_t numbers = 0;
-  for (std::string_view f : fields) {
-    if (f.empty()) continue;
-    if (!parse_real(f)) return false;
-    ++numbers;
-  }
-  return numbers > 0;
-}
-
-std::string format_by_content(const std::string& start) {
-  const std::size_t first = start.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "points";
-  if (start[first] == '<') return "inkml";
-  std::vector<std::string_view> lines;
-  std::string_view rest(start);
-  rest.remove_prefix(first);
-  for (int i = 0; i < 2 && !rest.empty(); ++i) {
-    std::size_t end = rest.find_first_of("\r\n");
-    lines.push_back(rest.substr(0, end));
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
-    const std::size_t next = rest.find_first_not_of("\r\n");
-    rest.remove_prefix(next == std::string_view::npos ? rest.size() : next);
-  }
-  const std::string_view head = lines[0];
-  if (head.size() > 1 && head[0] == '.' && std::isupper(static_cast<unsigned char>(head[1]))) return "unipen";
-  if (head.find(';') != std::string_view::npos && head.find("EventType") != std::string_view::npos) return "tablet-csv";
-  if (lower(std::string(head)).starts_with("t\tx\ty\tp")) return "txyp";
-  if (head.find(',') == std::string_view::npos) {
-    const auto fields = split(head, ' ');
-    if (all_numbers(fields)) {
-      if (fields.size() >= 7) return "svc";
-      if (fields.size() == 1 && parse_whole(fields[0]) && lines.size() > 1) {
-        const auto second = split(lines[1], ' ');
-        if (second.size() >= 7 && all_numbers(second)) return "svc";
-      }
-    }
-  }
-  return "points";
-}
-
-}  // namespace
-
-std::string detect_format(const std::filesystem::path& path, const ImportOptions& options) {
-  if (options.format) return *options.format;
-  if (options.columns) return "table";
-  const std::string extension = lower(path.extension().string());
-  if (extension == ".svc") return "svc";
-  if (extension == ".inkml" || extension == ".ink") return "inkml";
-  if (extension == ".unp" || extension == ".unipen") return "unipen";
-  if (extension == ".txyp" || extension == ".eptxyp") return "txyp";
-  return format_by_content(file_start(path));
-}
-
-bool holds_ink_or_unipen(const std::filesystem::path& path) {
-  const std::string extension = lower(path.extension().string());
-  if (extension != ".xml" && extension != ".dat") return false;
-  std::string start;
-  try {
-    start = file_start(path);
-  } catch (const CsvFileError&) {
-    return false;
-  }
-  if (extension == ".dat") return format_by_content(start) == "unipen";
-  // The first tag that is no declaration, comment or processing instruction.
-  for (std::size_t at = start.find('<'); at != std::string::npos; at = start.find('<', at + 1)) {
-    if (at + 1 < start.size() && (start[at + 1] == '?' || start[at + 1] == '!')) continue;
-    std::size_t end = at + 1;
-    while (end < start.size() && !std::isspace(static_cast<unsigned char>(start[end])) && start[end] != '>' &&
-           start[end] != '/') {
-      ++end;
-    }
-    std::string_view name(start.data() + at + 1, end - at - 1);
-    if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
-    return name == "ink";
-  }
-  return false;
-}
-
-RecordedTrial read_recording(const std::filesystem::path& path, std::string_view format, const ImportOptions& options) {
-  if (format == "svc") return readers::read_svc(path, options);
-  if (format == "tablet-csv" || format == "txyp" || format == "table") return readers::read_tablet_table(path, format, options);
-  if (format == "inkml") return readers::read_inkml(path, options);
-  if (format == "unipen") return readers::read_unipen(path, options);
-  throw RecordingError(path.string() + ": \"" + std::string(format) + "\" is not a recording format");
-}
 
 double median_positive_step(std::vector<double> times) {
   // The positive steps overwrite the times in place: step k is written at or before time k - 1,

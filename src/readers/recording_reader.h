@@ -12,16 +12,10 @@
 namespace vovirido {
 
 // The format a file is read in: options.format when given; "table" when columns are mapped;
-// then by extension (.svc, .inkml/.ink, .unp/.unipen, .txyp/.eptxyp); then by the first bytes (XML,
-// a UNIPEN keyword, a tablet header with EventType and semicolons, a tab-separated T X Y P
-// header, lines of space-separated numbers); anything else is a point file ("points").
-// Throws CsvFileError when the file cannot be opened.
+// then by an extension that names a format; then by the first bytes (each format's content
+// check, in the order of their ranks); anything else is a point file ("points"). The formats
+// are those of kRecordingFormats. Throws CsvFileError when the file cannot be opened.
 std::string detect_format(const std::filesystem::path& path, const ImportOptions& options);
-
-// Whether a file of a generic extension holds a recording a folder of trials may have: an
-// .xml file whose document element is <ink> (InkML) or a .dat file of UNIPEN keywords. Files
-// that cannot be opened hold none.
-bool holds_ink_or_unipen(const std::filesystem::path& path);
 
 // Reads a recording in a format other than "points": times in seconds, positions turned as
 // the format and the options ask. Throws RecordingError (or CsvFileError when the file cannot

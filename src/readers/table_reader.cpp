@@ -64,8 +64,6 @@ std::optional<Column> find_column(const CsvTable& table, const std::string& name
                               (known.empty() ? std::string("no names") : known) + ")");
 }
 
-}  // namespace
-
 RecordedTrial read_tablet_table(const std::filesystem::path& path, std::string_view format, const ImportOptions& options) {
   const std::string source_path = path.string();
   const TableLayout layout = layout_of(format, source_path, options);
@@ -117,6 +115,20 @@ RecordedTrial read_tablet_table(const std::filesystem::path& path, std::string_v
   }
   finish_recording(trial, source, {.recorded = time.has_value(), .unit = layout.unit}, layout.y_points_down, options);
   return trial;
+}
+
+}  // namespace
+
+RecordedTrial read_tablet_csv(const std::filesystem::path& path, const ImportOptions& options) {
+  return read_tablet_table(path, "tablet-csv", options);
+}
+
+RecordedTrial read_txyp(const std::filesystem::path& path, const ImportOptions& options) {
+  return read_tablet_table(path, "txyp", options);
+}
+
+RecordedTrial read_mapped_table(const std::filesystem::path& path, const ImportOptions& options) {
+  return read_tablet_table(path, "table", options);
 }
 
 }  // namespace vovirido::readers

@@ -411,6 +411,7 @@ TEST(StudyTest, PerFolderMakesOneMovieOfEachFoldersTrialsInNameOrder) {
   folder.write("data/P01/c.eptxyp", "T\tX\tY\tP\n0\t1\t2\t50\n10\t2\t3\t50\n");
   folder.write("data/P01/d.xml", "<?xml version='1.0'?>\n<ink><trace>1 2, 3 4</trace></ink>");
   folder.write("data/P01/e.dat", ".COORD X Y\n.PEN_DOWN\n1 2\n3 4\n");
+  folder.write("data/P01/f.txt", "2\n1 2 1000 1 0 900 300\n2 3 1008 1 0 900 300\n");  // SVC lines
   folder.write("data/P01/settings.xml", "<config/>");
   std::filesystem::create_directories(folder / "movies");
   const CommandResult run =
@@ -423,7 +424,7 @@ TEST(StudyTest, PerFolderMakesOneMovieOfEachFoldersTrialsInNameOrder) {
   EXPECT_EQ(first["output"], "movies/P01.mp4");
   EXPECT_EQ(first["origin"], "data/P01");
   EXPECT_EQ(first["trials"], nlohmann::json::array({"data/P01/a.csv", "data/P01/b.csv", "data/P01/c.eptxyp",
-                                                    "data/P01/d.xml", "data/P01/e.dat"}));
+                                                    "data/P01/d.xml", "data/P01/e.dat", "data/P01/f.txt"}));
   std::filesystem::remove_all(folder / "data/P01");
   std::filesystem::create_directories(folder / "data/P01");
   folder.write("data/P01/a.csv", kTrial);

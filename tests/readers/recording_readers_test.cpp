@@ -512,23 +512,6 @@ TEST(FormatDetection, ByOptionThenExtensionThenContent) {
   }
 }
 
-// A folder of trials takes .xml and .dat files only when they hold ink or UNIPEN.
-TEST(FormatDetection, GenericExtensionsHoldRecordingsByContent) {
-  const std::vector<std::tuple<std::string, std::string, bool>> cases{
-      {"a.xml", "<?xml version='1.0'?>\n<!-- notes -->\n<inkml:ink xmlns:inkml='x'>", true},
-      {"a.xml", "<ink/>", true},
-      {"a.xml", "<?xml version='1.0'?><config><ink/></config>", false},
-      {"a.dat", ".VERSION 1.0\n.COORD X Y\n", true},
-      {"a.dat", "1 2 3\n", false},
-      {"a.inkml", "<ink/>", false},  // known by its extension, not by this
-  };
-  for (const auto& [name, text, holds] : cases) {
-    TempFile file(name, text);
-    EXPECT_EQ(holds_ink_or_unipen(file.path()), holds) << name << ": " << text;
-  }
-  EXPECT_FALSE(holds_ink_or_unipen("/nonexistent/a.xml"));
-}
-
 TEST(CsvReaderDelimiter, SplitsAtTheChosenByteOnly) {
   CsvReader reader = CsvReader::from_string("a;b,c;\"d;e\"\n", ';');
   ASSERT_TRUE(reader.next_record());

@@ -24,7 +24,7 @@ TEST(FileFilters, MovieWindowOffersEveryMovieFormatAfterItsOwnFilter) {
 
 TEST(FileFilters, TrialWindowOffersEveryTrialFormatAndAllFiles) {
   EXPECT_EQ(with_trial_formats("CSV Files (*.csv)"),
-            "CSV Files (*.csv);;Trial files (*.csv *.txt *.svc *.txyp *.eptxyp *.inkml *.ink *.unp *.unipen *.xml "
+            "CSV Files (*.csv);;Trial files (*.csv *.svc *.txyp *.eptxyp *.inkml *.ink *.unp *.unipen *.txt *.xml "
             "*.dat);;All files (*)");
 }
 

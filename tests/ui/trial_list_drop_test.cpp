@@ -59,13 +59,14 @@ class TrialListDropTest : public ::testing::Test {
     QDir(dir.path()).mkdir("session");
     QDir(dir.path()).mkdir("session/nested");
     for (const char* name : {"session/b.csv", "session/a.svc", "session/c.inkml", "session/d.unp", "session/e.txyp",
-                             "session/f.txt", "session/A2.csv", "session/trials.csv", "session/notes.md",
+                             "session/notes.txt", "session/A2.csv", "session/trials.csv", "session/notes.md",
                              "session/g.eptxyp", "session/config.xml", "session/raw.dat", "session/nested/z.csv",
                              "loose.dat"})
       touch(dir.filePath(name));
     // Generic extensions are trials by their content only.
     std::ofstream(dir.filePath("session/h.xml").toStdString()) << "<?xml version='1.0'?>\n<ink/>";
     std::ofstream(dir.filePath("session/i.dat").toStdString()) << ".VERSION 1.0\n.COORD X Y\n";
+    std::ofstream(dir.filePath("session/f.txt").toStdString()) << "2\n1 2 1000 1 0 900 300\n2 3 1008 1 0 900 300\n";
   }
   QString path(const char* name) const { return dir.filePath(name); }
 
@@ -85,7 +86,7 @@ TEST_F(TrialListDropTest, FolderGivesItsTrialFilesInNameOrderAndFilesComeAsTheyA
   // The files left out are named under the list.
   EXPECT_FALSE(dialog->skipped_label->isHidden());
   EXPECT_EQ(dialog->skipped_label->text(),
-            QStringLiteral("Skipped 3 files that are no trial files: config.xml, notes.md, raw.dat"));
+            QStringLiteral("Skipped 4 files that are no trial files: config.xml, notes.md, notes.txt, raw.dat"));
   QMimeData again;
   again.setUrls({QUrl::fromLocalFile(path("session/nested"))});
   ASSERT_TRUE(drag_and_drop(*dialog, again));

@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "base/csv_reader.h"
-#include "readers/recording_reader.h"
+#include "readers/format_registry.h"
 #include "base/file_identity.h"
 
 namespace vovirido::cli {
@@ -133,14 +133,6 @@ std::vector<std::string> glob_paths(const std::string& pattern) {
   return paths;
 }
 
-bool is_trial_file_name(const std::filesystem::path& file) {
-  static const std::array<const char*, 8> extensions{".csv",    ".svc", ".inkml", ".ink",
-                                                      ".unp",    ".unipen", ".txyp", ".eptxyp"};
-  const std::string extension = lower(file.extension().string());
-  if (lower(file.filename().string()) == "trials.csv") return false;
-  return std::find(extensions.begin(), extensions.end(), extension) != extensions.end() || holds_ink_or_unipen(file);
-}
-
 StudyPlan read_study_plan(const std::filesystem::path& plan_path, const ColumnCheck& check_column) {
   StudyPlan plan;
   const std::string name = plan_path.string();
@@ -237,7 +229,7 @@ StudyPlan per_folder_plan(const std::string& folder_pattern, const std::string& 
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
       std::error_code kind_error;
       if (!entry.is_regular_file(kind_error)) continue;
-      if (is_trial_file_name(entry.path())) {
+      if (is_trial_file(entry.path())) {
         row.trial_files.push_back(entry.path().string());
       } else if (lower(entry.path().filename().string()) != "trials.csv") {
         skipped.push_back(entry.path().filename().string());

@@ -61,8 +61,4 @@ StudyPlan per_folder_plan(const std::string& folder_pattern, const std::string& 
 // existing file gives that file (names may hold '[' or '*').
 std::vector<std::string> glob_paths(const std::string& pattern);
 
-// Whether a folder's file is a trial file: a recording extension (.csv, .svc, .inkml, .ink,
-// .unp, .unipen, .txyp, .eptxyp, or an .xml of InkML or .dat of UNIPEN by content) and not the trials.csv table that titles the trials.
-bool is_trial_file_name(const std::filesystem::path& file);
-
 }  // namespace vovirido::cli

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 
-#include "readers/recording_reader.h"
+#include "readers/format_registry.h"
 
 namespace vovirido {
 namespace {
@@ -23,14 +23,13 @@ bool has_local_files(const QMimeData* data) {
 }  // namespace
 
 const QStringList& trial_file_patterns() {
-  // The extensions the readers recognise a format by, and the plain tables and number lists
-  // they recognise by content.
-  static const QStringList patterns = {QStringLiteral("*.csv"),   QStringLiteral("*.txt"),
-                                       QStringLiteral("*.svc"),   QStringLiteral("*.txyp"),
-                                       QStringLiteral("*.eptxyp"), QStringLiteral("*.inkml"),
-                                       QStringLiteral("*.ink"),   QStringLiteral("*.unp"),
-                                       QStringLiteral("*.unipen"), QStringLiteral("*.xml"),
-                                       QStringLiteral("*.dat")};
+  static const QStringList patterns = [] {
+    QStringList list;
+    for (std::string_view extension : trial_file_extensions()) {
+      list << QLatin1Char('*') + QString::fromLatin1(extension.data(), static_cast<int>(extension.size()));
+    }
+    return list;
+  }();
   return patterns;
 }
 
@@ -53,12 +52,9 @@ QStringList trial_paths_from_urls(const QList<QUrl>& urls, QStringList* skipped)
     if (info.isDir()) {
       const QDir folder(info.filePath());
       for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Readable, QDir::Name)) {
-        // The titles table beside the trials is no trial.
+        // The titles table beside the trials is no trial, nor worth a note.
         if (file.fileName().compare(QStringLiteral("trials.csv"), Qt::CaseInsensitive) == 0) continue;
-        const QString suffix = file.suffix().toLower();
-        const bool generic = suffix == QStringLiteral("xml") || suffix == QStringLiteral("dat");
-        const bool trial = QDir::match(trial_file_patterns(), file.fileName()) &&
-                           (!generic || holds_ink_or_unipen(file.filePath().toStdString()));
+        const bool trial = is_trial_file(file.filePath().toStdString());
         if (trial) {
           paths << file.filePath();
         } else if (skipped != nullptr) {

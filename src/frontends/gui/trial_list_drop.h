@@ -11,12 +11,12 @@ class QAbstractItemView;
 
 namespace vovirido {
 
-// File name patterns of the trial formats the readers know, trials.csv aside.
+// File name patterns of the trial formats the readers know (trial_file_extensions()).
 const QStringList& trial_file_patterns();
 
 // The paths the dropped urls stand for: a local file as it is; a folder's trial files
-// (trial_file_patterns(), without its trials.csv; .xml and .dat files only when they hold
-// InkML or UNIPEN) in name order, not descending into subfolders. Anything that is not a
+// (is_trial_file(): without its trials.csv; .txt, .xml and .dat files only when they hold a
+// format that uses them) in name order, not descending into subfolders. Anything that is not a
 // local file or folder is left out. `skipped`, when given, receives the paths of the folders'
 // other files.
 QStringList trial_paths_from_urls(const QList<QUrl>& urls, QStringList* skipped = nullptr);
