@@ -6,11 +6,12 @@
 #include <string>
 
 #include "base/engine_errors.h"
+#include "readers/pen_state.h"
 
 namespace vovirido {
 namespace {
 
-bool is_retained(const Point& p) { return p.t >= 0 && p.z > 0; }
+bool is_retained(const Point& p) { return p.t >= 0 && presses(p.z); }
 
 // The canvas needs a plot area of some size: with no inner margin, trials that are all
 // points on one vertical (or horizontal) line leave it without width (or height).
