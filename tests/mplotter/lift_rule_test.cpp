@@ -51,6 +51,16 @@ const LiftCase kCases[] = {
      2, 2, "x=px,y=py,pressure=pp,time=pt,pen=pen"},
     {"UnipenPenUpBlock", "a.unp", ".COORD X Y T P\n.PEN_DOWN\n0 0 0 50\n1 1 10 60\n.PEN_UP\n2 2 20 30\n3 3 30 30\n.PEN_DOWN\n4 4 40 50\n5 5 50 60\n",
      2, 2},
+    {"InkmlPenUpTrace", "a.inkml",
+     "<ink xmlns=\"http://www.w3.org/2003/InkML\"><traceFormat><channel name=\"X\"/><channel name=\"Y\"/>"
+     "<channel name=\"F\"/><channel name=\"T\"/></traceFormat><trace>0 0 50 0, 1 1 60 10</trace>"
+     "<trace type=\"penUp\">2 2 30 20, 3 3 30 30</trace><trace>4 4 50 40, 5 5 60 50</trace></ink>",
+     2, 2},
+    {"InkmlForceZero", "a.inkml",
+     "<ink xmlns=\"http://www.w3.org/2003/InkML\"><traceFormat><channel name=\"X\"/><channel name=\"Y\"/>"
+     "<channel name=\"F\"/><channel name=\"T\"/></traceFormat>"
+     "<trace>0 0 50 0, 1 1 60 10, 2 2 0 20, 3 3 0 30, 4 4 50 40, 5 5 60 50</trace></ink>",
+     2, 2},
     // Without pressure nothing says the pen lifted: one stroke, all ink.
     {"TableWithoutPressure", "a.dat", "px,py,pt\n0,0,0\n1,1,0.01\n2,2,0.02\n3,3,0.03\n", 1, 0, "x=px,y=py,time=pt"},
 };
