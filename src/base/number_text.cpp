@@ -160,6 +160,13 @@ std::string shortest_text(double value) {
   return std::string(text, result.ptr);
 }
 
+std::string table_number_text(double value) {
+  if (value == 0) value = 0;  // -0 is written 0, as R writes it
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+  return std::string(text, result.ptr);
+}
+
 bool is_out_of_range(std::string_view text) {
   const std::optional<double> value = parse_real(text);
   if (!value || !std::isinf(*value)) return false;

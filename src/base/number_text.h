@@ -31,4 +31,9 @@ double round_half_even(double value);
 // The shortest text that reads back to the same value ("0", "-1.5", "1e+300", "inf", "nan").
 std::string shortest_text(double value);
 
+// The value to at most 15 significant digits, without trailing zeros, as R writes numbers:
+// "10.692" for 10.692000000000007, "1e-05", "1e+15". Tables of results are written so: the
+// digits beyond carry only the arithmetic's rounding.
+std::string table_number_text(double value);
+
 }  // namespace vovirido

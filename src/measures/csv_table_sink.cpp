@@ -32,7 +32,7 @@ void CsvTableSink::text(std::string_view cell) {
 
 void CsvTableSink::number(double cell) {
   separate();
-  if (std::isfinite(cell)) out_ << shortest_text(cell);
+  if (std::isfinite(cell)) out_ << table_number_text(cell);
 }
 
 void CsvTableSink::missing_text() { separate(); }

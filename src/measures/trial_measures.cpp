@@ -83,7 +83,7 @@ double path_length(const TrialSignals& s, const Stroke& stroke) {
   return length;
 }
 
-double duration(const TrialSignals& s, const Stroke& stroke) { return s.time[stroke.end - 1] - s.time[stroke.begin]; }
+double duration(const TrialSignals& s, const Stroke& stroke) { return clock_step(s.time[stroke.begin], s.time[stroke.end - 1]); }
 
 }  // namespace
 
@@ -153,7 +153,7 @@ void TrialMeasurer::add(const TrialSignals& s) {
     m.jerk.add(s.jerk[i]);
     m.pressure.add(s.pressure[i]);
     m.extent.add(s.x[i], s.y[i]);
-    const double gap = s.time[i] - m.last_drawn;
+    const double gap = clock_step(m.last_drawn, s.time[i]);
     if (gap > pause_seconds) {  // NaN before the first drawn sample compares false
       ++m.pauses;
       m.pause_time += gap;
@@ -187,7 +187,7 @@ TrialMeasures TrialMeasurer::result() {
   const double speed_mean = m.speed.mean();
   const double speed_sd = m.speed.sd();
   return {
-      m.samples == 0 ? kNone : m.last_time - m.first_time,
+      m.samples == 0 ? kNone : clock_step(m.first_time, m.last_time),
       m.samples_on_surface == 0 ? kNone : m.on_surface_time,
       m.in_air_runs == 0 ? kNone : m.in_air_time,
       static_cast<double>(m.strokes),

@@ -104,12 +104,14 @@ TrialPoints read_point_file(const std::string& csv_path, const ImportOptions& op
     RowValues values(table);
     while (table.next_row()) {
       values.start_row();
-      // Pen-up rows and rows outside any character are skipped before anything else is read.
-      if (on_paper_column && values.whole(*on_paper_column, "on_paper") == 0) {
+      // Pen-up rows and rows outside any character are lifts, taken before anything else is read.
+      const bool lifted = (on_paper_column && values.whole(*on_paper_column, "on_paper") == 0) ||
+                          (char_num_column && values.whole(*char_num_column, "char_num") == 0);
+      if (lifted) {
         if (pen_up_rows != nullptr) ++*pen_up_rows;
         if (in_air != nullptr) {
           if (in_air->lifts.empty() || in_air->lifts.back() != points.size()) in_air->lifts.push_back(points.size());
-          // A pen-up row is shown only when its position and time are numbers; it never fails.
+          // A lifted row is shown only when its position and time are numbers; it never fails.
           const std::optional<double> x = values.optional_real(*x_column);
           const std::optional<double> y = values.optional_real(*y_column);
           const std::optional<double> time = values.optional_real(*time_column);
@@ -117,7 +119,6 @@ TrialPoints read_point_file(const std::string& csv_path, const ImportOptions& op
         }
         continue;
       }
-      if (char_num_column && values.whole(*char_num_column, "char_num") == 0) continue;
       const double x = values.real(*x_column, "x");
       const double y = values.real(*y_column, "y");
       const double pressure = values.real(*pressure_column, "pressure");

@@ -10,14 +10,14 @@
 
 namespace vovirido {
 
-// The drawable rows of a point file, in file order: rows with on_paper or char_num 0 and
-// all-zero filler rows are left out. Times are read in the options' unit (seconds by
+// The loaded rows of a point file, in file order: rows with on_paper or char_num 0 (lifts)
+// and all-zero filler rows are left out. Times are read in the options' unit (seconds by
 // default) and positions turned as they ask, as every format's are (reader_support.h).
 // Throws CsvFileError when the file cannot be read, MoviePlotterError naming the file, line
 // and column for bad content, and UnusablePointFileError when columns or rows are missing.
-// `pen_up_rows`, when given, counts the rows skipped for on_paper 0. `in_air`, when given,
-// receives those rows whose position and time read as numbers (pressure 0), and the index of
-// each point that follows such rows.
+// `pen_up_rows`, when given, counts the lifted rows. `in_air`, when given, receives those
+// rows whose position and time read as numbers (pressure 0), and the index of each point that
+// follows such rows.
 TrialPoints read_point_file(const std::string& path, const ImportOptions& options = {},
                         std::size_t* pen_up_rows = nullptr, TrialSamplesInAir* in_air = nullptr);
 

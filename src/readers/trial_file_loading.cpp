@@ -9,6 +9,7 @@
 
 #include "base/number_text.h"
 #include "base/engine_errors.h"
+#include "readers/pen_state.h"
 #include "readers/points_reader.h"
 #include "readers/recording_reader.h"
 
@@ -111,18 +112,19 @@ LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& op
     std::size_t pen_up_rows = 0;
     points = read_point_file(path, options, &pen_up_rows, keep_in_air ? &loaded.in_air : nullptr);
     median = median_interval(points);
-    loaded.reading = {format, points.size(), pen_up_rows};
+    // Rows with the pen down but no pressure are loaded, yet in the air by the lift rule.
+    const auto pressing = static_cast<std::size_t>(
+        std::count_if(points.begin(), points.end(), [](const Point& p) { return presses(p.z); }));
+    loaded.reading = {format, pressing, pen_up_rows + (points.size() - pressing)};
   } else {
     RecordedTrial trial = read_recording(path, format, options);
     // In-air samples are kept in the recording; the movie draws the samples on the surface,
-    // in full ink where the format records no pressure.
+    // in full ink where the format records no pressure. Samples with the pen down but no
+    // pressure are loaded as points, which the movie lays out but does not draw.
     points.reserve(trial.samples_on_surface());
-    auto without_pressure = trial.without_pressure.begin();  // ranges in order of samples
+    const std::vector<bool> pressure_recorded_at = pressure_recorded(trial);
     for (std::size_t i = 0; i < trial.samples.size(); ++i) {
       const RecordedSample& s = trial.samples[i];
-      while (without_pressure != trial.without_pressure.end() && without_pressure->second <= i) ++without_pressure;
-      const bool has_pressure = trial.has_pressure && (without_pressure == trial.without_pressure.end() ||
-                                                       i < without_pressure->first);
       if (!s.on_surface) {
         if (keep_in_air) {
           TrialSamplesInAir& air = loaded.in_air;
@@ -131,11 +133,12 @@ LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& op
         }
         continue;
       }
-      points.push_back({s.x, s.y, has_pressure ? s.pressure : full_ink_pressure, s.time});
+      points.push_back({s.x, s.y, pressure_recorded_at[i] ? s.pressure : full_ink_pressure, s.time});
     }
     if (points.empty()) throw MoviePlotterError(path + ": the recording has no samples on the surface");
+    apply_lift_rule(trial);
     median = median_sample_interval(trial);
-    loaded.reading = {format, points.size(), trial.samples_in_air()};
+    loaded.reading = {format, trial.samples_on_surface(), trial.samples_in_air()};
     loaded.warnings = std::move(trial.warnings);
     loaded.recording = std::move(trial);
   }

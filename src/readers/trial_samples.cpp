@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "readers/pen_state.h"
 #include "readers/trial_file_loading.h"
 #include "readers/recording_reader.h"
 
@@ -21,7 +22,7 @@ std::vector<RecordedSample> interleaved_samples(const TrialPoints& drawn, const 
       const Point& p = air[next_air++];
       samples.push_back({p.x, p.y, 0, p.t, false});
     }
-    if (i < drawn.size()) samples.push_back({drawn[i].x, drawn[i].y, drawn[i].z, drawn[i].t, true});
+    if (i < drawn.size()) samples.push_back({drawn[i].x, drawn[i].y, drawn[i].z, drawn[i].t, presses(drawn[i].z)});
   }
   return samples;
 }
@@ -31,6 +32,7 @@ TrialSamples load_trial_samples(const std::string& path, const ImportOptions& op
   if (format != "points") {
     // Read directly: a device recording holds every sample with its pen state already.
     TrialSamples result{.trial = read_recording(path, format, options)};
+    apply_lift_rule(result.trial);
     // Times the format gives in milliseconds were read as such already.
     if (result.trial.times_in_seconds) {
       if (auto warning = milliseconds_warning(path, median_sample_interval(result.trial))) {

@@ -1,7 +1,7 @@
 #pragma once
-// Every sample of one trial file with its pen state, as the measurements take it: device
-// recordings give theirs as read; point files give their drawn rows and, between them, the
-// rows with on_paper 0 whose positions are numbers.
+// Every sample of one trial file with its pen state by the lift rule (pen_state.h), as the
+// measurements take it: device recordings give theirs as read; point files give their loaded
+// rows and, between them, the rows with on_paper or char_num 0 whose positions are numbers.
 
 #include <optional>
 #include <string>
@@ -18,8 +18,8 @@ struct TrialSamples {
   std::vector<std::string> warnings;  // what loading noticed, such as times that are probably milliseconds
 };
 
-// A point file's drawn rows with its in-air rows put back between them: each before the drawn
-// row that follows a lift, in time order.
+// A point file's loaded rows with its in-air rows put back between them: each before the
+// loaded row that follows a lift, in time order. Loaded rows without pressure are in the air.
 std::vector<RecordedSample> interleaved_samples(const TrialPoints& drawn, const TrialSamplesInAir& in_air);
 
 // Reads the file as the movie command does. Throws the reader's error naming the file.

@@ -23,7 +23,7 @@ std::size_t window_samples(double seconds, const std::vector<double>& time) {
 // First differences within one run, as described in the header.
 void differentiate(TrialSignals& s, const Stroke& run) {
   for (std::size_t i = run.begin + 1; i < run.end; ++i) {
-    const double dt = s.time[i] - s.time[i - 1];
+    const double dt = clock_step(s.time[i - 1], s.time[i]);
     if (!(dt > 0)) continue;  // repeated (or backward) times: no derivative for this pair
     const double dx = s.x[i] - s.x[i - 1];
     const double dy = s.y[i] - s.y[i - 1];
@@ -44,6 +44,13 @@ void add_pen_state_runs(std::span<const std::uint8_t> on_surface, std::vector<St
 }
 
 }  // namespace
+
+double clock_step(double earlier, double later) {
+  const double step = later - earlier;
+  const double milliseconds = std::round(step * 1000);
+  const double rounding = 4 * std::numeric_limits<double>::epsilon() * std::max(std::abs(earlier), std::abs(later));
+  return std::abs(step - milliseconds / 1000) <= rounding ? milliseconds / 1000 : step;
+}
 
 std::vector<Stroke> pen_state_runs(std::span<const std::uint8_t> on_surface) {
   std::vector<Stroke> runs;

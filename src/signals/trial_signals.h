@@ -7,6 +7,8 @@
 // speed_(i-1)) / (t_i - t_(i-1)), jerk likewise from acceleration. A run's first sample has no
 // speed, its second no acceleration, its third no jerk. A time step of 0 gives no derivative
 // for its pair (and none for the higher derivatives that need it) rather than an infinity.
+// A time step within the times' rounding of a whole number of milliseconds is taken as that
+// number: the recording's clock, which the times in seconds hold only to their last bits.
 // A missing value is NaN here and an empty cell in every table.
 
 #include <cstddef>
@@ -46,6 +48,13 @@ struct TrialSignals {
 
   std::size_t size() const { return time.size(); }
 };
+
+// The time from `earlier` to `later` (seconds) on the recording's clock. Clocks tick in whole
+// milliseconds, but times kept in seconds (as large as 354642.41 on a device's clock) carry
+// rounding in their last bits, which a plain difference keeps: a difference within that
+// rounding of a whole number of milliseconds is that number, so that the derivatives of
+// integer positions on a millisecond clock are exact. Other differences are left as they are.
+double clock_step(double earlier, double later);
 
 // The runs of equal pen state, in order.
 std::vector<Stroke> pen_state_runs(std::span<const std::uint8_t> on_surface);

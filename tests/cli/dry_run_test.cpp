@@ -105,7 +105,8 @@ TEST_F(DryRun, ReportsInAirSamplesPausesAndTheColourScale) {
   // Every step is 0.1 s, longer than 60 ms: ten pauses over the trial's one second.
   EXPECT_EQ(trials[0]["pauses"]["count"], 10);
   EXPECT_NEAR(trials[0]["pauses"]["seconds"].get<double>(), 1.0, 1e-9);
-  EXPECT_EQ(trials[1]["in_air_shown"], 0);  // a negative time is no sample at all
+  // b.csv: its char_num 0 row is a lift, shown; a negative time is no sample at all.
+  EXPECT_EQ(trials[1]["in_air_shown"], 1);
   EXPECT_EQ(trials[1]["pauses"]["count"], 5);
   EXPECT_EQ(report["color_scale"],
             json({{"by", "time"}, {"colormap", "grey"}, {"min", 0.0}, {"max", 1.0}, {"unit", "share of trial"}}));

@@ -102,5 +102,17 @@ TEST(NumberText, RoundHalfEven) {
   EXPECT_TRUE(std::isnan(round_half_even(std::nan(""))));
 }
 
+// Tables of results: 15 significant digits at most, no trailing zeros, as R writes numbers.
+TEST(NumberText, TableNumbersCarryNoRoundingNoise) {
+  const std::pair<double, const char*> cases[] = {
+      {10.692000000000007, "10.692"},      {354642.41000000003, "354642.41"}, {0.1 + 0.2, "0.3"},
+      {0.2599999999999998, "0.26"},        {-7999.999999999999, "-8000"},      {2.0 / 3, "0.666666666666667"},
+      {100, "100"},                        {354642410, "354642410"},          {1e-5, "1e-05"},
+      {1.5e-7, "1.5e-07"},                 {1e15, "1e+15"},                   {123456789012345678.0, "1.23456789012346e+17"},
+      {0, "0"},                            {-0.0, "0"},                       {-2.5, "-2.5"},
+      {0.30000000000000004 * 1e300, "3e+299"}};
+  for (const auto& [value, text] : cases) EXPECT_EQ(table_number_text(value), text) << shortest_text(value);
+}
+
 }  // namespace
 }  // namespace vovirido

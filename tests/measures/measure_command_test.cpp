@@ -113,6 +113,25 @@ TEST(MeasureCommand, PerSampleGivesTheTrialsOwnSamples) {
   }
 }
 
+// A device's millisecond clock far from 0 and integer positions: the tables hold the numbers
+// themselves, without the rounding of times kept in seconds.
+TEST(MeasureCommand, MillisecondClocksGiveExactNumbers) {
+  TrialFolder folder;
+  folder.write("a.svc", "1000 500 354642410 1 0 0 100\n944 500 354642417 1 0 0 100\n"
+                        "888 500 354642424 1 0 0 100\n832 500 354642431 1 0 0 100\n");
+  ASSERT_EQ(run_measure({"-o", "s.csv", "--per", "sample", "a.svc"}, folder).exit_status, 0);
+  EXPECT_EQ(folder.read("s.csv"),
+            "file,trial,stroke,pen,time,x,y,pressure,speed,vx,vy,acceleration,jerk\n"
+            "a.svc,1,1,1,354642.41,1000,500,100,,,,,\n"
+            "a.svc,1,1,1,354642.417,944,500,100,8000,-8000,0,,\n"
+            "a.svc,1,1,1,354642.424,888,500,100,8000,-8000,0,0,\n"
+            "a.svc,1,1,1,354642.431,832,500,100,8000,-8000,0,0,0\n");
+  ASSERT_EQ(run_measure({"-o", "t.csv", "a.svc"}, folder).exit_status, 0);
+  const std::vector<std::string> rows = lines(folder.read("t.csv"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1], "a.svc,1,0.021,0.021,,1,0,168,168,0,8000,8000,0,8000,0,0,0,0,0,0,100,0,0,0,4,0");
+}
+
 TEST(MeasureCommand, PerStrokeRowsHaveTheirKind) {
   TrialFolder folder;
   folder.write("a.csv", kTwoStrokes);

@@ -137,6 +137,33 @@ TEST(TrialSignals, ARepeatedTimeGivesNoDerivativeForItsPair) {
   for (double v : s.speed) EXPECT_FALSE(std::isinf(v));
 }
 
+// Times in seconds of a millisecond clock: the steps are whole milliseconds to the bit, far
+// from 0 too; steps that are no whole number of milliseconds are left as they are.
+TEST(TrialSignals, ClockStepsAreWholeMilliseconds) {
+  struct Case {
+    double earlier, later, step;
+  };
+  const Case cases[] = {
+      {354642410 * 0.001, 354642417 * 0.001, 0.007},  // a device's clock read as seconds
+      {354642.41, 354642.417, 0.007},   {3.637, 3.642, 0.005},     {0, 0.007, 0.007},
+      {1e9, 1e9 + 0.004, 0.004},        {5, 5, 0},                 {0.0105, 0.021, 0.021 - 0.0105},
+      {1, 1.0000005, 1.0000005 - 1},    {0.5, 0.4, -0.1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(clock_step(c.earlier, c.later), c.step) << c.earlier << " " << c.later;
+  // Integer positions on a millisecond clock 354642 s from its start: exact derivatives.
+  std::vector<RecordedSample> samples;
+  for (int i = 0; i < 5; ++i) samples.push_back(on(1000 - 56 * i, 500, (354642410 + 7 * i) * 0.001, 100));
+  const TrialSignals s = compute_signals(samples, true, {});
+  for (std::size_t i = 1; i < samples.size(); ++i) {
+    EXPECT_EQ(s.vx[i], -8000) << i;
+    EXPECT_EQ(s.speed[i], 8000) << i;
+  }
+  EXPECT_EQ(s.acceleration[4], 0);
+  EXPECT_EQ(s.jerk[4], 0);
+  const TrialMeasures m = measure_trial(s, {});
+  EXPECT_EQ(measure(m, "duration"), 0.028);
+}
+
 TEST(TrialSignals, UnitsPerMillimetreScaleLengthsAndSpeeds) {
   const std::vector<RecordedSample> samples{on(0, 0, 0), on(20, 0, 0.1), on(40, 0, 0.2)};
   const TrialSignals s = compute_signals(samples, true, {.units_per_mm = 10});

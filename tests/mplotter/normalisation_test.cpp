@@ -53,13 +53,39 @@ TEST(Normalisation, EachTrialHasItsOwnFactor) {
   EXPECT_EQ(positions(plotter.datasets()[0]), (Positions{{-65, -32.5}, {65, 32.5}, {0, 0}}));
 }
 
-TEST(Normalisation, ScaleEntersThePlotAreaTwice) {
-  NormalisingPlotter plotter({kFirstTrial}, "out.mp4", {.scale = 2});
-  EXPECT_EQ(plotter.plot_area_size_pixels(), std::make_pair(430.0, 230.0));
-  EXPECT_EQ(plotter.single_ds_scale_factor(400, 200), 1.075);  // min(1.075, 1.15)
-  // A quarter of the plot area's width.
-  EXPECT_EQ(positions(plotter.datasets()[0]), (Positions{{-53.75, -26.875}, {53.75, 26.875}, {0, 0}}));
+// The plot area takes the scale twice (the dry run reports it so); the trial fills it at every
+// scale, as it does at 1: its wide side spans the plot area's width.
+struct ScaleCase {
+  double scale;
+  std::pair<double, double> plot_area;
+  double half_width;  // of the normalised trial, half the plot area's width
+  double half_height;
+};
+
+class NormalisationAtScale : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(NormalisationAtScale, TrialFillsThePlotArea) {
+  const ScaleCase& c = GetParam();
+  for (const bool same_scale : {false, true}) {
+    NormalisingPlotter plotter({kFirstTrial, trial({{0, 0}, {20, 40}})}, "out.mp4",
+                               {.scale = c.scale, .same_scale = same_scale});
+    EXPECT_EQ(plotter.plot_area_size_pixels(), c.plot_area);
+    const TrialPoints& wide = plotter.datasets()[0];
+    EXPECT_DOUBLE_EQ(wide[1].x, c.half_width) << same_scale;
+    EXPECT_DOUBLE_EQ(wide[1].y, c.half_height) << same_scale;
+    EXPECT_DOUBLE_EQ(wide[0].x, -c.half_width) << same_scale;
+    // The tall trial fills the height alone, or keeps the wide one's factor with one scale.
+    const double tall_half_height = same_scale ? 20 * c.half_width / 50 : c.plot_area.second / 2;
+    EXPECT_DOUBLE_EQ(plotter.datasets()[1][1].y, tall_half_height) << same_scale;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, NormalisationAtScale,
+                         testing::Values(
+                             // 100 x 50 at scale s: 100 s^2 + 30 by 50 s^2 + 30, the width limiting.
+                             ScaleCase{1, {130, 80}, 65, 32.5}, ScaleCase{0.5, {55, 42.5}, 27.5, 13.75},
+                             ScaleCase{2, {430, 230}, 215, 107.5}, ScaleCase{10, {10030, 5030}, 5015, 2507.5}),
+                         [](const auto& info) { return "Scale" + std::to_string(info.index); });
 
 TEST(Normalisation, StrokeWithoutWidthIsNeverEnlarged) {
   NormalisingPlotter plotter({kFirstTrial, trial({{0, 0}, {0, 40}})}, "out.mp4");

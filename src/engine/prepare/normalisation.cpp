@@ -6,11 +6,12 @@
 #include <string>
 
 #include "base/engine_errors.h"
+#include "readers/pen_state.h"
 
 namespace vovirido {
 namespace {
 
-bool is_retained(const Point& p) { return p.t >= 0 && p.z > 0; }
+bool is_retained(const Point& p) { return p.t >= 0 && presses(p.z); }
 
 // The canvas needs a plot area of some size: with no inner margin, trials that are all
 // points on one vertical (or horizontal) line leave it without width (or height).
@@ -46,13 +47,13 @@ std::pair<std::vector<double>, std::vector<double>> scaled_extents(const std::ve
 
 // With one scale for all, each trial takes the factor of the trial that fits worst. Only
 // extents limit it: a trial that is one point, or one line, fits in any direction it lacks.
-double common_fit_factor(const std::vector<double>& widths, const std::vector<double>& heights, double scale,
+double common_fit_factor(const std::vector<double>& widths, const std::vector<double>& heights,
                          std::pair<double, double> plot_area) {
   const auto [pw, ph] = plot_area;
   double factor = std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < widths.size(); ++i) {
-    const double w = widths[i] * scale;
-    const double h = heights[i] * scale;
+    const double w = widths[i];
+    const double h = heights[i];
     if (w > 0 && std::isfinite(pw / w)) factor = std::min(factor, pw / w);
     if (h > 0 && std::isfinite(ph / h)) factor = std::min(factor, ph / h);
   }
@@ -109,23 +110,25 @@ double fit_factor(double w, double h, std::pair<double, double> plot_area_size_p
 
 NormalisedTrials normalise_trials(std::vector<TrialPoints> trials, const MovieSettings& settings,
                                   const std::vector<std::string>& sources) {
-  const auto [widths, heights] = scaled_extents(trials, settings.scale);
+  const double s = settings.scale;
+  const auto [widths, heights] = scaled_extents(trials, s);
   const double m = settings.inner_margin;
   const double largest_width = *std::max_element(widths.begin(), widths.end());
   const double largest_height = *std::max_element(heights.begin(), heights.end());
   NormalisedTrials result;
-  const double s = settings.scale;
   // The extents are at the scale already, and the plot area takes it once more.
   result.plot_area_size_pixels = {largest_width * s + m * 2, largest_height * s + m * 2};
   check_plot_area(result.plot_area_size_pixels);
+  // The factors apply to the positions as read, so they fit the extents as read: the writing
+  // fills the plot area at every scale. At scale 1 these are the scaled extents to the bit.
+  const auto [read_widths, read_heights] = scaled_extents(trials, 1);
   // Overlaid trials share one plot area, so they share its scale too.
   const bool one_scale = settings.same_scale || settings.overlay;
   const double common_factor =
-      one_scale ? common_fit_factor(widths, heights, s, result.plot_area_size_pixels) : 0;
+      one_scale ? common_fit_factor(read_widths, read_heights, result.plot_area_size_pixels) : 0;
   for (std::size_t i = 0; i < trials.size(); ++i) {
-    const double factor = one_scale
-                              ? common_factor
-                              : fit_factor(widths[i] * s, heights[i] * s, result.plot_area_size_pixels);
+    const double factor =
+        one_scale ? common_factor : fit_factor(read_widths[i], read_heights[i], result.plot_area_size_pixels);
     result.placements.push_back(normalise_trial(trials[i], i, factor, sources));
   }
   result.trials = std::move(trials);

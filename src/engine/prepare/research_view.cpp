@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "readers/pen_state.h"
+
 namespace vovirido {
 
 SplitTrial split_loaded_trial(const TrialPoints& loaded, const std::vector<std::size_t>& lifts) {
@@ -15,7 +17,7 @@ SplitTrial split_loaded_trial(const TrialPoints& loaded, const std::vector<std::
     }
     const Point& p = loaded[i];
     if (p.t < 0) continue;  // never drawn nor shown
-    if (p.z > 0) {
+    if (presses(p.z)) {
       split.stroke_starts.push_back(lifted || split.stroke_starts.empty() ? 1 : 0);
       lifted = false;
     } else {
