@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command_process.h"
+#include "cli/pipe_reader.h"
 #include "cli/trial_folder.h"
 
 namespace vovirido::cli_test {
@@ -230,6 +231,26 @@ TEST(MeasureCommand, UsageErrorsAndUnwritableOutput) {
     EXPECT_EQ(r.exit_status, c.status) << c.message_part;
     EXPECT_NE(r.err.find(c.message_part), std::string::npos) << r.err;
   }
+}
+
+// A named pipe or a device is written as a stream: replacing it by a file would, run as root
+// with -o /dev/null, take the system's /dev/null away.
+TEST(MeasureCommand, StreamOutputsAreWrittenInPlace) {
+  TrialFolder folder;
+  folder.write("a.csv", kTwoStrokes);
+  ASSERT_EQ(run_measure({"-o", "file.csv", "a.csv"}, folder).exit_status, 0);
+  {
+    PipeReader pipe(folder / "pipe.csv");
+    ASSERT_TRUE(pipe.ready());
+    const CommandResult r = run_measure({"-o", "pipe.csv", "a.csv"}, folder);
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(pipe.stop(), folder.read("file.csv"));
+    // Checked before /dev/null is: should streams be renamed over, the test stops here.
+    ASSERT_EQ(std::filesystem::symlink_status(folder / "pipe.csv").type(), std::filesystem::file_type::fifo);
+  }
+  const CommandResult r = run_measure({"-o", "/dev/null", "a.csv"}, folder);
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(std::filesystem::symlink_status("/dev/null").type(), std::filesystem::file_type::character);
 }
 
 }  // namespace
