@@ -47,11 +47,13 @@ FileSystemCalls& system_file_calls() {
 
 void TempOutputFile::fail(const std::string& message) const {
   static const std::string kMovie = "Cannot write the movie";
+  const auto worded = [&message](const std::string& what) {
+    return message.starts_with(kMovie) ? "Cannot write the " + what + message.substr(kMovie.size()) : message;
+  };
   switch (kind_) {
     case WrittenFile::kMovie: throw VideoWriterError(message);
-    case WrittenFile::kFigure:
-      if (message.starts_with(kMovie)) throw FigureError("Cannot write the figure" + message.substr(kMovie.size()));
-      throw FigureError(message);
+    case WrittenFile::kFigure: throw FigureError(worded("figure"));
+    case WrittenFile::kTable: throw OutputFileError(worded("table"));
     case WrittenFile::kReplayPage: break;
   }
   throw OutputFileError(message);

@@ -27,8 +27,9 @@ FileSystemCalls& system_file_calls();
 
 // What the file is, for the failures' messages and types: a movie fails with VideoWriterError
 // ("Cannot write the movie: ..."), a figure with FigureError ("Cannot write the figure: ..."),
-// a replay page with OutputFileError worded as a movie's.
-enum class WrittenFile { kMovie, kFigure, kReplayPage };
+// a replay page with OutputFileError worded as a movie's, a table with OutputFileError
+// ("Cannot write the table: ...").
+enum class WrittenFile { kMovie, kFigure, kReplayPage, kTable };
 
 class TempOutputFile {
  public:

@@ -253,5 +253,31 @@ TEST(MeasureCommand, StreamOutputsAreWrittenInPlace) {
   EXPECT_EQ(std::filesystem::symlink_status("/dev/null").type(), std::filesystem::file_type::character);
 }
 
+// "-o -" is standard output, for a pipe into R or pandas; an output that cannot be written
+// is reported as the table's, not the movie's.
+TEST(MeasureCommand, TheTableGoesToStandardOutputOrIsReportedAsTheTable) {
+  TrialFolder folder;
+  folder.write("a.csv", kTwoStrokes);
+  ASSERT_EQ(run_measure({"-o", "file.csv", "a.csv"}, folder).exit_status, 0);
+  const CommandResult piped = run_measure({"-o", "-", "a.csv"}, folder);
+  EXPECT_EQ(piped.exit_status, 0) << piped.err;
+  EXPECT_EQ(piped.out, folder.read("file.csv"));
+  EXPECT_EQ(piped.err, "");
+  EXPECT_FALSE(std::filesystem::exists(folder / "-"));
+
+  const struct {
+    std::string output;
+    std::string message_start;
+  } cases[] = {
+      {"a.csv/m.csv", "Error: Cannot write the table: "},  // a file where its folder should be
+      {"/dev/full", "Error: Cannot write the table: \"/dev/full\" could not be written in full (No space left on device)"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult r = run_measure({"-o", c.output, "a.csv"}, folder);
+    EXPECT_EQ(r.exit_status, 1) << c.output;
+    EXPECT_EQ(r.err.substr(0, c.message_start.size()), c.message_start) << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace vovirido::cli_test

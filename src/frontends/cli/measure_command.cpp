@@ -1,6 +1,8 @@
 #include "frontends/cli/measure_command.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
@@ -68,22 +70,42 @@ measures::MeasureRequest measure_request(const MeasureOptions& options, std::ost
   return request;
 }
 
+namespace {
+
+// Measures into `table`; gives the failures of the trials that could not be measured.
+std::vector<std::string> measure_into(std::ostream& table, const measures::MeasureRequest& request,
+                                      std::ostream& err) {
+  measures::CsvTableSink sink(table);
+  const measures::MeasureEvents events{.warning = [&err](const std::string& warning) {
+    err << "Warning: " << warning << '\n';
+  }};
+  return measures::run_measures(request, sink, events);
+}
+
+std::string write_failure(const std::string& output) {
+  return "Cannot write the table: \"" + output + "\" could not be written in full (" + std::strerror(errno) + ").";
+}
+
+}  // namespace
+
 int run_measure_command(const MeasureOptions& options, std::ostream& out, std::ostream& err) {
   bool ok = true;
   const measures::MeasureRequest request = measure_request(options, err, ok);
   if (!ok) return kFailure;
   std::vector<std::string> failures;
   const int status = run_reporting_failure([&] {
-    TempOutputFile output(options.output);
-    std::ofstream out(output.path(), std::ios::binary);
-    if (!out) throw std::runtime_error(options.output + ": cannot write the table");
-    measures::CsvTableSink sink(out);
-    const measures::MeasureEvents events{.warning = [&err](const std::string& warning) {
-      err << "Warning: " << warning << '\n';
-    }};
-    failures = measures::run_measures(request, sink, events);
-    out.close();
-    if (!out) throw std::runtime_error(options.output + ": cannot write the table");
+    if (options.output == "-") {  // standard output, for a pipe into R or pandas
+      failures = measure_into(out, request, err);
+      out.flush();
+      if (!out) throw std::runtime_error("Cannot write the table to standard output.");
+      return;
+    }
+    TempOutputFile output(options.output, WrittenFile::kTable);
+    std::ofstream table(output.path(), std::ios::binary);
+    if (!table) throw std::runtime_error(write_failure(options.output));
+    failures = measure_into(table, request, err);
+    table.close();
+    if (!table) throw std::runtime_error(write_failure(options.output));
     output.commit();
   }, out, err);
   for (const std::string& failure : failures) err << "Error: " << failure << '\n';
