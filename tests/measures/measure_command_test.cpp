@@ -279,5 +279,47 @@ TEST(MeasureCommand, TheTableGoesToStandardOutputOrIsReportedAsTheTable) {
   }
 }
 
+// The table never replaces a file the run reads, also in a run that fails: its trials, the
+// trials.csv beside them, its plan; nor a symbolic link. Nothing is measured then.
+TEST(MeasureCommand, TheOutputIsNeverAnInput) {
+  constexpr const char* kGood = "x,y,pressure,time\n0,0,1,0\n1,0,1,0.01\n";
+  constexpr const char* kPlan = "output,trials\np1.mp4,p1/t1.csv\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string output;
+    std::string error;  // after "the output ... is "
+  } cases[] = {
+      {{"a.csv"}, "a.csv", "the point file of trial 1."},
+      {{"a.csv"}, "trials.csv", "the trials.csv of trial 1 (\"trials.csv\")."},
+      {{"--plan", "plan.csv"}, "plan.csv", "the plan."},
+      {{"--plan", "bad_plan.csv"}, "bad_plan.csv", "the plan."},  // its trial fails: the run does
+      {{"--per-folder", "p*"}, "p1/t1.csv", "the trial file \"p1/t1.csv\"."},
+      {{"--per-folder", "p*"}, "p1/trials.csv", "the trials.csv of trial file \"p1/t1.csv\" (\"p1/trials.csv\")."},
+      {{"a.csv"}, "link.csv", "a symbolic link; give the path of the file it points to."},
+  };
+  for (const auto& c : cases) {
+    TrialFolder folder;
+    std::filesystem::create_directories(folder / "p1");
+    folder.write("a.csv", kGood);
+    folder.write("trials.csv", "traj_file_name,participant\na.csv,P1\n");
+    folder.write("p1/t1.csv", kGood);
+    folder.write("p1/trials.csv", "traj_file_name,participant\nt1.csv,P1\n");
+    folder.write("plan.csv", kPlan);
+    folder.write("bad_plan.csv", "output,trials\nb.mp4,bad.csv\n");
+    folder.write("bad.csv", "x,y,pressure,time\n0,0,1,0\n1,zero,1,0.01\n");
+    folder.write("target.csv", "old results\n");
+    std::filesystem::create_symlink("target.csv", folder / "link.csv");
+    const std::string before = folder.read(c.output);
+
+    std::vector<std::string> args = {"-o", c.output};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CommandResult r = run_measure(args, folder);
+    EXPECT_EQ(r.exit_status, 1) << c.output;
+    EXPECT_EQ(r.err, "Error: Cannot write the table: the output \"" + c.output + "\" is " + c.error + "\n");
+    EXPECT_EQ(folder.read(c.output), before) << c.output;
+    EXPECT_TRUE(c.output != "link.csv" || std::filesystem::is_symlink(folder / "link.csv"));
+  }
+}
+
 }  // namespace
 }  // namespace vovirido::cli_test

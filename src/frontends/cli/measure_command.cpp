@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "frontends/cli/picture_options.h"
 #include "frontends/cli/study_plan.h"
 #include "measures/csv_table_sink.h"
+#include "base/output_path_check.h"
 #include "base/temp_output_file.h"
 
 namespace vovirido::cli {
@@ -72,6 +74,21 @@ measures::MeasureRequest measure_request(const MeasureOptions& options, std::ost
 
 namespace {
 
+// Every file the request reads, each named as a message names it: the table must replace none.
+std::vector<ReadFile> files_read(const MeasureOptions& options, const measures::MeasureRequest& request) {
+  std::vector<ReadFile> read;
+  if (options.plan.empty() && options.per_folder.empty()) {
+    for (std::size_t i = 0; i < options.trial_files.size(); ++i)
+      add_trial_reads(options.trial_files[i], "point file of trial " + std::to_string(i + 1), read);
+    return read;
+  }
+  if (!options.plan.empty()) read.push_back({options.plan, "plan"});
+  for (const measures::TrialGroup& group : request.groups) {
+    for (const std::string& file : group.files) add_trial_reads(file, "trial file \"" + file + "\"", read);
+  }
+  return read;
+}
+
 // Measures into `table`; gives the failures of the trials that could not be measured.
 std::vector<std::string> measure_into(std::ostream& table, const measures::MeasureRequest& request,
                                       std::ostream& err) {
@@ -89,17 +106,29 @@ std::string write_failure(const std::string& output) {
 }  // namespace
 
 int run_measure_command(const MeasureOptions& options, std::ostream& out, std::ostream& err) {
+  const bool to_standard_output = options.output == "-";  // for a pipe into R or pandas
+  // The plan is checked before it is read: a run that fails on it must not replace it either.
+  if (!to_standard_output && !options.plan.empty()) {
+    if (std::optional<std::string> problem =
+            output_path_problem(options.output, {ReadFile{options.plan, "plan"}}, OutputKind::kTable)) {
+      err << "Error: " << *problem << '\n';
+      return kFailure;
+    }
+  }
   bool ok = true;
   const measures::MeasureRequest request = measure_request(options, err, ok);
   if (!ok) return kFailure;
   std::vector<std::string> failures;
   const int status = run_reporting_failure([&] {
-    if (options.output == "-") {  // standard output, for a pipe into R or pandas
+    if (to_standard_output) {
       failures = measure_into(out, request, err);
       out.flush();
       if (!out) throw std::runtime_error("Cannot write the table to standard output.");
       return;
     }
+    if (std::optional<std::string> problem =
+            output_path_problem(options.output, files_read(options, request), OutputKind::kTable))
+      throw std::runtime_error(*problem);
     TempOutputFile output(options.output, WrittenFile::kTable);
     std::ofstream table(output.path(), std::ios::binary);
     if (!table) throw std::runtime_error(write_failure(options.output));
