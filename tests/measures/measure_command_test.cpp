@@ -321,5 +321,36 @@ TEST(MeasureCommand, TheOutputIsNeverAnInput) {
   }
 }
 
+// A run in which every trial fails (a mistyped glob, say) keeps the results of the last run
+// instead of replacing them by a header; the trials' own messages come first.
+TEST(MeasureCommand, ARunThatMeasuresNothingLeavesTheOldTable) {
+  const struct {
+    std::vector<std::string> args;
+    bool old_table;
+    std::string closing;  // the last line on standard error
+  } cases[] = {
+      {{"-o", "m.csv", "data/*.cvs"}, true, "Error: nothing was measured: every trial failed, so \"m.csv\" was left as it was"},
+      {{"-o", "m.csv", "bad.csv", "gone.csv"}, true, "Error: nothing was measured: every trial failed, so \"m.csv\" was left as it was"},
+      {{"-o", "m.csv", "--per-folder", "d*"}, true, "Error: nothing was measured: every trial failed, so \"m.csv\" was left as it was"},
+      {{"-o", "m.csv", "gone.csv"}, false, "Error: nothing was measured: every trial failed, so \"m.csv\" was not written"},
+      {{"-o", "-", "gone.csv"}, false, "Error: nothing was measured: every trial failed"},
+  };
+  for (const auto& c : cases) {
+    TrialFolder folder;
+    std::filesystem::create_directories(folder / "data");
+    folder.write("data/bad.csv", "x,y,pressure,time\n0,0,1,0\n1,zero,1,0.01\n");
+    folder.write("bad.csv", "x,y,pressure,time\n0,0,1,0\n1,zero,1,0.01\n");
+    if (c.old_table) folder.write("m.csv", "old results\n");
+    const CommandResult r = run_measure(c.args, folder);
+    EXPECT_EQ(r.exit_status, 1) << c.closing;
+    const std::vector<std::string> errors = lines(r.err);
+    ASSERT_GE(errors.size(), 2u) << r.err;
+    EXPECT_EQ(errors.front().rfind("Error: ", 0), 0u) << r.err;  // a trial's own message
+    EXPECT_EQ(errors.back(), c.closing);
+    EXPECT_EQ(std::filesystem::exists(folder / "m.csv"), c.old_table);
+    if (c.old_table) EXPECT_EQ(folder.read("m.csv"), "old results\n");
+  }
+}
+
 }  // namespace
 }  // namespace vovirido::cli_test

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 
 #include "frontends/cli/movie_command.h"
 #include "frontends/cli/picture_options.h"
@@ -99,6 +101,12 @@ std::vector<std::string> measure_into(std::ostream& table, const measures::Measu
   return measures::run_measures(request, sink, events);
 }
 
+std::size_t trial_count(const measures::MeasureRequest& request) {
+  std::size_t count = 0;
+  for (const measures::TrialGroup& group : request.groups) count += group.files.size();
+  return count;
+}
+
 std::string write_failure(const std::string& output) {
   return "Cannot write the table: \"" + output + "\" could not be written in full (" + std::strerror(errno) + ").";
 }
@@ -119,11 +127,14 @@ int run_measure_command(const MeasureOptions& options, std::ostream& out, std::o
   const measures::MeasureRequest request = measure_request(options, err, ok);
   if (!ok) return kFailure;
   std::vector<std::string> failures;
+  bool nothing_measured = false;
+  std::optional<bool> left_as_it_was;  // for a file: whether one was there before
   const int status = run_reporting_failure([&] {
     if (to_standard_output) {
       failures = measure_into(out, request, err);
       out.flush();
       if (!out) throw std::runtime_error("Cannot write the table to standard output.");
+      nothing_measured = failures.size() == trial_count(request);
       return;
     }
     if (std::optional<std::string> problem =
@@ -135,9 +146,22 @@ int run_measure_command(const MeasureOptions& options, std::ostream& out, std::o
     failures = measure_into(table, request, err);
     table.close();
     if (!table) throw std::runtime_error(write_failure(options.output));
+    // A table of nothing but its header would replace the results of an earlier run (a glob
+    // that matches no trial, say): the file is left as it was.
+    nothing_measured = failures.size() == trial_count(request);
+    if (nothing_measured && !output.in_place()) {
+      std::error_code ignored;
+      left_as_it_was = std::filesystem::exists(options.output, ignored);
+      return;
+    }
     output.commit();
   }, out, err);
   for (const std::string& failure : failures) err << "Error: " << failure << '\n';
+  if (nothing_measured) {
+    err << "Error: nothing was measured: every trial failed";
+    if (left_as_it_was) err << ", so \"" << options.output << (*left_as_it_was ? "\" was left as it was" : "\" was not written");
+    err << '\n';
+  }
   return status != kSuccess || !failures.empty() ? kFailure : kSuccess;
 }
 
