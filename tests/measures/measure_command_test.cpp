@@ -221,7 +221,7 @@ TEST(MeasureCommand, UsageErrorsAndUnwritableOutput) {
       {{"-o", "m.csv", "--segment-threshold", "2", "a.csv"}, 2, "--segment-threshold"},
       {{"-o", "m.csv", "--units-per-mm", "0", "a.csv"}, 2, "--units-per-mm"},
       {{"a.csv"}, 2, "--output is required"},
-      {{"-o", "no/such/folder/m.csv", "a.csv"}, 1, "Error: "},
+      {{"-o", "a.csv/m.csv", "a.csv"}, 1, "Error: Cannot write the table: cannot make the folder"},  // a file has its name
       {{"-o", "m.csv", "--template", "circle", "a.csv"}, 2, "--template: circle not in {spiral}"},
       {{"-o", "m.csv", "--template", "spiral", "--per", "stroke", "a.csv"}, 1,
        "Error: --template spiral gives one fit per trial: use it with --per trial\n"},

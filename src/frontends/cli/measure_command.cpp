@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "frontends/cli/movie_command.h"
+#include "frontends/cli/output_folder.h"
 #include "frontends/cli/picture_options.h"
 #include "frontends/cli/study_plan.h"
 #include "measures/csv_table_sink.h"
@@ -140,6 +141,7 @@ int run_measure_command(const MeasureOptions& options, std::ostream& out, std::o
     if (std::optional<std::string> problem =
             output_path_problem(options.output, files_read(options, request), OutputKind::kTable))
       throw std::runtime_error(*problem);
+    prepare_output_folder(options.output, OutputKind::kTable);
     TempOutputFile output(options.output, WrittenFile::kTable);
     std::ofstream table(output.path(), std::ios::binary);
     if (!table) throw std::runtime_error(write_failure(options.output));

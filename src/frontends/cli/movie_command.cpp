@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontends/cli/command_observer.h"
+#include "frontends/cli/output_folder.h"
 #include "frontends/cli/picture_options.h"
 #include "engine/video/movie_formats.h"
 #include "engine/api/engine_runs.h"
@@ -41,6 +42,7 @@ void make_movie(const CommandOptions& options, std::ostream& out, std::ostream& 
     out << report.dump(2) << '\n';
     return;
   }
+  prepare_output_folder(options.output, OutputKind::kMovie);
   run_movie({{std::move(trials), std::move(settings)}, options.output, provenance_text(provenance),
              options.encoder_threads},
             observer);
