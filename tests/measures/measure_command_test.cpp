@@ -223,6 +223,7 @@ TEST(MeasureCommand, UsageErrorsAndUnwritableOutput) {
       {{"a.csv"}, 2, "--output is required"},
       {{"-o", "a.csv/m.csv", "a.csv"}, 1, "Error: Cannot write the table: cannot make the folder"},  // a file has its name
       {{"-o", "m.csv", "--template", "circle", "a.csv"}, 2, "--template: circle not in {spiral}"},
+      {{"-o", "m.csv", "--plan", "missing.csv"}, 1, "Error: Cannot open 'missing.csv': No such file or directory\n"},
       {{"-o", "m.csv", "--template", "spiral", "--per", "stroke", "a.csv"}, 1,
        "Error: --template spiral gives one fit per trial: use it with --per trial\n"},
   };

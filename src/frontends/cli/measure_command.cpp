@@ -125,8 +125,10 @@ int run_measure_command(const MeasureOptions& options, std::ostream& out, std::o
     }
   }
   bool ok = true;
-  const measures::MeasureRequest request = measure_request(options, err, ok);
-  if (!ok) return kFailure;
+  measures::MeasureRequest request;
+  // A plan that cannot be read fails as any run does, with its message.
+  if (run_reporting_failure([&] { request = measure_request(options, err, ok); }, out, err) != kSuccess || !ok)
+    return kFailure;
   std::vector<std::string> failures;
   bool nothing_measured = false;
   std::optional<bool> left_as_it_was;  // for a file: whether one was there before
