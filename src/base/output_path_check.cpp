@@ -11,7 +11,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string kind_of(OutputKind kind) { return kind == OutputKind::kFigure ? "figure" : "movie"; }
+std::string kind_of(OutputKind kind) {
+  switch (kind) {
+    case OutputKind::kFigure: return "figure";
+    case OutputKind::kTable: return "table";
+    case OutputKind::kMovie: break;
+  }
+  return "movie";
+}
 
 }  // namespace
 
@@ -20,21 +27,33 @@ std::string symbolic_link_output_message(const std::string& output, OutputKind k
          "\" is a symbolic link; give the path of the file it points to.";
 }
 
-std::optional<std::string> output_path_problem(const std::string& output, const std::vector<std::string>& point_files,
+void add_trial_reads(const std::string& trial_file, const std::string& name, std::vector<ReadFile>& read) {
+  read.push_back({trial_file, name});
+  const fs::path table = fs::path(trial_file).parent_path() / "trials.csv";
+  // "point file of trial 2" gives "trials.csv of trial 2".
+  const std::string owner = name.starts_with("point file of ") ? name.substr(14) : name;
+  read.push_back({table.string(), "trials.csv of " + owner + " (\"" + table.string() + "\")"});
+}
+
+std::optional<std::string> output_path_problem(const std::string& output, const std::vector<ReadFile>& read,
                                                OutputKind kind) {
   struct stat link_stat {};
   if (::lstat(output.c_str(), &link_stat) == 0 && S_ISLNK(link_stat.st_mode))
     return symbolic_link_output_message(output, kind);
   const FileIdentity written = file_identity(output);
-  const std::string cannot = "Cannot write the " + kind_of(kind) + ": the output \"" + output + "\" is the ";
-
-  for (std::size_t i = 0; i < point_files.size(); ++i) {
-    const std::string trial = "trial " + std::to_string(i + 1);
-    if (file_identity(point_files[i]) == written) return cannot + "point file of " + trial + ".";
-    const fs::path table = fs::path(point_files[i]).parent_path() / "trials.csv";
-    if (file_identity(table) == written) return cannot + "trials.csv of " + trial + " (\"" + table.string() + "\").";
+  for (const ReadFile& file : read) {
+    if (file_identity(file.path) == written)
+      return "Cannot write the " + kind_of(kind) + ": the output \"" + output + "\" is the " + file.name + ".";
   }
   return std::nullopt;
+}
+
+std::optional<std::string> output_path_problem(const std::string& output, const std::vector<std::string>& point_files,
+                                               OutputKind kind) {
+  std::vector<ReadFile> read;
+  for (std::size_t i = 0; i < point_files.size(); ++i)
+    add_trial_reads(point_files[i], "point file of trial " + std::to_string(i + 1), read);
+  return output_path_problem(output, read, kind);
 }
 
 }  // namespace vovirido

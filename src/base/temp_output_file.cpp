@@ -47,11 +47,13 @@ FileSystemCalls& system_file_calls() {
 
 void TempOutputFile::fail(const std::string& message) const {
   static const std::string kMovie = "Cannot write the movie";
+  const auto worded = [&message](const std::string& what) {
+    return message.starts_with(kMovie) ? "Cannot write the " + what + message.substr(kMovie.size()) : message;
+  };
   switch (kind_) {
     case WrittenFile::kMovie: throw VideoWriterError(message);
-    case WrittenFile::kFigure:
-      if (message.starts_with(kMovie)) throw FigureError("Cannot write the figure" + message.substr(kMovie.size()));
-      throw FigureError(message);
+    case WrittenFile::kFigure: throw FigureError(worded("figure"));
+    case WrittenFile::kTable: throw OutputFileError(worded("table"));
     case WrittenFile::kReplayPage: break;
   }
   throw OutputFileError(message);
@@ -68,6 +70,17 @@ TempOutputFile::TempOutputFile(const std::filesystem::path& output_path, FileSys
     : calls_(calls), kind_(kind), output_path_(std::filesystem::absolute(output_path)) {
   if (!output_path_.has_filename())
     fail("Cannot write the movie: the output path " + quoted(output_path) + " names no file.");
+  struct stat existing {};
+  if (::lstat(output_path_.c_str(), &existing) == 0) {
+    if (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode)) {
+      in_place_ = true;
+      temp_path_ = output_path_;
+      return;
+    }
+    if (S_ISBLK(existing.st_mode) || S_ISSOCK(existing.st_mode))
+      fail("Cannot write the movie: the output " + quoted(output_path) + " is a " +
+           (S_ISBLK(existing.st_mode) ? "block device" : "socket") + ", not a file.");
+  }
   const std::filesystem::path folder = output_path_.parent_path();
   folder_fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (folder_fd_ < 0) fail_to_create(folder, errno);
@@ -105,7 +118,7 @@ TempOutputFile::TempOutputFile(const std::filesystem::path& output_path, FileSys
 TempOutputFile::~TempOutputFile() {
   if (!committed_ && !temp_name_.empty()) ::unlinkat(folder_fd_, temp_name_.c_str(), 0);
   if (unnamed_fd_ >= 0) ::close(unnamed_fd_);
-  ::close(folder_fd_);
+  if (folder_fd_ >= 0) ::close(folder_fd_);
 }
 
 std::string TempOutputFile::hidden_name() {
@@ -114,6 +127,10 @@ std::string TempOutputFile::hidden_name() {
 }
 
 void TempOutputFile::commit() {
+  if (in_place_) {
+    committed_ = true;  // written as it went: nothing to put in place
+    return;
+  }
   const std::filesystem::path folder = output_path_.parent_path();
   const int fd =
       unnamed_fd_ >= 0 ? unnamed_fd_ : calls_.openat(folder_fd_, temp_name_.c_str(), O_RDONLY | O_CLOEXEC);

@@ -2,6 +2,8 @@
 // A file written in the folder of its final path, without a name where the file system allows
 // (else under a unique hidden name), and renamed over the final path only when complete: a
 // failed run never leaves a cut-short file in place of the user's, nor a temporary file.
+// An output that is a stream (a named pipe or a character device such as /dev/null) is
+// written in place instead: renaming over it would replace the device by a file.
 
 #include <filesystem>
 #include <string>
@@ -25,14 +27,15 @@ FileSystemCalls& system_file_calls();
 
 // What the file is, for the failures' messages and types: a movie fails with VideoWriterError
 // ("Cannot write the movie: ..."), a figure with FigureError ("Cannot write the figure: ..."),
-// a replay page with OutputFileError worded as a movie's.
-enum class WrittenFile { kMovie, kFigure, kReplayPage };
+// a replay page with OutputFileError worded as a movie's, a table with OutputFileError
+// ("Cannot write the table: ...").
+enum class WrittenFile { kMovie, kFigure, kReplayPage, kTable };
 
 class TempOutputFile {
  public:
   // Creates the empty temporary file in the output's folder; path() is where to write it.
   // Throws the error of `kind` with a message naming the folder when it is missing or not
-  // writable.
+  // writable. For a stream, path() is the output itself; a block device or a socket is refused.
   explicit TempOutputFile(const std::filesystem::path& output_path, FileSystemCalls& calls = system_file_calls(),
                           WrittenFile kind = WrittenFile::kMovie);
   TempOutputFile(const std::filesystem::path& output_path, WrittenFile kind)
@@ -42,9 +45,12 @@ class TempOutputFile {
   TempOutputFile& operator=(const TempOutputFile&) = delete;
 
   const std::filesystem::path& path() const { return temp_path_; }
+  // Whether the output is a stream written in place, not a file put in place by commit().
+  bool in_place() const { return in_place_; }
 
   // Flushes the temporary file to disk, renames it over the output path and flushes the
   // folder, so that the new name survives a power loss. Refuses to replace a symbolic link.
+  // Does nothing for a stream.
   void commit();
 
  private:
@@ -62,6 +68,7 @@ class TempOutputFile {
   int unnamed_fd_ = -1;    // the file while it has no name (O_TMPFILE)
   std::string temp_name_;  // its name in the folder, once it has one
   bool committed_ = false;
+  bool in_place_ = false;
 };
 
 }  // namespace vovirido

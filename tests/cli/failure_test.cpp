@@ -99,14 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error: d.txyp: the recording has no samples on the surface\n"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
-TEST(OutputFailureTest, AMissingOutputFolderFailsTheRun) {
+// A missing folder is made (output_folder_test.cpp); one that cannot be made, here because a
+// file has its name, fails the run before its first frame.
+TEST(OutputFailureTest, AnOutputFolderThatCannotBeMadeFailsTheRun) {
   TrialFolder folder;
   folder.write("a.csv", kPointFile);
-  const CommandResult result =
-      run_movie_command({"-o", "no_such_folder/m.mp4", "--no-titles", "a.csv"}, folder.path());
+  const CommandResult result = run_movie_command({"-o", "a.csv/m.mp4", "--no-titles", "a.csv"}, folder.path());
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_THAT(result.err, testing::StartsWith("Error: Cannot write the movie: "));
-  EXPECT_THAT(result.out, testing::Not(testing::HasSubstr("Movie created")));
+  EXPECT_EQ(result.out, "");  // not even the bar's 0%
 }
 
 }  // namespace

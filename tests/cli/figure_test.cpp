@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "command_process.h"
+#include "pipe_reader.h"
 #include "trial_folder.h"
 
 namespace vovirido::cli_test {
@@ -223,6 +224,31 @@ TEST_F(FigureCommandTest, MovieDryRunPrintsTheRecordTheMovieCarries) {
                   folder.path());
   ASSERT_EQ(probe.exit_status, 0) << probe.err;
   EXPECT_EQ(json::parse(json::parse(probe.out)["format"]["tags"]["COMMENT"].get<std::string>()), provenance);
+}
+
+// A named pipe at the output stays a pipe: a figure is streamed into it, and a movie whose
+// format needs to seek fails with the encoder's reason instead of replacing it by a file.
+TEST(StreamOutputTest, NamedPipesStayPipes) {
+  const struct {
+    bool figure;
+    std::string output;
+    int status;
+    std::string start;  // of what the pipe receives
+  } cases[] = {
+      {true, "pipe.svg", 0, "<?xml"},
+      {false, "pipe.mp4", 1, ""},
+  };
+  for (const auto& c : cases) {
+    TrialFolder folder;
+    folder.write("a.csv", kPointFile);
+    PipeReader pipe(folder / c.output);
+    ASSERT_TRUE(pipe.ready());
+    const std::vector<std::string> args = {"-q", "--no-titles", "-o", c.output, "a.csv"};
+    const CommandResult r = c.figure ? run_figure_command(args, folder.path()) : run_movie_command(args, folder.path());
+    EXPECT_EQ(r.exit_status, c.status) << c.output << ": " << r.err;
+    EXPECT_EQ(pipe.stop().substr(0, c.start.size()), c.start) << c.output;
+    EXPECT_EQ(std::filesystem::symlink_status(folder / c.output).type(), std::filesystem::file_type::fifo) << c.output;
+  }
 }
 
 }  // namespace

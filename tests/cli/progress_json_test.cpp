@@ -12,6 +12,7 @@
 #include "frontends/cli/command_observer.h"
 #include "frontends/cli/study_runner.h"
 #include "command_process.h"
+#include "pipe_reader.h"
 #include "trial_folder.h"
 
 namespace vovirido::cli_test {
@@ -80,6 +81,7 @@ TEST(ProgressJsonTest, ObserverWritesALineOnlyWhenTheWholePercentageChanges) {
                                       RunProgress{1.5, 7, 400}, RunProgress{100, 400, 400}})
     observer.progressed(progress);
   observer.progressed({100, 400, 400});  // the closing report repeats the last percentage
+  observer.finished();
   EXPECT_EQ(out.str(),
             "{\"frame\":0,\"frames\":400,\"percent\":0}\n"
             "{\"frame\":7,\"frames\":400,\"percent\":2}\n"
@@ -98,10 +100,41 @@ TEST(ProgressJsonTest, HundredOnlyWithEveryFrameDone) {
   for (const RunProgress& progress : {RunProgress{98.6, 996, 1000}, RunProgress{99.5, 997, 1000},
                                       RunProgress{99.7, 1000, 1000}, RunProgress{100, 1000, 1000}})
     observer.progressed(progress);
+  observer.finished();
   EXPECT_EQ(out.str(),
             "{\"frame\":0,\"frames\":1000,\"percent\":0}\n"
             "{\"frame\":996,\"frames\":1000,\"percent\":99}\n"
             "{\"frame\":1000,\"frames\":1000,\"percent\":100}\n");
+}
+
+// Every frame can be drawn and the file still fail to reach the disk: the line with every
+// frame done waits for the file to be in place, so the last line tells how the run ended.
+TEST(ProgressJsonTest, EveryFrameDoneIsToldOnlyOnceTheFileIsInPlace) {
+  std::ostringstream out, err;
+  cli::CommandObserver observer(out, err, cli::ProgressStyle::kJson);
+  observer.started(4);
+  for (long long frame = 1; frame <= 4; ++frame) observer.progressed({25.0 * frame, frame, 4});
+  const std::string drawn = "{\"frame\":0,\"frames\":4,\"percent\":0}\n{\"frame\":1,\"frames\":4,\"percent\":25}\n"
+                            "{\"frame\":2,\"frames\":4,\"percent\":50}\n{\"frame\":3,\"frames\":4,\"percent\":75}\n";
+  EXPECT_EQ(out.str(), drawn);  // a full disk would fail the run here
+  observer.finished();
+  EXPECT_EQ(out.str(), drawn + "{\"frame\":4,\"frames\":4,\"percent\":100}\n");
+  EXPECT_EQ(cli::failure_json_line("Cannot write the movie: \"m.mp4\" is full"),
+            R"({"error":"Cannot write the movie: \"m.mp4\" is full"})");
+}
+
+// A run that fails ends its lines with the failure, here a movie that cannot go into a pipe.
+TEST(ProgressJsonTest, AFailedRunEndsWithItsError) {
+  TrialFolder folder;
+  PipeReader pipe(folder / "pipe.mp4");
+  ASSERT_TRUE(pipe.ready());
+  const CommandResult run = run_movie_command({"--progress", "json", "-o", "pipe.mp4", kTrial}, folder.path());
+  EXPECT_EQ(run.exit_status, 1);
+  const std::vector<json> lines = json_lines(run.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front()["percent"], 0);
+  ASSERT_TRUE(lines.back().contains("error")) << run.out;
+  EXPECT_EQ("Error: " + lines.back()["error"].get<std::string>() + "\n", run.err);
 }
 
 struct LineCase {

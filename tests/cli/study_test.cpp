@@ -510,5 +510,50 @@ TEST(JobArrayShardTest, TakesTheTasksPlaceInTheArray) {
   }
 }
 
+// --progress json streams the study as JSON lines too, as a single movie does: each row's
+// start, progress and end, then the counts; the last line holds "error" when the study failed.
+TEST(StudyTest, ProgressJsonStreamsTheStudyAsLines) {
+  using json = nlohmann::ordered_json;  // the keys in the order written
+  const auto lines_of = [](const std::string& text) {
+    std::vector<json> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+      EXPECT_TRUE(json::accept(line)) << "not a JSON line: " << line;
+      if (json::accept(line)) lines.push_back(json::parse(line));
+    }
+    return lines;
+  };
+  TrialFolder folder;
+  folder.write("good.csv", kTrial);
+  folder.write("empty.csv", "x,y,pressure,time\n");
+  folder.write("plan.csv", "output,trials\na.mp4,good.csv\nb.mp4,empty.csv\n");
+  folder.write("broken.csv", "output,trials\nc.mp4,missing*.csv\n");
+  const struct {
+    std::string plan;
+    std::string last;  // the closing line
+  } cases[] = {
+      {"plan.csv", R"({"made":1,"up_to_date":0,"failed":1,"error":"1 movie failed"})"},
+      {"broken.csv", R"({"error":"no movie was made: the plan has 1 problem"})"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult run = run_study(folder, {"--plan", c.plan, "--progress", "json", "-j", "1"});
+    EXPECT_EQ(run.exit_status, 1) << c.plan;
+    const std::vector<json> lines = lines_of(run.out);
+    ASSERT_FALSE(lines.empty()) << c.plan << ": " << run.out;
+    EXPECT_EQ(lines.back().dump(), c.last);
+  }
+  // Each movie's lines: from 0 up, then made or its error.
+  const CommandResult run = run_study(folder, {"--plan", "plan.csv", "--progress", "json", "-j", "1", "--force"});
+  std::map<std::string, std::vector<json>> by_output;
+  for (const json& line : lines_of(run.out)) {
+    if (line.contains("output")) by_output[line["output"]].push_back(line);
+  }
+  ASSERT_EQ(by_output.size(), 2u) << run.out;
+  EXPECT_EQ(by_output["a.mp4"].front().dump(), R"({"row":1,"output":"a.mp4","percent":0})");
+  EXPECT_EQ(by_output["a.mp4"].back().dump(), R"({"row":1,"output":"a.mp4","made":true})");
+  EXPECT_TRUE(by_output["b.mp4"].back().contains("error")) << by_output["b.mp4"].back();
+  EXPECT_THAT(run.err, testing::HasSubstr("Failed: row 2 (plan.csv, line 3), b.mp4: "));
+}
+
 }  // namespace
 }  // namespace vovirido::cli_test

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command_process.h"
+#include "cli/pipe_reader.h"
 #include "cli/trial_folder.h"
 
 namespace vovirido::cli_test {
@@ -239,8 +240,9 @@ TEST(MeasureCommand, UsageErrorsAndUnwritableOutput) {
       {{"-o", "m.csv", "--segment-threshold", "2", "a.csv"}, 2, "--segment-threshold"},
       {{"-o", "m.csv", "--units-per-mm", "0", "a.csv"}, 2, "--units-per-mm"},
       {{"a.csv"}, 2, "--output is required"},
-      {{"-o", "no/such/folder/m.csv", "a.csv"}, 1, "Error: "},
+      {{"-o", "a.csv/m.csv", "a.csv"}, 1, "Error: Cannot write the table: cannot make the folder"},  // a file has its name
       {{"-o", "m.csv", "--template", "circle", "a.csv"}, 2, "--template: circle not in {spiral}"},
+      {{"-o", "m.csv", "--plan", "missing.csv"}, 1, "Error: Cannot open 'missing.csv': No such file or directory\n"},
       {{"-o", "m.csv", "--template", "spiral", "--per", "stroke", "a.csv"}, 1,
        "Error: --template spiral gives one fit per trial: use it with --per trial\n"},
   };
@@ -248,6 +250,125 @@ TEST(MeasureCommand, UsageErrorsAndUnwritableOutput) {
     const CommandResult r = run_measure(c.args, folder);
     EXPECT_EQ(r.exit_status, c.status) << c.message_part;
     EXPECT_NE(r.err.find(c.message_part), std::string::npos) << r.err;
+  }
+}
+
+// A named pipe or a device is written as a stream: replacing it by a file would, run as root
+// with -o /dev/null, take the system's /dev/null away.
+TEST(MeasureCommand, StreamOutputsAreWrittenInPlace) {
+  TrialFolder folder;
+  folder.write("a.csv", kTwoStrokes);
+  ASSERT_EQ(run_measure({"-o", "file.csv", "a.csv"}, folder).exit_status, 0);
+  {
+    PipeReader pipe(folder / "pipe.csv");
+    ASSERT_TRUE(pipe.ready());
+    const CommandResult r = run_measure({"-o", "pipe.csv", "a.csv"}, folder);
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(pipe.stop(), folder.read("file.csv"));
+    // Checked before /dev/null is: should streams be renamed over, the test stops here.
+    ASSERT_EQ(std::filesystem::symlink_status(folder / "pipe.csv").type(), std::filesystem::file_type::fifo);
+  }
+  const CommandResult r = run_measure({"-o", "/dev/null", "a.csv"}, folder);
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(std::filesystem::symlink_status("/dev/null").type(), std::filesystem::file_type::character);
+}
+
+// "-o -" is standard output, for a pipe into R or pandas; an output that cannot be written
+// is reported as the table's, not the movie's.
+TEST(MeasureCommand, TheTableGoesToStandardOutputOrIsReportedAsTheTable) {
+  TrialFolder folder;
+  folder.write("a.csv", kTwoStrokes);
+  ASSERT_EQ(run_measure({"-o", "file.csv", "a.csv"}, folder).exit_status, 0);
+  const CommandResult piped = run_measure({"-o", "-", "a.csv"}, folder);
+  EXPECT_EQ(piped.exit_status, 0) << piped.err;
+  EXPECT_EQ(piped.out, folder.read("file.csv"));
+  EXPECT_EQ(piped.err, "");
+  EXPECT_FALSE(std::filesystem::exists(folder / "-"));
+
+  const struct {
+    std::string output;
+    std::string message_start;
+  } cases[] = {
+      {"a.csv/m.csv", "Error: Cannot write the table: "},  // a file where its folder should be
+      {"/dev/full", "Error: Cannot write the table: \"/dev/full\" could not be written in full (No space left on device)"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult r = run_measure({"-o", c.output, "a.csv"}, folder);
+    EXPECT_EQ(r.exit_status, 1) << c.output;
+    EXPECT_EQ(r.err.substr(0, c.message_start.size()), c.message_start) << r.err;
+  }
+}
+
+// The table never replaces a file the run reads, also in a run that fails: its trials, the
+// trials.csv beside them, its plan; nor a symbolic link. Nothing is measured then.
+TEST(MeasureCommand, TheOutputIsNeverAnInput) {
+  constexpr const char* kGood = "x,y,pressure,time\n0,0,1,0\n1,0,1,0.01\n";
+  constexpr const char* kPlan = "output,trials\np1.mp4,p1/t1.csv\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string output;
+    std::string error;  // after "the output ... is "
+  } cases[] = {
+      {{"a.csv"}, "a.csv", "the point file of trial 1."},
+      {{"a.csv"}, "trials.csv", "the trials.csv of trial 1 (\"trials.csv\")."},
+      {{"--plan", "plan.csv"}, "plan.csv", "the plan."},
+      {{"--plan", "bad_plan.csv"}, "bad_plan.csv", "the plan."},  // its trial fails: the run does
+      {{"--per-folder", "p*"}, "p1/t1.csv", "the trial file \"p1/t1.csv\"."},
+      {{"--per-folder", "p*"}, "p1/trials.csv", "the trials.csv of trial file \"p1/t1.csv\" (\"p1/trials.csv\")."},
+      {{"a.csv"}, "link.csv", "a symbolic link; give the path of the file it points to."},
+  };
+  for (const auto& c : cases) {
+    TrialFolder folder;
+    std::filesystem::create_directories(folder / "p1");
+    folder.write("a.csv", kGood);
+    folder.write("trials.csv", "traj_file_name,participant\na.csv,P1\n");
+    folder.write("p1/t1.csv", kGood);
+    folder.write("p1/trials.csv", "traj_file_name,participant\nt1.csv,P1\n");
+    folder.write("plan.csv", kPlan);
+    folder.write("bad_plan.csv", "output,trials\nb.mp4,bad.csv\n");
+    folder.write("bad.csv", "x,y,pressure,time\n0,0,1,0\n1,zero,1,0.01\n");
+    folder.write("target.csv", "old results\n");
+    std::filesystem::create_symlink("target.csv", folder / "link.csv");
+    const std::string before = folder.read(c.output);
+
+    std::vector<std::string> args = {"-o", c.output};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CommandResult r = run_measure(args, folder);
+    EXPECT_EQ(r.exit_status, 1) << c.output;
+    EXPECT_EQ(r.err, "Error: Cannot write the table: the output \"" + c.output + "\" is " + c.error + "\n");
+    EXPECT_EQ(folder.read(c.output), before) << c.output;
+    EXPECT_TRUE(c.output != "link.csv" || std::filesystem::is_symlink(folder / "link.csv"));
+  }
+}
+
+// A run in which every trial fails (a mistyped glob, say) keeps the results of the last run
+// instead of replacing them by a header; the trials' own messages come first.
+TEST(MeasureCommand, ARunThatMeasuresNothingLeavesTheOldTable) {
+  const struct {
+    std::vector<std::string> args;
+    bool old_table;
+    std::string closing;  // the last line on standard error
+  } cases[] = {
+      {{"-o", "m.csv", "data/*.cvs"}, true, "Error: nothing was measured: every trial failed, so \"m.csv\" was left as it was"},
+      {{"-o", "m.csv", "bad.csv", "gone.csv"}, true, "Error: nothing was measured: every trial failed, so \"m.csv\" was left as it was"},
+      {{"-o", "m.csv", "--per-folder", "d*"}, true, "Error: nothing was measured: every trial failed, so \"m.csv\" was left as it was"},
+      {{"-o", "m.csv", "gone.csv"}, false, "Error: nothing was measured: every trial failed, so \"m.csv\" was not written"},
+      {{"-o", "-", "gone.csv"}, false, "Error: nothing was measured: every trial failed"},
+  };
+  for (const auto& c : cases) {
+    TrialFolder folder;
+    std::filesystem::create_directories(folder / "data");
+    folder.write("data/bad.csv", "x,y,pressure,time\n0,0,1,0\n1,zero,1,0.01\n");
+    folder.write("bad.csv", "x,y,pressure,time\n0,0,1,0\n1,zero,1,0.01\n");
+    if (c.old_table) folder.write("m.csv", "old results\n");
+    const CommandResult r = run_measure(c.args, folder);
+    EXPECT_EQ(r.exit_status, 1) << c.closing;
+    const std::vector<std::string> errors = lines(r.err);
+    ASSERT_GE(errors.size(), 2u) << r.err;
+    EXPECT_EQ(errors.front().rfind("Error: ", 0), 0u) << r.err;  // a trial's own message
+    EXPECT_EQ(errors.back(), c.closing);
+    EXPECT_EQ(std::filesystem::exists(folder / "m.csv"), c.old_table);
+    if (c.old_table) EXPECT_EQ(folder.read("m.csv"), "old results\n");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -151,6 +152,34 @@ TEST(TempOutputFile, LinkMadeAtTheOutputDuringTheRunIsNotReplaced) {
   EXPECT_TRUE(fs::is_symlink(output));
   EXPECT_EQ(read_text(folder / "target.mp4"), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+}
+
+// A stream is written where it is: a rename would put a regular file in place of the named
+// pipe or of the system's /dev/null. A file is still written under another name first.
+TEST(TempOutputFile, StreamsAreWrittenInPlaceAndStayStreams) {
+  TempFolder folder;
+  const fs::path pipe = folder / "pipe.csv";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  write_text(folder / "old.csv", "old");
+  const struct {
+    fs::path output;
+    bool in_place;
+    fs::file_type type;
+  } cases[] = {
+      // The pipe comes first: should streams be renamed over, the test stops before /dev/null.
+      {pipe, true, fs::file_type::fifo},
+      {"/dev/null", true, fs::file_type::character},
+      {folder / "old.csv", false, fs::file_type::regular},
+  };
+  for (const auto& c : cases) {
+    TempOutputFile file(c.output);
+    ASSERT_EQ(file.in_place(), c.in_place) << c.output;
+    ASSERT_EQ(file.path() == c.output, c.in_place) << c.output << " written at " << file.path();
+    if (c.type == fs::file_type::character) write_text(file.path(), "table");  // a pipe would wait for a reader
+    file.commit();
+    EXPECT_EQ(fs::symlink_status(c.output).type(), c.type) << c.output;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);  // no leftovers
 }
 
 }  // namespace

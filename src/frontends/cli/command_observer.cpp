@@ -22,6 +22,10 @@ std::string progress_json_line(const RunProgress& progress) {
   return line.dump();
 }
 
+std::string failure_json_line(const std::string& message) {
+  return nlohmann::ordered_json{{"error", message}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 CommandObserver::CommandObserver(std::ostream& out, std::ostream& err, ProgressStyle style)
     : out_(out), err_(err), style_(style) {}
 
@@ -32,6 +36,7 @@ void CommandObserver::started(long long frames) {
   } else if (style_ == ProgressStyle::kJson) {
     json_percent_ = -1;
     json_all_done_ = false;
+    held_line_.clear();
     progressed({.percent = 0, .frame = 0, .frames = frames});
   }
 }
@@ -46,8 +51,18 @@ void CommandObserver::progressed(const RunProgress& progress) {
     if (percent == json_percent_ && !(all_done && !json_all_done_)) return;
     json_percent_ = percent;
     json_all_done_ = json_all_done_ || all_done;
+    if (all_done) {
+      held_line_ = progress_json_line(progress);
+      return;
+    }
     out_ << progress_json_line(progress) << '\n' << std::flush;
   }
+}
+
+void CommandObserver::finished() {
+  if (held_line_.empty()) return;
+  out_ << held_line_ << '\n' << std::flush;
+  held_line_.clear();
 }
 
 void CommandObserver::warned(const std::string& warning) {

@@ -17,6 +17,9 @@ std::string progress_json_line(const RunProgress& progress);
 // The line's percentage: the engine's, rounded as the bar rounds, but 100 only once every
 // frame is done.
 int frames_done_percentage(const RunProgress& progress);
+// The last line of a run that failed: {"error":"<message>"}. A run that succeeded ends with
+// the line with every frame done, written once the file is in place.
+std::string failure_json_line(const std::string& message);
 
 class CommandObserver : public RunObserver {
  public:
@@ -25,6 +28,9 @@ class CommandObserver : public RunObserver {
   void started(long long frames) override;
   void progressed(const RunProgress& progress) override;
   void warned(const std::string& warning) override;
+  // The file is in place: the line with every frame done, held back until now, is written.
+  // Frames can all be drawn and the run still fail on a full disk.
+  void finished();
 
  private:
   std::ostream& out_;
@@ -33,7 +39,8 @@ class CommandObserver : public RunObserver {
   TextBarObserver bar_;
   bool bar_shown_ = false;  // a warning then starts on a line of its own
   int json_percent_ = -1;   // the whole percentage of the last JSON line
-  bool json_all_done_ = false;  // the line with every frame done was written
+  bool json_all_done_ = false;  // the line with every frame done was reached
+  std::string held_line_;       // that line, until the run has finished
 };
 
 }  // namespace vovirido::cli

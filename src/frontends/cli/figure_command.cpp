@@ -8,6 +8,7 @@
 
 #include "frontends/cli/command_observer.h"
 #include "frontends/cli/movie_command.h"
+#include "frontends/cli/output_folder.h"
 #include "frontends/cli/picture_options.h"
 #include "engine/api/engine_runs.h"
 #include "base/output_path_check.h"
@@ -30,16 +31,9 @@ void check_outputs(const FigureOptions& options, const std::vector<FigureFile>& 
   }
 }
 
-// Files named by a pattern may go to folders of their own, such as figures/{stem}/page.pdf.
-void create_pattern_folders(const FigureOptions& options, const std::vector<FigureFile>& files) {
-  if (options.output.find("{stem}") == std::string::npos && options.output.find("{n}") == std::string::npos) return;
-  for (const FigureFile& file : files) {
-    const std::filesystem::path folder = std::filesystem::path(file.path).parent_path();
-    std::error_code error;
-    if (folder.empty() || std::filesystem::is_directory(folder, error)) continue;
-    std::filesystem::create_directories(folder, error);
-    if (error) throw FigureError("Cannot write the figure: cannot make the folder \"" + folder.string() + "\": " + error.message() + ".");
-  }
+// Files may go to folders of their own, such as figures/{stem}/page.pdf or figures/page.pdf.
+void create_output_folders(const std::vector<FigureFile>& files) {
+  for (const FigureFile& file : files) prepare_output_folder(file.path, OutputKind::kFigure);
 }
 
 void make_figures(const FigureOptions& options, const std::vector<FigureFile>& files, std::ostream& out,
@@ -69,7 +63,7 @@ void make_figures(const FigureOptions& options, const std::vector<FigureFile>& f
   request.creator = version_text("vovirido-figure");
   request.provenance = provenance_text(provenance);
   CommandObserver observer(out, err, ProgressStyle::kNone);
-  create_pattern_folders(options, files);
+  create_output_folders(files);
   run_figures(std::move(request), observer);
   if (!options.quiet) {
     for (const FigureFile& file : files)

@@ -1,14 +1,21 @@
 #include "frontends/cli/measure_command.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 
 #include "frontends/cli/movie_command.h"
+#include "frontends/cli/output_folder.h"
 #include "frontends/cli/picture_options.h"
 #include "frontends/cli/study_plan.h"
 #include "measures/csv_table_sink.h"
+#include "base/output_path_check.h"
 #include "base/temp_output_file.h"
 
 namespace vovirido::cli {
@@ -68,25 +75,97 @@ measures::MeasureRequest measure_request(const MeasureOptions& options, std::ost
   return request;
 }
 
+namespace {
+
+// Every file the request reads, each named as a message names it: the table must replace none.
+std::vector<ReadFile> files_read(const MeasureOptions& options, const measures::MeasureRequest& request) {
+  std::vector<ReadFile> read;
+  if (options.plan.empty() && options.per_folder.empty()) {
+    for (std::size_t i = 0; i < options.trial_files.size(); ++i)
+      add_trial_reads(options.trial_files[i], "point file of trial " + std::to_string(i + 1), read);
+    return read;
+  }
+  if (!options.plan.empty()) read.push_back({options.plan, "plan"});
+  for (const measures::TrialGroup& group : request.groups) {
+    for (const std::string& file : group.files) add_trial_reads(file, "trial file \"" + file + "\"", read);
+  }
+  return read;
+}
+
+// Measures into `table`; gives the failures of the trials that could not be measured.
+std::vector<std::string> measure_into(std::ostream& table, const measures::MeasureRequest& request,
+                                      std::ostream& err) {
+  measures::CsvTableSink sink(table);
+  const measures::MeasureEvents events{.warning = [&err](const std::string& warning) {
+    err << "Warning: " << warning << '\n';
+  }};
+  return measures::run_measures(request, sink, events);
+}
+
+std::size_t trial_count(const measures::MeasureRequest& request) {
+  std::size_t count = 0;
+  for (const measures::TrialGroup& group : request.groups) count += group.files.size();
+  return count;
+}
+
+std::string write_failure(const std::string& output) {
+  return "Cannot write the table: \"" + output + "\" could not be written in full (" + std::strerror(errno) + ").";
+}
+
+}  // namespace
+
 int run_measure_command(const MeasureOptions& options, std::ostream& out, std::ostream& err) {
+  const bool to_standard_output = options.output == "-";  // for a pipe into R or pandas
+  // The plan is checked before it is read: a run that fails on it must not replace it either.
+  if (!to_standard_output && !options.plan.empty()) {
+    if (std::optional<std::string> problem =
+            output_path_problem(options.output, {ReadFile{options.plan, "plan"}}, OutputKind::kTable)) {
+      err << "Error: " << *problem << '\n';
+      return kFailure;
+    }
+  }
   bool ok = true;
-  const measures::MeasureRequest request = measure_request(options, err, ok);
-  if (!ok) return kFailure;
+  measures::MeasureRequest request;
+  // A plan that cannot be read fails as any run does, with its message.
+  if (run_reporting_failure([&] { request = measure_request(options, err, ok); }, out, err) != kSuccess || !ok)
+    return kFailure;
   std::vector<std::string> failures;
+  bool nothing_measured = false;
+  std::optional<bool> left_as_it_was;  // for a file: whether one was there before
   const int status = run_reporting_failure([&] {
-    TempOutputFile output(options.output);
-    std::ofstream out(output.path(), std::ios::binary);
-    if (!out) throw std::runtime_error(options.output + ": cannot write the table");
-    measures::CsvTableSink sink(out);
-    const measures::MeasureEvents events{.warning = [&err](const std::string& warning) {
-      err << "Warning: " << warning << '\n';
-    }};
-    failures = measures::run_measures(request, sink, events);
-    out.close();
-    if (!out) throw std::runtime_error(options.output + ": cannot write the table");
+    if (to_standard_output) {
+      failures = measure_into(out, request, err);
+      out.flush();
+      if (!out) throw std::runtime_error("Cannot write the table to standard output.");
+      nothing_measured = failures.size() == trial_count(request);
+      return;
+    }
+    if (std::optional<std::string> problem =
+            output_path_problem(options.output, files_read(options, request), OutputKind::kTable))
+      throw std::runtime_error(*problem);
+    prepare_output_folder(options.output, OutputKind::kTable);
+    TempOutputFile output(options.output, WrittenFile::kTable);
+    std::ofstream table(output.path(), std::ios::binary);
+    if (!table) throw std::runtime_error(write_failure(options.output));
+    failures = measure_into(table, request, err);
+    table.close();
+    if (!table) throw std::runtime_error(write_failure(options.output));
+    // A table of nothing but its header would replace the results of an earlier run (a glob
+    // that matches no trial, say): the file is left as it was.
+    nothing_measured = failures.size() == trial_count(request);
+    if (nothing_measured && !output.in_place()) {
+      std::error_code ignored;
+      left_as_it_was = std::filesystem::exists(options.output, ignored);
+      return;
+    }
     output.commit();
   }, out, err);
   for (const std::string& failure : failures) err << "Error: " << failure << '\n';
+  if (nothing_measured) {
+    err << "Error: nothing was measured: every trial failed";
+    if (left_as_it_was) err << ", so \"" << options.output << (*left_as_it_was ? "\" was left as it was" : "\" was not written");
+    err << '\n';
+  }
   return status != kSuccess || !failures.empty() ? kFailure : kSuccess;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontends/cli/command_observer.h"
+#include "frontends/cli/output_folder.h"
 #include "frontends/cli/picture_options.h"
 #include "engine/video/movie_formats.h"
 #include "engine/api/engine_runs.h"
@@ -41,9 +42,11 @@ void make_movie(const CommandOptions& options, std::ostream& out, std::ostream& 
     out << report.dump(2) << '\n';
     return;
   }
+  prepare_output_folder(options.output, OutputKind::kMovie);
   run_movie({{std::move(trials), std::move(settings)}, options.output, provenance_text(provenance),
              options.encoder_threads},
             observer);
+  observer.finished();
   if (!options.quiet && options.progress != "json") {
     out << (is_replay_page_path(options.output) ? "\nReplay page created: " : "\nMovie created: ")
         << std::filesystem::path(options.output).filename().string() << '\n';
@@ -67,7 +70,18 @@ nlohmann::ordered_json movie_provenance(const CommandOptions& options) {
 }
 
 int run_movie_command(const CommandOptions& options, std::ostream& out, std::ostream& err) {
-  return run_reporting_failure([&] { make_movie(options, out, err); }, out, err);
+  return run_reporting_failure(
+      [&] {
+        try {
+          make_movie(options, out, err);
+        } catch (const std::exception& failure) {
+          // A program reading the lines learns from the last one how the run ended.
+          if (progress_style(options) == ProgressStyle::kJson && !options.dry_run)
+            out << failure_json_line(failure.what()) << '\n';
+          throw;
+        }
+      },
+      out, err);
 }
 
 }  // namespace vovirido::cli

@@ -16,9 +16,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frontends/cli/command_observer.h"
 #include "frontends/cli/movie_command.h"
 #include "frontends/cli/picture_options.h"
 #include "frontends/cli/shard.h"
+#include "frontends/cli/study_json_progress.h"
 #include "frontends/cli/study_plan.h"
 #include "frontends/cli/study_progress.h"
 #include "frontends/cli/study_runner.h"
@@ -197,6 +199,14 @@ void create_output_folders(const std::vector<PlannedMovie>& movies, StudyPlan& p
   }
 }
 
+void report_failures(const std::vector<StudyFailure>& failures, std::ostream& err) {
+  for (const StudyFailure& failure : failures) {
+    err << "Failed: row " << failure.row->number << " (" << escaped_controls(failure.row->origin) << "), "
+        << escaped_controls(failure.row->output) << ": " << escaped_controls(failure.message) << '\n';
+  }
+  err.flush();
+}
+
 bool is_up_to_date(const CommandOptions& options) {
   const std::optional<nlohmann::ordered_json> stored = stored_movie_provenance(options.output);
   if (!stored) return false;
@@ -261,8 +271,11 @@ int run_study(const CLI::App& app, const StudyOptions& study, const CommandOptio
   if (!plan.problems.empty()) {
     plan.sort_problems();
     for (const PlanProblem& problem : plan.problems) err << "Error: " << escaped_controls(problem.text) << '\n';
-    err << "Error: no movie was made: the " << (study.plan.empty() ? "folders have " : "plan has ")
-        << plan.problems.size() << (plan.problems.size() == 1 ? " problem" : " problems") << '\n';
+    const std::string none_made = "no movie was made: the " + std::string(study.plan.empty() ? "folders have " : "plan has ") +
+                                  std::to_string(plan.problems.size()) +
+                                  (plan.problems.size() == 1 ? " problem" : " problems");
+    err << "Error: " << none_made << '\n';
+    if (defaults.progress == "json" && !defaults.dry_run) out << failure_json_line(none_made) << '\n';
     return kFailure;
   }
 
@@ -308,6 +321,13 @@ int run_study(const CLI::App& app, const StudyOptions& study, const CommandOptio
   const bool terminal = &out == &std::cout && isatty(STDOUT_FILENO);
   winsize size{};
   const std::size_t width = terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+  if (defaults.progress == "json") {
+    StudyJsonProgress progress(out, err, jobs.size());
+    const std::vector<StudyFailure> failures = run_study_jobs(jobs, parallel, progress);
+    progress.close(up_to_date);
+    report_failures(failures, err);
+    return failures.empty() ? kSuccess : kFailure;
+  }
   StudyProgressView progress(out, err, terminal, defaults.quiet, jobs.size(), width);
   const std::vector<StudyFailure> failures =
       run_study_jobs(jobs, parallel, progress);
@@ -318,11 +338,7 @@ int run_study(const CLI::App& app, const StudyOptions& study, const CommandOptio
         << " failed\n";
   }
   out.flush();
-  for (const StudyFailure& failure : failures) {
-    err << "Failed: row " << failure.row->number << " (" << escaped_controls(failure.row->origin) << "), "
-        << escaped_controls(failure.row->output) << ": " << escaped_controls(failure.message) << '\n';
-  }
-  err.flush();
+  report_failures(failures, err);
   return failures.empty() ? kSuccess : kFailure;
 }
 
@@ -385,7 +401,16 @@ void add_study_options(CLI::App& app, StudyOptions& study) {
 int run_study_command(const CLI::App& app, const StudyOptions& study, const CommandOptions& defaults,
                       std::ostream& out, std::ostream& err) {
   int status = kFailure;
-  const int reported = run_reporting_failure([&] { status = run_study(app, study, defaults, out, err); }, out, err);
+  const int reported = run_reporting_failure(
+      [&] {
+        try {
+          status = run_study(app, study, defaults, out, err);
+        } catch (const std::exception& failure) {
+          if (defaults.progress == "json" && !defaults.dry_run) out << failure_json_line(failure.what()) << '\n';
+          throw;
+        }
+      },
+      out, err);
   return reported == 0 ? status : kFailure;
 }
 
