@@ -6,8 +6,10 @@
 //
 // Adding a setting: a member in MovieSettings (or ImportOptions, for how files are read, or
 // measures::MeasureSettings, for how trials are measured) and one row in settings_table.cpp;
-// its `commands` say which commands take it. A value of a type no row has yet also needs its case in each
-// front end's visitor (the compiler names every one that lacks it).
+// its `commands` say which commands take it, its `dialog_section` which box of the dialog shows
+// it (the widget follows from its value type; the dialog remembers it and restores it), and
+// python/write_stub.py writes it into the package's type stub. A value of a type no row has yet
+// also needs its case in each front end's visitor (the compiler names every one that lacks it).
 
 #include <array>
 #include <cstddef>

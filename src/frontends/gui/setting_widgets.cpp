@@ -67,7 +67,9 @@ QWidget* row_of(std::initializer_list<QWidget*> widgets) {
   auto* row = new QWidget;
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
-  for (QWidget* widget : widgets) layout->addWidget(widget, qobject_cast<QLabel*>(widget) ? 0 : 1);
+  // Labels and buttons keep their own width; the value widgets share the rest.
+  for (QWidget* widget : widgets)
+    layout->addWidget(widget, qobject_cast<QLabel*>(widget) || qobject_cast<QPushButton*>(widget) ? 0 : 1);
   return row;
 }
 
@@ -352,8 +354,24 @@ struct Binder {
         });
   }
 
-  template <class T>
-  SettingWidgets operator()(SettingField<T>) {
+  // Side by side, as the parameters' two size boxes.
+  SettingWidgets operator()(SettingField<std::pair<double, double>> f) {
+    QDoubleSpinBox* first = number_box(row, false);
+    QDoubleSpinBox* second = number_box(row, false);
+    bound.field = row_of({first, second});
+    bound.parts = {first, second};
+    bound.read = [=](MovieSettings& s) { f.of(s) = {first->value(), second->value()}; };
+    bound.show = [=](const MovieSettings& s) {
+      first->setValue(f.of(s).first);
+      second->setValue(f.of(s).second);
+    };
+    return bound;
+  }
+
+  // The titles come from the parameters' title format.
+  SettingWidgets operator()(SettingField<std::optional<std::vector<std::string>>>) { return no_widget(); }
+
+  SettingWidgets no_widget() const {
     throw std::logic_error("The dialog has no widget for setting '" + std::string(row.name) + "'");
   }
 };
