@@ -83,15 +83,13 @@ QStringList split_list(const QString& text) {
 
 std::string trimmed(const QLineEdit* line) { return line->text().trimmed().toStdString(); }
 
-std::string number_text(double value) {
-  QString text = QString::number(value, 'g', 12);
-  return text.toStdString();
-}
+std::string number_text(double value) { return QString::number(value, 'g', 12).toStdString(); }
 
 struct Binder {
   const SettingRow& row;
   SettingWidgets bound{.row = &row};
 
+  // A value held by one widget.
   SettingWidgets& single(QWidget* part, std::function<void(MovieSettings&)> read,
                          std::function<void(const MovieSettings&)> show) {
     bound.field = part;
