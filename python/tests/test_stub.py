@@ -1,6 +1,7 @@
 """The type stub declares every setting keyword as the engine's settings table does."""
 
 import ast
+import importlib.util
 import pathlib
 
 import pytest
@@ -9,6 +10,14 @@ import vovirido
 from vovirido import _vovirido
 
 STUB = pathlib.Path(vovirido.__file__).with_name("__init__.pyi")
+WRITER = pathlib.Path(__file__).resolve().parents[1] / "write_stub.py"
+
+
+def stub_writer():
+    spec = importlib.util.spec_from_file_location("write_stub", WRITER)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
 
 
 def same_form(annotation):
@@ -37,6 +46,13 @@ def test_stub_declares_the_settings_table(function, own_keywords):
     }
     declared = {name: form for name, form in declared_keywords(function).items() if name not in own_keywords}
     assert declared == expected
+
+
+def test_the_committed_stub_is_the_generated_one():
+    # Its keywords are written from the settings table by python/write_stub.py; run it after
+    # changing a setting or the template.
+    writer = stub_writer()
+    assert writer.STUB.read_text() == writer.generated_stub(_vovirido)
 
 
 def test_every_keyword_works():

@@ -121,6 +121,8 @@ struct MovieSettings {
   // Any part of the research view asked for: a setting of the research view away from its
   // default (the settings table says which settings ask for it).
   bool research_view() const;
+
+  friend bool operator==(const MovieSettings&, const MovieSettings&) = default;
 };
 
 const char* color_by_name(ColorBy by);

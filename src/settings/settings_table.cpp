@@ -21,6 +21,13 @@ bool is_centre_or_start(std::string_view text) { return text == "centre" || text
 bool is_strip_signal(std::string_view text) { return strip_signal_named(text).has_value(); }
 
 using enum SettingGroup;
+using enum DialogSection;
+
+// The dialog's words for the comparison's texts, and its Compare choices: the last overlays.
+constexpr const char* kAlignNames[] = {"start", "end"};
+constexpr const char* kComparisonTimeNames[] = {"real", "normalised"};
+constexpr const char* kOverlayAlignNames[] = {"centre", "start"};
+constexpr const char* kCompareChoices[] = {"one after another", "side by side", "overlaid"};
 
 // Delays of 0 or less mean "no hold" and "no blank", so only their finiteness matters.
 const SettingRow kSettings[] = {
@@ -67,85 +74,113 @@ const SettingRow kSettings[] = {
     // How trial files are read (settings.recordings).
     {.name = "format", .group = kReading, .value = field(&ImportOptions::format), .option = "--format",
      .help = "Read every trial file in this format; without it, by content and extension",
-     .choices = kFormatNames},
+     .choices = kFormatNames, .dialog_section = kReadingSection, .dialog_label = "Format",
+     .dialog_help = "Read every trial file in this format; without it, by content and extension",
+     .dialog_unset = "by content and extension"},
     {.name = "time_unit", .group = kReading, .value = field(&ImportOptions::time_unit), .option = "--time-unit",
-     .help = "Unit of the times in the trial files, instead of the format's own", .choices = kTimeUnitNames},
+     .help = "Unit of the times in the trial files, instead of the format's own", .choices = kTimeUnitNames,
+     .dialog_section = kReadingSection, .dialog_label = "Time unit",
+     .dialog_help = "Unit of the times in the trial files, instead of the format's own",
+     .dialog_unset = "the format's own"},
     {.name = "swap_xy", .group = kReading, .value = field(&ImportOptions::swap_xy), .option = "--swap-xy",
-     .help = "The trial files hold y before x"},
+     .help = "The trial files hold y before x", .dialog_section = kReadingSection, .dialog_label = "Swap x and y",
+     .dialog_help = "The trial files hold y before x"},
     {.name = "flip_y", .group = kReading, .value = field(&ImportOptions::flip_y), .option = "--flip-y",
-     .help = "Turn the writing upside down from the format's usual direction"},
+     .help = "Turn the writing upside down from the format's usual direction", .dialog_section = kReadingSection,
+     .dialog_label = "Flip y", .dialog_help = "Turn the writing upside down from the format's usual direction"},
     {.name = "sample_rate", .group = kReading, .value = field(&ImportOptions::sample_rate),
      .option = "--sample-rate", .help = "Samples per second, for trial files without times", .type_name = "HZ",
-     .limit = &kPositiveSetting},
+     .limit = &kPositiveSetting, .dialog_section = kReadingSection, .dialog_label = "Sample rate (Hz)",
+     .dialog_help = "Samples per second, for trial files without times (0 = the files' own times)",
+     .dialog_unset = "from the files", .dialog_number = {.maximum = 100000, .decimals = 1, .step = 1}},
     {.name = "columns", .group = kReading, .value = field(&ImportOptions::columns), .option = "--columns",
      .help = "Columns of a mapped table (format table) by header name",
-     .type_name = "x=X,y=Y[,pressure=P,time=T,pen=COLUMN]"},
+     .type_name = "x=X,y=Y[,pressure=P,time=T,pen=COLUMN]", .dialog_section = kReadingSection,
+     .dialog_label = "Columns",
+     .dialog_help = "Columns of a mapped table (format table) by header name: x=X,y=Y,pressure=P,time=T,pen=COLUMN",
+     .dialog_placeholder = "x=X,y=Y,pressure=P,time=T,pen=COLUMN"},
     {.name = "delimiter", .group = kReading, .value = field(&ImportOptions::delimiter), .option = "--delimiter",
-     .help = "Field delimiter of a mapped table (one character, tab or space; default ,)", .type_name = "C"},
+     .help = "Field delimiter of a mapped table (one character, tab or space; default ,)", .type_name = "C",
+     .dialog_section = kReadingSection, .dialog_label = "Delimiter",
+     .dialog_help = "Field delimiter of a mapped table (one character, tab or space; default ,)"},
     {.name = "pen_down", .group = kReading, .value = field(&ImportOptions::pen_down), .option = "--pen-down",
      .help = "Values of a mapped table's pen column that mean the pen is on the surface (default 1)",
-     .type_name = "VALUES"},
+     .type_name = "VALUES", .dialog_section = kReadingSection, .dialog_label = "Pen down",
+     .dialog_help = "Values of a mapped table's pen column that mean the pen is on the surface, separated by commas "
+                    "(default 1)"},
     {.name = "rotate", .group = kReading, .value = field(&ImportOptions::rotate), .option = "--rotate",
      .help = "Turn the writing clockwise by this many degrees, after --swap-xy and --flip-y (portrait tablets)",
-     .type_name = "90|180|270", .choices = kRotationNames, .recorded_when_set = true},
+     .type_name = "90|180|270", .choices = kRotationNames, .dialog_section = kReadingSection,
+     .dialog_label = "Rotate (degrees)",
+     .dialog_help = "Turn the writing clockwise by this many degrees, after the swap and flip (portrait tablets)",
+     .recorded_when_set = true},
     {.name = "segment_name", .group = kReading, .value = field(&ImportOptions::segment_name),
      .option = "--segment-name", .help = "Of a UNIPEN file, only the first .SEGMENT with this label (one word of many)",
-     .type_name = "NAME", .recorded_when_set = true},
+     .type_name = "NAME", .dialog_section = kReadingSection, .dialog_label = "UNIPEN segment name",
+     .dialog_help = "Of a UNIPEN file, only the first .SEGMENT with this label (one word of many)",
+     .dialog_placeholder = "the whole file", .recorded_when_set = true},
     {.name = "unipen_segment", .group = kReading, .value = field(&ImportOptions::segment_number),
      .option = "--unipen-segment", .help = "Of a UNIPEN file, only its Nth .SEGMENT, counted from 1 in file order",
-     .type_name = "N", .recorded_when_set = true},
+     .type_name = "N", .dialog_section = kReadingSection, .dialog_label = "UNIPEN segment number",
+     .dialog_help = "Of a UNIPEN file, only its Nth .SEGMENT, counted from 1 in file order (0 = the whole file)",
+     .dialog_unset = "the whole file", .dialog_number = {.maximum = 1000000, .decimals = 0, .step = 1},
+     .recorded_when_set = true},
 
     // The research view.
     {.name = "in_air", .group = kResearchView, .value = field(&MovieSettings::in_air), .option = "--in-air",
      .help = "Show in-air samples as small pale dots under the ink, and a dashed jump line where nothing was "
              "recorded between two strokes",
-     .dialog_label = "In-air movement",
+     .dialog_section = kResearchSection, .dialog_label = "In-air movement",
      .dialog_help = "Show the pen's movement in the air: in-air samples as small pale dots under the ink, and a "
                     "dashed jump line where nothing was recorded between two strokes"},
     {.name = "in_air_color", .group = kResearchView, .value = field(&MovieSettings::in_air_color),
      .option = "--in-air-color", .help = "Colour of in-air samples and jump lines", .type_name = "#RRGGBB",
-     .text_check = is_hex_colour, .text_form = "a colour as #RRGGBB", .dialog_label = "In-air colour",
+     .text_check = is_hex_colour, .text_form = "a colour as #RRGGBB", .dialog_section = kResearchSection,
+     .dialog_label = "In-air colour",
      .dialog_help = "Colour of the in-air dots and jump lines, as #RRGGBB (default #56B4E9, sky blue)",
+     .dialog_placeholder = "#RRGGBB", .dialog_greyed_without = "in_air",
      .asks_for_research_view = false},
     {.name = "pauses_ms", .group = kResearchView, .value = field(&MovieSettings::pauses_ms), .option = "--pauses",
      .help = "Mark each pause between drawn samples longer than MS milliseconds with a circle whose area grows "
              "with its length",
-     .type_name = "MS", .limit = &kPositiveSetting, .keyword = "pauses", .dialog_label = "Pauses over (ms)",
+     .type_name = "MS", .limit = &kPositiveSetting, .keyword = "pauses", .dialog_section = kResearchSection, .dialog_label = "Pauses over (ms)",
      .dialog_help = "Mark each pause longer than this many milliseconds with a circle where writing resumes; its "
-                    "area grows with the pause (0 = no marks)"},
+                    "area grows with the pause (0 = no marks)",
+     .dialog_unset = "off", .dialog_number = {.maximum = 1e6, .decimals = 0, .step = 50}},
     {.name = "pen_tip", .group = kResearchView, .value = field(&MovieSettings::pen_tip), .option = "--pen-tip",
      .help = "Show the pen's position while a trial is drawn: filled on the surface, hollow in the air",
-     .dialog_label = "Pen tip",
+     .dialog_section = kResearchSection, .dialog_label = "Pen tip",
      .dialog_help = "Show the pen's position while a trial is drawn: filled on the surface, hollow in the air"},
     {.name = "lines", .group = kResearchView, .value = field(&MovieSettings::lines), .option = "--lines",
-     .help = "Join the dots of each stroke with lines as wide as the dots", .dialog_label = "Join dots with lines",
+     .help = "Join the dots of each stroke with lines as wide as the dots", .dialog_section = kResearchSection, .dialog_label = "Join dots with lines",
      .dialog_help = "Join the dots of each stroke with lines as wide as the dots (never across a pen lift)"},
     {.name = "color_by", .group = kResearchView, .value = field(&MovieSettings::color_by), .option = "--color-by",
      .help = "What the ink's colour shows (default pressure); stroke: as --strokes", .choices = kColorByNames,
-     .dialog_label = "Colour by",
+     .dialog_section = kResearchSection, .dialog_label = "Colour by",
      .dialog_help = "What the ink's colour shows: pressure, pen speed (trajectory units per second), progress "
                     "through the trial (0 to 1), distance from the fitted spiral, or the stroke (as Strokes)"},
     {.name = "colormap", .group = kResearchView, .value = field(&MovieSettings::colormap), .option = "--colormap",
-     .help = "Colours of the ink's scale (default grey)", .choices = kColormapNames, .dialog_label = "Colour map",
+     .help = "Colours of the ink's scale (default grey)", .choices = kColormapNames, .dialog_section = kResearchSection, .dialog_label = "Colour map",
      .dialog_help = "Colours of the ink's scale (grey: the plain shading)"},
     {.name = "color_range", .group = kResearchView, .value = field(&MovieSettings::color_range),
      .option = "--color-range",
      .help = "Values at the two ends of the colour scale; default: 0 to --black-pressure for pressure, the 1st to "
              "99th percentile of all trials for speed, 0 to 1 for time",
      .type_name = "MIN MAX", .requirement = "must be two finite numbers, the first below the second",
-     .pair_words = "(min, max)", .dialog_label = "Colour range",
+     .pair_words = "(min, max)", .dialog_section = kResearchSection, .dialog_label = "Colour range",
      .dialog_help = "Values at the two ends of the colour scale; unticked: 0 to the maximal pressure for "
-                    "pressure, 0 to 1 for time, the 1st to 99th percentile of all trials for speed"},
+                    "pressure, 0 to 1 for time, the 1st to 99th percentile of all trials for speed",
+     .dialog_keys = "research/own_colour_range research/color_min research/color_max"},
     {.name = "legend", .group = kResearchView, .value = field(&MovieSettings::legend), .option = "--legend",
-     .help = "A colour bar with its values beside the plot area (widens the canvas)", .dialog_label = "Legend",
+     .help = "A colour bar with its values beside the plot area (widens the canvas)", .dialog_section = kResearchSection, .dialog_label = "Legend",
      .dialog_help = "A colour bar with its values beside the plot area (the movie gets one inch wider)"},
     {.name = "clock", .group = kResearchView, .value = field(&MovieSettings::clock), .option = "--clock",
-     .help = "The trial's elapsed time in a corner while it is drawn and held", .dialog_label = "Clock",
+     .help = "The trial's elapsed time in a corner while it is drawn and held", .dialog_section = kResearchSection, .dialog_label = "Clock",
      .dialog_help = "The trial's elapsed time in the top right corner while it is drawn and held"},
     {.name = "strokes", .group = kResearchView, .value = field(&MovieSettings::strokes), .option = "--strokes",
      .help = "Colour each stroke's dots in turn from the Okabe-Ito palette and tick each cut between strokes "
              "(--color-by stroke); where strokes are cut: --segment",
-     .dialog_label = "Strokes",
+     .dialog_section = kResearchSection, .dialog_label = "Strokes",
      .dialog_help = "Colour each stroke's dots in turn from the Okabe-Ito palette (8 colours, then again) and mark "
                     "each cut between strokes with a short tick",
      .recorded_when_set = true},
@@ -164,7 +199,7 @@ const SettingRow kSettings[] = {
     {.name = "segment", .group = kMeasuring, .value = field(&measures::MeasureSettings::segment),
      .commands = kAllCommands, .option = "--segment",
      .help = "Cut on-surface strokes only at pen lifts (default), or also at slow speed minima",
-     .choices = measures::kSegmentationNames, .dialog_label = "Cut strokes at",
+     .choices = measures::kSegmentationNames, .dialog_section = kResearchSection, .dialog_label = "Cut strokes at",
      .dialog_help = "Where strokes are cut, for Strokes and the strip's ticks: at pen lifts only, or also at slow "
                     "speed minima (below a tenth of the stroke's peak speed, at least 30 ms apart)", .recorded_when_set = true},
     {.name = "segment_threshold", .group = kMeasuring, .value = field(&measures::MeasureSettings::segment_threshold),
@@ -187,14 +222,17 @@ const SettingRow kSettings[] = {
      .option = "--template",
      .help = "Fit a reference shape to each trial and draw it under the ink as a thin grey line; spiral: the "
              "Archimedean spiral r = a + b*theta (the dry run reports its fit)",
-     .type_name = "spiral", .choices = kTemplateNames, .keyword = "template", .dialog_label = "Template",
+     .type_name = "spiral", .choices = kTemplateNames, .keyword = "template", .dialog_section = kTemplateSection,
+     .dialog_label = "Template",
      .dialog_help = "A reference shape fitted to each trial and drawn under the ink as a thin grey line; spiral: the "
                     "Archimedean spiral r = a + b*theta",
+     .dialog_keys = "compare/template", .dialog_unset = "none",
      .recorded_when_set = true},
     {.name = "background", .group = kPicture, .value = field(&MovieSettings::background), .option = "--background",
      .help = "A PNG image (the stimulus sheet) drawn under the ink where --background-extent places it",
-     .type_name = "IMAGE.png", .dialog_label = "Background",
+     .type_name = "IMAGE.png", .dialog_section = kTemplateSection, .dialog_label = "Background",
      .dialog_help = "A PNG image (the stimulus sheet) drawn under the ink where its extent places it; empty: none",
+     .dialog_placeholder = "IMAGE.png", .dialog_file_filter = "PNG images (*.png)",
      .recorded_when_set = true},
     {.name = "background_extent", .group = kPicture, .value = field(&MovieSettings::background_extent),
      .option = "--background-extent",
@@ -202,9 +240,10 @@ const SettingRow kSettings[] = {
              "as in the trial files; each trial places it as it places its samples",
      .type_name = "X0 Y0 X1 Y1",
      .requirement = "must be four finite numbers, X0 differing from X1 and Y0 from Y1",
-     .pair_words = "(x0, y0, x1, y1)", .dialog_label = "Extent",
+     .pair_words = "(x0, y0, x1, y1)", .dialog_section = kTemplateSection, .dialog_label = "Extent",
      .dialog_help = "Where the background image lies: its top-left corner X0 Y0 and bottom-right corner X1 Y1 in "
                     "trajectory units, y as in the trial files",
+     .dialog_greyed_without = "background", .dialog_unread_when_greyed = true,
      .recorded_when_set = true},
     {.name = "measure_template", .group = kMeasuring, .value = field(&measures::MeasureSettings::reference_template),
      .commands = kMeasureCommand, .option = "--template",
@@ -219,31 +258,45 @@ const SettingRow kSettings[] = {
              "sheet; COLS alone: all trials at once in rows of COLS; a figure shows each group as its movie "
              "holds it",
      .type_name = "COLS[xROWS]", .text_check = is_grid_or_none,
-     .text_form = "COLS or COLSxROWS, whole numbers from 1 to 1000", .dialog_label = "Cells",
+     .text_form = "COLS or COLSxROWS, whole numbers from 1 to 1000", .dialog_section = kComparingSection,
+     .dialog_label = "Cells",
      .dialog_help = "Trials played together, as COLS or COLSxROWS: side by side, the grid of each group; overlaid, "
                     "a group of COLSxROWS trials in one plot area (COLS alone, or empty: all trials at once)",
+     .dialog_keys = "compare/cells", .dialog_placeholder = "COLS[xROWS]", .dialog_greyed_without = "overlay", .dialog_unread_when_greyed = true,
+     .dialog_refusal = "Cells {} are not",
      .recorded_when_set = true},
     {.name = "align", .group = kPicture, .value = field(&MovieSettings::align), .commands = kMovieCommand,
      .option = "--align", .help = "Where the trials played together meet: all start together (default) or end together",
      .type_name = "start|end", .text_check = is_start_or_end, .text_form = "start or end",
+     .dialog_section = kComparingSection, .dialog_label = "Meet at",
+     .dialog_help = "Where the trials played together meet: they all start together, or they all end together",
+     .dialog_choices = kAlignNames, .dialog_greyed_without = "overlay", .dialog_unread_when_greyed = true,
      .recorded_when_set = true},
     {.name = "comparison_time", .group = kPicture, .value = field(&MovieSettings::comparison_time),
      .commands = kMovieCommand, .option = "--time",
      .help = "Time of the trials played together: as recorded (real, default), or each stretched to the longest "
              "(normalised) so that phases compare",
      .type_name = "real|normalised", .text_check = is_real_or_normalised, .text_form = "real or normalised",
-     .keyword = "time", .recorded_when_set = true},
+     .keyword = "time", .dialog_section = kComparingSection, .dialog_label = "Time",
+     .dialog_help = "Time of the trials played together: as recorded (real), or each stretched to the longest "
+                    "(normalised) so that phases compare",
+     .dialog_choices = kComparisonTimeNames, .dialog_greyed_without = "overlay", .dialog_unread_when_greyed = true,
+     .recorded_when_set = true},
     {.name = "overlay", .group = kPicture, .value = field(&MovieSettings::overlay), .option = "--overlay",
      .help = "Draw the trials played together in one plot area at one scale, each in its own colour, with a "
              "legend of their titles; with --side-by-side, groups of its size, otherwise all trials at once",
-     .dialog_label = "Compare",
+     .dialog_section = kComparingSection, .dialog_label = "Compare",
      .dialog_help = "How the trials are played: one after another; side by side, in a grid of cells; or overlaid "
                     "in one plot area, each in its own colour with a legend of their titles",
+     .dialog_keys = "compare/mode", .dialog_choices = kCompareChoices,
      .recorded_when_set = true},
     {.name = "overlay_align", .group = kPicture, .value = field(&MovieSettings::overlay_align),
      .option = "--overlay-align",
      .help = "What the overlaid trials share: their centres (default) or their first samples",
      .type_name = "centre|start", .text_check = is_centre_or_start, .text_form = "centre or start",
+     .dialog_section = kComparingSection, .dialog_label = "Overlaid trials share",
+     .dialog_help = "What the overlaid trials share: their centres, or their first samples",
+     .dialog_choices = kOverlayAlignNames, .dialog_greyed_without = "overlay", .dialog_unread_when_greyed = true,
      .recorded_when_set = true},
 
     // Kinematics strip
@@ -251,19 +304,27 @@ const SettingRow kSettings[] = {
      .help = "Panels under the plot area, one per signal, with the curve of the trial and a cursor in step with "
              "the pen: speed, pressure, vx, vy, acceleration, jerk",
      .type_name = "SIGNALS", .text_check = is_strip_signal, .text_form = kStripSignalsForm,
-     .dialog_label = "Strip",
+     .dialog_section = kStripSection, .dialog_label = "Strip",
      .dialog_help = "Signals shown in panels under the picture, comma separated (speed, pressure, vx, vy, "
                     "acceleration, jerk); empty: none",
+     .dialog_placeholder = "speed,pressure", .dialog_refusal = "Strip signal {} is not",
      .recorded_when_set = true},
     {.name = "strip_height", .group = kPicture, .value = field(&MovieSettings::strip_height),
      .option = "--strip-height", .help = "Height of each strip panel in inches", .type_name = "IN",
-     .limit = &kPositiveSetting, .recorded_when_set = true},
+     .limit = &kPositiveSetting, .dialog_section = kStripSection, .dialog_label = "Panel height (inches)",
+     .dialog_help = "Height of each strip panel in inches",
+     .dialog_number = {.maximum = 10, .decimals = 2, .step = 0.1}, .dialog_greyed_without = "strip",
+     .dialog_unread_when_greyed = true, .recorded_when_set = true},
     {.name = "strip_ranges", .group = kPicture, .value = field(&MovieSettings::strip_ranges),
      .option = "--strip-range",
      .help = "Fix a strip panel's value range (repeatable); default: the 1st to 99th percentile of all trials",
      .type_name = "SIGNAL MIN MAX", .requirement = "must name a strip signal and two finite numbers, the first below "
                                                    "the second",
-     .keyword = "strip_range", .recorded_when_set = true},
+     .keyword = "strip_range", .dialog_section = kStripSection, .dialog_label = "Panel ranges",
+     .dialog_help = "Fixed value ranges of strip panels, comma separated, each as SIGNAL MIN MAX (speed 0 500); "
+                    "a signal without one: the 1st to 99th percentile of all trials",
+     .dialog_placeholder = "SIGNAL MIN MAX, ...", .dialog_greyed_without = "strip",
+     .dialog_unread_when_greyed = true, .dialog_refusal = "Strip panel range {}", .recorded_when_set = true},
 };
 
 }  // namespace
@@ -297,6 +358,18 @@ struct HoldsDefault {
 
 bool holds_default(const SettingRow& row, const MovieSettings& settings) {
   return std::visit(HoldsDefault{settings}, row.value);
+}
+
+std::string_view dialog_section_key(DialogSection section) {
+  switch (section) {
+    case DialogSection::kNoSection: return "";
+    case DialogSection::kReadingSection: return "reading";
+    case DialogSection::kResearchSection: return "research";
+    case DialogSection::kTemplateSection:
+    case DialogSection::kComparingSection: return "compare";
+    case DialogSection::kStripSection: return "strip";
+  }
+  return "";
 }
 
 std::string choices_text(std::span<const char* const> choices, std::string_view separator) {

@@ -6,8 +6,10 @@
 //
 // Adding a setting: a member in MovieSettings (or ImportOptions, for how files are read, or
 // measures::MeasureSettings, for how trials are measured) and one row in settings_table.cpp;
-// its `commands` say which commands take it. A value of a type no row has yet also needs its case in each
-// front end's visitor (the compiler names every one that lacks it).
+// its `commands` say which commands take it, its `dialog_section` which box of the dialog shows
+// it (the widget follows from its value type; the dialog remembers it and restores it), and
+// python/write_stub.py writes it into the package's type stub. A value of a type no row has yet
+// also needs its case in each front end's visitor (the compiler names every one that lacks it).
 
 #include <array>
 #include <cstddef>
@@ -86,6 +88,18 @@ enum SettingCommands : unsigned {
 // rather than of the picture functions, and are checked by check_measure_settings.
 enum class SettingGroup { kPicture, kReading, kResearchView, kMeasuring };
 
+// The dialog's section that shows a setting, in the order the dialog shows them; its rows come
+// in the table's order. kNoSection: not in the dialog's generated sections.
+enum class DialogSection { kNoSection, kReadingSection, kResearchSection, kTemplateSection, kComparingSection, kStripSection };
+
+// A spin box's largest value, decimals and step; its lowest is the setting's limit (0, or
+// one step for a number that must be greater than 0).
+struct DialogNumber {
+  double maximum = 1e6;
+  int decimals = 2;
+  double step = 1;
+};
+
 struct SettingRow {
   std::string_view name;  // the engine's name: MovieSettings member, provenance key
   SettingGroup group;
@@ -106,8 +120,28 @@ struct SettingRow {
   std::span<const char* const> choices = {};  // choices' names, in the enumeration's order
   std::string_view pair_words = {};  // Python's words for a pair: "(width, height)"
   std::string_view keyword = {};     // Python keyword when not `name`; "-": none
-  std::string_view dialog_label = {};  // the dialog's research view: label of its box
-  std::string_view dialog_help = {};   // and its help text
+  // The dialog: the section that shows the setting, the label of its widget and its help text.
+  DialogSection dialog_section = DialogSection::kNoSection;
+  std::string_view dialog_label = {};
+  std::string_view dialog_help = {};
+  // The remembered-settings keys of its widgets, space separated, where they differ from
+  // "<section key>/<name>" (dialog_section_key): the keys of saved settings never change.
+  std::string_view dialog_keys = {};
+  // An unset optional's words: the special text of its spin box at 0, its combo's first entry.
+  std::string_view dialog_unset = {};
+  std::string_view dialog_placeholder = {};  // a line edit's
+  DialogNumber dialog_number = {};
+  // Words offered in a combo box instead of a line edit; of a switch, the last one turns it on.
+  std::span<const char* const> dialog_choices = {};
+  // Greyed while this other setting's widget is off (unticked, empty, at its first entry or 0);
+  // `dialog_unread_when_greyed`: and then left at its default.
+  std::string_view dialog_greyed_without = {};
+  bool dialog_unread_when_greyed = false;
+  // The dialog's message for a text it refuses, {} standing for the text, followed by text_form;
+  // empty: "<label> {} is not".
+  std::string_view dialog_refusal = {};
+  // A file name: a "Choose…" button beside the line edit offers files of this filter.
+  std::string_view dialog_file_filter = {};
   // A research view setting away from its default asks for the view; a colour of a part
   // the view may show does not.
   bool asks_for_research_view = true;
@@ -128,6 +162,9 @@ const SettingRow& setting_row(std::string_view name);
 
 // Whether `settings` hold the setting's default value; a value that cannot be compared never does.
 bool holds_default(const SettingRow& row, const MovieSettings& settings);
+
+// The first part of the remembered-settings keys of a section's settings: "research".
+std::string_view dialog_section_key(DialogSection section);
 
 // "a|b|c"
 std::string choices_text(std::span<const char* const> choices, std::string_view separator = "|");

@@ -31,6 +31,7 @@ struct MeasureSettings {
   std::optional<std::string> reference_template;
 
   bool spiral() const { return reference_template.has_value(); }
+  friend bool operator==(const MeasureSettings&, const MeasureSettings&) = default;
 };
 
 // A setting out of its range; the message names the option.

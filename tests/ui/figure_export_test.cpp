@@ -70,7 +70,7 @@ TEST_F(FigureExportTest, OneTrialAtSeventyTwoDpiWouldBeItsHoldFrameAndThePngIsIt
   // The movie's frame is drawn at 72 dpi: the figure is the same canvas at 300.
   const std::vector<std::string> files = {dir.filePath("t0.csv").toStdString()};
   const MoviePreview movie = preview_movie(
-      files, 0, movie_settings_from(dialog->config(), generate_titles_for_files(files, "Trial #{trial_id}").titles));
+      files, 0, testing::with_titles(dialog->config(), generate_titles_for_files(files, "Trial #{trial_id}").titles));
   EXPECT_NEAR(figure.width(), movie.frame_width * 300.0 / 72, 5);
   EXPECT_EQ(figure.pixelColor(1, 1), QColor(Qt::black));  // the background of a black movie
 }

@@ -296,7 +296,7 @@ TEST_F(MainDialogActionsTest, CancelledDialogsAndEmptyRemovalStillEvaluateTheRul
 // ----- The settings record
 
 TEST_F(MainDialogActionsTest, ConfigReadsEveryEntryFromItsWidget) {
-  EXPECT_EQ(dialog->config(), MovieConfig{});  // the widgets' defaults are the engine's
+  EXPECT_EQ(dialog->config(), MovieSettings{});  // the widgets' defaults are the engine's
 
   dialog->combo_bg->setCurrentText("Black");
   dialog->spin_dot_size->setValue(12);
@@ -309,7 +309,7 @@ TEST_F(MainDialogActionsTest, ConfigReadsEveryEntryFromItsWidget) {
   dialog->spin_max_w->setValue(7.5);
   dialog->spin_max_h->setValue(3.0);
 
-  MovieConfig expected;
+  MovieSettings expected;
   expected.speedup_factor = 2.5;
   expected.end_of_dataset_delay = 1.25;
   expected.inter_dataset_delay = 0;
@@ -333,7 +333,7 @@ class HandOverTest : public MainDialogActionsTest {
   struct Seen {
     QStringList input_files;
     QString output_file;
-    MovieConfig config;
+    MovieSettings config;
     QString title_format;
     bool worker_started = false;
     bool main_dialog_visible = true;
@@ -371,7 +371,7 @@ TEST_F(HandOverTest, HandsTrimmedValuesToTheProgressDialogAndKeepsTheApplication
   dialog->output_lineedit->setText("  /nowhere/movie.mp4 ");
   dialog->title_lineedit->setText("  Trial {n}  ");
   dialog->spin_fps->setValue(12);
-  const MovieConfig expected_config = dialog->config();
+  const MovieSettings expected_config = dialog->config();
   ::testing::internal::CaptureStderr();
   press_prepare(false);
   ::testing::internal::GetCapturedStderr();

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace vovirido::testing {
+
+// The dialog's settings with the titles the worker would resolve.
+inline MovieSettings with_titles(MovieSettings settings, std::optional<std::vector<std::string>> titles) {
+  settings.titles = std::move(titles);
+  return settings;
+}
 
 struct ShownMessageBox {
   QMessageBox::Icon icon;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ui/qt_application.h"
-#include "frontends/gui/movie_config.h"
+#include "settings/movie_settings.h"
 
 namespace vovirido::testing {
 
@@ -20,8 +20,8 @@ inline void write_point_file(const std::string& path, int samples) {
 }
 
 // Settings for a tiny, quick movie.
-inline MovieConfig small_movie_config() {
-  MovieConfig config;
+inline MovieSettings small_movie_config() {
+  MovieSettings config;
   config.fps = 10;
   config.plot_area_max_size = {1.0, 1.0};
   config.end_of_dataset_delay = 0.2;

@@ -78,7 +78,7 @@ class PlotRunnerTest : public ::testing::Test {
 TEST_F(PlotRunnerTest, CopiesItsInputsAtConstruction) {
   QStringList files{"a.csv", "b.csv"};
   QString output = " out.mp4";
-  MovieConfig config = small_movie_config();
+  MovieSettings config = small_movie_config();
   PlotRunner runner(files, output, config, "Trial {n}");
   files[0] = "changed.csv";
   output = "changed.mp4";

@@ -41,7 +41,7 @@ QImage as_qimage(const RgbImage& picture) {
 // What the movie would show for trial `trial` with the dialog's settings now.
 MoviePreview engine_preview(SelectFilesDialog& dialog, const std::vector<std::string>& files, std::size_t trial) {
   GeneratedTitles titles = generate_titles_for_files(files, dialog.title_lineedit->text().trimmed().toStdString());
-  return preview_movie(files, trial, movie_settings_from(dialog.config(), std::move(titles.titles)));
+  return preview_movie(files, trial, testing::with_titles(dialog.config(), std::move(titles.titles)));
 }
 
 class PreviewPaneTest : public ::testing::Test {
@@ -110,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"Speedup", [](SelectFilesDialog& d) { d.spin_speedup->setValue(2); }, false, true},
         SettingCase{"FramesPerSecond", [](SelectFilesDialog& d) { d.spin_fps->setValue(10); }, false, true},
         SettingCase{"EndDelay", [](SelectFilesDialog& d) { d.spin_end_delay->setValue(3); }, false, true},
-        SettingCase{"SwapXY", [](SelectFilesDialog& d) { d.import_box->check_swap_xy->setChecked(true); }, true, true},
-        SettingCase{"Rotate", [](SelectFilesDialog& d) { d.import_box->combo_rotate->setCurrentText("90"); }, true, true},
+        SettingCase{"SwapXY", [](SelectFilesDialog& d) { d.import_box->widget<QCheckBox>("swap_xy")->setChecked(true); }, true, true},
+        SettingCase{"Rotate", [](SelectFilesDialog& d) { d.import_box->widget<QComboBox>("rotate")->setCurrentText("90"); }, true, true},
         SettingCase{"SelectedTrial", [](SelectFilesDialog& d) { d.list_widget->item(1)->setSelected(true); }, true, false}),
     [](const auto& info) { return info.param.name; });
 
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](SelectFilesDialog& d, const QTemporaryDir& dir) { d.add_trial_paths({dir.filePath("gone.csv")}); },
                     "Error: Cannot open '{dir}/gone.csv': No such file or directory"},
         FailureCase{"ColumnsTheCommandsRefuse",
-                    [](SelectFilesDialog& d, const QTemporaryDir&) { d.import_box->columns_lineedit->setText("x=X"); },
+                    [](SelectFilesDialog& d, const QTemporaryDir&) { d.import_box->widget<QLineEdit>("columns")->setText("x=X"); },
                     "Error: the columns need at least x=COLUMN and y=COLUMN"}),
     [](const auto& info) { return info.param.name; });
 

@@ -18,12 +18,17 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <map>
 #include <memory>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 #include "main_dialog_support.h"
 #include "frontends/gui/import_options_box.h"
 #include "frontends/gui/remembered_settings.h"
 #include "frontends/gui/research_view_box.h"
+#include "settings/settings_table.h"
 
 namespace vovirido {
 namespace {
@@ -48,6 +53,37 @@ void close_leaving_the_application_running(SelectFilesDialog& dialog) {
   dialog.close();
 }
 
+// A text other than the default for each setting shown in a line edit.
+const std::map<std::string_view, QString> kChangedTexts = {
+    {"columns", "x=X,y=Y,pen=P"},  {"delimiter", ";"},          {"pen_down", "1,2"},
+    {"segment_name", "hello"},     {"in_air_color", "#E69F00"}, {"background", "/data/sheet.png"},
+    {"side_by_side", "1x2"},       {"strip", "speed,pressure"}, {"strip_ranges", "speed 0 500, pressure 5 95"},
+};
+
+// Sets each widget of a setting away from what it shows: a check box toggled, a combo box at
+// its last entry (or its first), a spin box three steps on, a line edit to kChangedTexts.
+void change_through_its_widgets(const SettingWidgets& setting) {
+  for (QWidget* part : setting.parts) {
+    if (auto* check = qobject_cast<QCheckBox*>(part)) {
+      check->setChecked(!check->isChecked());
+    } else if (auto* combo = qobject_cast<QComboBox*>(part)) {
+      combo->setCurrentIndex(combo->currentIndex() == combo->count() - 1 ? 0 : combo->count() - 1);
+    } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(part)) {
+      spin->setValue(spin->value() + 3 * spin->singleStep());
+    } else if (auto* spin = qobject_cast<QSpinBox*>(part)) {
+      spin->setValue(spin->value() + 3 * spin->singleStep());
+    } else if (auto* line = qobject_cast<QLineEdit*>(part)) {
+      ASSERT_TRUE(kChangedTexts.contains(setting.row->name)) << "no changed text for " << setting.row->name;
+      line->setText(kChangedTexts.at(setting.row->name));
+    } else {
+      FAIL() << setting.row->name << " has a widget this test cannot change";
+    }
+  }
+}
+
+std::vector<const SettingsBox*> boxes(SelectFilesDialog& dialog) { return {dialog.import_box, dialog.research_view_box}; }
+
+// Every parameter and every setting of the boxes away from its default.
 void change_everything(SelectFilesDialog& dialog) {
   dialog.combo_bg->setCurrentText("Black");
   dialog.spin_dot_size->setValue(9);
@@ -60,54 +96,90 @@ void change_everything(SelectFilesDialog& dialog) {
   dialog.spin_fps->setValue(25);
   dialog.spin_max_w->setValue(7);
   dialog.spin_max_h->setValue(3.5);
-  dialog.import_box->combo_format->setCurrentText("svc");
-  dialog.import_box->combo_time_unit->setCurrentText("ms");
-  dialog.import_box->check_flip_y->setChecked(true);
-  dialog.import_box->spin_sample_rate->setValue(133);
-  dialog.import_box->combo_rotate->setCurrentText("270");
-  dialog.import_box->segment_name_lineedit->setText("hello");
-  ResearchViewBox& research = *dialog.research_view_box;
-  research.check_in_air->setChecked(true);
-  research.in_air_color_lineedit->setText("#E69F00");
-  research.spin_pauses->setValue(300);
-  research.check_lines->setChecked(true);
-  research.combo_color_by->setCurrentText("time");
-  research.combo_colormap->setCurrentText("viridis");
-  research.check_color_range->setChecked(true);
-  research.spin_color_min->setValue(0.25);
-  research.spin_color_max->setValue(0.75);
-  research.check_legend->setChecked(true);
-  research.check_clock->setChecked(true);
+  for (const SettingsBox* box : boxes(dialog)) {
+    for (const SettingWidgets& setting : box->settings()) change_through_its_widgets(setting);
+  }
 }
 
-MovieConfig changed_config() {
-  MovieConfig config{.speedup_factor = 2.5, .end_of_dataset_delay = 1.5, .inter_dataset_delay = 0.7, .fps = 25,
-                     .point_size = 9, .black_pressure = 40, .invert = true, .plot_area_max_size = {7, 3.5},
-                     .title_fontsize = 14};
-  config.recordings.format = "svc";
-  config.recordings.time_unit = TimeUnit::kMilliseconds;
-  config.recordings.flip_y = true;
-  config.recordings.sample_rate = 133;
-  config.recordings.rotate = 270;
-  config.recordings.segment_name = "hello";
-  config.research = {.in_air = true, .in_air_color = "#E69F00", .pauses_ms = 300, .lines = true,
-                     .color_by = ColorBy::kTime, .colormap = Colormap::kViridis, .color_range = {{0.25, 0.75}},
-                     .legend = true, .clock = true};
-  return config;
+// What change_everything gives, as a dialog of its own reads it.
+MovieSettings changed_config() {
+  RecordedDialog dialog;
+  change_everything(*dialog);
+  return dialog->config();
+}
+
+// Each setting a box shows survives remembering, the next start and Restore defaults: set
+// away from its default through its widgets, it is so in the next start's settings, and
+// Restore defaults gives the engine's default again.
+TEST_F(RememberedSettingsTest, EveryBoxSettingIsRememberedAndRestored) {
+  MovieSettings changed;
+  {
+    RecordedDialog first;
+    first->remember_between_runs();
+    change_everything(*first);
+    changed = first->config();
+    for (const SettingsBox* box : boxes(*first)) {
+      for (const SettingWidgets& setting : box->settings())
+        EXPECT_FALSE(holds_default(*setting.row, changed)) << setting.row->name << " was not changed";
+    }
+    close_leaving_the_application_running(*first);
+  }
+  RecordedDialog second;
+  second->remember_between_runs();
+  const MovieSettings reloaded = second->config();
+  for (const SettingRow& row : settings_table()) {
+    if (row.dialog_section == DialogSection::kNoSection) continue;
+    MovieSettings only_this_row = changed;  // names the row that did not come back
+    std::visit([&](auto field) { field.of(only_this_row) = field.of(reloaded); }, row.value);
+    EXPECT_EQ(only_this_row, changed) << row.name;
+  }
+  EXPECT_EQ(reloaded, changed);
+
+  second->btn_restore_defaults->click();
+  EXPECT_EQ(second->config(), MovieSettings{});
+}
+
+// Settings saved by earlier versions, under the keys they used, still load.
+TEST_F(RememberedSettingsTest, SettingsSavedUnderTheirKeysLoad) {
+  {
+    const std::unique_ptr<QSettings> store = open_user_settings();
+    store->setValue("reading/format", "svc");
+    store->setValue("reading/unipen_segment", 2);
+    store->setValue("research/pauses_ms", 300);
+    store->setValue("research/own_colour_range", true);
+    store->setValue("research/color_min", 0.25);
+    store->setValue("research/color_max", 0.75);
+    store->setValue("research/segment", "speed-minima");
+    store->setValue("compare/mode", "overlaid");
+    store->setValue("compare/cells", "1x2");
+    store->setValue("compare/template", "spiral");
+  }
+  RecordedDialog dialog;
+  dialog->remember_between_runs();
+  MovieSettings expected;
+  expected.recordings.format = "svc";
+  expected.recordings.segment_number = 2;
+  expected.pauses_ms = 300;
+  expected.color_range = {{0.25, 0.75}};
+  expected.measuring.segment = measures::Segmentation::kSpeedMinima;
+  expected.overlay = true;
+  expected.side_by_side = "1x2";
+  expected.reference_template = "spiral";
+  EXPECT_EQ(dialog->config(), expected);
 }
 
 TEST_F(RememberedSettingsTest, TheNextStartShowsTheSettingsFoldersAndSizeOfTheLastRun) {
   {
     RecordedDialog first;
     first->remember_between_runs();
-    EXPECT_EQ(first->config(), MovieConfig{});  // nothing remembered yet
+    EXPECT_EQ(first->config(), MovieSettings{});  // nothing remembered yet
     change_everything(*first);
     first->add_trial_paths({"/data/session/a.csv"});
     first->resize(1500, 820);
     close_leaving_the_application_running(*first);
   }
   RecordedDialog second;
-  EXPECT_EQ(second->config(), MovieConfig{});  // a dialog that does not remember stays as built
+  EXPECT_EQ(second->config(), MovieSettings{});  // a dialog that does not remember stays as built
   second->remember_between_runs();
   EXPECT_EQ(second->config(), changed_config());
   EXPECT_EQ(second->title_lineedit->text(), "{participant} {trial_id}");
@@ -151,13 +223,13 @@ TEST_F(RememberedSettingsTest, RestoreDefaultsSetsEveryFieldBackAndIsRememberedS
     first->remember_between_runs();
     change_everything(*first);
     first->btn_restore_defaults->click();
-    EXPECT_EQ(first->config(), MovieConfig{});
+    EXPECT_EQ(first->config(), MovieSettings{});
     EXPECT_EQ(first->title_lineedit->text(), "Trial #{trial_id}");
     close_leaving_the_application_running(*first);
   }
   RecordedDialog second;
   second->remember_between_runs();
-  EXPECT_EQ(second->config(), MovieConfig{});
+  EXPECT_EQ(second->config(), MovieSettings{});
 }
 
 TEST_F(RememberedSettingsTest, StoredValuesTheWidgetsCannotTakeLeaveTheDefaults) {
@@ -170,7 +242,7 @@ TEST_F(RememberedSettingsTest, StoredValuesTheWidgetsCannotTakeLeaveTheDefaults)
   }
   RecordedDialog dialog;
   dialog->remember_between_runs();
-  MovieConfig expected;
+  MovieSettings expected;
   expected.fps = 30;
   EXPECT_EQ(dialog->config(), expected);
   EXPECT_EQ(dialog->size(), QSize(900, 600));

@@ -84,7 +84,7 @@ TEST_P(PreviewFollowsResearchOption, RedrawsAsTheMovieWouldHoldTheTrial) {
   ASSERT_TRUE(wait_until_shown(pane()));
 
   GeneratedTitles titles = generate_titles_for_files(files, dialog->title_lineedit->text().trimmed().toStdString());
-  const MoviePreview expected = preview_movie(files, 0, movie_settings_from(dialog->config(), std::move(titles.titles)));
+  const MoviePreview expected = preview_movie(files, 0, testing::with_titles(dialog->config(), std::move(titles.titles)));
   EXPECT_EQ(pane().message(), "");
   EXPECT_EQ(pane().picture(), as_qimage(expected.picture));
   EXPECT_NE(pane().picture(), before);
@@ -94,32 +94,32 @@ TEST_P(PreviewFollowsResearchOption, RedrawsAsTheMovieWouldHoldTheTrial) {
 INSTANTIATE_TEST_SUITE_P(
     EachOption, PreviewFollowsResearchOption,
     ::testing::Values(
-        ResearchCase{"InAir", [](ResearchViewBox& b) { b.check_in_air->setChecked(true); }, false},
+        ResearchCase{"InAir", [](ResearchViewBox& b) { b.widget<QCheckBox>("in_air")->setChecked(true); }, false},
         ResearchCase{"InAirColour",
                      [](ResearchViewBox& b) {
-                       b.check_in_air->setChecked(true);
-                       b.in_air_color_lineedit->setText("#FF00FF");
+                       b.widget<QCheckBox>("in_air")->setChecked(true);
+                       b.widget<QLineEdit>("in_air_color")->setText("#FF00FF");
                      },
                      false},
-        ResearchCase{"Pauses", [](ResearchViewBox& b) { b.spin_pauses->setValue(150); }, false},
-        ResearchCase{"Lines", [](ResearchViewBox& b) { b.check_lines->setChecked(true); }, false},
-        ResearchCase{"ColourBySpeed", [](ResearchViewBox& b) { b.combo_color_by->setCurrentText("speed"); }, false},
-        ResearchCase{"ColourByTime", [](ResearchViewBox& b) { b.combo_color_by->setCurrentText("time"); }, false},
-        ResearchCase{"Colormap", [](ResearchViewBox& b) { b.combo_colormap->setCurrentText("magma"); }, false},
+        ResearchCase{"Pauses", [](ResearchViewBox& b) { b.widget<QDoubleSpinBox>("pauses_ms")->setValue(150); }, false},
+        ResearchCase{"Lines", [](ResearchViewBox& b) { b.widget<QCheckBox>("lines")->setChecked(true); }, false},
+        ResearchCase{"ColourBySpeed", [](ResearchViewBox& b) { b.widget<QComboBox>("color_by")->setCurrentText("speed"); }, false},
+        ResearchCase{"ColourByTime", [](ResearchViewBox& b) { b.widget<QComboBox>("color_by")->setCurrentText("time"); }, false},
+        ResearchCase{"Colormap", [](ResearchViewBox& b) { b.widget<QComboBox>("colormap")->setCurrentText("magma"); }, false},
         ResearchCase{"ColourRange",
                      [](ResearchViewBox& b) {
-                       b.spin_color_min->setValue(50);
-                       b.spin_color_max->setValue(60);
-                       b.check_color_range->setChecked(true);
+                       b.widget<QDoubleSpinBox>("color_range", 1)->setValue(50);
+                       b.widget<QDoubleSpinBox>("color_range", 2)->setValue(60);
+                       b.widget<QCheckBox>("color_range")->setChecked(true);
                      },
                      false},
-        ResearchCase{"Legend", [](ResearchViewBox& b) { b.check_legend->setChecked(true); }, true},
-        ResearchCase{"Clock", [](ResearchViewBox& b) { b.check_clock->setChecked(true); }, false},
-        ResearchCase{"Strokes", [](ResearchViewBox& b) { b.check_strokes->setChecked(true); }, false},
+        ResearchCase{"Legend", [](ResearchViewBox& b) { b.widget<QCheckBox>("legend")->setChecked(true); }, true},
+        ResearchCase{"Clock", [](ResearchViewBox& b) { b.widget<QCheckBox>("clock")->setChecked(true); }, false},
+        ResearchCase{"Strokes", [](ResearchViewBox& b) { b.widget<QCheckBox>("strokes")->setChecked(true); }, false},
         ResearchCase{"StrokesCutAtSpeedMinima",
                      [](ResearchViewBox& b) {
-                       b.check_strokes->setChecked(true);
-                       b.combo_segment->setCurrentText("speed-minima");
+                       b.widget<QCheckBox>("strokes")->setChecked(true);
+                       b.widget<QComboBox>("segment")->setCurrentText("speed-minima");
                      },
                      false}),
     [](const auto& info) { return info.param.name; });
@@ -127,14 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
 // The pen tip is gone once a trial is drawn: the held picture stays, and still matches.
 TEST_F(ResearchViewTest, PenTipLeavesTheHeldPictureAsItWas) {
   const QImage before = pane().picture();
-  box().check_pen_tip->setChecked(true);
+  box().widget<QCheckBox>("pen_tip")->setChecked(true);
   ASSERT_TRUE(wait_until_shown(pane()));
-  EXPECT_TRUE(dialog->config().research.pen_tip);
+  EXPECT_TRUE(dialog->config().pen_tip);
   EXPECT_EQ(pane().picture(), before);
 }
 
 TEST_F(ResearchViewTest, AColourThatIsNotRrggbbIsAnErrorInThePane) {
-  box().in_air_color_lineedit->setText("sky blue");
+  box().widget<QLineEdit>("in_air_color")->setText("sky blue");
   ASSERT_TRUE(wait_until_shown(pane()));
   EXPECT_TRUE(pane().picture().isNull());
   EXPECT_EQ(pane().message(), "Error: In-air colour sky blue is not a colour as #RRGGBB");
@@ -142,24 +142,24 @@ TEST_F(ResearchViewTest, AColourThatIsNotRrggbbIsAnErrorInThePane) {
 }
 
 TEST_F(ResearchViewTest, EveryOptionReachesTheMovieSettings) {
-  EXPECT_FALSE(movie_settings_from(dialog->config(), std::nullopt).research_view());  // off by default
-  box().check_in_air->setChecked(true);
-  box().in_air_color_lineedit->setText(" #102030 ");
-  box().spin_pauses->setValue(250);
-  box().check_pen_tip->setChecked(true);
-  box().check_lines->setChecked(true);
-  box().combo_color_by->setCurrentText("speed");
-  box().combo_colormap->setCurrentText("cividis");
-  box().check_color_range->setChecked(true);
-  box().spin_color_min->setValue(-2.5);
-  box().spin_color_max->setValue(40);
-  box().check_legend->setChecked(true);
-  box().check_clock->setChecked(true);
-  box().check_strokes->setChecked(true);
-  box().combo_segment->setCurrentText("speed-minima");
+  EXPECT_FALSE(dialog->config().research_view());  // off by default
+  box().widget<QCheckBox>("in_air")->setChecked(true);
+  box().widget<QLineEdit>("in_air_color")->setText(" #102030 ");
+  box().widget<QDoubleSpinBox>("pauses_ms")->setValue(250);
+  box().widget<QCheckBox>("pen_tip")->setChecked(true);
+  box().widget<QCheckBox>("lines")->setChecked(true);
+  box().widget<QComboBox>("color_by")->setCurrentText("speed");
+  box().widget<QComboBox>("colormap")->setCurrentText("cividis");
+  box().widget<QCheckBox>("color_range")->setChecked(true);
+  box().widget<QDoubleSpinBox>("color_range", 1)->setValue(-2.5);
+  box().widget<QDoubleSpinBox>("color_range", 2)->setValue(40);
+  box().widget<QCheckBox>("legend")->setChecked(true);
+  box().widget<QCheckBox>("clock")->setChecked(true);
+  box().widget<QCheckBox>("strokes")->setChecked(true);
+  box().widget<QComboBox>("segment")->setCurrentText("speed-minima");
 
   // The movie run makes its settings from the dialog's config this way (plot_runner.cpp).
-  const MovieSettings settings = movie_settings_from(dialog->config(), std::nullopt);
+  const MovieSettings settings = dialog->config();
   EXPECT_TRUE(settings.in_air);
   EXPECT_EQ(settings.in_air_color, "#102030");
   EXPECT_EQ(settings.pauses_ms, 250.0);
@@ -176,11 +176,11 @@ TEST_F(ResearchViewTest, EveryOptionReachesTheMovieSettings) {
 
 TEST_F(ResearchViewTest, EveryFieldHasItsHelpAsTooltip) {
   for (QWidget* field : std::initializer_list<QWidget*>{
-           box().check_in_air, box().in_air_color_lineedit, box().spin_pauses, box().check_pen_tip, box().check_lines,
-           box().combo_color_by, box().combo_colormap, box().check_color_range, box().spin_color_min,
-           box().spin_color_max, box().check_legend, box().check_clock, box().check_strokes, box().combo_segment, box().combo_compare, box().cells_lineedit,
-           box().combo_template, box().background_lineedit, box().btn_background, box().spin_extent[0],
-           box().spin_extent[3]})
+           box().widget<QCheckBox>("in_air"), box().widget<QLineEdit>("in_air_color"), box().widget<QDoubleSpinBox>("pauses_ms"), box().widget<QCheckBox>("pen_tip"), box().widget<QCheckBox>("lines"),
+           box().widget<QComboBox>("color_by"), box().widget<QComboBox>("colormap"), box().widget<QCheckBox>("color_range"), box().widget<QDoubleSpinBox>("color_range", 1),
+           box().widget<QDoubleSpinBox>("color_range", 2), box().widget<QCheckBox>("legend"), box().widget<QCheckBox>("clock"), box().widget<QCheckBox>("strokes"), box().widget<QComboBox>("segment"), box().widget<QComboBox>("overlay"), box().widget<QLineEdit>("side_by_side"),
+           box().widget<QComboBox>("reference_template"), box().widget<QLineEdit>("background"), box().chooser("background"), box().widget<QDoubleSpinBox>("background_extent", 0),
+           box().widget<QDoubleSpinBox>("background_extent", 3)})
     EXPECT_FALSE(field->toolTip().isEmpty()) << field->metaObject()->className();
   EXPECT_TRUE(box().isVisibleTo(&*dialog));
 }
@@ -207,17 +207,17 @@ TEST_P(CompareRow, SetsTheCommandsSettingsAndThePictureOfTheGroup) {
   ASSERT_TRUE(wait_until_shown(pane()));
   const int one_width = pane().picture().width();
 
-  box().combo_compare->setCurrentText(QString::fromStdString(GetParam().choice));
-  box().cells_lineedit->setText(QString::fromStdString(GetParam().cells));
+  box().widget<QComboBox>("overlay")->setCurrentText(QString::fromStdString(GetParam().choice));
+  box().widget<QLineEdit>("side_by_side")->setText(QString::fromStdString(GetParam().cells));
   ASSERT_TRUE(wait_until_shown(pane()));
 
-  const MovieSettings settings = movie_settings_from(dialog->config(), std::nullopt);
+  const MovieSettings settings = dialog->config();
   EXPECT_EQ(settings.overlay, GetParam().overlay);
   EXPECT_EQ(settings.side_by_side, GetParam().side_by_side);
   EXPECT_TRUE(settings.comparing());
   EXPECT_EQ(pane().message(), "");
   GeneratedTitles titles = generate_titles_for_files(files, dialog->title_lineedit->text().trimmed().toStdString());
-  const MoviePreview expected = preview_movie(files, 0, movie_settings_from(dialog->config(), std::move(titles.titles)));
+  const MoviePreview expected = preview_movie(files, 0, testing::with_titles(dialog->config(), std::move(titles.titles)));
   EXPECT_EQ(pane().picture(), as_qimage(expected.picture));
   EXPECT_EQ(pane().picture().width(), GetParam().cells_across * one_width);
 }
@@ -236,10 +236,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ResearchViewTest, CompareRowsAreShownWithTheOtherChoices) {
   files.push_back(write_research_trial(dir, "second.csv"));
   dialog->add_trial_paths({QString::fromStdString(files[1])});
-  box().combo_compare->setCurrentText("overlaid");
+  box().widget<QComboBox>("overlay")->setCurrentText("overlaid");
   ASSERT_TRUE(wait_until_shown(pane()));
-  for (QWidget* field : std::initializer_list<QWidget*>{box().combo_compare, box().cells_lineedit, box().combo_template,
-                                                        box().background_lineedit, box().spin_extent[0]}) {
+  for (QWidget* field : std::initializer_list<QWidget*>{box().widget<QComboBox>("overlay"), box().widget<QLineEdit>("side_by_side"), box().widget<QComboBox>("reference_template"),
+                                                        box().widget<QLineEdit>("background"), box().widget<QDoubleSpinBox>("background_extent", 0)}) {
     EXPECT_TRUE(field->isVisibleTo(&*dialog)) << field->metaObject()->className();
     EXPECT_TRUE(box().isAncestorOf(field));
   }
@@ -261,14 +261,15 @@ TEST_F(ResearchViewTest, ExtentBoxesShowTheirNumbersWhole) {
   QDoubleSpinBox needed;
   needed.setRange(0, 100);
   needed.setDecimals(2);
-  needed.setFont(box().spin_extent[0]->font());
-  for (QDoubleSpinBox* spin : box().spin_extent) EXPECT_GE(spin->width(), needed.sizeHint().width());
+  needed.setFont(box().widget<QDoubleSpinBox>("background_extent", 0)->font());
+  for (int k = 0; k < 4; ++k)
+    EXPECT_GE(box().widget<QDoubleSpinBox>("background_extent", k)->width(), needed.sizeHint().width());
 }
 
 TEST_F(ResearchViewTest, CellsThatAreNoGridAreAnErrorInThePane) {
-  box().combo_compare->setCurrentText("side by side");
-  EXPECT_EQ(box().cells_lineedit->text(), "2");  // side by side offers two cells in a row
-  box().cells_lineedit->setText("2by2");
+  box().widget<QComboBox>("overlay")->setCurrentText("side by side");
+  EXPECT_EQ(box().widget<QLineEdit>("side_by_side")->text(), "2");  // side by side offers two cells in a row
+  box().widget<QLineEdit>("side_by_side")->setText("2by2");
   ASSERT_TRUE(wait_until_shown(pane()));
   EXPECT_TRUE(pane().picture().isNull());
   EXPECT_EQ(pane().message(), "Error: Cells 2by2 are not COLS or COLSxROWS, whole numbers from 1 to 1000");
@@ -277,14 +278,14 @@ TEST_F(ResearchViewTest, CellsThatAreNoGridAreAnErrorInThePane) {
 // The template, the background chosen with the file chooser and its extent reach the settings
 // as --template, --background and --background-extent would set them.
 TEST_F(ResearchViewTest, TemplateAndBackgroundReachTheMovieSettings) {
-  EXPECT_FALSE(box().spin_extent[0]->isEnabled());
-  box().combo_template->setCurrentText("spiral");
-  box().choose_background = [](QWidget*) { return QStringLiteral("/data/sheet.png"); };
-  box().btn_background->click();
-  EXPECT_TRUE(box().spin_extent[0]->isEnabled());
+  EXPECT_FALSE(box().widget<QDoubleSpinBox>("background_extent", 0)->isEnabled());
+  box().widget<QComboBox>("reference_template")->setCurrentText("spiral");
+  box().choose_file = [](QWidget*, const QString&) { return QStringLiteral("/data/sheet.png"); };
+  box().chooser("background")->click();
+  EXPECT_TRUE(box().widget<QDoubleSpinBox>("background_extent", 0)->isEnabled());
   const double extent[4] = {-10, 20, 110, -80};
-  for (int k = 0; k < 4; ++k) box().spin_extent[k]->setValue(extent[k]);
-  const MovieSettings settings = movie_settings_from(dialog->config(), std::nullopt);
+  for (int k = 0; k < 4; ++k) box().widget<QDoubleSpinBox>("background_extent", k)->setValue(extent[k]);
+  const MovieSettings settings = dialog->config();
   EXPECT_EQ(settings.reference_template, "spiral");
   EXPECT_EQ(settings.background, "/data/sheet.png");
   EXPECT_EQ(settings.background_extent, (std::array<double, 4>{-10, 20, 110, -80}));

@@ -59,7 +59,7 @@ class PlotRunner::WarningsToDialog : public RunObserver {
   PlotRunner& runner_;
 };
 
-PlotRunner::PlotRunner(const QStringList& input_files, const QString& output_file, const MovieConfig& config,
+PlotRunner::PlotRunner(const QStringList& input_files, const QString& output_file, const MovieSettings& config,
                        const QString& title_format, QObject* parent)
     : QThread(parent),
       input_files(to_std_strings(input_files)),
@@ -87,10 +87,12 @@ bool PlotRunner::_make_movie() {
     for (const std::string& warning : warnings) _on_progress(std::nullopt, "Warning: " + warning);
 
     std::vector<TrialSource> trials(input_files.begin(), input_files.end());
+    MovieSettings settings = config;
+    settings.titles = std::move(titles);
     UIMoviePlotter plotter(
         std::move(trials), output_file,
         [this](int percent, std::optional<std::string> msg) { _on_progress(percent, msg); },
-        movie_settings_from(config, std::move(titles)), stop_requested);
+        std::move(settings), stop_requested);
     WarningsToDialog warnings_to_dialog(*this);
     run_movie(plotter, warnings_to_dialog);
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/gui/movie_config.h"
+#include "settings/movie_settings.h"
 
 namespace vovirido {
 
@@ -18,13 +18,13 @@ class PlotRunner : public QThread {
   Q_OBJECT
 
  public:
-  PlotRunner(const QStringList& input_files, const QString& output_file, const MovieConfig& config,
+  PlotRunner(const QStringList& input_files, const QString& output_file, const MovieSettings& config,
              const QString& title_format, QObject* parent = nullptr);
 
   // The worker's own copies, taken at construction.
   const std::vector<std::string> input_files;
   const std::string output_file;
-  const MovieConfig config;
+  const MovieSettings config;  // without titles: the worker resolves them
   const std::string title_format;
 
  signals:

@@ -27,7 +27,7 @@ void show_warning_box(QWidget* parent, const QString& title, const QString& text
 }  // namespace
 
 PrepareMovieProgressDialog::PrepareMovieProgressDialog(QStringList input_files, QString output_file,
-                                                       MovieConfig config, QString title_format)
+                                                       MovieSettings config, QString title_format)
     : QDialog(nullptr),
       show_warning(show_warning_box),
       launch_program(launch_detached),

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "frontends/gui/movie_config.h"
+#include "settings/movie_settings.h"
 #include "frontends/gui/plot_runner.h"
 #include "frontends/gui/reveal_in_file_manager.h"
 
@@ -27,7 +27,7 @@ class PrepareMovieProgressDialog : public QDialog {
 
  public:
   // Builds the window and keeps the inputs; starts nothing.
-  PrepareMovieProgressDialog(QStringList input_files, QString output_file, MovieConfig config,
+  PrepareMovieProgressDialog(QStringList input_files, QString output_file, MovieSettings config,
                              QString title_format);
   // Stops a running worker and waits for it, so the thread never outlives its owner.
   ~PrepareMovieProgressDialog() override;
@@ -46,7 +46,7 @@ class PrepareMovieProgressDialog : public QDialog {
 
   const QStringList input_files;
   const QString output_file;
-  const MovieConfig config;
+  const MovieSettings config;
   const QString title_format;
 
   QLabel* top_label = nullptr;

@@ -392,8 +392,8 @@ void SelectFilesDialog::update_prepare_button() {
                                 !output_lineedit->text().trimmed().isEmpty());
 }
 
-MovieConfig SelectFilesDialog::config() const {
-  MovieConfig config;
+MovieSettings SelectFilesDialog::config() const {
+  MovieSettings config;
   config.speedup_factor = spin_speedup->value();
   config.end_of_dataset_delay = spin_end_delay->value();
   config.inter_dataset_delay = spin_inter_delay->value();
@@ -403,15 +403,15 @@ MovieConfig SelectFilesDialog::config() const {
   config.invert = combo_bg->currentText() == QStringLiteral("Black");
   config.plot_area_max_size = {spin_max_w->value(), spin_max_h->value()};
   config.title_fontsize = spin_title_font->value();
-  config.recordings = import_box->options();
-  config.research = research_view_box->options();
+  import_box->read(config);
+  research_view_box->read(config);
   return config;
 }
 
 void SelectFilesDialog::on_clicked_prepare_movie() {
   const QStringList input_files = _file_list();
   const QString output_file = output_lineedit->text().trimmed();
-  MovieConfig movie_config;
+  MovieSettings movie_config;
   try {
     movie_config = config();
   } catch (const std::invalid_argument& error) {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "frontends/gui/movie_config.h"
+#include "settings/movie_settings.h"
 #include "frontends/gui/no_ime_spin_box.h"
 
 class QCloseEvent;
@@ -93,9 +93,13 @@ class SelectFilesDialog : public QDialog {
   // running for the progress dialog.
   bool generating = false;
 
-  // The nine movie settings and the reading options as the widgets hold them now. Throws
-  // std::invalid_argument for reading options the commands would refuse.
-  MovieConfig config() const;
+  // The movie's settings as the widgets hold them now: the nine movie settings of the
+  // parameters (speedup_factor, end_of_dataset_delay, inter_dataset_delay, fps, point_size,
+  // black_pressure, invert, plot_area_max_size, title_fontsize), every setting of the reading
+  // and research view boxes, and the engine's defaults for the rest; no titles (the worker
+  // resolves them). Throws std::invalid_argument, with the dialog's message, for a text the
+  // engine cannot use.
+  MovieSettings config() const;
 
   // Loads the settings, folders and window size remembered from the last run and
   // remembers them again when the dialog closes (the application does this at its start).

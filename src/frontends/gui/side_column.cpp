@@ -77,7 +77,8 @@ void SelectFilesDialog::build_side_column(QLayout* main_layout) {
   scroll->setWidget(column);
   new BesideLayout(this, main_layout, scroll, kColumnWidth);
 
-  remembered_ = std::make_unique<RememberedSettings>(std::vector<std::pair<QString, QWidget*>>{
+  // The parameters' keys; the boxes' come from the settings table.
+  std::vector<std::pair<QString, QWidget*>> remembered_fields{
       {QStringLiteral("picture/background"), combo_bg},
       {QStringLiteral("picture/dot_size"), spin_dot_size},
       {QStringLiteral("picture/maximal_pressure"), spin_pressure},
@@ -89,35 +90,11 @@ void SelectFilesDialog::build_side_column(QLayout* main_layout) {
       {QStringLiteral("video/fps"), spin_fps},
       {QStringLiteral("video/max_width"), spin_max_w},
       {QStringLiteral("video/max_height"), spin_max_h},
-      {QStringLiteral("reading/format"), import_box->combo_format},
-      {QStringLiteral("reading/columns"), import_box->columns_lineedit},
-      {QStringLiteral("reading/delimiter"), import_box->delimiter_lineedit},
-      {QStringLiteral("reading/pen_down"), import_box->pen_down_lineedit},
-      {QStringLiteral("reading/time_unit"), import_box->combo_time_unit},
-      {QStringLiteral("reading/swap_xy"), import_box->check_swap_xy},
-      {QStringLiteral("reading/flip_y"), import_box->check_flip_y},
-      {QStringLiteral("reading/sample_rate"), import_box->spin_sample_rate},
-      {QStringLiteral("reading/rotate"), import_box->combo_rotate},
-      {QStringLiteral("reading/segment_name"), import_box->segment_name_lineedit},
-      {QStringLiteral("reading/unipen_segment"), import_box->spin_unipen_segment},
-      {QStringLiteral("research/in_air"), research_view_box->check_in_air},
-      {QStringLiteral("research/in_air_color"), research_view_box->in_air_color_lineedit},
-      {QStringLiteral("research/pauses_ms"), research_view_box->spin_pauses},
-      {QStringLiteral("research/pen_tip"), research_view_box->check_pen_tip},
-      {QStringLiteral("research/lines"), research_view_box->check_lines},
-      {QStringLiteral("research/color_by"), research_view_box->combo_color_by},
-      {QStringLiteral("research/colormap"), research_view_box->combo_colormap},
-      {QStringLiteral("research/own_colour_range"), research_view_box->check_color_range},
-      {QStringLiteral("research/color_min"), research_view_box->spin_color_min},
-      {QStringLiteral("research/color_max"), research_view_box->spin_color_max},
-      {QStringLiteral("research/legend"), research_view_box->check_legend},
-      {QStringLiteral("research/clock"), research_view_box->check_clock},
-      {QStringLiteral("research/strokes"), research_view_box->check_strokes},
-      {QStringLiteral("research/segment"), research_view_box->combo_segment},
-      {QStringLiteral("compare/mode"), research_view_box->combo_compare},
-      {QStringLiteral("compare/cells"), research_view_box->cells_lineedit},
-      {QStringLiteral("compare/template"), research_view_box->combo_template},
-  });
+  };
+  for (const SettingsBox* box : {static_cast<const SettingsBox*>(import_box), static_cast<const SettingsBox*>(research_view_box)}) {
+    for (auto& field : box->remembered_fields()) remembered_fields.push_back(std::move(field));
+  }
+  remembered_ = std::make_unique<RememberedSettings>(std::move(remembered_fields));
 
   auto* drop = new TrialListDrop(list_widget);
   connect(drop, &TrialListDrop::dropped, this, &SelectFilesDialog::add_trial_paths);
@@ -165,7 +142,7 @@ void SelectFilesDialog::request_preview() {
   }
   request.title_format = title_lineedit->text().trimmed().toStdString();
   try {
-    request.settings = movie_settings_from(config(), std::nullopt);
+    request.settings = config();
   } catch (const std::invalid_argument& error) {
     // Reading options the commands would refuse: no trial can be read with them.
     request.failure = error.what();
@@ -203,7 +180,9 @@ void SelectFilesDialog::on_clicked_save_figure() {
     struct RestoreCursor {
       ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
     } restore_cursor;
-    write_trials_figure(trial_files, output.toStdString(), movie_settings_from(config(), std::move(titles.titles)));
+    MovieSettings settings = config();
+    settings.titles = std::move(titles.titles);
+    write_trials_figure(trial_files, output.toStdString(), settings);
   } catch (const std::exception& error) {
     show_message_box(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(error.what()));
     return;
