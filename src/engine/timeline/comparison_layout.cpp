@@ -8,10 +8,6 @@
 namespace vovirido {
 namespace {
 
-// Like the sequential timeline, a whole movie needing more frames than this comes from times
-// in another unit than seconds.
-constexpr long long kMostFrames = 10'000'000;
-
 // Trials per group and the grid's cells.
 ComparisonGrid cells_of(const MovieSettings& settings, std::size_t trials) {
   ComparisonGrid grid;
@@ -75,10 +71,8 @@ ComparisonLayout lay_out_comparison(const PreparedTrials& trials, const MovieSet
   layout.rows = frame.rows;
 
   std::vector<MovieSegment> segments;
-  long long next_frame = 0;
-  double total_seconds = 0;  // at speed 1
+  MovieClock clock;
   const double frame_seconds = settings.speedup_factor / settings.fps;
-  const bool hold = settings.end_of_dataset_delay > 0;  // after each group
   for (std::size_t first = 0; first < n_trials; first += per_group) {
     const std::size_t end = std::min(n_trials, first + per_group);
     double longest = 0;
@@ -100,29 +94,19 @@ ComparisonLayout lay_out_comparison(const PreparedTrials& trials, const MovieSet
     }
 
     const int number = static_cast<int>(layout.groups.size());
-    segments.push_back({SegmentKind::kDraw, number, {}, group.draw_frames, next_frame});
-    next_frame += group.draw_frames;
+    segments.push_back({SegmentKind::kDraw, number, {}, group.draw_frames, clock.next_frame});
+    clock.next_frame += group.draw_frames;
     // A group of duration 0 still shows its one frame.
-    total_seconds += longest > 0 ? longest : frame_seconds;
-    if (hold) {
-      const long long k = Timeline::frames_for_seconds(settings.end_of_dataset_delay / settings.speedup_factor, settings.fps);
-      segments.push_back({SegmentKind::kHold, number, {}, k, next_frame});
-      next_frame += k;
-      total_seconds += settings.end_of_dataset_delay;
-    }
-    if (end < n_trials && settings.inter_dataset_delay > 0) {
-      const long long k = Timeline::frames_for_seconds(settings.inter_dataset_delay / settings.speedup_factor, settings.fps);
-      segments.push_back({SegmentKind::kBlank, number, {}, k, next_frame});
-      next_frame += k;
-      total_seconds += settings.inter_dataset_delay;
-    }
-    if (next_frame > kMostFrames) {
-      throw MoviePlotterError("the movie would need more than " + std::to_string(kMostFrames) +
+    clock.seconds += longest > 0 ? longest : frame_seconds;
+    // The group's hold shows its cells, not one trial's frame list.
+    Timeline::append_pauses(segments, clock, number, {}, end < n_trials, settings);
+    if (clock.next_frame > kMostMovieFrames) {
+      throw MoviePlotterError("the movie would need more than " + std::to_string(kMostMovieFrames) +
                               " frames; are the times in seconds, and the frame rate and speed-up factor as meant?");
     }
     layout.groups.push_back(std::move(group));
   }
-  layout.timeline = Timeline(std::move(segments), total_seconds / settings.speedup_factor);
+  layout.timeline = Timeline(std::move(segments), clock.seconds / settings.speedup_factor);
   return layout;
 }
 
