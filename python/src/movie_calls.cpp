@@ -192,11 +192,6 @@ RgbImage finished_picture(std::vector<TrialSource> data, MovieSettings settings)
   return picture;
 }
 
-std::string py_version_text() {
-  const Version v = version();
-  return std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
-}
-
 }  // namespace
 
 Trial load_trial(py::handle path, const py::kwargs& import_options) {
@@ -268,7 +263,7 @@ py::list make_figure(py::handle trials, py::handle output, py::handle titles, py
   request_of_figures.files = figure_files;
   request_of_figures.grid = asked;
   request_of_figures.dpi = dpi;
-  request_of_figures.creator = "vovirido (Python) " + py_version_text();
+  request_of_figures.creator = version_text("vovirido (Python)");
   request_of_figures.provenance =
       provenance_text(provenance_record("vovirido (Python)", settings_record(request_of_figures.settings), files));
   PythonObserver observer;

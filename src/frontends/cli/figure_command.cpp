@@ -14,6 +14,7 @@
 #include "base/output_path_check.h"
 #include "settings/provenance.h"
 #include "base/text_edits.h"
+#include "base/version.h"
 
 namespace vovirido::cli {
 namespace {

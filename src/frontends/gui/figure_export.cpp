@@ -33,10 +33,8 @@ void write_trials_figure(const std::vector<std::string>& trial_files, const std:
   request.files =
       plan_figure_files(output, figure_picture_stems(settings, stems), figure_sheet_grid(settings, grid));
   request.grid = grid;
-  const Version v = version();
   const std::string program = "vovirido-gui";
-  request.creator =
-      program + ' ' + std::to_string(v.major) + '.' + std::to_string(v.minor) + '.' + std::to_string(v.patch);
+  request.creator = version_text(program);
   request.provenance = provenance_text(provenance_record(program, settings_record(settings), trial_files));
   RunObserver unobserved;  // the dialog shows no progress for figures
   run_figures(std::move(request), unobserved);
