@@ -72,8 +72,7 @@ PYBIND11_MODULE(_vovirido, module) {
   bind_trial(module);
   bind_measures(module);
 
-  const Version v = version();
-  module.attr("__version__") = std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
+  module.attr("__version__") = version_number_text();
 
   module.def("_settings_stub_entries", &settings_stub_entries,
               "Each setting keyword's (name, annotation, default, read by load_trial) for checking the stub.");

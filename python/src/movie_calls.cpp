@@ -1,6 +1,5 @@
 #include "movie_calls.h"
 
-#include <filesystem>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -10,7 +9,6 @@
 #include "engine/api/engine_runs.h"
 #include "engine/api/movie_plotter.h"  // the engine's error types
 #include "settings/provenance.h"
-#include "base/version.h"
 #include "engine/paint/png_image.h"
 #include "readers/points_reader.h"
 #include "engine/api/progress_bar_text.h"
@@ -192,11 +190,6 @@ RgbImage finished_picture(std::vector<TrialSource> data, MovieSettings settings)
   return picture;
 }
 
-std::string py_version_text() {
-  const Version v = version();
-  return std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
-}
-
 }  // namespace
 
 Trial load_trial(py::handle path, const py::kwargs& import_options) {
@@ -255,22 +248,24 @@ py::list make_figure(py::handle trials, py::handle output, py::handle titles, py
   GatheredRun request = gather_request(trials, titles, settings, "make_figure");
   const std::string output_path = path_text(output);
   const FigureGrid asked = grid.is_none() ? FigureGrid{} : parse_figure_grid(py::str(grid).cast<std::string>());
-  std::vector<std::string> stems, files;
-  for (std::size_t i = 0; i < request.inputs.sources.size(); ++i) {
-    const std::string& source = request.inputs.sources[i];
-    stems.push_back(source.empty() ? "trial_" + std::to_string(i + 1) : std::filesystem::path(source).stem().string());
+  std::vector<std::string> files;
+  for (const std::string& source : request.inputs.sources) {
     if (!source.empty()) files.push_back(source);
   }
-  const std::vector<FigureFile> figure_files = plan_figure_files(
-      output_path, figure_picture_stems(request.settings, stems), figure_sheet_grid(request.settings, asked));
+  const std::string program = "vovirido (Python)";
+  std::string provenance = provenance_text(provenance_record(program, settings_record(request.settings), files));
+  FigureRequest request_of_figures =
+      figure_request({std::move(request.inputs.data), std::move(request.settings)},
+                     {.output = output_path,
+                      .sources = request.inputs.sources,
+                      .grid = asked,
+                      .dpi = dpi,
+                      .program = program,
+                      .provenance = std::move(provenance)});
+  // The package has never checked its output against the trial files: no output to check.
+  request_of_figures.output.clear();
+  const std::vector<FigureFile> figure_files = request_of_figures.files;
   warn_all(request.warnings);
-  FigureRequest request_of_figures{{std::move(request.inputs.data), std::move(request.settings)}};
-  request_of_figures.files = figure_files;
-  request_of_figures.grid = asked;
-  request_of_figures.dpi = dpi;
-  request_of_figures.creator = "vovirido (Python) " + py_version_text();
-  request_of_figures.provenance =
-      provenance_text(provenance_record("vovirido (Python)", settings_record(request_of_figures.settings), files));
   PythonObserver observer;
   {
     py::gil_scoped_release release;

@@ -127,10 +127,9 @@ json trial_files_record(const std::vector<std::string>& files) {
 }
 
 json provenance_record(std::string_view program, json settings, const std::vector<std::string>& trial_files) {
-  const Version v = version();
   return {
       {"program", program},
-      {"version", std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch)},
+      {"version", version_number_text()},
       {"settings", std::move(settings)},
       {"trials", trial_files_record(trial_files)},
   };

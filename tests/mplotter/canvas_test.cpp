@@ -1,21 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
 
-#include "engine/api/movie_plotter.h"
+#include "engine/paint/frame_painter.h"
+#include "engine/look/picture_style.h"
 #include "engine/paint/scene.h"
+#include "engine/paint/trial_pictures.h"
+#include "prepared_fixture.h"
 
 namespace vovirido {
 namespace {
 
-class CanvasPlotter : public MoviePlotter {
- public:
-  using MoviePlotter::MoviePlotter;
-  using MoviePlotter::_compute_canvas_size;
-  using MoviePlotter::_setup_figure;
-  Scene& scene() { return *plt_fig_; }
+// The prepared trials' canvas: its layout and the scene a movie's painter draws on.
+struct Canvas : PreparedFixture {
+  using PreparedFixture::PreparedFixture;
+  CanvasLayout layout() const { return canvas_layout(trials.plot_area_size_pixels, settings); }
+  Scene& scene() {
+    if (!painter) painter = make_painter(trials, settings);
+    return painter->scene();
+  }
+  std::unique_ptr<FramePainter> painter;
 };
 
 // A trial whose normalised plot area is (w, h) engine pixels with the default inner margin.
@@ -40,19 +47,17 @@ class CanvasLayoutTest : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(CanvasLayoutTest, SizesAndRectangle) {
   const LayoutCase& c = GetParam();
-  CanvasPlotter plotter({trial_spanning(c.plot_area.first, c.plot_area.second)}, "out.mp4", c.settings);
-  ASSERT_EQ(plotter.plot_area_size_pixels(), c.plot_area);
-  const CanvasLayout layout = plotter._compute_canvas_size();
+  Canvas canvas({trial_spanning(c.plot_area.first, c.plot_area.second)}, c.settings);
+  ASSERT_EQ(canvas.trials.plot_area_size_pixels, c.plot_area);
+  const CanvasLayout layout = canvas.layout();
   EXPECT_NEAR(layout.canvas_width, c.expected.canvas_width, 5e-5);
   EXPECT_NEAR(layout.canvas_height, c.expected.canvas_height, 5e-5);
   EXPECT_NEAR(layout.left, c.expected.left, 5e-7);
   EXPECT_NEAR(layout.bottom, c.expected.bottom, 5e-7);
   EXPECT_NEAR(layout.width, c.expected.width, 5e-7);
   EXPECT_NEAR(layout.height, c.expected.height, 5e-7);
-
-  plotter._setup_figure();
-  EXPECT_EQ(plotter.scene().width(), c.width_pixels);
-  EXPECT_EQ(plotter.scene().height(), c.height_pixels);
+  EXPECT_EQ(canvas.scene().width(), c.width_pixels);
+  EXPECT_EQ(canvas.scene().height(), c.height_pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,15 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 TEST(CanvasLayout, TitleBandIsTheFontSizeInPoints) {
-  CanvasPlotter plotter({trial_spanning(500, 400)}, "out.mp4", {.title_fontsize = 72});
-  const CanvasLayout layout = plotter._compute_canvas_size();
+  Canvas canvas({trial_spanning(500, 400)}, {.title_fontsize = 72});
+  const CanvasLayout layout = canvas.layout();
   const double plot_height = layout.height * layout.canvas_height;
   EXPECT_DOUBLE_EQ(layout.canvas_height - plot_height - 2 * 0.1, 1.0);
 }
 
 TEST(CanvasLayout, EnginePixelsAndTitleOffsetInImagePixels) {
-  CanvasPlotter wide({trial_spanning(1000, 500)}, "out.mp4");
-  wide._setup_figure();
+  Canvas wide({trial_spanning(1000, 500)});
   const PlotGeometry& g = wide.scene().geometry();
   EXPECT_NEAR(g.column(1) - g.column(0), 0.36, 1e-12);
   EXPECT_NEAR(g.row(0) - g.row(1), 0.36, 1e-12);
@@ -85,17 +89,15 @@ TEST(CanvasLayout, EnginePixelsAndTitleOffsetInImagePixels) {
   EXPECT_NEAR(g.row(250) - g.row(250 + 0.1), 0.036, 1e-12);
   EXPECT_NEAR(g.row(250), 72 * (0.1 + 8.0 / 72), 1e-9);
 
-  CanvasPlotter square({trial_spanning(400, 400)}, "out.mp4");
-  square._setup_figure();
+  Canvas square({trial_spanning(400, 400)});
   const PlotGeometry& s = square.scene().geometry();
   EXPECT_NEAR(s.row(200) - s.row(200.1), 0.072, 1e-12);
 }
 
 TEST(CanvasLayout, PlotAreaCornersMapToTheRectangle) {
-  CanvasPlotter plotter({trial_spanning(1000, 500)}, "out.mp4");
-  const CanvasLayout layout = plotter._compute_canvas_size();
-  plotter._setup_figure();
-  const PlotGeometry& g = plotter.scene().geometry();
+  Canvas canvas({trial_spanning(1000, 500)});
+  const CanvasLayout layout = canvas.layout();
+  const PlotGeometry& g = canvas.scene().geometry();
   const double width_px = layout.canvas_width * 72;
   const double height_px = layout.canvas_height * 72;
   EXPECT_NEAR(g.column(-500), layout.left * width_px, 1e-9);
@@ -106,15 +108,14 @@ TEST(CanvasLayout, PlotAreaCornersMapToTheRectangle) {
 
 TEST(CanvasLayout, NewSceneShowsBackgroundOnlyAndEmptyLists) {
   for (bool invert : {false, true}) {
-    CanvasPlotter plotter({trial_spanning(1000, 500)}, "out.mp4", {.titles = {{"title"}}, .invert = invert});
-    plotter._setup_figure();
-    const RgbImage image = figure_to_rgb_image(plotter.scene());
+    Canvas canvas({trial_spanning(1000, 500)}, {.titles = {{"title"}}, .invert = invert});
+    const RgbImage image = figure_to_rgb_image(canvas.scene());
     EXPECT_EQ(image.width, 376);
     EXPECT_EQ(image.height, 204);
     const std::uint8_t background = invert ? 0 : 255;
     EXPECT_EQ(image.pixels, std::vector<std::uint8_t>(image.pixels.size(), background)) << "invert " << invert;
-    EXPECT_FALSE(plotter.scene().title_visible());
-    EXPECT_EQ(plotter.scene().dot_count(), 0u);
+    EXPECT_FALSE(canvas.scene().title_visible());
+    EXPECT_EQ(canvas.scene().dot_count(), 0u);
   }
 }
 

@@ -19,6 +19,9 @@
 #include "decoded_movie.h"
 #include "engine/api/movie_plotter.h"
 #include "engine/paint/scene.h"
+#include "engine/paint/trial_pictures.h"
+#include "frame_steps_plotter.h"
+#include "prepared_fixture.h"
 
 namespace vovirido {
 namespace {
@@ -28,24 +31,11 @@ using testing::read_bytes;
 using testing::TempFolder;
 using ::testing::ElementsAre;
 
-// Runs the movie's frames in order, as a run does, up to the hold of a trial.
-class HoldPlotter : public MoviePlotter {
- public:
-  using MoviePlotter::MoviePlotter;
-  void update_progress_bar(double) override {}
-
-  std::vector<RgbImage> hold_frames() {
-    _init_data_to_plot();
-    _setup_figure();
-    last_ind_in_segment_.reset();
-    std::vector<RgbImage> holds;
-    for (long long n = 0; n <= plt_total_n_frames(); ++n) {
-      RgbImage frame = _generate_frame(static_cast<double>(n) / settings().fps);
-      const MovieSegment& segment = _find_segment_for_frame(n);
-      if (segment.kind == SegmentKind::kHold && segment.frame1 == n) holds.push_back(std::move(frame));
-    }
-    return holds;
-  }
+// Prepared trials and their finished pictures, as the figures draw them.
+struct FigureTrials : PreparedFixture {
+  explicit FigureTrials(std::vector<TrialSource> sources, MovieSettings asked = {})
+      : PreparedFixture(std::move(sources), std::move(asked), "m.mp4") {}
+  TrialPictures pictures{trials, settings};
 };
 
 // A looping stroke with swelling pressure; `size` scales it.
@@ -66,17 +56,17 @@ struct FigureRun {
   FigureJob job;
 };
 
-// Writes the plan for `output` with the plotter's finished pictures.
-void write_with(MoviePlotter& plotter, const std::string& output, FigureGrid grid, double dpi,
+// Writes the plan for `output` with the trials' finished pictures.
+void write_with(FigureTrials& figures, const std::string& output, FigureGrid grid, double dpi,
                 const std::string& provenance = "{}") {
   std::vector<std::string> stems;
-  for (std::size_t i = 0; i < plotter.datasets().size(); ++i) stems.push_back("trial" + std::to_string(i));
+  for (std::size_t i = 0; i < figures.trials.trials.size(); ++i) stems.push_back("trial" + std::to_string(i));
   const FigureGrid cells = sheet_cells(grid, stems.size());
   FigureJob job{.files = plan_figure_files(output, stems, grid),
                 .columns = cells.columns,
                 .rows = cells.rows,
-                .trial_scene = [&plotter](std::size_t trial) -> const Scene& {
-                  return plotter.finished_trial_scene(static_cast<int>(trial));
+                .trial_scene = [&figures](std::size_t trial) -> const Scene& {
+                  return figures.pictures.finished_scene(static_cast<int>(trial));
                 },
                 .dpi = dpi,
                 .creator = "vovirido-figure 2.0.0",
@@ -143,11 +133,11 @@ TEST_P(PngHoldFrameTest, PngAt72DpiIsTheMovieHoldFramePixelForPixel) {
   TempFolder folder;
   MovieSettings settings = GetParam().settings;
   settings.titles = {{"Trial one", "Trial two", "Trial three"}};
-  HoldPlotter movie(three_trials(), "m.mp4", settings);
+  FrameStepsPlotter movie(three_trials(), "m.mp4", settings);
   const std::vector<RgbImage> holds = movie.hold_frames();
   ASSERT_EQ(holds.size(), 3u);
 
-  HoldPlotter figures(three_trials(), "m.mp4", settings);
+  FigureTrials figures(three_trials(), settings);
   write_with(figures, (folder / "f{n}.png").string(), {}, 72);
   EXPECT_THAT(file_names(folder.path()), ElementsAre("f1.png", "f2.png", "f3.png"));
   for (int k = 0; k < 3; ++k) {
@@ -168,9 +158,9 @@ INSTANTIATE_TEST_SUITE_P(Table, PngHoldFrameTest,
 TEST(ContactSheetTest, CellsAreTheHoldFramesInReadingOrderAndEmptyCellsBackground) {
   TempFolder folder;
   const MovieSettings settings{.titles = {{"a", "b", "c"}}, .invert = true};
-  HoldPlotter movie(three_trials(), "m.mp4", settings);
+  FrameStepsPlotter movie(three_trials(), "m.mp4", settings);
   const std::vector<RgbImage> holds = movie.hold_frames();
-  HoldPlotter figures(three_trials(), "m.mp4", settings);
+  FigureTrials figures(three_trials(), settings);
   write_with(figures, (folder / "sheet.png").string(), parse_figure_grid("2"), 72);
 
   const RgbImage sheet = read_png(folder / "sheet.png");
@@ -188,10 +178,10 @@ TEST(ContactSheetTest, CellsAreTheHoldFramesInReadingOrderAndEmptyCellsBackgroun
 
 TEST(PngFigureTest, HasTheSizeAndResolutionOfItsDpiAndCarriesTheRecord) {
   TempFolder folder;
-  HoldPlotter plotter({stroke(100)}, "m.mp4");
+  FigureTrials figures({stroke(100)});
   const std::string record = R"({"program":"vovirido-figure","trials":[{"file":"a.csv"}]})";
-  write_with(plotter, (folder / "f.png").string(), {}, 300, record);
-  const Scene& scene = plotter.finished_trial_scene(0);
+  write_with(figures, (folder / "f.png").string(), {}, 300, record);
+  const Scene& scene = figures.pictures.finished_scene(0);
 
   const RgbImage png = read_png(folder / "f.png");
   EXPECT_EQ(png.width, static_cast<int>(std::ceil(scene.width() * 300.0 / 72 - 1e-6)));
@@ -215,10 +205,10 @@ class PdfFigureTest : public ::testing::TestWithParam<PdfCase> {};
 
 TEST_P(PdfFigureTest, HasOnePagePerTrialOrSheetAndTheRecord) {
   TempFolder folder;
-  HoldPlotter plotter(three_trials(), "m.mp4");
+  FigureTrials figures(three_trials());
   const FigureGrid grid = GetParam().grid.empty() ? FigureGrid{} : parse_figure_grid(GetParam().grid);
-  write_with(plotter, (folder / "f.pdf").string(), grid, 300, R"({"a":"(x) \\ y"})");
-  const Scene& scene = plotter.finished_trial_scene(0);
+  write_with(figures, (folder / "f.pdf").string(), grid, 300, R"({"a":"(x) \\ y"})");
+  const Scene& scene = figures.pictures.finished_scene(0);
 
   const std::string info = program_output("pdfinfo '" + (folder / "f.pdf").string() + "'");
   EXPECT_THAT(info, ::testing::HasSubstr("Pages:           " + std::to_string(GetParam().pages) + "\n"));
@@ -235,8 +225,8 @@ INSTANTIATE_TEST_SUITE_P(Table, PdfFigureTest,
 TEST(SvgFigureTest, DrawsDotsAndTitleAsVectorsAndCarriesTheRecord) {
   TempFolder folder;
   const TrialPoints trial = stroke(100);
-  HoldPlotter plotter({trial}, "m.mp4", {.titles = {{"Title <1> & more"}}});
-  write_with(plotter, (folder / "f.svg").string(), {}, 300, R"({"file":"<a & b>.csv"})");
+  FigureTrials figures({trial}, {.titles = {{"Title <1> & more"}}});
+  write_with(figures, (folder / "f.svg").string(), {}, 300, R"({"file":"<a & b>.csv"})");
 
   const std::string svg = read_bytes(folder / "f.svg");
   EXPECT_EQ(svg.find("<image"), std::string::npos) << "no raster picture inside";
@@ -253,8 +243,8 @@ TEST(SvgFigureTest, DrawsDotsAndTitleAsVectorsAndCarriesTheRecord) {
 
 TEST(PdfFigureTest, ContactSheetStaysVector) {
   TempFolder folder;
-  HoldPlotter plotter({stroke(100, 3), stroke(50)}, "m.mp4", {.titles = {{"a", "b"}}, .invert = true});
-  write_with(plotter, (folder / "f.pdf").string(), parse_figure_grid("3"), 300);
+  FigureTrials figures({stroke(100, 3), stroke(50)}, {.titles = {{"a", "b"}}, .invert = true});
+  write_with(figures, (folder / "f.pdf").string(), parse_figure_grid("3"), 300);
   const std::string text = program_output("pdfimages -list '" + (folder / "f.pdf").string() + "'");
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << "a header of two lines and no image:\n" << text;
 }
@@ -263,16 +253,16 @@ TEST(PdfFigureTest, ContactSheetStaysVector) {
 
 TEST(FigureFailureTest, MissingFolderAndOversizedPngFailWithMessagesAndLeaveNoFile) {
   TempFolder folder;
-  HoldPlotter plotter({stroke(100)}, "m.mp4");
+  FigureTrials figures({stroke(100)});
   try {
-    write_with(plotter, (folder / "gone" / "f.pdf").string(), {}, 300);
+    write_with(figures, (folder / "gone" / "f.pdf").string(), {}, 300);
     FAIL() << "no error";
   } catch (const FigureError& error) {
     EXPECT_EQ(std::string(error.what()),
               "Cannot write the figure: the folder \"" + (folder / "gone").string() + "\" does not exist.");
   }
   try {
-    write_with(plotter, (folder / "f.png").string(), {}, 10000);
+    write_with(figures, (folder / "f.png").string(), {}, 10000);
     FAIL() << "no error";
   } catch (const FigureError& error) {
     EXPECT_THAT(std::string(error.what()),

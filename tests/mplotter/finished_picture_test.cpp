@@ -11,31 +11,12 @@
 #include "engine/api/movie_plotter.h"
 #include "engine/paint/png_image.h"
 #include "engine/paint/scene.h"
+#include "engine/paint/trial_pictures.h"
+#include "frame_steps_plotter.h"
+#include "prepared_fixture.h"
 
 namespace vovirido {
 namespace {
-
-// Runs the frames as a movie run does, without encoding.
-class HoldFramePlotter : public MoviePlotter {
- public:
-  using MoviePlotter::MoviePlotter;
-  void update_progress_bar(double) override {}
-
-  // The frame at the start of each trial's hold, in one pass over the movie.
-  std::vector<RgbImage> hold_frames() {
-    _init_data_to_plot();
-    _setup_figure();
-    last_ind_in_segment_.reset();
-    std::vector<RgbImage> holds;
-    for (long long i = 0; i <= plt_total_n_frames(); ++i) {
-      RgbImage frame = _generate_frame(static_cast<double>(i) / settings().fps);
-      for (const MovieSegment& s : plt_segments_) {
-        if (s.kind == SegmentKind::kHold && s.frame1 == i) holds.push_back(frame);
-      }
-    }
-    return holds;
-  }
-};
 
 TrialPoints zigzag(int n, double dt, double shift) {
   TrialPoints points;
@@ -54,10 +35,11 @@ TEST_P(FinishedPicture, EqualsTheHoldFrameOfEveryTrial) {
   // The second trial lasts no time: it has no draw frames and starts at its hold.
   const std::vector<TrialSource> trials = {zigzag(40, 0.02, 0), TrialPoints{{5, 5, 80, 1.0}, {9, 2, 40, 1.0}},
                                              zigzag(25, 0.03, 50)};
-  HoldFramePlotter run(trials, "unused.mp4", GetParam().settings);
+  FrameStepsPlotter run(trials, "unused.mp4", GetParam().settings);
   const std::vector<RgbImage> holds = run.hold_frames();
   ASSERT_EQ(holds.size(), 3u);
-  HoldFramePlotter pictures(trials, "unused.mp4", GetParam().settings);
+  const PreparedFixture prepared(trials, GetParam().settings, "unused.mp4");
+  TrialPictures pictures(prepared.trials, prepared.settings);
   for (std::size_t i = 0; i < holds.size(); ++i) EXPECT_TRUE(pictures.finished_picture(i) == holds[i]) << "trial " << i;
 }
 

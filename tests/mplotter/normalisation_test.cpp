@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "engine/api/movie_plotter.h"
+#include "engine/prepare/normalisation.h"
+#include "prepared_fixture.h"
 
 namespace vovirido {
 namespace {
 
-// Reaches the per-trial factor.
-class NormalisingPlotter : public MoviePlotter {
- public:
-  using MoviePlotter::MoviePlotter;
-  using MoviePlotter::single_ds_scale_factor;
-};
+// The factor that fits a trial of extent w x h into the prepared trials' plot area.
+double fit_factor_of(const PreparedFixture& prepared, double w, double h) {
+  return fit_factor(w, h, prepared.trials.plot_area_size_pixels);
+}
 
 // A trial through the given (x, y) positions, all retained, 0.1 s apart.
 TrialPoints trial(std::initializer_list<std::pair<double, double>> xy) {
@@ -37,20 +37,20 @@ using Positions = std::vector<std::pair<double, double>>;
 const TrialPoints kFirstTrial = trial({{0, 0}, {100, 50}, {50, 25}});
 
 TEST(Normalisation, ScalesAndCentresOneTrial) {
-  NormalisingPlotter plotter({kFirstTrial}, "out.mp4");
-  EXPECT_EQ(plotter.plot_area_size_pixels(), std::make_pair(130.0, 80.0));
-  EXPECT_EQ(plotter.single_ds_scale_factor(100, 50), 1.3);  // min(1.3, 1.6)
-  EXPECT_EQ(positions(plotter.datasets()[0]), (Positions{{-65, -32.5}, {65, 32.5}, {0, 0}}));
-  EXPECT_EQ(plotter.datasets()[0][0].t, 0);
-  EXPECT_EQ(plotter.datasets()[0][0].z, 50);
+  const PreparedFixture prepared({kFirstTrial});
+  EXPECT_EQ(prepared.trials.plot_area_size_pixels, std::make_pair(130.0, 80.0));
+  EXPECT_EQ(fit_factor_of(prepared, 100, 50), 1.3);  // min(1.3, 1.6)
+  EXPECT_EQ(positions(prepared.dataset(0)), (Positions{{-65, -32.5}, {65, 32.5}, {0, 0}}));
+  EXPECT_EQ(prepared.dataset(0)[0].t, 0);
+  EXPECT_EQ(prepared.dataset(0)[0].z, 50);
 }
 
 TEST(Normalisation, EachTrialHasItsOwnFactor) {
-  NormalisingPlotter plotter({kFirstTrial, trial({{0, 0}, {20, 40}})}, "out.mp4");
-  EXPECT_EQ(plotter.plot_area_size_pixels(), std::make_pair(130.0, 80.0));
-  EXPECT_EQ(plotter.single_ds_scale_factor(20, 40), 2.0);  // min(6.5, 2.0)
-  EXPECT_EQ(positions(plotter.datasets()[1]), (Positions{{-20, -40}, {20, 40}}));
-  EXPECT_EQ(positions(plotter.datasets()[0]), (Positions{{-65, -32.5}, {65, 32.5}, {0, 0}}));
+  const PreparedFixture prepared({kFirstTrial, trial({{0, 0}, {20, 40}})});
+  EXPECT_EQ(prepared.trials.plot_area_size_pixels, std::make_pair(130.0, 80.0));
+  EXPECT_EQ(fit_factor_of(prepared, 20, 40), 2.0);  // min(6.5, 2.0)
+  EXPECT_EQ(positions(prepared.dataset(1)), (Positions{{-20, -40}, {20, 40}}));
+  EXPECT_EQ(positions(prepared.dataset(0)), (Positions{{-65, -32.5}, {65, 32.5}, {0, 0}}));
 }
 
 // The plot area takes the scale twice (the dry run reports it so); the trial fills it at every
@@ -67,16 +67,16 @@ class NormalisationAtScale : public testing::TestWithParam<ScaleCase> {};
 TEST_P(NormalisationAtScale, TrialFillsThePlotArea) {
   const ScaleCase& c = GetParam();
   for (const bool same_scale : {false, true}) {
-    NormalisingPlotter plotter({kFirstTrial, trial({{0, 0}, {20, 40}})}, "out.mp4",
-                               {.scale = c.scale, .same_scale = same_scale});
-    EXPECT_EQ(plotter.plot_area_size_pixels(), c.plot_area);
-    const TrialPoints& wide = plotter.datasets()[0];
+    const PreparedFixture prepared({kFirstTrial, trial({{0, 0}, {20, 40}})},
+                                   {.scale = c.scale, .same_scale = same_scale});
+    EXPECT_EQ(prepared.trials.plot_area_size_pixels, c.plot_area);
+    const TrialPoints& wide = prepared.dataset(0);
     EXPECT_DOUBLE_EQ(wide[1].x, c.half_width) << same_scale;
     EXPECT_DOUBLE_EQ(wide[1].y, c.half_height) << same_scale;
     EXPECT_DOUBLE_EQ(wide[0].x, -c.half_width) << same_scale;
     // The tall trial fills the height alone, or keeps the wide one's factor with one scale.
     const double tall_half_height = same_scale ? 20 * c.half_width / 50 : c.plot_area.second / 2;
-    EXPECT_DOUBLE_EQ(plotter.datasets()[1][1].y, tall_half_height) << same_scale;
+    EXPECT_DOUBLE_EQ(prepared.dataset(1)[1].y, tall_half_height) << same_scale;
   }
 }
 
@@ -88,17 +88,17 @@ INSTANTIATE_TEST_SUITE_P(Scales, NormalisationAtScale,
                          [](const auto& info) { return "Scale" + std::to_string(info.index); });
 
 TEST(Normalisation, StrokeWithoutWidthIsNeverEnlarged) {
-  NormalisingPlotter plotter({kFirstTrial, trial({{0, 0}, {0, 40}})}, "out.mp4");
-  EXPECT_EQ(plotter.single_ds_scale_factor(0, 40), 1.0);  // min(1.0, 2.0)
-  EXPECT_EQ(positions(plotter.datasets()[1]), (Positions{{0, -20}, {0, 20}}));
+  const PreparedFixture prepared({kFirstTrial, trial({{0, 0}, {0, 40}})});
+  EXPECT_EQ(fit_factor_of(prepared, 0, 40), 1.0);  // min(1.0, 2.0)
+  EXPECT_EQ(positions(prepared.dataset(1)), (Positions{{0, -20}, {0, 20}}));
 }
 
 TEST(Normalisation, PointsNotDrawnStillWidenThePlotArea) {
   TrialPoints points = {{0, 0, 50, 0}, {200, 0, 0, 0.1}, {100, 50, 50, 0.2}};
-  NormalisingPlotter plotter({points}, "out.mp4");
-  EXPECT_EQ(plotter.plot_area_size_pixels(), std::make_pair(230.0, 80.0));
-  EXPECT_DOUBLE_EQ(plotter.single_ds_scale_factor(200, 50), 1.15);  // min(1.15, 1.6)
-  const TrialPoints& ds = plotter.datasets()[0];
+  const PreparedFixture prepared({points});
+  EXPECT_EQ(prepared.trials.plot_area_size_pixels, std::make_pair(230.0, 80.0));
+  EXPECT_DOUBLE_EQ(fit_factor_of(prepared, 200, 50), 1.15);  // min(1.15, 1.6)
+  const TrialPoints& ds = prepared.dataset(0);
   ASSERT_EQ(ds.size(), 2u);
   EXPECT_DOUBLE_EQ(ds[0].x, -57.5);
   EXPECT_DOUBLE_EQ(ds[0].y, -28.75);
@@ -107,16 +107,16 @@ TEST(Normalisation, PointsNotDrawnStillWidenThePlotArea) {
 }
 
 TEST(Normalisation, OnePointTrial) {
-  NormalisingPlotter plotter({TrialPoints{{7, -3, 20, 12.5}}}, "out.mp4");
-  EXPECT_EQ(plotter.plot_area_size_pixels(), std::make_pair(30.0, 30.0));
-  EXPECT_EQ(plotter.datasets()[0], (TrialPoints{{0, 0, 20, 0}}));
+  const PreparedFixture prepared({TrialPoints{{7, -3, 20, 12.5}}});
+  EXPECT_EQ(prepared.trials.plot_area_size_pixels, std::make_pair(30.0, 30.0));
+  EXPECT_EQ(prepared.dataset(0), (TrialPoints{{0, 0, 20, 0}}));
 }
 
 TEST(Normalisation, TimesStartAtZeroAndUndrawnSamplesAreDropped) {
   const TrialPoints points = {{0, 0, 10, 5.0}, {1, 1, 10, -1}, {2, 2, 10, 5.1}, {3, 3, 0, 5.2},
                           {4, 4, -5, 5.25}, {5, 5, 30, 5.3}};
-  NormalisingPlotter plotter({points}, "out.mp4");
-  const TrialPoints& ds = plotter.datasets()[0];
+  const PreparedFixture prepared({points});
+  const TrialPoints& ds = prepared.dataset(0);
   ASSERT_EQ(ds.size(), 3u);
   EXPECT_EQ(ds[0].t, 0);
   EXPECT_EQ(ds[1].t, 5.1 - 5.0);
@@ -129,19 +129,19 @@ TEST(Normalisation, TimesStartAtZeroAndUndrawnSamplesAreDropped) {
 
 TEST(Normalisation, TimesAreNotSorted) {
   const TrialPoints points = {{0, 0, 10, 3}, {1, 1, 10, 1}, {2, 2, 10, 2}};
-  NormalisingPlotter plotter({points}, "out.mp4");
-  const TrialPoints& ds = plotter.datasets()[0];
+  const PreparedFixture prepared({points});
+  const TrialPoints& ds = prepared.dataset(0);
   EXPECT_EQ((std::vector<double>{ds[0].t, ds[1].t, ds[2].t}), (std::vector<double>{2, 0, 1}));
 }
 
 TEST(Normalisation, FactorIsOneWithoutExtent) {
-  NormalisingPlotter plotter({kFirstTrial}, "out.mp4");
-  EXPECT_EQ(plotter.single_ds_scale_factor(0, 0), 1.0);
+  const PreparedFixture prepared({kFirstTrial});
+  EXPECT_EQ(fit_factor_of(prepared, 0, 0), 1.0);
 }
 
 TEST(Normalisation, AllPointsAtOnePositionLieAtTheCentre) {
-  NormalisingPlotter plotter({kFirstTrial, TrialPoints{{9, 9, 1, 0}, {9, 9, 1, 1}}}, "out.mp4");
-  EXPECT_EQ(positions(plotter.datasets()[1]), (Positions{{0, 0}, {0, 0}}));
+  const PreparedFixture prepared({kFirstTrial, TrialPoints{{9, 9, 1, 0}, {9, 9, 1, 1}}});
+  EXPECT_EQ(positions(prepared.dataset(1)), (Positions{{0, 0}, {0, 0}}));
 }
 
 // The normalisation step as a function of its own: trials in, trials and plot area out.

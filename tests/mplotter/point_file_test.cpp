@@ -7,17 +7,10 @@
 #include <vector>
 
 #include "base/csv_reader.h"
-#include "engine/api/movie_plotter.h"
+#include "readers/points_reader.h"
 
 namespace vovirido {
 namespace {
-
-// Reaches the point-file loader of an engine built from one trivial trial.
-class PointFileLoader : public MoviePlotter {
- public:
-  PointFileLoader() : MoviePlotter({TrialPoints{{0, 0, 1, 0}}}, "out.mp4") {}
-  using MoviePlotter::_load_points_from_csv;
-};
 
 // The message of a table without the point columns, with the header it found.
 std::string missing_columns(const std::string& found) {
@@ -67,13 +60,12 @@ std::string with_file(std::string message, const std::string& path) {
 TEST_P(PointFile, LoadsOrFailsWithItsMessage) {
   const PointFileCase& c = GetParam();
   const std::string path = write(c.text);
-  PointFileLoader loader;
   if (c.message.empty()) {
-    EXPECT_EQ(loader._load_points_from_csv(path), c.points);
+    EXPECT_EQ(read_point_file(path), c.points);
     return;
   }
   try {
-    loader._load_points_from_csv(path);
+    read_point_file(path);
     FAIL() << "loaded without failing";
   } catch (const std::exception& error) {
     EXPECT_EQ(std::string(error.what()), with_file(c.message, path));
@@ -143,9 +135,8 @@ INSTANTIATE_TEST_SUITE_P(PointFiles, PointFile, testing::ValuesIn(kPointFileCase
 
 TEST(PointFileOpening, MissingFileNamesPathAndReason) {
   const std::string path = (std::filesystem::temp_directory_path() / "vovirido_no_such_dir" / "trial.csv").string();
-  PointFileLoader loader;
   try {
-    loader._load_points_from_csv(path);
+    read_point_file(path);
     FAIL() << "loaded a missing file";
   } catch (const CsvFileError& error) {
     EXPECT_EQ(std::string(error.what()), "Cannot open '" + path + "': No such file or directory");

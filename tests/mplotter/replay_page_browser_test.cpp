@@ -20,11 +20,12 @@
 #include "engine/paint/comparison_frames.h"
 #include "engine/figure/figure_writer.h"
 #include "engine/video/frame_conversion.h"
-#include "engine/api/movie_plotter.h"
+#include "engine/api/engine_runs.h"
 #include "engine/look/look.h"
 #include "engine/paint/overlay_picture.h"
 #include "engine/paint/png_image.h"
 #include "engine/paint/trial_pictures.h"
+#include "prepared_fixture.h"
 #include "replay_page_reading.h"
 #include "stimulus_sheet.h"
 
@@ -34,11 +35,27 @@ namespace {
 using replay_test::BrowserRun;
 using replay_test::TestFolder;
 
-class QuietPlotter : public MoviePlotter {
+// The replay page of some trials, written as a movie run writes it, and the trials prepared as
+// the run prepares them, with their finished pictures, to check the page against.
+class PageWriting {
  public:
-  using MoviePlotter::MoviePlotter;
-  void init_progress_bar() override {}
-  void update_progress_bar(double) override {}
+  PageWriting(std::vector<TrialSource> trials, const std::string& page, MovieSettings settings)
+      : prepared_(trials, settings, page), trials_(std::move(trials)), page_(page), asked_(std::move(settings)) {}
+  void write() {
+    RunObserver quiet;
+    run_movie({{trials_, asked_}, page_}, quiet);
+  }
+  const PreparedTrials& prepared_trials() const { return prepared_.trials; }
+  const MovieSettings& settings() const { return prepared_.settings; }
+  // Trial `trial` finished, as its hold shows it.
+  const Scene& finished_scene(int trial) { return pictures_.finished_scene(trial); }
+
+ private:
+  PreparedFixture prepared_;
+  TrialPictures pictures_{prepared_.trials, prepared_.settings};
+  std::vector<TrialSource> trials_;
+  std::string page_;
+  MovieSettings asked_;
 };
 
 // Two trials of a few seconds each, of well-separated dots.
@@ -152,10 +169,10 @@ class ReplayPageInBrowser : public testing::Test {
     if (replay_test::chromium_path().empty()) GTEST_SKIP() << "Chromium is not installed";
   }
   // Writes the page of the spiral trials; gives its plotter.
-  std::unique_ptr<QuietPlotter> make_page(std::vector<std::string> titles) {
-    auto plotter = std::make_unique<QuietPlotter>(
+  std::unique_ptr<PageWriting> make_page(std::vector<std::string> titles) {
+    auto plotter = std::make_unique<PageWriting>(
         spiral_trials(), page.string(), MovieSettings{.titles = std::move(titles), .point_size = 16});
-    plotter->plot();
+    plotter->write();
     return plotter;
   }
   // The page's errors element stays hidden and empty; the console has no error.
@@ -169,7 +186,7 @@ class ReplayPageInBrowser : public testing::Test {
 };
 
 TEST_F(ReplayPageInBrowser, TrialAddressShowsTheFiguresDotsPaused) {
-  std::unique_ptr<QuietPlotter> plotter = make_page({"first", "second"});
+  std::unique_ptr<PageWriting> plotter = make_page({"first", "second"});
   const nlohmann::json data = replay_test::page_data(replay_test::read_text(page));
   const int width = data["width"];
   const int height = data["height"];
@@ -182,7 +199,7 @@ TEST_F(ReplayPageInBrowser, TrialAddressShowsTheFiguresDotsPaused) {
     ASSERT_EQ(run.exit_status, 0) << run.err;
     const std::string figure = (folder / ("figure" + std::to_string(trial) + ".png")).string();
     write_figures({.files = {{figure, FigureFormat::kPng, {{static_cast<std::size_t>(trial - 1)}}}},
-                   .trial_scene = [&](std::size_t i) -> const Scene& { return plotter->finished_trial_scene(static_cast<int>(i)); },
+                   .trial_scene = [&](std::size_t i) -> const Scene& { return plotter->finished_scene(static_cast<int>(i)); },
                    .dpi = 72});
     const GreyPicture screen = read_png(shot);
     const GreyPicture expected = read_png(figure);
@@ -225,8 +242,8 @@ struct PageAndFigure {
 };
 PageAndFigure finished_page_and_figure(const TestFolder& folder, const std::filesystem::path& page,
                                        const MovieSettings& settings, TrialSource trial = spiral_with_hover()) {
-  QuietPlotter plotter({std::move(trial)}, page.string(), settings);
-  plotter.plot();
+  PageWriting plotter({std::move(trial)}, page.string(), settings);
+  plotter.write();
   PageAndFigure out;
   out.data = replay_test::page_data(replay_test::read_text(page));
   const int width = out.data["width"];
@@ -237,7 +254,7 @@ PageAndFigure finished_page_and_figure(const TestFolder& folder, const std::file
   EXPECT_EQ(run.exit_status, 0) << run.err;
   const std::string figure = (folder / "figure.png").string();
   write_figures({.files = {{figure, FigureFormat::kPng, {{0}}}},
-                 .trial_scene = [&](std::size_t i) -> const Scene& { return plotter.finished_trial_scene(static_cast<int>(i)); },
+                 .trial_scene = [&](std::size_t i) -> const Scene& { return plotter.finished_scene(static_cast<int>(i)); },
                  .dpi = 72});
   out.screen = read_png(shot);
   out.figure = read_png(figure);
@@ -343,8 +360,8 @@ TEST_F(ReplayPageInBrowser, TitleMadeOfMarkupStaysText) {
 TEST_F(ReplayPageInBrowser, TemplateSpiralLiesWhereTheFigureHasIt) {
   MovieSettings settings{.point_size = 16};
   settings.reference_template = "spiral";
-  QuietPlotter plotter(spiral_trials(), page.string(), settings);
-  plotter.plot();
+  PageWriting plotter(spiral_trials(), page.string(), settings);
+  plotter.write();
   const nlohmann::json data = replay_test::page_data(replay_test::read_text(page));
   ASSERT_GT(data["trials"][1]["template"]["count"], 100);
   const int width = data["width"];
@@ -362,7 +379,7 @@ TEST_F(ReplayPageInBrowser, TemplateSpiralLiesWhereTheFigureHasIt) {
   EXPECT_LT(unmatched_share(screen, figure, left, top, right, bottom, 245), 0.03);
 
   settings.reference_template.reset();
-  QuietPlotter(spiral_trials(), page.string(), settings).plot();
+  PageWriting(spiral_trials(), page.string(), settings).write();
   const nlohmann::json plain = replay_test::page_data(replay_test::read_text(page));
   EXPECT_FALSE(plain.contains("template"));
   EXPECT_FALSE(plain["trials"][1].contains("template"));
@@ -374,8 +391,8 @@ TEST_F(ReplayPageInBrowser, BackgroundLiesWhereTheFigureHasIt) {
   const std::filesystem::path image = folder / "sheet.png";
   std::ofstream(image, std::ios::binary) << png_bytes(stimulus_test::two_marks_sheet());
   const MovieSettings settings{.background = image.string(), .background_extent = std::array<double, 4>{0, 100, 200, 0}};
-  QuietPlotter plotter({TrialPoints{{20, 20, 80, 0}, {180, 80, 80, 0.1}}}, page.string(), settings);
-  plotter.plot();
+  PageWriting plotter({TrialPoints{{20, 20, 80, 0}, {180, 80, 80, 0.1}}}, page.string(), settings);
+  plotter.write();
   const nlohmann::json data = replay_test::page_data(replay_test::read_text(page));
   const int width = data["width"];
   const int height = data["height"];
@@ -436,17 +453,17 @@ void copy_with_script(const std::filesystem::path& page, const std::filesystem::
 class ReplayPageStripInBrowser : public ReplayPageInBrowser {
  protected:
   // The page of two trials (3 and 4.5 s) with speed and pressure panels under the picture.
-  std::unique_ptr<QuietPlotter> make_strip_page(MovieSettings settings = {}) {
+  std::unique_ptr<PageWriting> make_strip_page(MovieSettings settings = {}) {
     write_strip_trial(folder / "first.csv", 3);
     write_strip_trial(folder / "second.csv", 4.5);
     settings.point_size = 16;
     settings.strip = {"speed", "pressure"};
     settings.end_of_dataset_delay = 0.5;
     settings.inter_dataset_delay = 0.4;
-    auto plotter = std::make_unique<QuietPlotter>(
+    auto plotter = std::make_unique<PageWriting>(
         std::vector<TrialSource>{(folder / "first.csv").string(), (folder / "second.csv").string()}, page.string(),
         settings);
-    plotter->plot();
+    plotter->write();
     data = replay_test::page_data(replay_test::read_text(page));
     return plotter;
   }
@@ -530,7 +547,7 @@ TEST_F(ReplayPageStripInBrowser, CursorFollowsTheTimeAddress) {
 TEST_F(ReplayPageStripInBrowser, FinishedStripIsTheFiguresStrip) {
   MovieSettings settings;
   settings.pauses_ms = 150;
-  std::unique_ptr<QuietPlotter> plotter = make_strip_page(settings);
+  std::unique_ptr<PageWriting> plotter = make_strip_page(settings);
   ASSERT_GT(data["trials"][1]["strip"]["pauses"]["count"], 0);
   TrialPictures pictures(plotter->prepared_trials(), plotter->settings());
   const GreyPicture figure = picture_of(pictures.finished_picture(1));
@@ -744,8 +761,8 @@ TEST_F(ReplayPageInBrowser, ComparedTrialsShowTheComparisonMoviesFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QuietPlotter plotter(compared_trials(), page.string(), c.settings);
-    plotter.plot();
+    PageWriting plotter(compared_trials(), page.string(), c.settings);
+    plotter.write();
     const nlohmann::json data = replay_test::page_data(replay_test::read_text(page));
     ASSERT_TRUE(data.contains("comparison"));
     const double fps = data["fps"];
@@ -827,8 +844,8 @@ TEST_F(ReplayPageInBrowser, OverlaidInAirMarksKeepTheirTrialsTint) {
   MovieSettings settings{.point_size = 300};
   settings.overlay = true;
   settings.in_air = true;
-  QuietPlotter plotter(compared_trials(), page.string(), settings);
-  plotter.plot();
+  PageWriting plotter(compared_trials(), page.string(), settings);
+  plotter.write();
   const nlohmann::json data = replay_test::page_data(replay_test::read_text(page));
   long long hold = -1;
   for (const nlohmann::json& segment : data["timeline"])
@@ -879,7 +896,7 @@ TEST_F(ReplayPageInBrowser, ComparedTrialsAreNamedAsThePictureNamesThem) {
     MovieSettings settings{.titles = titles, .point_size = 16};
     if (c.overlay) settings.overlay = true;
     else settings.side_by_side = "3";
-    QuietPlotter(compared_trials(), page.string(), settings).plot();
+    PageWriting(compared_trials(), page.string(), settings).write();
     const BrowserRun run =
         replay_test::run_chromium(folder.path(), page, "#trial=1", {"--dump-dom", "--virtual-time-budget=500"});
     ASSERT_EQ(run.exit_status, 0) << run.err;
@@ -895,7 +912,7 @@ TEST_F(ReplayPageInBrowser, KeysAndACellsStripMoveTheWholeGroup) {
   MovieSettings settings{.point_size = 16};
   settings.side_by_side = "2x1";
   settings.strip = {"speed"};
-  QuietPlotter(compared_trials(), page.string(), settings).plot();
+  PageWriting(compared_trials(), page.string(), settings).write();
   const nlohmann::json data = replay_test::page_data(replay_test::read_text(page));
   const nlohmann::json& second = data["trials"][1];
   const double start = data["trials"][0]["draw_start"].get<double>() + 0.5;

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/paint/frame_painter.h"
-#include "engine/api/movie_plotter.h"
+#include "engine/api/engine_runs.h"
+#include "engine/page/replay_page_content.h"
 #include "engine/page/replay_page_writer.h"
+#include "engine/paint/frame_painter.h"
 #include "engine/paint/scene.h"
+#include "engine/paint/trial_pictures.h"
+#include "prepared_fixture.h"
 #include "replay_page_reading.h"
 
 namespace vovirido {
@@ -23,11 +26,19 @@ using replay_test::decode_bytes;
 using replay_test::decode_numbers;
 using replay_test::TestFolder;
 
-class QuietPlotter : public MoviePlotter {
- public:
-  using MoviePlotter::MoviePlotter;
-  void init_progress_bar() override {}
-  void update_progress_bar(double) override {}
+// Laid-out trials and their replay page, made as a run makes it: on a new painter's scene.
+struct PageOfTrials : LaidOutTrials {
+  explicit PageOfTrials(std::vector<TrialSource> sources, MovieSettings asked = {})
+      : LaidOutTrials(std::move(sources), std::move(asked)),
+        html(replay_page_html(
+            replay_page_content(trials, timeline, make_painter(trials, settings)->scene(), settings, "{}"))),
+        data(replay_test::page_data(html)) {}
+  // Trial `trial` finished, as its hold shows it.
+  const Scene& finished_scene(int trial) { return pictures.finished_scene(trial); }
+
+  std::string html;     // the page as written
+  nlohmann::json data;  // as the page holds it
+  TrialPictures pictures{trials, settings};
 };
 
 TrialPoints zigzag(int n, double dt, double shift) {
@@ -44,7 +55,6 @@ struct RoundTripCase {
 class ReplayPageRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(ReplayPageRoundTrip, DecodesToTheEnginesLaidOutDots) {
-  TestFolder folder;
   // Times out of order, a trial that lasts no time, and one with hours between samples
   // (too far apart for 32-bit microsecond steps).
   const std::vector<TrialSource> trials = {
@@ -53,14 +63,12 @@ TEST_P(ReplayPageRoundTrip, DecodesToTheEnginesLaidOutDots) {
       TrialPoints{{0, 0, 50, 0}, {3, 1, 50, 0.3}, {6, 2, 50, 0.1}, {9, 3, 50, 0.2}},
       TrialPoints{{0, 0, 50, 0}, {10, 10, 50, 7200.5}},
   };
-  const std::string page_path = (folder / "replay.html").string();
   MovieSettings settings = GetParam().settings;
   settings.titles = std::vector<std::string>{"one", "two", "three", "four"};
-  QuietPlotter plotter(trials, page_path, settings);
-  plotter.plot();
+  PageOfTrials page(trials, settings);
 
-  const nlohmann::json data = replay_test::page_data(replay_test::read_text(page_path));
-  const Scene& scene = plotter.finished_trial_scene(0);
+  const nlohmann::json& data = page.data;
+  const Scene& scene = page.finished_scene(0);
   const PlotGeometry& g = scene.geometry();
   EXPECT_EQ(data["width"], scene.width());
   EXPECT_EQ(data["height"], scene.height());
@@ -70,7 +78,7 @@ TEST_P(ReplayPageRoundTrip, DecodesToTheEnginesLaidOutDots) {
   EXPECT_DOUBLE_EQ(data["plot"][0], g.column(-g.plot_width / 2));
   EXPECT_DOUBLE_EQ(data["plot"][3], g.row(-g.plot_height / 2));
 
-  const std::vector<MovieSegment>& segments = plotter.plt_segments();
+  const std::vector<MovieSegment>& segments = page.timeline.segments();
   ASSERT_EQ(data["timeline"].size(), segments.size());
   const double fps = settings.fps;
   for (std::size_t k = 0; k < segments.size(); ++k) {
@@ -79,13 +87,13 @@ TEST_P(ReplayPageRoundTrip, DecodesToTheEnginesLaidOutDots) {
     EXPECT_DOUBLE_EQ(data["timeline"][k]["start"], segments[k].frame1 / fps);
     EXPECT_DOUBLE_EQ(data["timeline"][k]["end"], (segments[k].frame1 + segments[k].n_frames) / fps);
   }
-  EXPECT_DOUBLE_EQ(data["duration"], (plotter.plt_total_n_frames() + 1) / fps);
+  EXPECT_DOUBLE_EQ(data["duration"], (page.timeline.last_frame() + 1) / fps);
 
   ASSERT_EQ(data["trials"].size(), trials.size());
   for (std::size_t i = 0; i < trials.size(); ++i) {
     SCOPED_TRACE("trial " + std::to_string(i));
     const nlohmann::json& trial = data["trials"][i];
-    const TrialPoints& dots = plotter.datasets()[i];
+    const TrialPoints& dots = page.dataset(i);
     ASSERT_EQ(trial["count"], dots.size());
     EXPECT_EQ(trial["title"], (*settings.titles)[i]);
     EXPECT_TRUE(trial["pen"].is_null());
@@ -137,15 +145,12 @@ TrialPoints strokes_with_hover() {
 // The research view's marks in the page are the painter's, placed as the scene places them,
 // and each dot's shade is its colour level under the colour scale's palette.
 TEST(ReplayPageResearchView, CarriesTheInAirLayerPausesLevelsAndPalette) {
-  TestFolder folder;
-  const std::string page_path = (folder / "replay.html").string();
   const MovieSettings settings{.point_size = 9, .in_air = true, .pauses_ms = 500, .pen_tip = true, .lines = true,
                                .color_by = ColorBy::kSpeed, .colormap = Colormap::kViridis, .legend = true,
                                .clock = true};
-  QuietPlotter plotter({strokes_with_hover(), zigzag(30, 0.02, 5)}, page_path, settings);
-  plotter.plot();
-  const nlohmann::json data = replay_test::page_data(replay_test::read_text(page_path));
-  const Scene& scene = plotter.finished_trial_scene(0);
+  PageOfTrials page({strokes_with_hover(), zigzag(30, 0.02, 5)}, settings);
+  const nlohmann::json& data = page.data;
+  const Scene& scene = page.finished_scene(0);
   const PlotGeometry& g = scene.geometry();
 
   const nlohmann::json& research = data["research"];
@@ -169,8 +174,8 @@ TEST(ReplayPageResearchView, CarriesTheInAirLayerPausesLevelsAndPalette) {
 
   for (std::size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE("trial " + std::to_string(i));
-    const TrialPoints& dots = plotter.datasets()[i];
-    const TrialView& view = plotter.trial_views()[i];
+    const TrialPoints& dots = page.dataset(i);
+    const TrialView& view = page.trials.trials[i].view;
     const nlohmann::json& trial = data["trials"][i];
     EXPECT_EQ(decode_bytes(trial["shade"]), view.levels);
     const nlohmann::json& marks = trial["research"];
@@ -217,15 +222,12 @@ TEST(ReplayPageResearchView, RecordsEachSwitchOnItsOwnInTheRecordsOrder) {
   ASSERT_EQ(std::size(cases), kPageStyleSwitches.size());
   for (const auto& [on, settings] : cases) {
     SCOPED_TRACE(on);
-    TestFolder folder;
-    const std::string page_path = (folder / "replay.html").string();
-    QuietPlotter plotter({strokes_with_hover()}, page_path, settings);
-    plotter.plot();
+    const PageOfTrials page({strokes_with_hover()}, settings);
     std::string expected = "\"research\":{";
     for (const char* key : {"in_air", "pauses", "lines", "pen_tip", "clock"})
       expected += std::string("\"") + key + "\":" + (std::string_view(key) == on ? "true" : "false") + ",";
     expected += "\"in_air_colour\":[86,180,233],\"air_dot_radius\":";
-    EXPECT_NE(replay_test::read_text(page_path).find(expected), std::string::npos) << expected;
+    EXPECT_NE(page.html.find(expected), std::string::npos) << expected;
   }
 }
 
@@ -233,15 +235,13 @@ TEST(ReplayPageResearchView, RecordsEachSwitchOnItsOwnInTheRecordsOrder) {
 // level k is the kth Okabe-Ito colour, each dot's level its stroke's, and swatches for the legend.
 TEST(ReplayPageStrokes, CarriesTheStrokeColoursAndSwatches) {
   TestFolder folder;
-  const std::string page_path = (folder / "replay.html").string();
   // Strokes of 3, 2 and 4 samples, lifted between them.
   const std::string trial = (folder / "t.csv").string();
   std::ofstream(trial) << "x,y,pressure,time,on_paper\n0,0,50,0,1\n5,0,50,0.1,1\n9,0,50,0.2,1\n9,5,0,0.3,0\n"
                           "9,9,50,0.4,1\n3,9,50,0.5,1\n3,5,0,0.6,0\n0,20,50,0.7,1\n5,20,50,0.8,1\n"
                           "9,20,50,0.9,1\n12,20,50,1.0,1\n";
-  QuietPlotter plotter({trial}, page_path, {.legend = true, .strokes = true});
-  plotter.plot();
-  const nlohmann::json data = replay_test::page_data(replay_test::read_text(page_path));
+  const PageOfTrials page({trial}, {.legend = true, .strokes = true});
+  const nlohmann::json& data = page.data;
 
   const std::vector<std::uint8_t> palette = decode_bytes(data["palette"]);
   ASSERT_EQ(palette.size(), 3u * 256);
@@ -249,7 +249,7 @@ TEST(ReplayPageStrokes, CarriesTheStrokeColoursAndSwatches) {
   for (std::size_t s : {0u, 1u, 7u, 9u})
     for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(palette[3 * s + c], colours[s][c] * 255, 0.5) << s;
   const std::vector<std::uint8_t> shades = decode_bytes(data["trials"][0]["shade"]);
-  EXPECT_EQ(shades, plotter.trial_views()[0].levels);
+  EXPECT_EQ(shades, page.trials.trials[0].view.levels);
   EXPECT_EQ(shades, (std::vector<std::uint8_t>{0, 0, 0, 1, 1, 2, 2, 2, 2}));
   const nlohmann::json& legend = data["research"]["legend"];
   ASSERT_EQ(legend["swatches"].size(), 3u);
@@ -261,9 +261,8 @@ TEST(ReplayPageStrokes, CarriesTheStrokeColoursAndSwatches) {
   EXPECT_EQ(replay_test::decode_numbers(ticks["t"], 2), (std::vector<double>{0.4, 0.7}));
 
   // Without strokes the research marks carry no ticks at all.
-  QuietPlotter plain({trial}, page_path, {.legend = true});
-  plain.plot();
-  EXPECT_FALSE(replay_test::page_data(replay_test::read_text(page_path))["trials"][0]["research"].contains("ticks"));
+  const PageOfTrials plain({trial}, {.legend = true});
+  EXPECT_FALSE(plain.data["trials"][0]["research"].contains("ticks"));
 }
 
 TEST(ScriptSafeJson, WritesMarkupCharactersAndLineSeparatorsAsEscapes) {
@@ -326,9 +325,9 @@ TEST(ReplayPageHtml, CarriesAColourScalesPaletteAndPenStates) {
 }
 
 TEST(ReplayPageFile, AMissingFolderFailsWithTheMoviesMessage) {
-  QuietPlotter plotter({TrialPoints{{0, 0, 50, 0}, {1, 1, 50, 1}}}, "/nonexistent_vovirido_folder/replay.html");
+  RunObserver quiet;
   try {
-    plotter.plot();
+    run_movie({{{TrialPoints{{0, 0, 50, 0}, {1, 1, 50, 1}}}, {}}, "/nonexistent_vovirido_folder/replay.html"}, quiet);
     FAIL() << "no error";
   } catch (const std::exception& error) {
     EXPECT_THAT(error.what(), testing::HasSubstr("\"/nonexistent_vovirido_folder\" does not exist."));
@@ -351,13 +350,11 @@ TEST(ReplayPageStrip, CarriesTheLayoutAndThinnedCurves) {
           << ",1\n";
     }
   }
-  const std::string page_path = (folder / "replay.html").string();
   MovieSettings settings;
   settings.strip = {"speed", "pressure"};
-  QuietPlotter plotter({trial_path.string()}, page_path, settings);
-  plotter.plot();
-  const nlohmann::json data = replay_test::page_data(replay_test::read_text(page_path));
-  const StripLayout& layout = *plotter.prepared_trials().strip;
+  const PageOfTrials page({trial_path.string()}, settings);
+  const nlohmann::json& data = page.data;
+  const StripLayout& layout = *page.trials.strip;
   const nlohmann::json& strip = data["strip"];
   EXPECT_EQ(strip["rows"], layout.rows);
   EXPECT_EQ(strip["panel_rows"], layout.panel_rows);
@@ -369,7 +366,7 @@ TEST(ReplayPageStrip, CarriesTheLayoutAndThinnedCurves) {
   EXPECT_EQ(strip["panels"][0]["unit"], "units/s");
   EXPECT_EQ(strip["panels"][1]["name"], "pressure");
 
-  const PreparedTrial& prepared = plotter.prepared_trials().trials[0];
+  const PreparedTrial& prepared = page.trials.trials[0];
   const nlohmann::json& trial = data["trials"][0]["strip"];
   const double duration = trial["duration"];
   EXPECT_DOUBLE_EQ(duration, prepared.samples.back().t);
@@ -407,8 +404,7 @@ TEST(ReplayPageStrip, CarriesTheLayoutAndThinnedCurves) {
   }
 
   settings.strip.clear();
-  QuietPlotter({trial_path.string()}, page_path, settings).plot();
-  const nlohmann::json plain = replay_test::page_data(replay_test::read_text(page_path));
+  const nlohmann::json plain = PageOfTrials({trial_path.string()}, settings).data;
   EXPECT_FALSE(plain.contains("strip"));
   EXPECT_FALSE(plain["trials"][0].contains("strip"));
 }

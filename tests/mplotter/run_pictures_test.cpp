@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/api/movie_plotter.h"
+#include "frame_steps_plotter.h"
 
 namespace vovirido {
 namespace {
@@ -32,28 +33,19 @@ std::uint64_t checksum(const FramePicture& picture) {
   return hash;
 }
 
-class PicturePlotter : public MoviePlotter {
- public:
-  using MoviePlotter::MoviePlotter;
-  void init_progress_bar() override {}
-  void update_progress_bar(double) override {}
-
-  // Checksum of every frame of a run, drawn the way plot() draws them.
-  std::vector<std::uint64_t> run_checksums() {
-    _init_data_to_plot();
-    _setup_figure();
-    last_ind_in_segment_.reset();
-    std::vector<std::uint64_t> sums;
-    for (long long i = 0; i <= plt_total_n_frames(); ++i) {
-      const FramePicture picture = _paint_frame(static_cast<double>(i) / settings_.fps);
-      sums.push_back(checksum(picture));
-      if (picture.unchanged) {
-        EXPECT_EQ(sums.back(), sums[sums.size() - 2]) << "frame " << i << " is marked unchanged";
-      }
+// Checksum of every frame of a run, drawn the way plot() draws them.
+std::vector<std::uint64_t> run_checksums(FrameStepsPlotter& run) {
+  run.start_run();
+  std::vector<std::uint64_t> sums;
+  for (long long i = 0; i <= run.plt_total_n_frames(); ++i) {
+    const FramePicture picture = run.paint(i);
+    sums.push_back(checksum(picture));
+    if (picture.unchanged) {
+      EXPECT_EQ(sums.back(), sums[sums.size() - 2]) << "frame " << i << " is marked unchanged";
     }
-    return sums;
   }
-};
+  return sums;
+}
 
 TrialPoints curve(int index, int samples, double rate) {
   TrialPoints points;
@@ -101,8 +93,8 @@ TEST(RunPictures, EveryFrameAsRecorded) {
   };
   const auto recorded = recorded_checksums();
   for (const RunCase& run : cases) {
-    PicturePlotter plotter(run.trials, "unused.mp4", run.settings);
-    const std::vector<std::uint64_t> sums = plotter.run_checksums();
+    FrameStepsPlotter plotter(run.trials, "unused.mp4", run.settings);
+    const std::vector<std::uint64_t> sums = run_checksums(plotter);
     const std::vector<std::uint64_t>& expected = recorded.at(run.name);
     ASSERT_EQ(sums.size(), expected.size()) << run.name;
     for (std::size_t i = 0; i < sums.size(); ++i) {

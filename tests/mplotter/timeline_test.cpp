@@ -5,21 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/api/movie_plotter.h"
+#include "engine/timeline/timeline.h"
 #include "engine/video/video_writer.h"
+#include "prepared_fixture.h"
 
 namespace vovirido {
 namespace {
-
-// Reaches the engine's protected timeline steps.
-class TimelinePlotter : public MoviePlotter {
- public:
-  using MoviePlotter::MoviePlotter;
-  using MoviePlotter::_dataset_to_segment;
-  using MoviePlotter::_find_segment_for_frame;
-  using MoviePlotter::_init_data_to_plot;
-  using MoviePlotter::sec_to_nframes;
-};
 
 // A straight stroke whose samples lie at the given times, all retained.
 TrialPoints stroke_at_times(const std::vector<double>& times) {
@@ -43,9 +34,9 @@ std::ostream& operator<<(std::ostream& os, const SegmentView& s) {
   return os << s.kind << "(ds " << s.ds_num << ", frames " << s.frame1 << "+" << s.n_frames << ")";
 }
 
-std::vector<SegmentView> segments_of(const MoviePlotter& plotter) {
+std::vector<SegmentView> segments_of(const Timeline& timeline) {
   std::vector<SegmentView> views;
-  for (const MovieSegment& s : plotter.plt_segments()) views.push_back({std::string(to_string(s.kind)), s.ds_num, s.frame1, s.n_frames});
+  for (const MovieSegment& s : timeline.segments()) views.push_back({std::string(to_string(s.kind)), s.ds_num, s.frame1, s.n_frames});
   return views;
 }
 
@@ -73,11 +64,10 @@ class TimelineLayout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(TimelineLayout, LaysOutSegmentsDurationAndLastFrame) {
   const LayoutCase& c = GetParam();
-  TimelinePlotter plotter({stroke_lasting(1.0), stroke_lasting(0.5)}, "out.mp4", c.settings);
-  const double duration = plotter._init_data_to_plot();
-  EXPECT_EQ(segments_of(plotter), c.segments);
-  EXPECT_NEAR(duration, c.total_duration, 1e-12);
-  EXPECT_EQ(plotter.plt_total_n_frames(), c.last_frame);
+  const LaidOutTrials laid_out({stroke_lasting(1.0), stroke_lasting(0.5)}, c.settings);
+  EXPECT_EQ(segments_of(laid_out.timeline), c.segments);
+  EXPECT_NEAR(laid_out.timeline.total_duration(), c.total_duration, 1e-12);
+  EXPECT_EQ(laid_out.timeline.last_frame(), c.last_frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,15 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(Timeline, SlowSpeedRoundsDelayFramesUp) {
-  TimelinePlotter plotter({stroke_lasting(1.0)}, "out.mp4", {.speedup_factor = 0.3});
-  EXPECT_EQ(plotter.sec_to_nframes(0.5 / 0.3), 34);
-  EXPECT_EQ(plotter.sec_to_nframes(0.2 / 0.3), 14);
+  const MovieSettings slow{.speedup_factor = 0.3};
+  EXPECT_EQ(Timeline::frames_for_seconds(0.5 / 0.3, slow.fps), 34);
+  EXPECT_EQ(Timeline::frames_for_seconds(0.2 / 0.3, slow.fps), 14);
+  EXPECT_EQ(Timeline::hold_frames(slow), 34);
+  EXPECT_EQ(Timeline::blank_frames(slow), 14);
 }
 
 TEST(Timeline, SingleTrialNeverGetsBlank) {
-  TimelinePlotter plotter({stroke_lasting(1.0)}, "out.mp4");
-  plotter._init_data_to_plot();
-  EXPECT_EQ(segments_of(plotter), (std::vector<SegmentView>{{"draw", 0, 0, 20}, {"hold", 0, 20, 10}}));
+  const LaidOutTrials laid_out({stroke_lasting(1.0)});
+  EXPECT_EQ(segments_of(laid_out.timeline), (std::vector<SegmentView>{{"draw", 0, 0, 20}, {"hold", 0, 20, 10}}));
 }
 
 struct ScheduleCase {
@@ -131,9 +122,9 @@ class DrawingSchedule : public testing::TestWithParam<ScheduleCase> {};
 // The last frame list takes every remaining point, so the finished picture is complete.
 TEST_P(DrawingSchedule, PlacesEveryPointAndTheLastFrameTakesTheRest) {
   const ScheduleCase& c = GetParam();
-  TimelinePlotter plotter({stroke_at_times(c.times)}, "out.mp4");
-  const TrialPoints& dataset = plotter.datasets()[0];
-  EXPECT_EQ(times_of(plotter._dataset_to_segment(dataset)), c.frames);
+  const LaidOutTrials laid_out({stroke_at_times(c.times)});
+  const TrialPoints& dataset = laid_out.dataset(0);
+  EXPECT_EQ(times_of(Timeline::draw_schedule(dataset, laid_out.settings)), c.frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,32 +141,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(Timeline, OnePointTrialGetsEmptyDrawAndHoldWithoutData) {
-  TimelinePlotter plotter({TrialPoints{{1, 2, 50, 0}}}, "out.mp4");
-  plotter._init_data_to_plot();
-  ASSERT_EQ(segments_of(plotter), (std::vector<SegmentView>{{"draw", 0, 0, 0}, {"hold", 0, 0, 10}}));
-  EXPECT_TRUE(plotter.plt_segments()[1].data.empty());
+  const LaidOutTrials laid_out({TrialPoints{{1, 2, 50, 0}}});
+  ASSERT_EQ(segments_of(laid_out.timeline), (std::vector<SegmentView>{{"draw", 0, 0, 0}, {"hold", 0, 0, 10}}));
+  EXPECT_TRUE(laid_out.timeline.segments()[1].data.empty());
 }
 
 TEST(Timeline, HoldCarriesTheLastFrameList) {
-  TimelinePlotter plotter({stroke_at_times({0, 0.02, 0.04, 0.06, 0.10, 0.12})}, "out.mp4");
-  plotter._init_data_to_plot();
-  const MovieSegment& hold = plotter.plt_segments()[1];
+  const LaidOutTrials laid_out({stroke_at_times({0, 0.02, 0.04, 0.06, 0.10, 0.12})});
+  const MovieSegment& hold = laid_out.timeline.segments()[1];
   ASSERT_EQ(hold.data.size(), 1u);
   EXPECT_EQ(times_of(hold.data), (std::vector<std::vector<double>>{{0.06, 0.10, 0.12}}));
 }
 
 TEST(Timeline, FindsTheSegmentOfEveryFrameAndRejectsOthers) {
-  TimelinePlotter plotter({stroke_lasting(1.0), stroke_lasting(0.5)}, "out.mp4");
-  plotter._init_data_to_plot();
-  EXPECT_EQ(to_string(plotter._find_segment_for_frame(0).kind), "draw");
-  EXPECT_EQ(to_string(plotter._find_segment_for_frame(19).kind), "draw");
-  EXPECT_EQ(to_string(plotter._find_segment_for_frame(20).kind), "hold");
-  EXPECT_EQ(to_string(plotter._find_segment_for_frame(33).kind), "blank");
-  EXPECT_EQ(plotter._find_segment_for_frame(34).ds_num, 1);
-  EXPECT_EQ(to_string(plotter._find_segment_for_frame(53).kind), "hold");
+  const LaidOutTrials laid_out({stroke_lasting(1.0), stroke_lasting(0.5)});
+  const Timeline& timeline = laid_out.timeline;
+  EXPECT_EQ(to_string(timeline.segment_for_frame(0).kind), "draw");
+  EXPECT_EQ(to_string(timeline.segment_for_frame(19).kind), "draw");
+  EXPECT_EQ(to_string(timeline.segment_for_frame(20).kind), "hold");
+  EXPECT_EQ(to_string(timeline.segment_for_frame(33).kind), "blank");
+  EXPECT_EQ(timeline.segment_for_frame(34).ds_num, 1);
+  EXPECT_EQ(to_string(timeline.segment_for_frame(53).kind), "hold");
   for (long long frame : {-1LL, 54LL}) {
     try {
-      plotter._find_segment_for_frame(frame);
+      timeline.segment_for_frame(frame);
       ADD_FAILURE() << "frame " << frame << " was found";
     } catch (const MoviePlotterError& e) {
       EXPECT_EQ(std::string(e.what()), "Frame #" + std::to_string(frame) + " is out of range.");
@@ -199,23 +188,21 @@ TEST(Timeline, ZeroDurationTrialWithoutHoldGetsOneFrame) {
        1.55},
   };
   for (const Case& c : cases) {
-    TimelinePlotter plotter(c.trials, "out.mp4", {.end_of_dataset_delay = 0, .inter_dataset_delay = 0});
-    const double duration = plotter._init_data_to_plot();
-    EXPECT_EQ(segments_of(plotter), c.segments);
+    const LaidOutTrials laid_out(c.trials, {.end_of_dataset_delay = 0, .inter_dataset_delay = 0});
+    const Timeline& timeline = laid_out.timeline;
+    const double duration = timeline.total_duration();
+    EXPECT_EQ(segments_of(timeline), c.segments);
     EXPECT_NEAR(duration, c.total_duration, 1e-12);
-    EXPECT_EQ(movie_frame_count(duration, 20, plotter.plt_total_n_frames() + 1), plotter.plt_total_n_frames() + 1);
-    const MovieSegment& draw = plotter._find_segment_for_frame(c.segments.size() == 1 ? 0 : 20);
+    EXPECT_EQ(movie_frame_count(duration, 20, timeline.last_frame() + 1), timeline.last_frame() + 1);
+    const MovieSegment& draw = timeline.segment_for_frame(c.segments.size() == 1 ? 0 : 20);
     ASSERT_EQ(draw.data.size(), 1u);
     EXPECT_EQ(draw.data[0].size(), 2u);  // the frame shows every point
   }
 }
 
 TEST(Timeline, LayingOutAgainGivesTheSameTimeline) {
-  TimelinePlotter plotter({stroke_lasting(1.0), stroke_lasting(0.5)}, "out.mp4");
-  plotter._init_data_to_plot();
-  const auto first = segments_of(plotter);
-  plotter._init_data_to_plot();
-  EXPECT_EQ(segments_of(plotter), first);
+  const LaidOutTrials laid_out({stroke_lasting(1.0), stroke_lasting(0.5)});
+  EXPECT_EQ(segments_of(lay_out_timeline(laid_out.trials, laid_out.settings)), segments_of(laid_out.timeline));
 }
 
 // The timeline as a value of its own, built from trials and settings without an engine.

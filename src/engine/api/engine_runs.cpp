@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <utility>
 
 #include "engine/timeline/comparison_layout.h"
@@ -13,6 +14,7 @@
 #include "engine/paint/trial_pictures.h"
 #include "engine/video/video_writer.h"
 #include "base/stop_request.h"
+#include "base/version.h"
 
 namespace vovirido {
 namespace {
@@ -94,6 +96,32 @@ FigureGrid figure_sheet_grid(const MovieSettings& settings, FigureGrid asked) {
     throw FigureRequestError("Trials side by side make a contact sheet of their own: ask for --side-by-side or "
                              "--grid, not both.");
   return parse_figure_grid(settings.side_by_side);
+}
+
+std::vector<std::string> figure_trial_stems(const std::vector<std::string>& sources) {
+  std::vector<std::string> stems;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const std::string& source = sources[i];
+    stems.push_back(source.empty() ? "trial_" + std::to_string(i + 1) : std::filesystem::path(source).stem().string());
+  }
+  return stems;
+}
+
+std::vector<FigureFile> planned_figure_files(const std::string& output, const MovieSettings& settings,
+                                             const std::vector<std::string>& sources, FigureGrid grid) {
+  return plan_figure_files(output, figure_picture_stems(settings, figure_trial_stems(sources)),
+                           figure_sheet_grid(settings, grid));
+}
+
+FigureRequest figure_request(TrialsRequest trials, FigureOrder order) {
+  FigureRequest request{std::move(trials)};
+  request.files = planned_figure_files(order.output, request.settings, order.sources, order.grid);
+  request.output = std::move(order.output);
+  request.grid = order.grid;
+  request.dpi = order.dpi;
+  request.creator = version_text(order.program);
+  request.provenance = std::move(order.provenance);
+  return request;
 }
 
 void run_figures(FigureRequest request, RunObserver& observer) {

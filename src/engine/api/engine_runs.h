@@ -67,6 +67,30 @@ std::vector<std::string> figure_picture_stems(const MovieSettings& settings, con
 // when both are asked for.
 FigureGrid figure_sheet_grid(const MovieSettings& settings, FigureGrid asked);
 
+// Per trial, the stem that names its figure: its file's name without the extension, or for
+// points given without a file "trial_N" (N from 1).
+std::vector<std::string> figure_trial_stems(const std::vector<std::string>& sources);
+
+// The files a figure request makes (plan_figure_files): one per picture, or one per sheet of
+// the grid. `sources` as for figure_trial_stems. Throws FigureRequestError.
+std::vector<FigureFile> planned_figure_files(const std::string& output, const MovieSettings& settings,
+                                             const std::vector<std::string>& sources, FigureGrid grid);
+
+// What a front end asks of figures besides the trials.
+struct FigureOrder {
+  std::string output;                // a name or a pattern ({stem}, {n})
+  std::vector<std::string> sources;  // per trial: its file, or empty for points given as they are
+  FigureGrid grid;                   // as asked; no columns: one picture per trial
+  double dpi = 300;
+  std::string program;               // the maker the files name, with the version
+  std::string provenance;
+};
+
+// The request the command, the dialog and the Python package make of figures: the files
+// planned from the order, the creator "<program> <version>", output as asked. Throws
+// FigureRequestError.
+FigureRequest figure_request(TrialsRequest trials, FigureOrder order);
+
 // Writes the finished picture of every trial (overlaid: of every group) into request.files.
 void run_figures(FigureRequest request, RunObserver& observer);
 

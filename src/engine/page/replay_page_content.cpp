@@ -114,8 +114,7 @@ ReplayPage replay_page_pictures(const PreparedTrials& trials, const Scene& scene
   }
   page.fps = settings.fps;
   page.speedup = settings.speedup_factor;
-  const Version v = version();
-  page.generator = "vovirido " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
+  page.generator = version_text("vovirido");
   page.provenance = std::move(provenance);
 
   page.trials.resize(trials.trials.size());

@@ -86,12 +86,11 @@ namespace {
 std::optional<ColourScale> prepare_research_view(std::vector<PreparedTrial>& trials, std::vector<SplitTrial> split,
                                                  const MovieSettings& settings) {
   std::vector<std::vector<double>> values;
-  const std::optional<double> pause_seconds =
-      settings.pauses_ms ? std::optional<double>(*settings.pauses_ms / 1000) : std::nullopt;
+  const std::optional<double> pauses = pause_seconds(settings);
   for (std::size_t i = 0; i < trials.size(); ++i) {
     PreparedTrial& trial = trials[i];
     trial.view = trial_view(trial.samples, std::move(split.at(i).stroke_starts), split[i].in_air, trial.placement,
-                            pause_seconds);
+                            pauses);
     split[i].in_air = TrialPoints();
     // Speeds in trajectory units: positions were scaled by the trial's factor.
     if (settings.ink_colour_by() == ColorBy::kStroke) {

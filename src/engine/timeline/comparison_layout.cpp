@@ -8,10 +8,6 @@
 namespace vovirido {
 namespace {
 
-// Like the sequential timeline, a whole movie needing more frames than this comes from times
-// in another unit than seconds.
-constexpr long long kMostFrames = 10'000'000;
-
 // Trials per group and the grid's cells.
 ComparisonGrid cells_of(const MovieSettings& settings, std::size_t trials) {
   ComparisonGrid grid;
@@ -67,29 +63,28 @@ std::vector<std::vector<int>> comparison_groups(const MovieSettings& settings, s
 
 ComparisonLayout lay_out_comparison(const PreparedTrials& trials, const MovieSettings& settings) {
   const std::size_t n_trials = trials.trials.size();
-  const ComparisonGrid grid = cells_of(settings, n_trials);
-  const std::size_t per_group = static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows);
+  const auto columns = static_cast<std::size_t>(cells_of(settings, n_trials).columns);
   ComparisonLayout layout;
   const ComparisonGrid frame = comparison_frame_cells(settings, n_trials);
   layout.columns = frame.columns;
   layout.rows = frame.rows;
 
   std::vector<MovieSegment> segments;
-  long long next_frame = 0;
-  double total_seconds = 0;  // at speed 1
+  MovieClock clock;
   const double frame_seconds = settings.speedup_factor / settings.fps;
-  const bool hold = settings.end_of_dataset_delay > 0;  // after each group
-  for (std::size_t first = 0; first < n_trials; first += per_group) {
-    const std::size_t end = std::min(n_trials, first + per_group);
+  const std::vector<std::vector<int>> groups = comparison_groups(settings, n_trials);
+  for (std::size_t number = 0; number < groups.size(); ++number) {
+    const std::vector<int>& members = groups[number];
     double longest = 0;
-    for (std::size_t i = first; i < end; ++i) longest = std::max(longest, _ds_duration(trials.trials[i].samples));
+    for (const int i : members)
+      longest = std::max(longest, _ds_duration(trials.trials[static_cast<std::size_t>(i)].samples));
 
     ComparisonGroup group;
-    for (std::size_t i = first; i < end; ++i) {
-      ComparisonCell cell = lay_out_cell(trials, static_cast<int>(i), longest, settings);
+    for (std::size_t place = 0; place < members.size(); ++place) {
+      ComparisonCell cell = lay_out_cell(trials, members[place], longest, settings);
       if (!settings.overlay) {
-        cell.column = static_cast<int>((i - first) % static_cast<std::size_t>(grid.columns));
-        cell.row = static_cast<int>((i - first) / static_cast<std::size_t>(grid.columns));
+        cell.column = static_cast<int>(place % columns);
+        cell.row = static_cast<int>(place / columns);
       }
       group.draw_frames = std::max(group.draw_frames, static_cast<long long>(cell.schedule.size()));
       group.cells.push_back(std::move(cell));
@@ -99,30 +94,19 @@ ComparisonLayout lay_out_comparison(const PreparedTrials& trials, const MovieSet
         cell.delay = group.draw_frames - static_cast<long long>(cell.schedule.size());
     }
 
-    const int number = static_cast<int>(layout.groups.size());
-    segments.push_back({SegmentKind::kDraw, number, {}, group.draw_frames, next_frame});
-    next_frame += group.draw_frames;
+    segments.push_back({SegmentKind::kDraw, static_cast<int>(number), {}, group.draw_frames, clock.next_frame});
+    clock.next_frame += group.draw_frames;
     // A group of duration 0 still shows its one frame.
-    total_seconds += longest > 0 ? longest : frame_seconds;
-    if (hold) {
-      const long long k = Timeline::frames_for_seconds(settings.end_of_dataset_delay / settings.speedup_factor, settings.fps);
-      segments.push_back({SegmentKind::kHold, number, {}, k, next_frame});
-      next_frame += k;
-      total_seconds += settings.end_of_dataset_delay;
-    }
-    if (end < n_trials && settings.inter_dataset_delay > 0) {
-      const long long k = Timeline::frames_for_seconds(settings.inter_dataset_delay / settings.speedup_factor, settings.fps);
-      segments.push_back({SegmentKind::kBlank, number, {}, k, next_frame});
-      next_frame += k;
-      total_seconds += settings.inter_dataset_delay;
-    }
-    if (next_frame > kMostFrames) {
-      throw MoviePlotterError("the movie would need more than " + std::to_string(kMostFrames) +
+    clock.seconds += longest > 0 ? longest : frame_seconds;
+    // The group's hold shows its cells, not one trial's frame list.
+    Timeline::append_pauses(segments, clock, static_cast<int>(number), {}, number + 1 < groups.size(), settings);
+    if (clock.next_frame > kMostMovieFrames) {
+      throw MoviePlotterError("the movie would need more than " + std::to_string(kMostMovieFrames) +
                               " frames; are the times in seconds, and the frame rate and speed-up factor as meant?");
     }
     layout.groups.push_back(std::move(group));
   }
-  layout.timeline = Timeline(std::move(segments), total_seconds / settings.speedup_factor);
+  layout.timeline = Timeline(std::move(segments), clock.seconds / settings.speedup_factor);
   return layout;
 }
 

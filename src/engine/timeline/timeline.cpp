@@ -29,15 +29,11 @@ std::size_t upper_bound_by_time(const Point* points, std::size_t count, double t
   return lo;
 }
 
-// A stretch of movie longer than this many frames would take days to render and gigabytes
-// to schedule; it comes from a time column in another unit than seconds, not from writing.
-constexpr double kMostFrames = 1e7;
-
 long long whole_frames(double frames, double seconds) {
-  if (!(std::abs(frames) <= kMostFrames)) {
+  if (!(std::abs(frames) <= static_cast<double>(kMostMovieFrames))) {
     char text[128];  // room for the longest %g and the whole limit
     std::snprintf(text, sizeof text, "%g seconds of movie would need more than %lld frames", seconds,
-                  static_cast<long long>(kMostFrames));
+                  kMostMovieFrames);
     throw MoviePlotterError(std::string(text) + "; are the times in seconds?");
   }
   return static_cast<long long>(frames);
@@ -65,20 +61,18 @@ void check_movie_frames(std::span<const TrialPoints* const> trials, const MovieS
     frames += static_cast<double>(drawn > 0 || settings.end_of_dataset_delay > 0 ? drawn : 1);
     seconds += _ds_duration(*trials[i]);
     if (settings.end_of_dataset_delay > 0) {
-      frames += static_cast<double>(
-          Timeline::frames_for_seconds(settings.end_of_dataset_delay / settings.speedup_factor, settings.fps));
+      frames += static_cast<double>(Timeline::hold_frames(settings));
       seconds += settings.end_of_dataset_delay;
     }
     if (i + 1 < trials.size() && settings.inter_dataset_delay > 0) {
-      frames += static_cast<double>(
-          Timeline::frames_for_seconds(settings.inter_dataset_delay / settings.speedup_factor, settings.fps));
+      frames += static_cast<double>(Timeline::blank_frames(settings));
       seconds += settings.inter_dataset_delay;
     }
   }
-  if (frames > kMostFrames) {
+  if (frames > static_cast<double>(kMostMovieFrames)) {
     char text[160];
     std::snprintf(text, sizeof text, "the movie's %g seconds would need more than %lld frames", seconds / settings.speedup_factor,
-                  static_cast<long long>(kMostFrames));
+                  kMostMovieFrames);
     throw MoviePlotterError(std::string(text) + "; are the times in seconds, and the frame rate and speed-up factor as meant?");
   }
 }
@@ -102,6 +96,32 @@ std::string_view to_string(SegmentKind kind) {
 
 long long Timeline::frames_for_seconds(double seconds, double fps) {
   return whole_frames(std::ceil(seconds * fps), seconds);
+}
+
+long long Timeline::hold_frames(const MovieSettings& settings) {
+  if (!(settings.end_of_dataset_delay > 0)) return 0;
+  return frames_for_seconds(settings.end_of_dataset_delay / settings.speedup_factor, settings.fps);
+}
+
+long long Timeline::blank_frames(const MovieSettings& settings) {
+  if (!(settings.inter_dataset_delay > 0)) return 0;
+  return frames_for_seconds(settings.inter_dataset_delay / settings.speedup_factor, settings.fps);
+}
+
+void Timeline::append_pauses(std::vector<MovieSegment>& segments, MovieClock& clock, int number,
+                             std::vector<FrameList> last_frame, bool another_follows, const MovieSettings& settings) {
+  if (settings.end_of_dataset_delay > 0) {
+    const long long k = hold_frames(settings);
+    segments.push_back({SegmentKind::kHold, number, std::move(last_frame), k, clock.next_frame});
+    clock.next_frame += k;
+    clock.seconds += settings.end_of_dataset_delay;
+  }
+  if (another_follows && settings.inter_dataset_delay > 0) {
+    const long long k = blank_frames(settings);
+    segments.push_back({SegmentKind::kBlank, number, {}, k, clock.next_frame});
+    clock.next_frame += k;
+    clock.seconds += settings.inter_dataset_delay;
+  }
 }
 
 std::vector<FrameList> Timeline::draw_schedule(const TrialPoints& dataset, const MovieSettings& settings) {
@@ -147,8 +167,7 @@ Timeline::Timeline(const std::vector<TrialPoints>& trials, const MovieSettings& 
 
 Timeline::Timeline(std::span<const TrialPoints* const> trials, const MovieSettings& settings) {
   check_movie_frames(trials, settings);
-  long long next_frame = 0;
-  double total_seconds = 0;  // at speed 1, summed in segment order
+  MovieClock clock;
   const int n_trials = static_cast<int>(trials.size());
   for (int i = 0; i < n_trials; ++i) {
     const TrialPoints& dataset = *trials[static_cast<std::size_t>(i)];
@@ -169,24 +188,12 @@ Timeline::Timeline(std::span<const TrialPoints* const> trials, const MovieSettin
     std::vector<FrameList> last_frame;
     if (!schedule.empty()) last_frame.push_back(schedule.back());
 
-    segments_.push_back({SegmentKind::kDraw, i, std::move(schedule), n_draw, next_frame});
-    next_frame += n_draw;
-    total_seconds += draw_seconds;
-
-    if (settings.end_of_dataset_delay > 0) {
-      const long long k = frames_for_seconds(settings.end_of_dataset_delay / settings.speedup_factor, settings.fps);
-      segments_.push_back({SegmentKind::kHold, i, std::move(last_frame), k, next_frame});
-      next_frame += k;
-      total_seconds += settings.end_of_dataset_delay;
-    }
-    if (i < n_trials - 1 && settings.inter_dataset_delay > 0) {
-      const long long k = frames_for_seconds(settings.inter_dataset_delay / settings.speedup_factor, settings.fps);
-      segments_.push_back({SegmentKind::kBlank, i, {}, k, next_frame});
-      next_frame += k;
-      total_seconds += settings.inter_dataset_delay;
-    }
+    segments_.push_back({SegmentKind::kDraw, i, std::move(schedule), n_draw, clock.next_frame});
+    clock.next_frame += n_draw;
+    clock.seconds += draw_seconds;
+    append_pauses(segments_, clock, i, std::move(last_frame), i < n_trials - 1, settings);
   }
-  total_duration_ = total_seconds / settings.speedup_factor;
+  total_duration_ = clock.seconds / settings.speedup_factor;
 }
 
 const MovieSegment& Timeline::segment_for_frame(long long frame_num) const {

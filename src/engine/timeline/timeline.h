@@ -27,6 +27,17 @@ class TrialTimelineError : public MoviePlotterError {
   std::size_t trial = 0;
 };
 
+// A movie needing more frames than this would take days to render and gigabytes to schedule;
+// it comes from times in another unit than seconds, not from writing.
+inline constexpr long long kMostMovieFrames = 10'000'000;
+
+// Where the next segment of a movie being laid out starts, and the movie's seconds so far
+// (at speed 1, summed in segment order).
+struct MovieClock {
+  long long next_frame = 0;
+  double seconds = 0;
+};
+
 class Timeline {
  public:
   // No segments: the timeline before anything is laid out.
@@ -42,6 +53,14 @@ class Timeline {
 
   // Frames needed to show `seconds` of movie at `fps`, rounded up.
   static long long frames_for_seconds(double seconds, double fps);
+  // Frames of the hold after each trial (or group) and of the blank between two; 0 when the
+  // settings ask for none.
+  static long long hold_frames(const MovieSettings& settings);
+  static long long blank_frames(const MovieSettings& settings);
+  // Appends, after the draw segment of trial (or group) `number`, the hold on `last_frame`
+  // when the settings ask for one and the blank before the next when `another_follows`.
+  static void append_pauses(std::vector<MovieSegment>& segments, MovieClock& clock, int number,
+                            std::vector<FrameList> last_frame, bool another_follows, const MovieSettings& settings);
   // One trial's drawing schedule: per frame, the points that appear in it.
   static std::vector<FrameList> draw_schedule(const TrialPoints& trial, const MovieSettings& settings);
 

@@ -6,7 +6,6 @@
 #include <limits>
 #include <memory>
 #include <span>
-#include <sstream>
 #include <string_view>
 #include <type_traits>
 #include <variant>
@@ -55,13 +54,6 @@ class HelpFormatter : public CLI::Formatter {
 };
 
 }  // namespace
-
-std::string version_text(const std::string& program) {
-  const Version v = version();
-  std::ostringstream text;
-  text << program << ' ' << v.major << '.' << v.minor << '.' << v.patch;
-  return text.str();
-}
 
 namespace {
 

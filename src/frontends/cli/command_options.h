@@ -35,9 +35,6 @@ void add_picture_options(CLI::App& app, MovieSettings& settings, std::string& ti
 // every file is read as its format says. Shared by every command that reads trials.
 void add_recording_options(CLI::App& app, ImportOptions& reading);
 
-// "NAME 2.0.0", the text of --version.
-std::string version_text(const std::string& program);
-
 // How trials are measured (--units-per-mm, --smooth, --segment, ...): the settings table's
 // measuring rows, filling `measuring`.
 void add_measuring_options(CLI::App& app, measures::MeasureSettings& measuring);

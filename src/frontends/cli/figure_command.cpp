@@ -14,6 +14,7 @@
 #include "base/output_path_check.h"
 #include "settings/provenance.h"
 #include "base/text_edits.h"
+#include "base/version.h"
 
 namespace vovirido::cli {
 namespace {
@@ -53,15 +54,16 @@ void make_figures(const FigureOptions& options, const std::vector<FigureFile>& f
        {"dpi", options.dpi},
        {"grid", options.grid.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(options.grid)}},
       options.trial_files);
-  FigureRequest request{{std::vector<TrialSource>(options.trial_files.begin(), options.trial_files.end()),
-                         std::move(settings)}};
+  FigureRequest request =
+      figure_request({std::vector<TrialSource>(options.trial_files.begin(), options.trial_files.end()), std::move(settings)},
+                     {.output = options.output,
+                      .sources = options.trial_files,
+                      .grid = grid_of(options),
+                      .dpi = options.dpi,
+                      .program = "vovirido-figure",
+                      .provenance = provenance_text(provenance)});
   // The engine checks its output too: it gets the first file, already checked, not a pattern.
   request.output = files.front().path;
-  request.files = files;
-  request.grid = grid_of(options);
-  request.dpi = options.dpi;
-  request.creator = version_text("vovirido-figure");
-  request.provenance = provenance_text(provenance);
   CommandObserver observer(out, err, ProgressStyle::kNone);
   create_output_folders(files);
   run_figures(std::move(request), observer);
@@ -74,10 +76,7 @@ void make_figures(const FigureOptions& options, const std::vector<FigureFile>& f
 }  // namespace
 
 std::vector<FigureFile> plan_figure_command(const FigureOptions& options) {
-  std::vector<std::string> stems;
-  for (const std::string& file : options.trial_files) stems.push_back(std::filesystem::path(file).stem().string());
-  return plan_figure_files(options.output, figure_picture_stems(options.settings, stems),
-                           figure_sheet_grid(options.settings, grid_of(options)));
+  return planned_figure_files(options.output, options.settings, options.trial_files, grid_of(options));
 }
 
 int run_figure_command(const FigureOptions& options, const std::vector<FigureFile>& files, std::ostream& out,

@@ -1,6 +1,7 @@
 #include "frontends/cli/figure_options.h"
 
 #include "frontends/cli/command_options.h"
+#include "base/version.h"
 
 namespace vovirido::cli {
 

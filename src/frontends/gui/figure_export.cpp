@@ -1,11 +1,9 @@
 #include "frontends/gui/figure_export.h"
 
 #include <cmath>
-#include <filesystem>
 
 #include "engine/api/engine_runs.h"
 #include "settings/provenance.h"
-#include "base/version.h"
 
 namespace vovirido {
 
@@ -23,21 +21,17 @@ int contact_sheet_columns(std::size_t trials) {
 
 void write_trials_figure(const std::vector<std::string>& trial_files, const std::string& output,
                          const MovieSettings& settings) {
-  std::vector<std::string> stems;
-  for (const std::string& file : trial_files) stems.push_back(std::filesystem::path(file).stem().string());
   // No rows: every trial on one sheet. Compared trials make the pictures their movie holds.
   const FigureGrid grid =
       settings.comparing() ? FigureGrid{} : FigureGrid{.columns = contact_sheet_columns(trial_files.size()), .rows = 0};
-  FigureRequest request{{std::vector<TrialSource>(trial_files.begin(), trial_files.end()), settings}};
-  request.output = output;
-  request.files =
-      plan_figure_files(output, figure_picture_stems(settings, stems), figure_sheet_grid(settings, grid));
-  request.grid = grid;
-  const Version v = version();
   const std::string program = "vovirido-gui";
-  request.creator =
-      program + ' ' + std::to_string(v.major) + '.' + std::to_string(v.minor) + '.' + std::to_string(v.patch);
-  request.provenance = provenance_text(provenance_record(program, settings_record(settings), trial_files));
+  FigureRequest request = figure_request(
+      {std::vector<TrialSource>(trial_files.begin(), trial_files.end()), settings},
+      {.output = output,
+       .sources = trial_files,
+       .grid = grid,
+       .program = program,
+       .provenance = provenance_text(provenance_record(program, settings_record(settings), trial_files))});
   RunObserver unobserved;  // the dialog shows no progress for figures
   run_figures(std::move(request), unobserved);
 }
