@@ -309,7 +309,10 @@ TEST_F(ReplayPageInBrowser, StrokesAndTheirCutTickMatchTheFigure) {
 
 TEST_F(ReplayPageInBrowser, OpensWithoutErrorsAndPlaysOn) {
   make_page({"first", "second"});
-  const BrowserRun run = replay_test::run_chromium(folder.path(), page, "", {"--dump-dom", "--virtual-time-budget=1500"});
+  // Under a virtual-time budget headless Chromium draws animation frames at its own pace, often
+  // one in the whole budget; without its frame-rate limit every frame of the budget is drawn.
+  const BrowserRun run = replay_test::run_chromium(folder.path(), page, "",
+                                                   {"--dump-dom", "--virtual-time-budget=1500", "--disable-frame-rate-limit"});
   ASSERT_EQ(run.exit_status, 0) << run.err;
   expect_no_errors(run);
   const std::smatch seconds = [&] {
