@@ -642,7 +642,8 @@ TEST_F(ReplayPageStripInBrowser, PictureFitsTheWindowAtTheScreensPixelRatio) {
     }
     const std::filesystem::path measured = folder / "measured.html";
     // The window is measured whenever the page fits itself anew: a busy machine may resize the
-    // window or wrap the controls after the page has loaded.
+    // window or wrap the controls after the page has loaded. Every frame of the virtual time is
+    // drawn, so the page's own resize observers have run when the page is read.
     copy_with_script(page, measured,
                      "const controls = document.getElementById('controls');\n"
                      "const measure = () => { document.body.dataset.window = [document.documentElement.clientWidth,\n"
@@ -652,7 +653,7 @@ TEST_F(ReplayPageStripInBrowser, PictureFitsTheWindowAtTheScreensPixelRatio) {
                      "if (window.ResizeObserver) new ResizeObserver(measure).observe(controls);");
     const BrowserRun run = replay_test::run_chromium(
         folder.path(), measured, "#t=0",
-        {"--dump-dom", "--virtual-time-budget=1000",
+        {"--dump-dom", "--virtual-time-budget=1000", "--disable-frame-rate-limit",
          "--window-size=" + std::to_string(c.window_width) + "," + std::to_string(c.window_height),
          "--force-device-scale-factor=" + std::to_string(c.pixel_ratio)});
     ASSERT_EQ(run.exit_status, 0) << run.err;
