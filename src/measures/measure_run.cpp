@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "measures/measure_settings_check.h"
@@ -27,23 +28,29 @@ bool table_exists(const std::filesystem::path& path) {
 class TrialsColumns {
  public:
   explicit TrialsColumns(const MeasureRequest& request) {
-    std::vector<std::string> taken = table_columns(request.per, request.group_columns);
     if (!request.trials_columns) return;
+    std::set<std::string> used;
+    for (const std::string& name : table_columns(request.per, request.group_columns, request.settings.spiral())) {
+      used.insert(name);
+    }
     for (const TrialGroup& group : request.groups) {
       for (const std::string& file : group.files) {
         const std::filesystem::path path = trials_table_path(file);
         if (tables_.contains(path) || !table_exists(path)) continue;
         Table& table = tables_.try_emplace(path, path).first->second;
+        std::map<std::string, std::size_t> seen;  // how often each name came so far in this table
         for (const std::string& name : table.rows.column_names()) {
-          const auto known = std::find(names_.begin(), names_.end(), name);
+          // Tables share a column by name; a name repeated within one table is another column.
+          const std::pair<std::string, std::size_t> key{name, ++seen[name]};
+          const auto known = std::find(names_.begin(), names_.end(), key);
           if (known != names_.end()) {
             table.places.push_back(static_cast<std::size_t>(known - names_.begin()));
             continue;
           }
           table.places.push_back(names_.size());
-          names_.push_back(name);
-          const bool collides = std::find(taken.begin(), taken.end(), name) != taken.end();
-          columns_.push_back(collides ? "trials_" + name : name);
+          names_.push_back(key);
+          columns_.push_back(free_name(key.second == 1 ? name : name + "_" + std::to_string(key.second), used));
+          used.insert(columns_.back());
         }
       }
     }
@@ -74,7 +81,18 @@ class TrialsColumns {
     std::vector<std::size_t> places;  // the column of each of the table's columns
   };
   std::map<std::filesystem::path, Table> tables_;
-  std::vector<std::string> names_;    // as in the tables
+  // A name no other column of the table has: as it is, else prefixed "trials_", else that
+  // numbered from 2, so that no two columns share a name and no value hides another.
+  static std::string free_name(const std::string& name, const std::set<std::string>& used) {
+    if (!used.contains(name)) return name;
+    const std::string prefixed = "trials_" + name;
+    std::string candidate = prefixed;
+    for (std::size_t k = 2; used.contains(candidate); ++k) candidate = prefixed + "_" + std::to_string(k);
+    return candidate;
+  }
+
+  std::vector<std::pair<std::string, std::size_t>> names_;  // as in the tables: name, its occurrence
+
   std::vector<std::string> columns_;  // as in the output
 };
 

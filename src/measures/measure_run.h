@@ -38,7 +38,8 @@ struct MeasureEvents {
 };
 
 // The label columns of a request: its group columns, then every column of the trials.csv
-// tables beside its files in the order first met, prefixed "trials_" where a name is taken.
+// tables beside its files in the order first met, prefixed "trials_" where a name is taken and
+// then numbered from 2; a name repeated within one table is numbered ("participant_2").
 // Throws TitleError or CsvFileError naming a trials.csv that cannot be read.
 std::vector<std::string> label_columns(const MeasureRequest& request);
 

@@ -84,6 +84,38 @@ TEST(MeasureCommand, PerTrialRowsCarryTheTrialsTableColumns) {
   expect_row(rows[2], "b.csv,2,,,,0.02,0.02,,1,0,2,2,0,100,100,0,100,0,0,0,,0,0,1,0,0,0,3,0");
 }
 
+// Every trials.csv column keeps its own name and value: a name the table has or an earlier
+// column took is prefixed "trials_" and then numbered; a name repeated in one table is numbered.
+TEST(MeasureCommand, TrialsTableColumnsNeverShareAName) {
+  const struct {
+    std::string trials_header, trials_row;
+    std::vector<std::string> options;
+    std::string label_header;  // the columns after file,trial
+    std::string label_cells;
+  } cases[] = {
+      {"duration,trials_duration", "long,short", {}, "trials_duration,trials_trials_duration", "long,short"},
+      {"trials_duration,duration", "short,long", {}, "trials_duration,trials_duration_2", "short,long"},
+      {"participant,participant", "P1,P2", {}, "participant,participant_2", "P1,P2"},
+      {"hausdorff,x", "h,x", {"--template", "spiral"}, "trials_hausdorff,x", "h,x"},
+  };
+  for (const auto& c : cases) {
+    TrialFolder folder;
+    folder.write("a.csv", kTwoStrokes);
+    folder.write("trials.csv", "traj_file_name," + c.trials_header + "\na.csv," + c.trials_row + "\n");
+    std::vector<std::string> args{"-o", "m.csv"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("a.csv");
+    const CommandResult r = run_measure(args, folder);
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const std::vector<std::string> rows = lines(folder.read("m.csv"));
+    ASSERT_EQ(rows.size(), 2u);
+    const std::string labels = "file,trial,traj_file_name," + c.label_header + ",";
+    EXPECT_EQ(rows[0].substr(0, labels.size()), labels) << c.trials_header;
+    const std::string cells = "a.csv,1,a.csv," + c.label_cells + ",";
+    EXPECT_EQ(rows[1].substr(0, cells.size()), cells) << c.trials_header;
+  }
+}
+
 TEST(MeasureCommand, PerSampleGivesTheTrialsOwnSamples) {
   TrialFolder folder;
   folder.write("a.csv", kTwoStrokes);
