@@ -96,6 +96,23 @@ class TrialsColumns {
   std::vector<std::string> columns_;  // as in the output
 };
 
+// Durations, speeds and pauses taken over times that go back are wrong without a sign (a
+// negative duration, a pause longer than the trial), and which sample is out of place cannot
+// be told: such a trial is refused, as a recording whose times do not increase is when read.
+void refuse_times_going_back(const std::string& file, const RecordedTrial& trial) {
+  std::string where;
+  if (trial.time_back_line != 0) {
+    where = ", line " + std::to_string(trial.time_back_line);
+  } else {
+    const auto back = std::adjacent_find(trial.samples.begin(), trial.samples.end(),
+                                         [](const RecordedSample& a, const RecordedSample& b) { return b.time < a.time; });
+    if (back == trial.samples.end()) return;
+    where = ", sample " + std::to_string(back - trial.samples.begin() + 2);
+  }
+  throw RecordingError(file + where +
+                       ": the time is earlier than the sample's before it; the measures need times in recording order");
+}
+
 }  // namespace
 
 std::vector<std::string> label_columns(const MeasureRequest& request) {
@@ -124,6 +141,7 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
         if (samples.trial.samples.empty()) throw RecordingError(file + ": the trial has no samples");
         for (std::string& warning : samples.warnings) warnings.push_back(std::move(warning));
         const RecordedTrial& trial = samples.trial;
+        refuse_times_going_back(file, trial);
         const std::size_t window = smoothing_window(trial.samples, request.settings);
         if (request.settings.smooth_ms > 0 && window < 5) {
           // A parabola through 3 samples passes through each of them: nothing would change.

@@ -85,8 +85,13 @@ std::string header_hint(const std::vector<std::string>& names) {
 }  // namespace
 
 TrialPoints read_point_file(const std::string& csv_path, const ImportOptions& options, std::size_t* pen_up_rows,
-                        TrialSamplesInAir* in_air) {
+                        TrialSamplesInAir* in_air, std::size_t* time_back_line) {
   TrialPoints points;
+  std::optional<double> previous_time;
+  const auto note_time = [&](double time, std::size_t line) {
+    if (time_back_line != nullptr && *time_back_line == 0 && previous_time && time < *previous_time) *time_back_line = line;
+    previous_time = time;
+  };
   {
     // The file is open only within this block and closed on every path.
     CsvTable table{CsvReader(csv_path)};
@@ -116,6 +121,7 @@ TrialPoints read_point_file(const std::string& csv_path, const ImportOptions& op
           const std::optional<double> y = values.optional_real(*y_column);
           const std::optional<double> time = values.optional_real(*time_column);
           if (x && y && time) in_air->in_air.push_back({*x, *y, 0, *time});
+          if (time) note_time(*time, table.line_number());
         }
         continue;
       }
@@ -124,6 +130,7 @@ TrialPoints read_point_file(const std::string& csv_path, const ImportOptions& op
       const double pressure = values.real(*pressure_column, "pressure");
       const double time = values.real(*time_column, "time");
       if (x == 0 && y == 0 && pressure == 0 && time == 0) continue;  // an all-zero filler row
+      note_time(time, table.line_number());
       points.push_back({x, y, pressure, time});
     }
   }

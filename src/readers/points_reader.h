@@ -17,8 +17,10 @@ namespace vovirido {
 // and column for bad content, and UnusablePointFileError when columns or rows are missing.
 // `pen_up_rows`, when given, counts the lifted rows. `in_air`, when given, receives those
 // rows whose position and time read as numbers (pressure 0), and the index of each point that
-// follows such rows.
+// follows such rows. `time_back_line`, when given, receives the first line whose time is earlier
+// than that of the row with a time before it (0: none), lifted rows included.
 TrialPoints read_point_file(const std::string& path, const ImportOptions& options = {},
-                        std::size_t* pen_up_rows = nullptr, TrialSamplesInAir* in_air = nullptr);
+                        std::size_t* pen_up_rows = nullptr, TrialSamplesInAir* in_air = nullptr,
+                        std::size_t* time_back_line = nullptr);
 
 }  // namespace vovirido

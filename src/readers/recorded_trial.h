@@ -29,6 +29,9 @@ struct RecordedTrial {
   std::vector<std::pair<std::size_t, std::size_t>> without_pressure;
   std::vector<std::string> warnings;  // what the reader guessed, each naming the file
   bool times_in_seconds = true;       // false: the recorded times were read in ms or us
+  // The first line of the file whose time is earlier than the sample's before it; 0: none, or
+  // the format's samples have no lines of their own.
+  std::size_t time_back_line = 0;
 
   std::size_t samples_on_surface() const;
   std::size_t samples_in_air() const;

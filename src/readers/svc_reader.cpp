@@ -55,6 +55,9 @@ RecordedTrial read_svc(const std::filesystem::path& path, const ImportOptions& o
       fail_at_line(source, reader.line_number(),
                    "the button value " + quote_value(values[3]) + " is neither 1 (on the surface) nor 0 (in the air)");
     }
+    if (trial.time_back_line == 0 && !trial.samples.empty() && numbers[2] < trial.samples.back().time) {
+      trial.time_back_line = reader.line_number();
+    }
     trial.samples.push_back({.x = numbers[0], .y = numbers[1], .pressure = numbers[6], .time = numbers[2],
                              .on_surface = numbers[3] == 1});
     if (trial.samples.size() == kSamplesBeforeReserve) reserve_for_file(trial.samples, reader.consumed_bytes(), file_bytes);

@@ -110,6 +110,9 @@ RecordedTrial read_tablet_table(const std::filesystem::path& path, std::string_v
     } else if (layout.pen_from_pressure) {
       sample.on_surface = sample.pressure > 0;
     }
+    if (time && trial.time_back_line == 0 && !trial.samples.empty() && sample.time < trial.samples.back().time) {
+      trial.time_back_line = table.line_number();
+    }
     trial.samples.push_back(sample);
     if (trial.samples.size() == kSamplesBeforeReserve) reserve_for_file(trial.samples, table.consumed_bytes(), file_bytes);
   }

@@ -110,7 +110,8 @@ LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& op
   double median = 0;
   if (format == "points") {
     std::size_t pen_up_rows = 0;
-    points = read_point_file(path, options, &pen_up_rows, keep_in_air ? &loaded.in_air : nullptr);
+    points = read_point_file(path, options, &pen_up_rows, keep_in_air ? &loaded.in_air : nullptr,
+                             &loaded.time_back_line);
     median = median_interval(points);
     // Rows with the pen down but no pressure are loaded, yet in the air by the lift rule.
     const auto pressing = static_cast<std::size_t>(

@@ -26,6 +26,7 @@ struct LoadedTrialFile {
   std::optional<RecordedTrial> recording;  // every sample of a device recording; none for point files
   std::vector<std::string> warnings;       // what reading guessed: times probably milliseconds, order of traces
   TrialSamplesInAir in_air;                // when asked for: the in-air samples and pen lifts
+  std::size_t time_back_line = 0;          // of a point file: RecordedTrial::time_back_line
 };
 
 // The warning for times that are probably milliseconds (a median interval over a second),

@@ -45,6 +45,7 @@ TrialSamples load_trial_samples(const std::string& path, const ImportOptions& op
   TrialSamples result{.warnings = std::move(loaded.warnings)};
   result.trial.format = loaded.reading.format;
   result.trial.samples = interleaved_samples(loaded.points, loaded.in_air);
+  result.trial.time_back_line = loaded.time_back_line;
   return result;
 }
 

@@ -116,6 +116,51 @@ TEST(MeasureCommand, TrialsTableColumnsNeverShareAName) {
   }
 }
 
+// Times that go back would give a negative duration or a pause longer than the trial: the
+// trial is refused, naming its file and the line (or, without lines, the sample) where they do.
+TEST(MeasureCommand, TimesThatGoBackAreRefusedAtTheirLine) {
+  const struct {
+    std::string file, content;
+    std::vector<std::string> options;
+    std::string where;
+  } cases[] = {
+      {"a.csv", "x,y,pressure,time\n0,0,1,0\n1,0,1,0.1\n2,0,1,0.05\n3,0,1,0.3\n", {}, "a.csv, line 4"},
+      // A lifted row's time counts too; an all-zero filler row has none.
+      {"a.csv", "x,y,pressure,time,on_paper\n0,0,1,0.2,1\n0,0,0,0,1\n1,0,1,0.3,1\n5,5,0,0.1,0\n2,0,1,0.4,1\n", {},
+       "a.csv, line 5"},
+      {"a.csv", "x,y,pressure,time\n0,0,1,0\n1,0,1,-0.1\n2,0,1,-0.4\n", {}, "a.csv, line 3"},
+      {"a.svc", "3\n1000 500 354642410 1 0 0 100\n944 500 354642430 1 0 0 100\n888 500 354642420 1 0 0 100\n", {},
+       "a.svc, line 4"},
+      {"a.txt", "px;py;t\n0;0;10\n1;0;20\n2;0;15\n", {"--columns", "x=px,y=py,time=t", "--delimiter", ";", "--time-unit", "ms"},
+       "a.txt, line 4"},
+      {"a.inkml",
+       "<ink>\n<traceFormat><channel name='X'/><channel name='Y'/><channel name='T'/></traceFormat>\n"
+       "<trace>0 0 0, 1 0 10, 2 0 5, 3 0 20</trace>\n</ink>\n",
+       {}, "a.inkml, sample 3"},
+  };
+  for (const auto& c : cases) {
+    TrialFolder folder;
+    folder.write(c.file, c.content);
+    std::vector<std::string> args{"-o", "m.csv"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(c.file);
+    const CommandResult r = run_measure(args, folder);
+    EXPECT_EQ(r.exit_status, 1) << c.where;
+    const std::vector<std::string> errors = lines(r.err);
+    ASSERT_FALSE(errors.empty()) << c.where;
+    EXPECT_EQ(errors.front(), "Error: " + c.where +
+                                  ": the time is earlier than the sample's before it; the measures need times in "
+                                  "recording order")
+        << r.err;
+  }
+  // Repeated times are in order: they give no derivative, and no message.
+  TrialFolder folder;
+  folder.write("a.csv", "x,y,pressure,time\n0,0,1,0\n1,0,1,0.1\n2,0,1,0.1\n3,0,1,0.2\n");
+  const CommandResult r = run_measure({"-o", "m.csv", "a.csv"}, folder);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+}
+
 TEST(MeasureCommand, PerSampleGivesTheTrialsOwnSamples) {
   TrialFolder folder;
   folder.write("a.csv", kTwoStrokes);
