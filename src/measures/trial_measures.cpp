@@ -161,18 +161,23 @@ void TrialMeasurer::add(const TrialSignals& s) {
     m.last_drawn = s.time[i];
   }
 
-  for (const Stroke& stroke : s.strokes) {
+  for (std::size_t k = 0; k < s.strokes.size(); ++k) {
+    const Stroke& stroke = s.strokes[k];
     if (!stroke.on_surface) continue;
     ++m.strokes;
     // From the stroke's second sample: the first one's derivatives (if any) lead up to a cut.
-    const auto speeds = std::span(s.speed).subspan(stroke.begin + 1, stroke.size() - 1);
-    const auto accelerations = std::span(s.acceleration).subspan(stroke.begin + 1, stroke.size() - 1);
+    // Turns are counted between cuts, so a cut sample the next piece starts with is left out.
+    const bool shares_end = k + 1 < s.strokes.size() && s.strokes[k + 1].begin < stroke.end;
+    const std::size_t counted = stroke.size() - 1 - (shares_end ? 1 : 0);
+    const auto speeds = std::span(s.speed).subspan(stroke.begin + 1, counted);
+    const auto accelerations = std::span(s.acceleration).subspan(stroke.begin + 1, counted);
     // Times rounded to milliseconds make a constant speed wobble in its last bits: changes
     // smaller than a billionth of the stroke's top speed (per mean time step, for
     // acceleration) are no turns.
     double top_speed = 0;
     for (double v : speeds) top_speed = std::isnan(v) ? top_speed : std::max(top_speed, v);
-    const double mean_step = duration(s, stroke) / static_cast<double>(std::max<std::size_t>(stroke.size() - 1, 1));
+    const double mean_step = clock_step(s.time[stroke.begin], s.time[stroke.begin + counted]) /
+                             static_cast<double>(std::max<std::size_t>(counted, 1));
     const double flat_speed = kFlat * top_speed;
     m.velocity_changes += sign_changes_of_difference(speeds, flat_speed);
     m.acceleration_changes += sign_changes_of_difference(accelerations, mean_step > 0 ? flat_speed / mean_step : 0);

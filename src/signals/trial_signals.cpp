@@ -74,7 +74,7 @@ std::vector<Stroke> cut_at_speed_minima(const Stroke& run, std::span<const doubl
     if (!minimum) continue;
     Stroke& current = pieces.back();
     if (time[i] - time[current.begin] < min_seconds || last_time - time[i] < min_seconds) continue;
-    current.end = i;
+    current.end = i + 1;  // the step into the cut ends this piece: the pieces' lengths add up
     pieces.push_back({i, run.end, run.on_surface});
   }
   return pieces;

@@ -43,7 +43,7 @@ struct TrialSignals {
   // Pen-state runs: the strokes as they were written, alternating surface and air.
   std::vector<Stroke> pen_runs;
   // The strokes measured: the pen runs, with on-surface runs cut further at slow speed
-  // minima under Segmentation::kSpeedMinima.
+  // minima under Segmentation::kSpeedMinima (the pieces of a run share their cut samples).
   std::vector<Stroke> strokes;
 
   std::size_t size() const { return time.size(); }
@@ -61,7 +61,9 @@ std::vector<Stroke> pen_state_runs(std::span<const std::uint8_t> on_surface);
 
 // Cuts one on-surface run [run.begin, run.end) at the samples where speed has a local minimum
 // below `threshold` times the run's peak speed; each piece lasts at least `min_seconds`
-// (cuts are taken from the start of the run onwards). The sample at a cut starts a piece.
+// (cuts are taken from the start of the run onwards). The sample at a cut ends one piece and
+// starts the next, so that the pieces' lengths and durations add up to the run's; in
+// `TrialSignals::stroke` it is the later piece's.
 std::vector<Stroke> cut_at_speed_minima(const Stroke& run, std::span<const double> speed,
                                         std::span<const double> time, double threshold, double min_seconds);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "signals/savitzky_golay.h"
+#include "measures/trial_measures.h"
 #include "signals/trial_signals.h"
 
 namespace vovirido::measures {
@@ -29,10 +30,10 @@ TEST(SpeedMinima, CutWhereSpeedFallsBelowTheThresholdAndPiecesAreLongEnough) {
     double threshold, min_seconds;
     std::vector<Stroke> pieces;
   } cases[] = {
-      {0.1, 0.03, {{0, 5, true}, {5, 10, true}}},
+      {0.1, 0.03, {{0, 6, true}, {5, 10, true}}},  // the cut sample ends one piece and starts the next
       {0.04, 0.03, {{0, 10, true}}},   // 5 is not below 4% of 100
       {0.1, 0.05, {{0, 10, true}}},    // the second piece would last 40 ms only
-      {1.0, 0.0, {{0, 5, true}, {5, 10, true}}},  // every minimum, here one
+      {1.0, 0.0, {{0, 6, true}, {5, 10, true}}},  // every minimum, here one
   };
   for (const auto& c : cases) {
     EXPECT_EQ(cut_at_speed_minima(run, speed, time, c.threshold, c.min_seconds), c.pieces)
@@ -48,9 +49,37 @@ TEST(SpeedMinima, ComputeSignalsNumbersThePiecesAndKeepsTheDerivatives) {
   const TrialSignals lifts = compute_signals(samples, true, {});
   const TrialSignals cut = compute_signals(samples, true, {.segment = Segmentation::kSpeedMinima, .min_stroke_ms = 20});
   EXPECT_EQ(lifts.strokes.size(), 1u);
-  EXPECT_EQ(cut.strokes, (std::vector<Stroke>{{0, 4, true}, {4, 8, true}}));
+  EXPECT_EQ(cut.strokes, (std::vector<Stroke>{{0, 5, true}, {4, 8, true}}));
   EXPECT_EQ(cut.stroke, (std::vector<std::uint32_t>{0, 0, 0, 0, 1, 1, 1, 1}));
   for (std::size_t i = 1; i < samples.size(); ++i) EXPECT_EQ(cut.speed[i], lifts.speed[i]);
+}
+
+// Every step between two samples of a run belongs to one of its pieces: the strokes' lengths
+// and durations add up to the trial's, however many cuts.
+TEST(SpeedMinima, PiecesAddUpToTheRun) {
+  // Three bursts of motion separated by near stops, then a lift and a second run.
+  std::vector<RecordedSample> samples;
+  double x = 0;
+  for (int i = 0; i < 60; ++i) {
+    x += (i % 20 == 10) ? 0.01 : 1.0 + 0.3 * std::sin(i);
+    samples.push_back({x, 0.5 * x, 1, 0.01 * i, i < 45});
+  }
+  for (int i = 60; i < 70; ++i) samples.push_back({x += 1, 2, 1, 0.01 * i, true});
+  const MeasureSettings settings{.segment = Segmentation::kSpeedMinima, .min_stroke_ms = 20};
+  const TrialSignals s = compute_signals(samples, true, settings);
+  const TrialMeasures trial = measure_trial(s, settings);
+  double length = 0, duration = 0;
+  std::size_t on_surface = 0;
+  for (const Stroke& stroke : s.strokes) {
+    if (!stroke.on_surface) continue;
+    ++on_surface;
+    const StrokeMeasures m = measure_stroke(s, stroke);
+    length += m[4];
+    duration += m[2];
+  }
+  EXPECT_EQ(on_surface, 4u);  // two cuts in the first run
+  EXPECT_NEAR(length, trial[5], 1e-9);    // path_length
+  EXPECT_NEAR(duration, trial[1], 1e-9);  // duration_on_surface
 }
 
 TEST(SavitzkyGolay, KeepsParabolasAndMatchesScipy) {
