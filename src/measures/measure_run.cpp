@@ -96,6 +96,16 @@ class TrialsColumns {
   std::vector<std::string> columns_;  // as in the output
 };
 
+// The samples of the trial's longest run on the surface.
+std::size_t longest_stroke(const std::vector<RecordedSample>& samples) {
+  std::size_t longest = 0, current = 0;
+  for (const RecordedSample& sample : samples) {
+    current = sample.on_surface ? current + 1 : 0;
+    longest = std::max(longest, current);
+  }
+  return longest;
+}
+
 // Durations, speeds and pauses taken over times that go back are wrong without a sign (a
 // negative duration, a pause longer than the trial), and which sample is out of place cannot
 // be told: such a trial is refused, as a recording whose times do not increase is when read.
@@ -147,6 +157,11 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
           // A parabola through 3 samples passes through each of them: nothing would change.
           warnings.push_back(file + ": --smooth " + shortest_text(request.settings.smooth_ms) +
                              " spans fewer than 5 samples at this trial's sampling interval, so it does not smooth");
+        } else if (const std::size_t longest = longest_stroke(trial.samples); window > longest) {
+          // scipy's savgol_filter refuses such a window; here each run is its own parabola.
+          warnings.push_back(file + ": --smooth " + shortest_text(request.settings.smooth_ms) + " spans " +
+                             std::to_string(window) + " samples, more than any of its strokes on the surface holds (" +
+                             std::to_string(longest) + " at most), so each is smoothed as one parabola");
         }
         TrialLabels row{.file = file, .trial = i + 1};
         for (const std::string& label : group.labels) {

@@ -11,6 +11,7 @@ namespace vovirido::measures {
 
 // Smooths `values` in place over an odd `window` of samples. Runs shorter than the window
 // are smoothed over the longest odd window they hold; runs under 3 samples are left alone.
+// The time is linear in the run's length for any window.
 void savitzky_golay_smooth(std::span<double> values, std::size_t window);
 
 }  // namespace vovirido::measures

@@ -191,6 +191,32 @@ TEST(MeasureCommand, PerSampleGivesTheTrialsOwnSamples) {
   }
 }
 
+// A window wider than every stroke makes each one parabola (scipy refuses such a window):
+// the user is told, with the window and the longest stroke in samples.
+TEST(MeasureCommand, SmoothingWiderThanEveryStrokeIsWarnedOf) {
+  std::string trial = "x,y,pressure,time,on_paper\n";
+  for (int i = 0; i < 45; ++i) {
+    trial += std::to_string(i) + "," + std::to_string(i % 3) + ",1," + std::to_string(0.01 * i) + "," +
+             (i >= 20 && i < 25 ? "0" : "1") + "\n";
+  }
+  TrialFolder folder;
+  folder.write("a.csv", trial);
+  const struct {
+    std::string smooth, warning;
+  } cases[] = {
+      {"190", ""},  // 19 samples, within the strokes of 20
+      {"210", "Warning: a.csv: --smooth 210 spans 21 samples, more than any of its strokes on the surface holds "
+              "(20 at most), so each is smoothed as one parabola\n"},
+      {"550", "Warning: a.csv: --smooth 550 spans 55 samples, more than any of its strokes on the surface holds "
+              "(20 at most), so each is smoothed as one parabola\n"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult r = run_measure({"-o", "m.csv", "--smooth", c.smooth, "a.csv"}, folder);
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.err, c.warning) << c.smooth;
+  }
+}
+
 // A device's millisecond clock far from 0 and integer positions: the tables hold the numbers
 // themselves, without the rounding of times kept in seconds.
 TEST(MeasureCommand, MillisecondClocksGiveExactNumbers) {

@@ -1,7 +1,9 @@
 // Strokes: pen-state runs, cuts at slow speed minima, and smoothing before differencing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <limits>
 #include <vector>
 
@@ -98,6 +100,52 @@ TEST(SavitzkyGolay, KeepsParabolasAndMatchesScipy) {
   std::vector<double> short_run{0, 1, 0};
   savitzky_golay_smooth(short_run, 7);  // a 3-sample parabola fits exactly: left as it is
   EXPECT_NEAR(short_run[1], 1, 1e-12);
+}
+
+// The least-squares parabola through the window around (or, near the ends, nearest to) each
+// value, solved afresh in long double: what every window width must give.
+std::vector<double> reference_smoothing(const std::vector<double>& values, std::size_t window) {
+  const std::size_t n = values.size(), half = window / 2;
+  std::vector<double> result(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t first = std::clamp(i, half, n - 1 - half) - half;
+    long double s[5] = {}, t[3] = {};
+    for (std::size_t j = first; j < first + window; ++j) {
+      const long double u = static_cast<long double>(j) - static_cast<long double>(i), y = values[j];
+      long double power = 1;
+      for (int k = 0; k < 5; ++k, power *= u) {
+        s[k] += power;
+        if (k < 3) t[k] += power * y;
+      }
+    }
+    // The constant term of [s0 s1 s2; s1 s2 s3; s2 s3 s4] c = t, by Cramer's rule.
+    const auto det = [](long double a, long double b, long double c, long double d, long double e, long double f,
+                        long double g, long double h, long double k) {
+      return a * (e * k - f * h) - b * (d * k - f * g) + c * (d * h - e * g);
+    };
+    result[i] = static_cast<double>(det(t[0], s[1], s[2], t[1], s[2], s[3], t[2], s[3], s[4]) /
+                                    det(s[0], s[1], s[2], s[1], s[2], s[3], s[2], s[3], s[4]));
+  }
+  return result;
+}
+
+// Narrow windows, wide ones and one as wide as the run (a single parabola) give the
+// least-squares values, also far from the origin.
+TEST(SavitzkyGolay, EveryWindowWidthGivesTheLeastSquaresParabolas) {
+  std::mt19937 random(7);
+  std::normal_distribution<double> noise(0, 0.3);
+  const struct {
+    std::size_t samples, window;
+  } cases[] = {{60, 5}, {60, 21}, {1500, 511}, {1500, 513}, {1500, 701}, {1501, 1501}, {1500, 4001}};
+  for (const auto& c : cases) {
+    std::vector<double> values;
+    for (std::size_t i = 0; i < c.samples; ++i) values.push_back(354642 + 0.02 * i + std::sin(0.01 * i) + noise(random));
+    const std::vector<double> expected = reference_smoothing(values, std::min(c.window, c.samples % 2 ? c.samples : c.samples - 1));
+    savitzky_golay_smooth(values, c.window);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      ASSERT_NEAR(values[i], expected[i], 1e-7) << "window " << c.window << ", value " << i;
+    }
+  }
 }
 
 TEST(SavitzkyGolay, SmoothingTakesTheWindowInMilliseconds) {
