@@ -157,73 +157,116 @@ std::array<double, 3> nelder_mead(std::array<double, 2> start, double size, cons
   return {best.c[0], best.c[1], best.f};
 }
 
-// Points on a grid of square cells, for the nearest point to a position.
-class PointGrid {
+// A k-d tree of distinct points, for the distance from a position to the nearest of them: a
+// number of steps that grows with the logarithm of the points, however far the position lies
+// from them. The tree is implicit: the middle point of each range splits it, by x at even
+// depths and y at odd ones.
+class NearestPoint {
  public:
-  explicit PointGrid(std::span<const CurvePoint> points) : points_(points) {
-    min_x_ = max_x_ = points[0].x;
-    min_y_ = max_y_ = points[0].y;
-    for (const CurvePoint& p : points) {
-      min_x_ = std::min(min_x_, p.x), max_x_ = std::max(max_x_, p.x);
-      min_y_ = std::min(min_y_, p.y), max_y_ = std::max(max_y_, p.y);
-    }
-    const double extent = std::max({max_x_ - min_x_, max_y_ - min_y_, 1e-300});
-    const double per_side = std::clamp(std::sqrt(static_cast<double>(points.size())), 1.0, 2048.0);
-    cell_ = extent / per_side;
-    columns_ = static_cast<long>((max_x_ - min_x_) / cell_) + 1;
-    rows_ = static_cast<long>((max_y_ - min_y_) / cell_) + 1;
-    starts_.assign(static_cast<std::size_t>(columns_ * rows_) + 1, 0);
-    for (const CurvePoint& p : points) ++starts_[cell_of(p.x, p.y) + 1];
-    for (std::size_t k = 1; k < starts_.size(); ++k) starts_[k] += starts_[k - 1];
-    order_.resize(points.size());
-    std::vector<std::size_t> filled(starts_.begin(), starts_.end() - 1);
-    for (std::size_t i = 0; i < points.size(); ++i) order_[filled[cell_of(points[i].x, points[i].y)]++] = i;
+  explicit NearestPoint(std::span<const CurvePoint> points) : points_(points.begin(), points.end()) {
+    // Repeated points would all be visited (their split distance is 0) and change nothing.
+    const auto by_position = [](const CurvePoint& p, const CurvePoint& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); };
+    std::sort(points_.begin(), points_.end(), by_position);
+    points_.erase(std::unique(points_.begin(), points_.end(),
+                              [](const CurvePoint& p, const CurvePoint& q) { return p.x == q.x && p.y == q.y; }),
+                  points_.end());
+    build(0, points_.size(), 0);
   }
 
-  double nearest_distance(double x, double y) const {
-    const long cx = std::clamp(static_cast<long>(std::floor((x - min_x_) / cell_)), -1L, columns_);
-    const long cy = std::clamp(static_cast<long>(std::floor((y - min_y_) / cell_)), -1L, rows_);
+  double distance(double x, double y) const {
     double best = std::numeric_limits<double>::infinity();
-    for (long ring = 0;; ++ring) {
-      for (long j = cy - ring; j <= cy + ring; ++j) {
-        if (j < 0 || j >= rows_) continue;
-        const bool edge_row = j == cy - ring || j == cy + ring;
-        for (long i = cx - ring; i <= cx + ring; i += edge_row ? 1 : 2 * ring) {
-          if (i >= 0 && i < columns_) {
-            const std::size_t cell = static_cast<std::size_t>(j * columns_ + i);
-            for (std::size_t k = starts_[cell]; k < starts_[cell + 1]; ++k) {
-              const CurvePoint& p = points_[order_[k]];
-              best = std::min(best, std::hypot(p.x - x, p.y - y));
-            }
-          }
-          if (ring == 0) break;
-        }
-      }
-      // Cells beyond this ring lie at least `ring` cell sides away from the query.
-      if (best <= static_cast<double>(ring) * cell_) return best;
-      if (ring > columns_ + rows_ + 2) return best;
-    }
+    search(0, points_.size(), 0, x, y, best);
+    return best;
   }
 
  private:
-  std::size_t cell_of(double x, double y) const {
-    const long i = std::clamp(static_cast<long>((x - min_x_) / cell_), 0L, columns_ - 1);
-    const long j = std::clamp(static_cast<long>((y - min_y_) / cell_), 0L, rows_ - 1);
-    return static_cast<std::size_t>(j * columns_ + i);
+  static constexpr std::size_t kLeaf = 8;
+
+  void build(std::size_t begin, std::size_t end, int axis) {
+    if (end - begin <= kLeaf) return;
+    const std::size_t middle = begin + (end - begin) / 2;
+    const auto along = [axis](const CurvePoint& p, const CurvePoint& q) { return axis == 0 ? p.x < q.x : p.y < q.y; };
+    std::nth_element(points_.begin() + static_cast<std::ptrdiff_t>(begin),
+                     points_.begin() + static_cast<std::ptrdiff_t>(middle),
+                     points_.begin() + static_cast<std::ptrdiff_t>(end), along);
+    build(begin, middle, 1 - axis);
+    build(middle + 1, end, 1 - axis);
   }
 
-  std::span<const CurvePoint> points_;
-  double min_x_, max_x_, min_y_, max_y_, cell_ = 1;
-  long columns_ = 1, rows_ = 1;
-  std::vector<std::size_t> starts_;  // where each cell's points begin in order_
-  std::vector<std::size_t> order_;
+  void search(std::size_t begin, std::size_t end, int axis, double x, double y, double& best) const {
+    if (end - begin <= kLeaf) {
+      for (std::size_t k = begin; k < end; ++k) best = std::min(best, std::hypot(points_[k].x - x, points_[k].y - y));
+      return;
+    }
+    const std::size_t middle = begin + (end - begin) / 2;
+    const CurvePoint& split = points_[middle];
+    best = std::min(best, std::hypot(split.x - x, split.y - y));
+    const double across = axis == 0 ? x - split.x : y - split.y;
+    if (across < 0) {
+      search(begin, middle, 1 - axis, x, y, best);
+      if (-across < best) search(middle + 1, end, 1 - axis, x, y, best);
+    } else {
+      search(middle + 1, end, 1 - axis, x, y, best);
+      if (across < best) search(begin, middle, 1 - axis, x, y, best);
+    }
+  }
+
+  std::vector<CurvePoint> points_;
 };
 
 double farthest_nearest(std::span<const CurvePoint> from, std::span<const CurvePoint> to) {
-  const PointGrid grid(to);
+  const NearestPoint nearest(to);
   double farthest = 0;
-  for (const CurvePoint& p : from) farthest = std::max(farthest, grid.nearest_distance(p.x, p.y));
+  for (const CurvePoint& p : from) farthest = std::max(farthest, nearest.distance(p.x, p.y));
   return farthest;
+}
+
+// Each point along the spiral over the samples' theta range, no farther apart than `step`, to
+// `visit`, however many there are.
+template <typename Visit>
+void walk_spiral(const SpiralFit& fit, double step, Visit&& visit) {
+  if (!(step > 0)) return;
+  double t = fit.theta_first;
+  while (true) {
+    if (!visit(CurvePoint{fit.x_at(t), fit.y_at(t)})) return;
+    if (t >= fit.theta_last) return;
+    // Arc length per radian is sqrt(r^2 + b^2); an angle step of at most a tenth of a radian
+    // keeps the curve smooth near the centre too.
+    const double speed = std::hypot(fit.radius_at(t), fit.b);
+    t = std::min(fit.theta_last, t + std::min(0.1, speed > 0 ? step / speed : 0.1));
+  }
+}
+
+// The Hausdorff distance between the samples and the spiral walked at `step`, its points
+// taken a few million at a time, so that a spiral of many turns is followed to its end.
+double hausdorff_to_spiral(std::span<const CurvePoint> trace, const SpiralFit& fit, double step,
+                           const StopRequested& stop_requested) {
+  constexpr std::size_t kPartPoints = 4'000'000;
+  constexpr std::size_t kBetweenStopChecks = 1 << 16;
+  const NearestPoint nearest_sample(trace);
+  std::vector<double> to_curve(trace.size(), std::numeric_limits<double>::infinity());
+  double from_curve = 0;
+  std::vector<CurvePoint> part;
+  std::size_t walked = 0;
+  const auto take_part = [&] {
+    const NearestPoint nearest_on_part(part);
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+      to_curve[i] = std::min(to_curve[i], nearest_on_part.distance(trace[i].x, trace[i].y));
+      if (i % kBetweenStopChecks == 0) stop_if_requested(stop_requested);
+    }
+    part.clear();
+  };
+  walk_spiral(fit, step, [&](const CurvePoint& p) {
+    from_curve = std::max(from_curve, nearest_sample.distance(p.x, p.y));
+    part.push_back(p);
+    if (part.size() == kPartPoints) take_part();
+    if (++walked % kBetweenStopChecks == 0) stop_if_requested(stop_requested);
+    return true;
+  });
+  if (!part.empty()) take_part();
+  double from_trace = 0;
+  for (double d : to_curve) from_trace = std::max(from_trace, d);
+  return std::max(from_trace, from_curve);
 }
 
 }  // namespace
@@ -286,17 +329,11 @@ std::vector<double> spiral_deviations(const SpiralFit& fit, std::span<const doub
 
 std::vector<CurvePoint> spiral_curve(const SpiralFit& fit, double step) {
   std::vector<CurvePoint> curve;
-  if (!(step > 0)) return curve;
   constexpr std::size_t kMostPoints = 1'000'000;
-  double t = fit.theta_first;
-  while (curve.size() < kMostPoints) {
-    curve.push_back({fit.x_at(t), fit.y_at(t)});
-    if (t >= fit.theta_last) break;
-    // Arc length per radian is sqrt(r^2 + b^2); an angle step of at most a tenth of a radian
-    // keeps the curve smooth near the centre too.
-    const double speed = std::hypot(fit.radius_at(t), fit.b);
-    t = std::min(fit.theta_last, t + std::min(0.1, speed > 0 ? step / speed : 0.1));
-  }
+  walk_spiral(fit, step, [&curve](const CurvePoint& p) {
+    curve.push_back(p);
+    return curve.size() < kMostPoints;
+  });
   return curve;
 }
 
@@ -304,7 +341,8 @@ double hausdorff_distance(std::span<const CurvePoint> first, std::span<const Cur
   return std::max(farthest_nearest(first, second), farthest_nearest(second, first));
 }
 
-std::optional<SpiralReport> spiral_report(std::span<const double> x, std::span<const double> y) {
+std::optional<SpiralReport> spiral_report(std::span<const double> x, std::span<const double> y,
+                                         const StopRequested& stop_requested) {
   std::optional<SpiralFit> fit = fit_spiral(x, y);
   if (!fit) return std::nullopt;
   SpiralReport report{.fit = std::move(*fit)};
@@ -317,7 +355,7 @@ std::optional<SpiralReport> spiral_report(std::span<const double> x, std::span<c
   std::vector<CurvePoint> trace(deviations.size());
   for (std::size_t i = 0; i < trace.size(); ++i) trace[i] = {x[i], y[i]};
   const double extent = box_of(x, y).extent();
-  report.hausdorff = hausdorff_distance(trace, spiral_curve(report.fit, extent / 2000));
+  report.hausdorff = hausdorff_to_spiral(trace, report.fit, extent / 2000, stop_requested);
   return report;
 }
 

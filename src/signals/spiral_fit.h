@@ -12,6 +12,8 @@
 #include <span>
 #include <vector>
 
+#include "base/stop_request.h"
+
 namespace vovirido::measures {
 
 struct SpiralFit {
@@ -37,7 +39,8 @@ std::optional<SpiralFit> fit_spiral(std::span<const double> x, std::span<const d
 // The radial distance of each sample from the fitted spiral: |r_i - (a + b*theta_i)|.
 std::vector<double> spiral_deviations(const SpiralFit& fit, std::span<const double> x, std::span<const double> y);
 
-// Points along the spiral over the samples' theta range, no farther apart than `step`.
+// Points along the spiral over the samples' theta range, no farther apart than `step`; at most
+// a million, for drawing.
 struct CurvePoint {
   double x = 0, y = 0;
 };
@@ -51,8 +54,12 @@ struct SpiralReport {
   SpiralFit fit;
   double deviation_mean = 0;
   double deviation_max = 0;
-  double hausdorff = 0;  // between the samples and the spiral sampled densely over their theta range
+  double hausdorff = 0;  // between the samples and the spiral sampled densely over their whole theta range
 };
-std::optional<SpiralReport> spiral_report(std::span<const double> x, std::span<const double> y);
+// The spiral is followed over the whole theta range, however many turns; the time grows with
+// the samples and the spiral's points times their logarithm. stop_requested is asked now and
+// then; true throws PlotStopRequested.
+std::optional<SpiralReport> spiral_report(std::span<const double> x, std::span<const double> y,
+                                         const StopRequested& stop_requested = {});
 
 }  // namespace vovirido::measures

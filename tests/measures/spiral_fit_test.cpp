@@ -150,6 +150,27 @@ TEST(HausdorffDistance, IsTheFarthestNearestPointEitherWay) {
   }
 }
 
+// 400 turns, whose dense spiral has more than a million points: the samples lie on it, 50 a
+// turn, so no point of either is farther from the other than about half the outer turn's
+// spacing of samples; a spiral that stopped short would leave the outer turns' samples farther
+// off. A stop request ends the search.
+TEST(SpiralReport, FollowsASpiralOfManyTurnsToItsEndAndStopsOnRequest) {
+  Trace trace;
+  const double b = 0.1;
+  for (int i = 0; i < 20000; ++i) {
+    const double t = 1 + 2 * kPi * i / 50.0, r = 3 + b * t;
+    trace.x.push_back(r * std::cos(t));
+    trace.y.push_back(r * std::sin(t));
+  }
+  const std::optional<SpiralReport> report = spiral_report(trace.x, trace.y);
+  ASSERT_TRUE(report.has_value());
+  EXPECT_NEAR(report->fit.b, b, 1e-6);
+  const double outer_radius = 3 + b * (1 + 2 * kPi * 19999 / 50.0);
+  EXPECT_LT(report->hausdorff, 1.05 * kPi * outer_radius / 50);
+  int asked = 0;
+  EXPECT_THROW(spiral_report(trace.x, trace.y, [&asked] { return ++asked > 3; }), PlotStopRequested);
+}
+
 TEST(SpiralCurve, RunsOverTheSamplesThetaRangeInSmallSteps) {
   SpiralFit fit{.a = 2, .b = 1, .centre_x = 5, .centre_y = 5, .turning = -1, .theta_first = 1, .theta_last = 9};
   const std::vector<CurvePoint> curve = spiral_curve(fit, 0.05);

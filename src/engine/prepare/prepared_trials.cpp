@@ -55,7 +55,8 @@ PreparedTrials load_and_prepare_trials(std::vector<TrialSource> sources, const s
     if (const auto* path = std::get_if<std::string>(&source)) files.push_back(*path);
   }
   if (std::optional<std::string> problem = output_path_problem(output, files)) throw MoviePlotterError(*problem);
-  PreparedTrials trials = prepare_trials(load_trials(std::move(sources), settings, stop_requested), settings);
+  PreparedTrials trials =
+      prepare_trials(load_trials(std::move(sources), settings, stop_requested), settings, stop_requested);
   // Frames too large for the encoder fail now, before a run or a dry run has begun.
   check_frame_size(trials, settings);
   return trials;
@@ -125,9 +126,12 @@ std::optional<ColourScale> prepare_research_view(std::vector<PreparedTrial>& tri
 }
 
 // The reference spiral of each trial and the stimulus image with each trial's placement of it.
-void prepare_template_and_background(PreparedTrials& prepared, const MovieSettings& settings) {
+void prepare_template_and_background(PreparedTrials& prepared, const MovieSettings& settings,
+                                     const std::function<bool()>& stop_requested) {
   if (fits_spiral(settings)) {
-    for (PreparedTrial& trial : prepared.trials) trial.spiral = fit_trial_spiral(trial.samples, trial.placement);
+    for (PreparedTrial& trial : prepared.trials) {
+      trial.spiral = fit_trial_spiral(trial.samples, trial.placement, stop_requested);
+    }
   }
   if (!settings.background) return;
   prepared.background = std::make_shared<const StimulusImage>(*settings.background);
@@ -150,7 +154,8 @@ Backdrop trial_backdrop(const PreparedTrials& trials, std::size_t trial, const M
   return backdrop;
 }
 
-PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings) {
+PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings,
+                              const std::function<bool()>& stop_requested) {
   PreparedTrials prepared;
   prepared.load_warnings = std::move(loaded.warnings);
   std::vector<SplitTrial> split;
@@ -185,7 +190,7 @@ PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings
     prepared.trials[i].samples = std::move(normalised.trials[i]);
     prepared.trials[i].placement = normalised.placements[i];
   }
-  prepare_template_and_background(prepared, settings);
+  prepare_template_and_background(prepared, settings, stop_requested);
   for (std::size_t i = 0; i < stroke_samples.size(); ++i) {
     PreparedTrial& trial = prepared.trials[i];
     const bool has_pressure = !trial.recording || trial.recording->has_pressure;

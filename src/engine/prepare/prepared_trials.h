@@ -82,8 +82,10 @@ struct PreparedTrials {
 Backdrop trial_backdrop(const PreparedTrials& trials, std::size_t trial, const MovieSettings& settings);
 
 // Normalises the trials (moved in: a large trial is never held twice) and prepares them.
-// Throws MoviePlotterError as normalise_trials does.
-PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings);
+// Throws MoviePlotterError as normalise_trials does; stop_requested, when given, is asked while
+// a reference spiral is fitted (true throws PlotStopRequested).
+PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings,
+                              const std::function<bool()>& stop_requested = {});
 
 // The trials of a movie, figure or page written to `output`, as the engine takes them: the
 // output must not be one of the trial files (nor their trials.csv), the trials are read and

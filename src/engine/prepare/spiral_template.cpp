@@ -2,7 +2,8 @@
 
 namespace vovirido {
 
-std::optional<TrialSpiral> fit_trial_spiral(const TrialPoints& samples, const TrialPlacement& placement) {
+std::optional<TrialSpiral> fit_trial_spiral(const TrialPoints& samples, const TrialPlacement& placement,
+                                            const StopRequested& stop_requested) {
   // Back to the trial's own units: engine position = read position * factor - centre.
   std::vector<double> x, y;
   x.reserve(samples.size());
@@ -11,7 +12,7 @@ std::optional<TrialSpiral> fit_trial_spiral(const TrialPoints& samples, const Tr
     x.push_back((p.x + placement.centre_x) / placement.factor);
     y.push_back((p.y + placement.centre_y) / placement.factor);
   }
-  std::optional<measures::SpiralReport> report = measures::spiral_report(x, y);
+  std::optional<measures::SpiralReport> report = measures::spiral_report(x, y, stop_requested);
   if (!report) return std::nullopt;
   TrialSpiral spiral{.report = std::move(*report)};
   spiral.deviations = measures::spiral_deviations(spiral.report.fit, x, y);

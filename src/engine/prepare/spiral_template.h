@@ -19,7 +19,8 @@ struct TrialSpiral {
 };
 
 // Fits the drawn samples (engine positions, placed by `placement`) in trajectory units. None
-// when the trial has fewer than three distinct positions.
-std::optional<TrialSpiral> fit_trial_spiral(const TrialPoints& samples, const TrialPlacement& placement);
+// when the trial has fewer than three distinct positions. stop_requested as for spiral_report.
+std::optional<TrialSpiral> fit_trial_spiral(const TrialPoints& samples, const TrialPlacement& placement,
+                                            const StopRequested& stop_requested = {});
 
 }  // namespace vovirido
