@@ -27,6 +27,21 @@ Box box_of(std::span<const double> x, std::span<const double> y) {
   return box;
 }
 
+// Whether the samples lie at three or more positions: at two, any centre on the line
+// between them halfway makes a "spiral" of them.
+bool has_three_positions(std::span<const double> x, std::span<const double> y) {
+  std::size_t second = 0;  // a sample at another position than the first; 0: none yet
+  for (std::size_t i = 1; i < x.size(); ++i) {
+    if (x[i] == x[0] && y[i] == y[0]) continue;
+    if (second == 0) {
+      second = i;
+    } else if (x[i] != x[second] || y[i] != y[second]) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The spiral through the samples around one centre: theta unwrapped in the turning direction,
 // then the least-squares line of radius on theta. `residual` is its sum of squares.
 struct CentredFit {
@@ -280,7 +295,7 @@ std::optional<SpiralFit> fit_spiral(std::span<const double> x, std::span<const d
   if (n < 3) return std::nullopt;
   const Box box = box_of(x, y);
   const double extent = box.extent();
-  if (!(extent > 0) || !std::isfinite(extent)) return std::nullopt;
+  if (!(extent > 0) || !std::isfinite(extent) || !has_three_positions(x, y)) return std::nullopt;
   double mx = 0, my = 0;
   for (std::size_t i = 0; i < n; ++i) mx += x[i], my += y[i];
   mx /= static_cast<double>(n), my /= static_cast<double>(n);

@@ -32,8 +32,8 @@ struct SpiralFit {
 
 // The least-squares fit: the centre that minimises the radial residuals of the linear fit of
 // radius on theta (Nelder-Mead over the centre, from the samples' mean, the best circle and the
-// box's middle), then a and b of that linear fit. None with fewer than 3 samples or when every
-// sample lies at one position. Any other set of samples gets a fit, spiral or not.
+// box's middle), then a and b of that linear fit. None when the samples lie at fewer than 3
+// distinct positions. Any other set of samples gets a fit, spiral or not.
 std::optional<SpiralFit> fit_spiral(std::span<const double> x, std::span<const double> y);
 
 // The radial distance of each sample from the fitted spiral: |r_i - (a + b*theta_i)|.

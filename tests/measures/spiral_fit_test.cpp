@@ -86,8 +86,9 @@ TEST(SpiralFit, RecoversAKnownSpiralWithinOnePercent) {
 }
 
 TEST(SpiralFit, TooFewDistinctSamplesHaveNoFit) {
-  const std::vector<std::vector<double>> xs{{}, {1}, {1, 2}, {3, 3, 3, 3}};
-  const std::vector<std::vector<double>> ys{{}, {1}, {1, 5}, {-2, -2, -2, -2}};
+  // Empty, one sample, two, one position repeated, and five samples at two positions.
+  const std::vector<std::vector<double>> xs{{}, {1}, {1, 2}, {3, 3, 3, 3}, {0, 4, 0, 4, 4}};
+  const std::vector<std::vector<double>> ys{{}, {1}, {1, 5}, {-2, -2, -2, -2}, {1, 2, 1, 2, 2}};
   for (std::size_t k = 0; k < xs.size(); ++k) {
     EXPECT_FALSE(fit_spiral(xs[k], ys[k]).has_value()) << "case " << k;
     EXPECT_FALSE(spiral_report(xs[k], ys[k]).has_value()) << "case " << k;
