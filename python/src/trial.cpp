@@ -7,6 +7,7 @@
 #include <iterator>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "movie_calls.h"
@@ -21,13 +22,36 @@ using Doubles = py::array_t<double, py::array::forcecast>;
 
 std::string type_name(py::handle value) { return py::str(py::type::handle_of(value).attr("__name__")); }
 
+// Durations (timedelta64, a pandas Timedelta column) in seconds by their unit, NaT as NaN;
+// float64 conversion would keep their count of units (40 ms as 40).
+py::array seconds_of(const py::array& durations) {
+  return durations.attr("__truediv__")(py::module_::import("numpy").attr("timedelta64")(1, "s"));
+}
+
 // One column of the caller's: read in its own type when that is a plain number type in native
 // byte order, so no converted copy is made; any other type is converted to float64 first.
+// Complex numbers and dates are refused rather than cut to a part of themselves; durations
+// are times only.
 class Column {
  public:
   Column(py::handle values, const char* name) {
     py::array as_given = py::array::ensure(values);
     if (as_given) {
+      const char kind = as_given.dtype().kind();
+      const std::string type_text = py::str(as_given.dtype());
+      const bool is_time = std::string_view(name) == "time";
+      if (kind == 'c') {
+        throw py::type_error(std::string(name) + " must be real numbers, not complex (" + type_text +
+                             "): give its .real, .imag or abs()");
+      }
+      if (kind == 'M') {
+        throw py::type_error(std::string(name) + " holds dates (" + type_text + "), not " +
+                             (is_time ? "times: give the times since the first, time - time[0]" : "numbers"));
+      }
+      if (kind == 'm') {
+        if (!is_time) throw py::type_error(std::string(name) + " holds durations (" + type_text + "), not numbers");
+        as_given = seconds_of(as_given);
+      }
       const py::dtype type = as_given.dtype();
       kind_ = type.kind();
       size_ = type.itemsize();

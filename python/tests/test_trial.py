@@ -2,6 +2,7 @@
 
 import pathlib
 import re
+import warnings
 
 import numpy as np
 import pandas as pd
@@ -92,6 +93,33 @@ def test_dataframe_columns_by_other_names():
 def test_bad_columns(columns, error, message):
     with pytest.raises(error, match=re.escape(message)):
         vovirido.Trial(*columns)
+
+
+def test_durations_are_times_in_seconds_by_their_unit():
+    for times in (np.array([0, 40, 80, 120, 160, 200], dtype="timedelta64[ms]"),
+                  pd.Series(pd.to_timedelta(np.array(T) * 1e6, unit="us"))):
+        trial = vovirido.Trial(X, Y, P, times)
+        np.testing.assert_allclose(trial.time, np.asarray(times / np.timedelta64(1, "s"), dtype=float))
+    assert vovirido.Trial(X, Y, P, np.array([0, 40, 80, 120, 160, 200], dtype="timedelta64[ms]")).time[1] == 0.04
+    frame = pd.DataFrame({"x": X, "y": Y, "pressure": P, "time": pd.to_timedelta(T, unit="s")})
+    np.testing.assert_allclose(vovirido.Trial.from_dataframe(frame).time, T)
+
+
+@pytest.mark.parametrize(
+    ("columns", "message"),
+    [
+        ((np.array(X) + 1j, Y, P, T), "x must be real numbers, not complex (complex128): give its .real, .imag or abs()"),
+        ((X, Y, P, np.array(T) + 0j), "time must be real numbers, not complex (complex128)"),
+        ((X, Y, P, np.datetime64("2027-01-01") + np.arange(6).astype("timedelta64[ms]")),
+         "time holds dates (datetime64[ms]), not times: give the times since the first, time - time[0]"),
+        ((X, Y, np.arange(6).astype("timedelta64[s]"), T), "pressure holds durations (timedelta64[s]), not numbers"),
+    ],
+)
+def test_complex_numbers_dates_and_durations_out_of_place_are_refused(columns, message):
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")  # no numpy ComplexWarning on the way
+        with pytest.raises(TypeError, match=re.escape(message)):
+            vovirido.Trial(*columns)
 
 
 def test_pen_down_of_another_length():
