@@ -1,6 +1,7 @@
 #include "measures/csv_table_sink.h"
 
 #include <cmath>
+#include <string>
 
 #include "base/number_text.h"
 
@@ -18,6 +19,14 @@ void CsvTableSink::columns(const std::vector<std::string>& names) {
 
 void CsvTableSink::text(std::string_view cell) {
   separate();
+  if (spreadsheet_safe_ && !cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos) {
+    write_field("'" + std::string(cell));
+    return;
+  }
+  write_field(cell);
+}
+
+void CsvTableSink::write_field(std::string_view cell) {
   if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
     out_ << cell;
     return;

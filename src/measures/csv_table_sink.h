@@ -1,6 +1,9 @@
 #pragma once
 // A table written as CSV: comma-separated, numbers in their shortest exact text, missing
 // values as empty cells, fields quoted only when they hold a comma, quote or line break.
+// Text is written as it is, for R and pandas; `spreadsheet_safe` writes a text cell that a
+// spreadsheet would run as a formula (=, +, -, @, a tab or a carriage return first) after an
+// apostrophe, which spreadsheets show it behind.
 
 #include <ostream>
 
@@ -10,7 +13,8 @@ namespace vovirido::measures {
 
 class CsvTableSink : public TableSink {
  public:
-  explicit CsvTableSink(std::ostream& out) : out_(out) {}
+  explicit CsvTableSink(std::ostream& out, bool spreadsheet_safe = false)
+      : out_(out), spreadsheet_safe_(spreadsheet_safe) {}
   void columns(const std::vector<std::string>& names) override;
   void text(std::string_view cell) override;
   void number(double cell) override;
@@ -19,7 +23,9 @@ class CsvTableSink : public TableSink {
 
  private:
   void separate();
+  void write_field(std::string_view cell);
   std::ostream& out_;
+  bool spreadsheet_safe_ = false;
   bool row_started_ = false;
 };
 

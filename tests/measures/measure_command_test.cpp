@@ -161,6 +161,30 @@ TEST(MeasureCommand, TimesThatGoBackAreRefusedAtTheirLine) {
   EXPECT_EQ(r.err, "");
 }
 
+// Text cells go out exactly as given, for R and pandas; --spreadsheet-safe writes those a
+// spreadsheet would run as formulas after an apostrophe, names and labels alike, and leaves
+// numbers (negative ones too) alone.
+TEST(MeasureCommand, SpreadsheetSafeTablesShowFormulasAsText) {
+  TrialFolder folder;
+  folder.write("a.csv", "x,y,pressure,time\n0,9,1,0\n1,5,1,0.1\n2,0,1,0.3\n");
+  folder.write("trials.csv", "traj_file_name,=col,b,c,d,e\na.csv,=1+1,-3,@SUM(A1),\"+1,2\",plain\n");
+  const CommandResult plain = run_measure({"-o", "plain.csv", "a.csv"}, folder);
+  const CommandResult safe = run_measure({"-o", "safe.csv", "--spreadsheet-safe", "a.csv"}, folder);
+  ASSERT_EQ(plain.exit_status, 0) << plain.err;
+  ASSERT_EQ(safe.exit_status, 0) << safe.err;
+  const std::vector<std::string> as_given = lines(folder.read("plain.csv")), guarded = lines(folder.read("safe.csv"));
+  ASSERT_EQ(as_given.size(), 2u);
+  ASSERT_EQ(guarded.size(), 2u);
+  const std::string labels = "a.csv,1,a.csv,=1+1,-3,@SUM(A1),\"+1,2\",plain,";
+  const std::string safe_labels = "a.csv,1,a.csv,'=1+1,'-3,'@SUM(A1),\"'+1,2\",plain,";
+  ASSERT_EQ(as_given[1].substr(0, labels.size()), labels);
+  ASSERT_EQ(guarded[1].substr(0, safe_labels.size()), safe_labels);
+  EXPECT_EQ(guarded[1].substr(safe_labels.size()), as_given[1].substr(labels.size()));
+  EXPECT_NE(as_given[1].find(",-"), std::string::npos);  // a negative measure, written as a number
+  EXPECT_EQ(as_given[0].substr(0, 34), "file,trial,traj_file_name,=col,b,c");
+  EXPECT_EQ(guarded[0].substr(0, 35), "file,trial,traj_file_name,'=col,b,c");
+}
+
 TEST(MeasureCommand, PerSampleGivesTheTrialsOwnSamples) {
   TrialFolder folder;
   folder.write("a.csv", kTwoStrokes);

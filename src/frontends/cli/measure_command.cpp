@@ -94,8 +94,8 @@ std::vector<ReadFile> files_read(const MeasureOptions& options, const measures::
 
 // Measures into `table`; gives the failures of the trials that could not be measured.
 std::vector<std::string> measure_into(std::ostream& table, const measures::MeasureRequest& request,
-                                      std::ostream& err) {
-  measures::CsvTableSink sink(table);
+                                      bool spreadsheet_safe, std::ostream& err) {
+  measures::CsvTableSink sink(table, spreadsheet_safe);
   const measures::MeasureEvents events{.warning = [&err](const std::string& warning) {
     err << "Warning: " << warning << '\n';
   }};
@@ -134,7 +134,7 @@ int run_measure_command(const MeasureOptions& options, std::ostream& out, std::o
   std::optional<bool> left_as_it_was;  // for a file: whether one was there before
   const int status = run_reporting_failure([&] {
     if (to_standard_output) {
-      failures = measure_into(out, request, err);
+      failures = measure_into(out, request, options.spreadsheet_safe, err);
       out.flush();
       if (!out) throw std::runtime_error("Cannot write the table to standard output.");
       nothing_measured = failures.size() == trial_count(request);
@@ -147,7 +147,7 @@ int run_measure_command(const MeasureOptions& options, std::ostream& out, std::o
     TempOutputFile output(options.output, WrittenFile::kTable);
     std::ofstream table(output.path(), std::ios::binary);
     if (!table) throw std::runtime_error(write_failure(options.output));
-    failures = measure_into(table, request, err);
+    failures = measure_into(table, request, options.spreadsheet_safe, err);
     table.close();
     if (!table) throw std::runtime_error(write_failure(options.output));
     // A table of nothing but its header would replace the results of an earlier run (a glob

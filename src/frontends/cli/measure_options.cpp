@@ -18,6 +18,10 @@ void add_output_options(CLI::App& app, MeasureOptions& o) {
          "One row per trial (default), per stroke or per sample")
       ->type_name("trial|stroke|sample")
       ->check(CLI::IsMember({"trial", "stroke", "sample"}));
+  app.add_flag("--spreadsheet-safe", o.spreadsheet_safe,
+               "Write text cells that begin with =, +, -, @, a tab or a carriage return after an "
+               "apostrophe, so that a spreadsheet shows them instead of running them as formulas "
+               "(numbers are never changed)");
 }
 
 void add_study_options(CLI::App& app, MeasureOptions& o) {

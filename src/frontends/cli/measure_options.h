@@ -21,6 +21,7 @@ struct MeasureOptions {
   measures::MeasureSettings settings;
   std::string plan;        // PLAN.csv: one group of trials per row
   std::string per_folder;  // a glob: one group per folder
+  bool spreadsheet_safe = false;  // text that a spreadsheet would run as a formula after an apostrophe
 };
 
 // Adds every option of the command to `app`; `options` must outlive `app`.
