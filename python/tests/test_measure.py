@@ -39,6 +39,24 @@ def test_measure_per_trial_has_the_command_columns_and_hand_values(trial_file):
     assert table["strokes"].dtype == np.int64
 
 
+def test_trials_table_columns_keep_their_own_values(tmp_path):
+    (tmp_path / "two.csv").write_text(TWO_STROKES)
+    (tmp_path / "trials.csv").write_text(
+        "traj_file_name,duration,trials_duration,participant,participant\ntwo.csv,long,short,P1,P2\n")
+    table = vovirido.measure([tmp_path / "two.csv"])
+    assert list(table.columns[2:7]) == ["traj_file_name", "trials_duration", "trials_trials_duration",
+                                        "participant", "participant_2"]
+    assert list(table.iloc[0, 3:7]) == ["long", "short", "P1", "P2"]
+    assert table.columns.is_unique
+
+
+def test_times_that_go_back_are_refused(tmp_path):
+    path = tmp_path / "back.csv"
+    path.write_text("x,y,pressure,time\n0,0,1,0\n1,0,1,0.1\n2,0,1,0.05\n")
+    with pytest.raises(vovirido.Error, match="back.csv, line 4: the time is earlier than the sample's before it"):
+        vovirido.measure([path])
+
+
 def test_signals_are_the_trials_own_samples(trial_file):
     frame = vovirido.signals(str(trial_file), units_per_mm=2)
     assert list(frame.columns) == ["file", "trial", "stroke", "pen", "time", "x", "y", "pressure", "speed", "vx",
