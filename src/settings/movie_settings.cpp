@@ -30,9 +30,7 @@ bool MovieSettings::research_view() const {
   return false;
 }
 
-const char* color_by_name(ColorBy by) { return name_of(by, kColorByNames); }
 const char* colormap_name(Colormap map) { return name_of(map, kColormapNames); }
-std::optional<ColorBy> color_by_named(std::string_view text) { return named<ColorBy>(text, kColorByNames); }
 std::optional<Colormap> colormap_named(std::string_view text) { return named<Colormap>(text, kColormapNames); }
 
 bool fits_spiral(const MovieSettings& settings) {
