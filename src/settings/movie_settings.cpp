@@ -34,7 +34,7 @@ const char* colormap_name(Colormap map) { return name_of(map, kColormapNames); }
 std::optional<Colormap> colormap_named(std::string_view text) { return named<Colormap>(text, kColormapNames); }
 
 bool fits_spiral(const MovieSettings& settings) {
-  return settings.reference_template == "spiral" || settings.color_by == ColorBy::kDeviation;
+  return settings.reference_template == "spiral" || colour_kind(settings.color_by).from_spiral_fit;
 }
 
 std::optional<std::array<double, 3>> parse_hex_colour(std::string_view text) {

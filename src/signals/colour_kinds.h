@@ -42,6 +42,7 @@ struct ColourKind {
   const char* unit;  // what the values measure, for the legend
   std::vector<double> (*values)(const ColourSource&);  // one per point
   DefaultRange default_range;
+  bool from_spiral_fit = false;  // the trials are fitted to the reference spiral for it
 };
 
 namespace colour_values {
@@ -62,7 +63,8 @@ inline constexpr ColourKind kColourKinds[] = {
     {ColorBy::kPressure, "pressure", "pressure", colour_values::pressure, DefaultRange::kToBlackPressure},
     {ColorBy::kSpeed, "speed", "units/s", colour_values::speed, DefaultRange::kPercentiles},
     {ColorBy::kTime, "time", "share of trial", colour_values::time, DefaultRange::kShare},
-    {ColorBy::kDeviation, "deviation", "units from spiral", colour_values::deviation, DefaultRange::kToPercentile},
+    {ColorBy::kDeviation, "deviation", "units from spiral", colour_values::deviation, DefaultRange::kToPercentile,
+     true},
     {ColorBy::kStroke, "stroke", "stroke", colour_values::stroke, DefaultRange::kStrokeNumbers},
 };
 
