@@ -1,13 +1,11 @@
 #include "measures/measure_table.h"
 
+#include "measures/measure_columns.h"
 #include "measures/spiral_measures.h"
 #include "measures/trial_measures.h"
 
 namespace vovirido::measures {
 namespace {
-
-constexpr std::string_view kSampleColumns[] = {"stroke", "pen",  "time", "x",  "y",           "pressure",
-                                               "speed",  "vx",   "vy",   "acceleration", "jerk"};
 
 void write_labels(TableSink& sink, const TrialLabels& labels) {
   sink.text(labels.file);
@@ -52,7 +50,7 @@ std::vector<std::string> table_columns(Per per, const std::vector<std::string>& 
       names.insert(names.end(), kStrokeMeasureNames.begin(), kStrokeMeasureNames.end());
       break;
     case Per::kSample:
-      names.insert(names.end(), std::begin(kSampleColumns), std::end(kSampleColumns));
+      for (const MeasureColumn<SampleAt>& column : kSampleColumns) names.emplace_back(column.name);
       break;
   }
   return names;
@@ -84,11 +82,7 @@ void write_trial_rows(TableSink& sink, Per per, const TrialLabels& labels, const
   } else {
     for (std::size_t i = 0; i < s.size(); ++i) {
       write_labels(sink, labels);
-      for (double value : {static_cast<double>(s.stroke[i] + 1), static_cast<double>(s.on_surface[i]), s.time[i],
-                           s.x[i], s.y[i], s.pressure[i], s.speed[i], s.vx[i], s.vy[i], s.acceleration[i],
-                           s.jerk[i]}) {
-        sink.number(value);
-      }
+      for (const MeasureColumn<SampleAt>& column : kSampleColumns) sink.number(column.value({s, i}));
       sink.end_row();
     }
   }

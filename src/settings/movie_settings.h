@@ -7,17 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "signals/colour_kinds.h"
 #include "signals/measure_settings.h"
 #include "readers/import_options.h"
 
 namespace vovirido {
 
-// What the colour of an ink dot shows, and the scale that turns it into a colour.
-// kStroke: the number of the dot's stroke, in the Okabe-Ito palette's order (colour_scale.h).
-enum class ColorBy { kPressure, kSpeed, kTime, kDeviation, kStroke };
+// The scale that turns what the colour of an ink dot shows (ColorBy, colour_kinds.h) into a colour.
 enum class Colormap { kGrey, kViridis, kCividis, kMagma };
-// Their names, in the enumerations' order.
-inline constexpr const char* kColorByNames[] = {"pressure", "speed", "time", "deviation", "stroke"};
+// Their names, in the enumeration's order.
 // The reference shapes a trial can be fitted to.
 inline constexpr const char* kTemplateNames[] = {"spiral"};
 inline constexpr const char* kColormapNames[] = {"grey", "viridis", "cividis", "magma"};
@@ -125,10 +123,8 @@ struct MovieSettings {
   friend bool operator==(const MovieSettings&, const MovieSettings&) = default;
 };
 
-const char* color_by_name(ColorBy by);
 const char* colormap_name(Colormap map);
 // The value named, or none.
-std::optional<ColorBy> color_by_named(std::string_view name);
 std::optional<Colormap> colormap_named(std::string_view name);
 // Whether the trials are fitted to the reference spiral: to draw it or to colour by it.
 bool fits_spiral(const MovieSettings& settings);

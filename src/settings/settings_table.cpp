@@ -18,7 +18,6 @@ bool is_grid_or_none(std::string_view text) { return text.empty() || comparison_
 bool is_start_or_end(std::string_view text) { return text == "start" || text == "end"; }
 bool is_real_or_normalised(std::string_view text) { return text == "real" || text == "normalised"; }
 bool is_centre_or_start(std::string_view text) { return text == "centre" || text == "start"; }
-bool is_strip_signal(std::string_view text) { return strip_signal_named(text).has_value(); }
 
 using enum SettingGroup;
 using enum DialogSection;
@@ -303,7 +302,7 @@ const SettingRow kSettings[] = {
     {.name = "strip", .group = kPicture, .value = field(&MovieSettings::strip), .option = "--strip",
      .help = "Panels under the plot area, one per signal, with the curve of the trial and a cursor in step with "
              "the pen: speed, pressure, vx, vy, acceleration, jerk",
-     .type_name = "SIGNALS", .text_check = is_strip_signal, .text_form = kStripSignalsForm,
+     .type_name = "SIGNALS", .text_check = is_strip_signal, .text_form = strip_signals_form(),
      .dialog_section = kStripSection, .dialog_label = "Strip",
      .dialog_help = "Signals shown in panels under the picture, comma separated (speed, pressure, vx, vy, "
                     "acceleration, jerk); empty: none",
