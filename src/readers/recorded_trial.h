@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "readers/segment.h"
+
 namespace vovirido {
 
 // One pen sample: position, pressure, time in seconds, and whether the pen touched the
@@ -29,6 +31,9 @@ struct RecordedTrial {
   std::vector<std::pair<std::size_t, std::size_t>> without_pressure;
   std::vector<std::string> warnings;  // what the reader guessed, each naming the file
   bool times_in_seconds = true;       // false: the recorded times were read in ms or us
+  // The recording's own segments (a UNIPEN file's .SEGMENT lines), their levels top first.
+  std::vector<Segment> segments;
+  std::vector<std::string> segment_levels;
 
   std::size_t samples_on_surface() const;
   std::size_t samples_in_air() const;
