@@ -1,6 +1,7 @@
 #pragma once
-// A table written as CSV: comma-separated, numbers in their shortest exact text, missing
-// values as empty cells, fields quoted only when they hold a comma, quote or line break.
+// A table written as CSV: comma-separated, numbers to 15 digits (table_number_text) but the
+// times of segments in their shortest exact text, missing values as empty cells, fields
+// quoted only when they hold a comma, quote or line break.
 
 #include <ostream>
 
@@ -14,6 +15,7 @@ class CsvTableSink : public TableSink {
   void columns(const std::vector<std::string>& names) override;
   void text(std::string_view cell) override;
   void number(double cell) override;
+  void exact_number(double cell) override;  // the shortest text that reads back to it
   void missing_text() override;
   void end_row() override;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "frontends/cli/picture_options.h"
 #include "frontends/cli/study_plan.h"
 #include "measures/csv_table_sink.h"
+#include "readers/segments_file.h"
 #include "base/output_path_check.h"
 #include "base/temp_output_file.h"
 
@@ -31,6 +33,15 @@ measures::MeasureRequest measure_request(const MeasureOptions& options, std::ost
     ok = false;
     return request;
   }
+  if (options.per != measures::Per::kSegment && (!options.segments.empty() || !options.level.empty())) {
+    err << "Error: " << (options.segments.empty() ? "--level" : "--segments") << " is for --per segment\n";
+    ok = false;
+    return request;
+  }
+  if (!options.segments.empty()) {
+    request.segments = std::make_shared<const SegmentTable>(read_segments_file(options.segments, options.levels));
+  }
+  request.level = options.level;
   if (options.plan.empty() && options.per_folder.empty()) {
     request.groups.push_back({.files = options.trial_files});
     return request;
@@ -83,8 +94,10 @@ std::vector<ReadFile> files_read(const MeasureOptions& options, const measures::
   if (options.plan.empty() && options.per_folder.empty()) {
     for (std::size_t i = 0; i < options.trial_files.size(); ++i)
       add_trial_reads(options.trial_files[i], "point file of trial " + std::to_string(i + 1), read);
+    if (!options.segments.empty()) read.push_back({options.segments, "segments file"});
     return read;
   }
+  if (!options.segments.empty()) read.push_back({options.segments, "segments file"});
   if (!options.plan.empty()) read.push_back({options.plan, "plan"});
   for (const measures::TrialGroup& group : request.groups) {
     for (const std::string& file : group.files) add_trial_reads(file, "trial file \"" + file + "\"", read);

@@ -21,6 +21,12 @@ struct MeasureOptions {
   measures::MeasureSettings settings;
   std::string plan;        // PLAN.csv: one group of trials per row
   std::string per_folder;  // a glob: one group per folder
+  // Segments.
+  std::string segments;             // SEGMENTS.csv; empty: each trial's own
+  std::string level;                // --per segment: only this level's rows
+  std::vector<std::string> levels;  // the levels' order, top first; empty: as they first appear
+  std::vector<std::string> agreement;  // two segments files to compare
+  double tolerance_ms = 20;
 };
 
 // Adds every option of the command to `app`; `options` must outlive `app`.
