@@ -57,26 +57,32 @@ TEST(MeasureColumns, EachHeadsItsTableOnceInOrderAndEveryRowFillsEveryColumn) {
   const std::vector<std::string> leading{"file", "trial", "group"};
   std::vector<std::string> trial_and_spiral = names_of(kTrialColumns);
   for (const std::string& name : names_of(kSpiralColumns)) trial_and_spiral.push_back(name);
+  // A stroke's row begins with the columns of a segments file, its start and end among them.
+  const std::vector<std::string> segment_leading{"file", "level", "label", "start", "end", "trial", "group"};
   std::vector<std::string> stroke_columns{"stroke", "kind"};
-  for (const std::string& name : names_of(kStrokeColumns)) stroke_columns.push_back(name);
+  for (const std::string& name : names_of(kStrokeColumns)) {
+    if (name != "start" && name != "end") stroke_columns.push_back(name);
+  }
   const struct {
     const char* name;
     Per per;
     bool spiral;
     std::vector<std::string> own;  // after the file, trial and label columns
+    const std::vector<std::string>* first = nullptr;  // those columns, when not `leading`
   } cases[] = {
       {"per trial", Per::kTrial, false, names_of(kTrialColumns)},
       {"per trial with the spiral", Per::kTrial, true, trial_and_spiral},
-      {"per stroke", Per::kStroke, false, stroke_columns},
+      {"per stroke", Per::kStroke, false, stroke_columns, &segment_leading},
       {"per sample", Per::kSample, false, names_of(kSampleColumns)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<std::string> header = table_columns(c.per, labels, c.spiral);
     EXPECT_EQ(std::set<std::string>(header.begin(), header.end()).size(), header.size()) << "a column named twice";
-    ASSERT_EQ(header.size(), leading.size() + c.own.size());
-    EXPECT_TRUE(std::equal(leading.begin(), leading.end(), header.begin()));
-    EXPECT_TRUE(std::equal(c.own.begin(), c.own.end(), header.begin() + static_cast<std::ptrdiff_t>(leading.size())));
+    const std::vector<std::string>& before = c.first ? *c.first : leading;
+    ASSERT_EQ(header.size(), before.size() + c.own.size());
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), header.begin()));
+    EXPECT_TRUE(std::equal(c.own.begin(), c.own.end(), header.begin() + static_cast<std::ptrdiff_t>(before.size())));
 
     MeasureSettings settings;
     if (c.spiral) settings.reference_template = "spiral";
