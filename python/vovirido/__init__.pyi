@@ -263,12 +263,15 @@ def make_figure(
     {stem} / {n} in output. Settings are make_movie's keywords (and same_scale).
     """
 
-MeasureTable = Literal["trial", "stroke", "sample"]
+MeasureTable = Literal["trial", "stroke", "sample", "segment"]
 
 def measure(
     trials: PathLike | Iterable[PathLike],
     per: MeasureTable = "trial",
     *,
+    segments: PathLike | Any | None = None,
+    level: str | None = None,
+    levels: Sequence[str] | None = None,
     units_per_mm: float | None = None,
     smooth: float = 0,
     segment: Literal["lifts", "speed-minima"] = "lifts",
