@@ -42,14 +42,15 @@ BoundaryMatch match_boundaries(std::span<const double> a, std::span<const double
   std::sort(pairs.begin(), pairs.end());
   std::vector<bool> a_taken(a.size()), b_taken(b.size());
   BoundaryMatch match;
-  double offsets = 0;
+  // Summed in milliseconds, which clock_step makes whole where it can: their sum is exact.
+  double offsets_ms = 0;
   for (const auto& [distance, i, j] : pairs) {
     if (a_taken[i] || b_taken[j]) continue;
     a_taken[i] = b_taken[j] = true;
     ++match.matched;
-    offsets += clock_step(a[i], b[j]);
+    offsets_ms += clock_step(a[i], b[j]) * 1000;
   }
-  match.mean_offset = match.matched == 0 ? kMissing : offsets / static_cast<double>(match.matched);
+  match.mean_offset = match.matched == 0 ? kMissing : offsets_ms / 1000 / static_cast<double>(match.matched);
   return match;
 }
 
