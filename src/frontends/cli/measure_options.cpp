@@ -53,12 +53,12 @@ void add_segment_options(CLI::App& app, MeasureOptions& o) {
       ->type_name("SEGMENTS.csv");
   app.add_option("--level", o.level, "With --per segment: only the rows of this level")->type_name("LEVEL");
   app.add_option("--levels", o.levels, "The order of the levels, top first (otherwise as they first appear)")
-      ->type_name("A,B,...")
+      ->type_name("LEVEL,LEVEL")
       ->delimiter(',');
   app.add_option("--agreement", o.agreement,
                  "Compare two segments files of the trials: boundaries matched within --tolerance, precision, "
                  "recall, F1, their mean offset and Cohen's kappa of the samples' labels, per trial and level")
-      ->type_name("A.csv B.csv")
+      ->type_name("SEGMENTS.csv")
       ->expected(2);
   app.add_option("--tolerance", o.tolerance_ms, "With --agreement: boundaries this close match (default 20 ms)")
       ->type_name("MS")
