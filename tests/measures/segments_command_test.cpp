@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -167,13 +168,16 @@ TEST(SegmentsCommand, ABrokenHierarchyAndSegmentsOfNoTrialWarnAndAreStillMeasure
 }
 
 TEST(SegmentsCommand, TheStrokeTableReadAsSegmentsGivesTheStrokesMeasures) {
-  // A pen that slows to a stop four times a second, lifted in the middle, cut at its slow points.
+  // A pen that slows to a stop four times a second, lifted in the middle, cut at its slow points;
+  // its times (k / 300 s, in all 17 digits) must be written back exactly to hold their samples.
   std::string text = "x,y,pressure,time,on_paper\n";
-  for (int k = 0; k <= 200; ++k) {
-    const double t = k * 0.005;
+  for (int k = 0; k <= 300; ++k) {
+    const double t = k / 300.0;
     const double x = 100 * (t - std::sin(8 * M_PI * t) / (8 * M_PI)), y = 20 * std::sin(2 * M_PI * t);
-    const bool lifted = k >= 95 && k < 105;
-    text += std::to_string(x) + "," + std::to_string(y) + "," + (lifted ? "0" : "80") + "," + std::to_string(t) + "," +
+    const bool lifted = k >= 142 && k < 158;
+    char time[32];
+    std::snprintf(time, sizeof time, "%.17g", t);
+    text += std::to_string(x) + "," + std::to_string(y) + "," + (lifted ? "0" : "80") + "," + time + "," +
             (lifted ? "0" : "1") + "\n";
   }
   TrialFolder folder;
