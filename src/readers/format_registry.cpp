@@ -25,7 +25,8 @@ constexpr bool table_is_consistent() {
   for (std::size_t i = 0; i < formats.size(); ++i) {
     for (std::size_t j = i + 1; j < formats.size(); ++j) {
       if (std::string_view(formats[i].name) == formats[j].name) return false;
-      if (formats[i].looks_like && formats[j].looks_like && formats[i].content_rank == formats[j].content_rank) {
+      // Ranks stand for the checks here: the sanitizers' builds cannot compare function pointers at compile time.
+      if (formats[i].content_rank != 0 && formats[i].content_rank == formats[j].content_rank) {
         return false;
       }
     }
