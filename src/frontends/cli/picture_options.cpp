@@ -1,5 +1,6 @@
 #include "frontends/cli/picture_options.h"
 
+#include "readers/trials_table_name.h"
 #include "settings/provenance.h"
 #include "titles/trial_titles.h"
 
@@ -9,6 +10,13 @@ ResolvedTitles resolve_titles(const std::vector<std::string>& trial_files, const
   if (no_titles) return {};
   auto [titles, warnings] = titles_from_typed_format(trial_files, title_format);
   return {std::move(titles), std::move(warnings)};
+}
+
+std::vector<std::string> trial_files_given(const std::vector<std::string>& arguments, std::ostream& err) {
+  std::vector<std::string> left_out;
+  std::vector<std::string> trials = without_trials_tables(arguments, left_out);
+  for (const std::string& table : left_out) err << "Note: " << skipped_trials_table_note(table) << '\n';
+  return trials;
 }
 
 nlohmann::ordered_json command_provenance(const std::string& program, const MovieSettings& settings,
