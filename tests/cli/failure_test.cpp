@@ -81,7 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownKeyword",
                     {{"a.csv", kPointFile}, {"trials.csv", "traj_file_name,trial_id\na.csv,3\n"}},
                     {"--title-format", "Session {session}", "a.csv"},
-                    "Error: Keyword 'session' not found in trials.csv\n"},
+                    "Error: Keyword 'session' not found in trials.csv\n"
+                    "trials.csv has the columns traj_file_name, trial_id: name them in --title-format, or give "
+                    "--no-titles\n"},
+        // The default format reads trial_id, which a table of a device's own need not have.
+        FailureCase{"TableWithoutTrialId",
+                    {{"a.csv", kPointFile}, {"trials.csv", "traj_file_name,participant\na.csv,P1\n"}},
+                    {"a.csv"},
+                    "Error: Keyword 'trial_id' not found in trials.csv\n"
+                    "trials.csv has the columns traj_file_name, participant: name them in --title-format, or "
+                    "give --no-titles\n"},
         // A malformed recording fails the whole movie, even after good trials.
         FailureCase{"MalformedSvc",
                     {{"a.csv", kPointFile}, {"b.svc", "2\n1 2 1000 1 0 0 5\n1 2 1008 1 0\n"}},
