@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "base/engine_errors.h"
+#include "engine/prepare/frame_size_limit.h"
 #include "engine/timeline/comparison_layout.h"
 #include "engine/video/video_writer.h"
 #include "engine/look/picture_style.h"
@@ -64,6 +66,14 @@ json trials_json(const PreparedTrials& prepared, const MovieSettings& settings,
 }
 
 }  // namespace
+
+void check_comparison_frame_size(const PreparedTrials& trials, const MovieSettings& settings) {
+  if (!settings.comparing()) return;
+  const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
+  const ComparisonGrid cells = comparison_frame_cells(settings, trials.trials.size());
+  if (std::optional<std::string> problem = grid_frame_size_problem(width, height, cells.columns, cells.rows))
+    throw MoviePlotterError(*problem);
+}
 
 MovieFigures movie_figures(const PreparedTrials& trials, const Timeline& timeline, const MovieSettings& settings) {
   auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
