@@ -24,7 +24,9 @@ json timeline_json(const std::vector<MovieSegment>& segments) {
   return timeline;
 }
 
-json trials_json(const PreparedTrials& prepared, const MovieSettings& settings,
+}  // namespace
+
+json trials_plan(const PreparedTrials& prepared, const MovieSettings& settings,
                  const std::vector<std::string>& sources, const std::optional<std::vector<std::string>>& titles) {
   json trials = json::array();
   for (std::size_t i = 0; i < prepared.trials.size(); ++i) {
@@ -64,8 +66,6 @@ json trials_json(const PreparedTrials& prepared, const MovieSettings& settings,
   }
   return trials;
 }
-
-}  // namespace
 
 void check_comparison_frame_size(const PreparedTrials& trials, const MovieSettings& settings) {
   if (!settings.comparing()) return;
@@ -117,7 +117,7 @@ nlohmann::ordered_json make_movie_plan(const PreparedTrials& trials, const Timel
       {"total_duration", figures.total_duration},
       {"frames", figures.frames},
       {"timeline", timeline_json(timeline.segments())},
-      {"trials", trials_json(trials, settings, sources, titles)},
+      {"trials", trials_plan(trials, settings, sources, titles)},
       {"warnings", warnings},
   };
   if (settings.comparing()) plan["comparison"] = comparison_plan(lay_out_comparison(trials, settings), settings);
