@@ -85,7 +85,7 @@ void make_figures(const FigureOptions& options, const std::vector<FigureFile>& f
   observer.finished();
   if (!options.quiet && options.progress != "json") {
     for (const FigureFile& file : files)
-      out << "Figure created: " << std::filesystem::path(file.path).filename().string() << '\n';
+      out << "Figure created: " << file.path << '\n';
   }
 }
 
