@@ -195,6 +195,7 @@ struct BadPlanCase {
   std::string name;
   std::string plan;
   std::string err;
+  std::string trials_table;  // the trials.csv beside t.csv; empty: none
 };
 
 class BadPlanTest : public testing::TestWithParam<BadPlanCase> {};
@@ -203,6 +204,7 @@ TEST_P(BadPlanTest, IsReportedBeforeAnyMovieIsMade) {
   TrialFolder folder;
   folder.write("t.csv", kTrial);
   folder.write("plan.csv", GetParam().plan);
+  if (!GetParam().trials_table.empty()) folder.write("trials.csv", GetParam().trials_table);
   const CommandResult run = run_study(folder, {"--plan", "plan.csv"});
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.out, "");
@@ -268,6 +270,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "one trial's signals under its picture, and overlaid trials share one picture. Side by side, "
                     "each cell has a strip of its own.\n"
                     "Error: no movie was made: the plan has 2 problems\n"},
+        // The default format reads trial_id, which this table lacks.
+        BadPlanCase{"TitlesThatCannotBeMade",
+                    "output,trials,no-titles,title-format\n"
+                    "ok.mp4,t.csv,false,{participant}\n"
+                    "a.mp4,t.csv,false,\n",
+                    "Error: plan.csv, line 3: Keyword 'trial_id' not found in trials.csv; trials.csv has the "
+                    "columns traj_file_name, participant: name them in --title-format, or give --no-titles\n"
+                    "Error: no movie was made: the plan has 1 problem\n",
+                    "traj_file_name,participant\nt.csv,P1\n"},
         BadPlanCase{"ColumnsGivenTwice",
                     "output,trials,fps,output,fps\nok.mp4,t.csv,10,x.mp4,12\n",
                     "Error: plan.csv, line 1: the column \"output\" is given twice (columns 1 and 4)\n"

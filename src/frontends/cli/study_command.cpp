@@ -26,6 +26,7 @@
 #include "frontends/cli/study_runner.h"
 #include "base/number_text.h"
 #include "base/text_edits.h"
+#include "titles/trial_titles.h"
 #include "settings/provenance.h"
 #include "base/engine_errors.h"
 #include "engine/look/picture_style.h"
@@ -280,6 +281,15 @@ int run_study(const CLI::App& app, const StudyOptions& study, const CommandOptio
       checked_settings(command.options.settings);
     } catch (const MoviePlotterError& bad_settings) {
       plan.add_problem(row.place, row.origin + ": " + bad_settings.what());
+      continue;
+    }
+    // So are titles that cannot be made (a placeholder that names no column of a trials.csv).
+    try {
+      resolve_titles(command.options.trial_files, command.options.title_format, command.options.no_titles);
+    } catch (const TitleError& bad_titles) {
+      std::string message = bad_titles.what();
+      replace_all(message, "\n", "; ");  // a problem is one line
+      plan.add_problem(row.place, row.origin + ": " + message);
       continue;
     }
     if (shard && !shard->holds(row.number)) continue;
