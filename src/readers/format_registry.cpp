@@ -10,6 +10,7 @@
 #include "base/number_text.h"
 #include "readers/reader_support.h"
 #include "readers/recording_reader.h"
+#include "readers/trials_table_name.h"
 
 namespace vovirido {
 namespace {
@@ -192,7 +193,7 @@ std::span<const std::string_view> trial_file_extensions() {
 }
 
 bool is_trial_file(const std::filesystem::path& path) {
-  if (lower(path.filename().string()) == "trials.csv") return false;
+  if (is_trials_table(path)) return false;
   const std::string extension = lower(path.extension().string());
   bool generic = false;
   for (const RecordingFormat& format : kRecordingFormats) {
