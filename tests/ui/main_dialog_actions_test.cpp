@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,7 +27,9 @@
 
 #include "main_dialog_support.h"
 #include "movie_run_fixtures.h"
+#include "frontends/gui/import_options_box.h"
 #include "frontends/gui/progress_dialog.h"
+#include "frontends/gui/research_view_box.h"
 #include "frontends/gui/select_files_dialog.h"
 
 namespace vovirido {
@@ -239,6 +244,42 @@ TEST_F(MainDialogActionsTest, AppendedNameOfAnExistingFileIsReplacedOnlyAfterYes
   save_answers = {existing};
   dialog->btn_output_file->click();
   EXPECT_EQ(questions.size(), 2);
+}
+
+// ----- Keys
+
+// Enter confirms a typed number; the dialog's default button ("+") must not take it as a press.
+TEST_F(MainDialogActionsTest, EnterInANumberFieldPressesNoButton) {
+  dialog->show();
+  set_output_silently("/nowhere/movie.mp4");
+  fill_list_silently({"a.csv"});
+  const std::vector<std::pair<std::string, QAbstractSpinBox*>> fields{
+      {"dot size", dialog->spin_dot_size},
+      {"maximal pressure", dialog->spin_pressure},
+      {"speedup", dialog->spin_speedup},
+      {"sample rate", dialog->import_box->widget<QAbstractSpinBox>("sample_rate")},
+      {"pauses", dialog->research_view_box->widget<QAbstractSpinBox>("pauses_ms")},
+  };
+  for (const auto& [name, field] : fields) {
+    ASSERT_NE(field, nullptr) << name;
+    field->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      QKeyEvent press(QEvent::KeyPress, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+      QApplication::sendEvent(field->focusProxy() ? field->focusProxy() : field, &press);
+    }
+    EXPECT_TRUE(open_calls.empty()) << name;
+    EXPECT_TRUE(questions.empty()) << name;
+    EXPECT_TRUE(dialog->isVisible()) << name;
+    EXPECT_FALSE(dialog->generating) << name;
+  }
+  // A focused button still takes Enter as a press.
+  dialog->btn_add->setFocus();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(dialog->btn_add, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(dialog->btn_add, &release);
+  EXPECT_EQ(open_calls.size(), 1);
+  dialog->hide();
 }
 
 // ----- The enabling rule

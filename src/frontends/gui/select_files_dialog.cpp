@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -426,6 +427,14 @@ void SelectFilesDialog::on_clicked_prepare_movie() {
   PrepareMovieProgressDialog progress(input_files, output_file, movie_config, title_format);
   progress.start_plotting();
   run_progress_dialog(progress);
+}
+
+void SelectFilesDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void SelectFilesDialog::closeEvent(QCloseEvent* event) {
