@@ -66,5 +66,32 @@ TEST(SideColumnLayout, PictureTakesMostOfTheHeightTheWindowGains) {
   dialog->hide();
 }
 
+// The column is narrower than the longest labels ("UNIPEN segment number") beside the widest
+// choices ("by content and extension"): no sideways scrolling, and no field cut short.
+TEST(SideColumnLayout, OptionsFitTheColumnsWidth) {
+  RecordedDialog dialog;
+  for (const QSize size : {QSize(1400, 800), QSize(1000, 700)}) {
+    show_at(*dialog, size);
+    QScrollArea* scroll = options_scroll(*dialog);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << size.width();
+    for (const SettingsBox* box : {static_cast<const SettingsBox*>(dialog->import_box),
+                                   static_cast<const SettingsBox*>(dialog->research_view_box)}) {
+      EXPECT_LE(box->geometry().right(), scroll->viewport()->width()) << box->title().toStdString();
+      for (const SettingWidgets& setting : box->settings()) {
+        for (const QWidget* part : setting.parts) {
+          // A box whose width comes from its row (the ends of a range) keeps its own minimum.
+          const bool row_sized = part->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored;
+          EXPECT_GE(part->width(), row_sized ? part->minimumWidth() : part->minimumSizeHint().width())
+              << setting.row->name;
+          EXPECT_LE(part->mapTo(scroll->widget(), QPoint(part->width(), 0)).x(), scroll->viewport()->width())
+              << setting.row->name;
+        }
+      }
+    }
+  }
+  dialog->hide();
+}
+
 }  // namespace
 }  // namespace vovirido
