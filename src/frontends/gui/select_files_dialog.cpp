@@ -104,9 +104,14 @@ SelectFilesDialog::SelectFilesDialog() {
   };
   run_preview = [](QDialog& preview) { preview.exec(); };
   // The windows start in the folder last used and offer every format beside the asked one.
+  // The trial window opens on every readable format, or on the filter chosen last time.
   get_open_file_names = [this](const QString& caption, const QString& dir, const QString& filter) {
-    return QFileDialog::getOpenFileNames(this, caption, dir.isEmpty() ? remembered_folder(QStringLiteral("trials")) : dir,
-                                         with_trial_formats(filter));
+    const QString filters = with_trial_formats(filter);
+    QString chosen_filter = opening_trial_filter(filters, remembered_->filter(QStringLiteral("trials")));
+    const QStringList chosen = QFileDialog::getOpenFileNames(
+        this, caption, dir.isEmpty() ? remembered_folder(QStringLiteral("trials")) : dir, filters, &chosen_filter);
+    if (!chosen.isEmpty()) remembered_->set_filter(QStringLiteral("trials"), chosen_filter);
+    return chosen;
   };
   get_save_file_name = [this](const QString& caption, const QString& dir, const QString& filter) {
     const bool figure = filter == figure_filters();
