@@ -1,5 +1,7 @@
 #include "frontends/gui/preview_pane.h"
 
+#include "frontends/gui/dialog_wording.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -58,11 +60,12 @@ PreviewResult make_preview(const PreviewRequest& request, unsigned long long gen
     settings.titles = std::move(titles.titles);
     const MoviePreview preview = previewer ? previewer->preview(request.trial_files, request.trial, settings)
                                            : preview_movie(request.trial_files, request.trial, settings);
-    for (const std::string& warning : preview.warnings) warnings << QStringLiteral("Warning: ") + QString::fromStdString(warning);
+    for (const std::string& warning : preview.warnings)
+      warnings << QStringLiteral("Warning: ") + in_dialog_words(QString::fromStdString(warning));
     result.picture = to_qimage(preview.picture);
     result.figures = figures_text(preview);
   } catch (const std::exception& failure) {
-    result.message = QStringLiteral("Error: ") + QString::fromStdString(failure.what());
+    result.message = QStringLiteral("Error: ") + in_dialog_words(QString::fromStdString(failure.what()));
   }
   result.warnings = warnings.join(QLatin1Char('\n'));
   return result;

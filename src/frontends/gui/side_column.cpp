@@ -24,6 +24,7 @@
 #include <stdexcept>
 
 #include "frontends/gui/beside_layout.h"
+#include "frontends/gui/dialog_wording.h"
 #include "frontends/gui/figure_export.h"
 #include "frontends/gui/file_filters.h"
 #include "frontends/gui/import_options_box.h"
@@ -202,7 +203,7 @@ void SelectFilesDialog::on_clicked_save_figure() {
     settings.titles = std::move(titles.titles);
     write_trials_figure(trial_files, output.toStdString(), settings);
   } catch (const std::exception& error) {
-    show_message_box(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(error.what()));
+    show_message_box(QMessageBox::Critical, QStringLiteral("Error"), in_dialog_words(QString::fromStdString(error.what())));
     return;
   }
   show_message_box(QMessageBox::Information, QStringLiteral("Save figure"),
