@@ -432,6 +432,27 @@ TEST_F(HandOverTest, HandsTrimmedValuesToTheProgressDialogAndKeepsTheApplication
   EXPECT_EQ(loop.exec(), 7);
 }
 
+// "Pressure scale: from the trials": the run gets the listed trials' largest pressure.
+TEST_F(HandOverTest, PressureScaleFromTheTrialsHandsTheirLargestPressure) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QStringList trials;
+  for (const auto& [name, top] : {std::pair{"a.csv", 300}, std::pair{"b.csv", 2047}}) {
+    std::ofstream out(folder.filePath(name).toStdString());
+    out << "x,y,pressure,time\n0,0,10,0\n1,1," << top << ",0.01\n2,0,20,0.02\n";
+    trials << folder.filePath(name);
+  }
+  fill_list_silently(trials);
+  dialog->output_lineedit->setText(folder.filePath("movie.mp4"));
+  dialog->research_view_box->widget<QComboBox>("pressure_scale_from_trials")->setCurrentIndex(1);
+  MovieSettings expected = dialog->config();
+  expected.black_pressure = 2047;
+  ::testing::internal::CaptureStderr();
+  press_prepare(false);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(seen.config, expected);
+}
+
 TEST_F(HandOverTest, TitleFieldOfBlanksGivesAnEmptyFormat) {
   fill_list_silently({"/nowhere/a.csv"});
   dialog->output_lineedit->setText("/nowhere/movie.mp4");

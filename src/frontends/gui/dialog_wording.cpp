@@ -46,6 +46,24 @@ QString replace_each(const QString& text, const QRegularExpression& pattern,
 
 QString label_of(const QString& name) { return dialog_label_of(name.toStdString()); }
 
+// "--black-pressure 0.6 draws it in full": the field takes whole numbers from 1 to 100 only.
+QString suggested_pressure_in_dialog_words(const QString& text) {
+  static const QRegularExpression kSuggestion(QStringLiteral("--black-pressure (\\S+) draws it in full"));
+  static const QRegularExpression kMention(QStringLiteral("--black-pressure (?=\\S)"));
+  QString result = replace_each(text, kSuggestion, [](const QRegularExpressionMatch& match) {
+    bool whole = false;
+    const int value = match.captured(1).toInt(&whole);
+    if (whole && value >= kLowestMaximalPressure && value <= kHighestMaximalPressure)
+      return quoted(QStringLiteral("Maximal pressure value")) + QLatin1Char(' ') + match.captured(1) +
+             QStringLiteral(" draws it in full");
+    return quoted(QStringLiteral("Pressure scale")) + QLatin1Char(' ') + quoted(QStringLiteral("from the trials")) +
+           QStringLiteral(" draws it in full");
+  });
+  return replace_each(result, kMention, [](const QRegularExpressionMatch&) {
+    return quoted(QStringLiteral("Maximal pressure value")) + QLatin1Char(' ');
+  });
+}
+
 }  // namespace
 
 QString dialog_label_of(const std::string& setting) {
@@ -77,6 +95,7 @@ QString in_dialog_words(const QString& message) {
     }
     return QLatin1Char('(') + labels.join(QStringLiteral(", ")) + QLatin1Char(')');
   });
+  text = suggested_pressure_in_dialog_words(text);
   return replace_each(text, kNameBeforeValue, [](const QRegularExpressionMatch& match) {
     // Engine names hold an underscore; a plain word before a quoted value is English.
     const QString name = match.captured(1);

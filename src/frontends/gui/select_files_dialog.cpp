@@ -16,12 +16,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/video/movie_formats.h"
+#include "frontends/gui/dialog_wording.h"
 #include "frontends/gui/file_filters.h"
 #include "frontends/gui/import_options_box.h"
 #include "frontends/gui/research_view_box.h"
+#include "frontends/gui/pressure_scale.h"
 #include "frontends/gui/progress_dialog.h"
 #include "frontends/gui/remembered_settings.h"
 #include "frontends/uiutils/copyright_msg.h"
@@ -216,7 +221,7 @@ QFormLayout* SelectFilesDialog::build_picture_form() {
   form->addRow(label_with_tooltip(QStringLiteral("Background color"), kBackgroundHelp),
                background_field);
 
-  spin_pressure = whole_spin_box(1, 100, 100);
+  spin_pressure = whole_spin_box(kLowestMaximalPressure, kHighestMaximalPressure, 100);
   spin_pressure->setToolTip(kPressureHelp);
   form->addRow(label_with_tooltip(QStringLiteral("Maximal pressure value"), kPressureHelp),
                row_with_help(spin_pressure, kPressureHelp));
@@ -423,6 +428,22 @@ void SelectFilesDialog::on_clicked_prepare_movie() {
   } catch (const std::invalid_argument& error) {
     show_message_box(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(error.what()));
     return;
+  }
+  if (movie_config.pressure_scale_from_trials) {
+    // The trials are read for their largest pressure before the run; a file that cannot be
+    // read fails here as it would in the run.
+    try {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      struct RestoreCursor {
+        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+      } restore_cursor;
+      std::vector<std::string> files;
+      for (const QString& file : input_files) files.push_back(file.toStdString());
+      movie_config = with_pressure_scale(movie_config, files);
+    } catch (const std::exception& error) {
+      show_message_box(QMessageBox::Critical, QStringLiteral("Error"), in_dialog_words(QString::fromStdString(error.what())));
+      return;
+    }
   }
   const QString title_format = title_lineedit->text().trimmed();
   generating = true;

@@ -29,6 +29,7 @@
 #include "frontends/gui/file_filters.h"
 #include "frontends/gui/import_options_box.h"
 #include "frontends/gui/preview_pane.h"
+#include "frontends/gui/pressure_scale.h"
 #include "frontends/gui/remembered_settings.h"
 #include "frontends/gui/research_view_box.h"
 #include "frontends/gui/select_files_dialog.h"
@@ -142,6 +143,11 @@ void SelectFilesDialog::build_side_column(QLayout* main_layout) {
                                static_cast<QDoubleSpinBox*>(spin_inter_delay), static_cast<QDoubleSpinBox*>(spin_max_w),
                                static_cast<QDoubleSpinBox*>(spin_max_h)})
     follow(spin, qOverload<double>(&QDoubleSpinBox::valueChanged));
+  // The trials' scale takes the place of the maximal pressure value.
+  auto* pressure_scale = research_view_box->widget<QComboBox>("pressure_scale_from_trials");
+  const auto grey_pressure = [this, pressure_scale] { spin_pressure->setEnabled(pressure_scale->currentIndex() == 0); };
+  connect(pressure_scale, qOverload<int>(&QComboBox::currentIndexChanged), this, grey_pressure);
+  grey_pressure();
   follow(import_box, &ImportOptionsBox::changed);
   follow(research_view_box, &ResearchViewBox::changed);
   schedule_preview();
@@ -199,7 +205,7 @@ void SelectFilesDialog::on_clicked_save_figure() {
     struct RestoreCursor {
       ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
     } restore_cursor;
-    MovieSettings settings = config();
+    MovieSettings settings = with_pressure_scale(config(), trial_files);
     settings.titles = std::move(titles.titles);
     write_trials_figure(trial_files, output.toStdString(), settings);
   } catch (const std::exception& error) {
