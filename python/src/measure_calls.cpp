@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "measures/measure_run.h"
+#include "readers/trials_table_name.h"
 #include "measures/measure_settings_check.h"
 #include "measures/measure_table.h"
 #include "engine/api/movie_plotter.h"
@@ -77,6 +78,12 @@ std::vector<std::string> trial_paths(py::handle trials) {
   if (py::isinstance<py::str>(trials) || py::hasattr(trials, "__fspath__")) return {fspath(trials).cast<std::string>()};
   std::vector<std::string> paths;
   for (py::handle trial : trials) paths.push_back(fspath(trial).cast<std::string>());
+  // A trials.csv among the paths (a glob of a folder takes it) titles the trials and is none.
+  std::vector<std::string> left_out;
+  paths = without_trials_tables(paths, left_out);
+  for (const std::string& table : left_out) {
+    if (PyErr_WarnEx(PyExc_UserWarning, skipped_trials_table_note(table).c_str(), 1) != 0) throw py::error_already_set();
+  }
   return paths;
 }
 

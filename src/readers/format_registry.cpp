@@ -10,6 +10,7 @@
 #include "base/number_text.h"
 #include "readers/reader_support.h"
 #include "readers/recording_reader.h"
+#include "readers/trials_table_name.h"
 
 namespace vovirido {
 namespace {
@@ -25,7 +26,8 @@ constexpr bool table_is_consistent() {
   for (std::size_t i = 0; i < formats.size(); ++i) {
     for (std::size_t j = i + 1; j < formats.size(); ++j) {
       if (std::string_view(formats[i].name) == formats[j].name) return false;
-      if (formats[i].looks_like && formats[j].looks_like && formats[i].content_rank == formats[j].content_rank) {
+      // Ranks stand for the checks here: the sanitizers' builds cannot compare function pointers at compile time.
+      if (formats[i].content_rank != 0 && formats[i].content_rank == formats[j].content_rank) {
         return false;
       }
     }
@@ -191,7 +193,7 @@ std::span<const std::string_view> trial_file_extensions() {
 }
 
 bool is_trial_file(const std::filesystem::path& path) {
-  if (lower(path.filename().string()) == "trials.csv") return false;
+  if (is_trials_table(path)) return false;
   const std::string extension = lower(path.extension().string());
   bool generic = false;
   for (const RecordingFormat& format : kRecordingFormats) {

@@ -42,7 +42,7 @@ struct RecordingFormat {
   // Detection by content tries the formats with a check from the lowest rank up and takes the
   // first that matches, so a narrow check goes before a wide one (InkML takes any XML).
   ContentCheck looks_like = nullptr;
-  int content_rank = 0;
+  int content_rank = 0;  // 1 or more with a check; 0 without one
   // Null for point files, which the point reader turns into points rather than samples.
   RecordingReader read = nullptr;
 };

@@ -68,6 +68,10 @@ struct MovieSettings {
   // time (progress through the trial), the 1st to 99th percentile of all trials for speed, 0
   // to the 99th percentile for the deviation from the fitted spiral.
   std::optional<std::pair<double, double>> color_range;
+  // The dialog's pressure scale from the trials: the dialog sets black_pressure to the largest
+  // pressure of the listed trials before the engine sees the settings, which reads only
+  // black_pressure (so does every other front end).
+  bool pressure_scale_from_trials = false;
   bool legend = false;                          // a colour bar beside the plot area
   bool clock = false;                           // the trial's elapsed time in a corner
   // The strokes: each in its colour (as color_by stroke) and a tick at each cut between them;

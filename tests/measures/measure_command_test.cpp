@@ -84,6 +84,19 @@ TEST(MeasureCommand, PerTrialRowsCarryTheTrialsTableColumns) {
   expect_row(rows[2], "b.csv,2,,,,0.02,0.02,,1,0,2,2,0,100,100,0,100,0,0,0,,0,0,1,0,0,0,3,0");
 }
 
+// Scripts give every command -q; the table prints nothing else on standard output anyway.
+TEST(MeasureCommand, QuietChangesNothing) {
+  TrialFolder folder;
+  folder.write("a.csv", kTwoStrokes);
+  const CommandResult plain = run_measure({"-o", "-", "a.csv"}, folder);
+  for (const char* quiet : {"-q", "--quiet"}) {
+    const CommandResult r = run_measure({quiet, "-o", "-", "a.csv"}, folder);
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.out, plain.out);
+    EXPECT_EQ(r.err, plain.err);
+  }
+}
+
 TEST(MeasureCommand, PerSampleGivesTheTrialsOwnSamples) {
   TrialFolder folder;
   folder.write("a.csv", kTwoStrokes);

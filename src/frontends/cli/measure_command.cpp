@@ -59,6 +59,9 @@ measures::MeasureRequest measure_request(const MeasureOptions& options, std::ost
                                  columns.emplace_back(column);  // every column is a label
                                  return std::optional<std::string>();
                                });
+  if (!options.plan.empty()) {
+    for (const std::string& note : plan.notes) err << "Note: " << note << '\n';
+  }
   if (!plan.problems.empty()) {
     StudyPlan sorted = plan;
     sorted.sort_problems();

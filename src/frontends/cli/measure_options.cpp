@@ -18,6 +18,8 @@ void add_output_options(CLI::App& app, MeasureOptions& o) {
          "One row per trial (default), per stroke, per sample or per segment (of --segments, or the trial's own)")
       ->type_name("trial|stroke|sample|segment")
       ->check(CLI::IsMember({"trial", "stroke", "sample", "segment"}));
+  app.add_flag("-q,--quiet", o.quiet,
+               "Taken as the other commands take it: standard output holds nothing but the table of -o - anyway");
 }
 
 void add_study_options(CLI::App& app, MeasureOptions& o) {

@@ -21,6 +21,7 @@ struct MeasureOptions {
   measures::MeasureSettings settings;
   std::string plan;        // PLAN.csv: one group of trials per row
   std::string per_folder;  // a glob: one group per folder
+  bool quiet = false;      // taken as the other commands take it: nothing but the table is printed anyway
   // Segments.
   std::string segments;             // SEGMENTS.csv; empty: each trial's own
   std::string level;                // --per segment: only this level's rows
