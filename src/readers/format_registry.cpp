@@ -115,10 +115,9 @@ namespace readers {
 
 bool looks_like_inkml(const FileStart& start) { return start.text.starts_with('<'); }
 
-// The first tag that is no declaration, comment or processing instruction is <ink>, with or
-// without a namespace prefix.
-bool holds_ink_document(const FileStart& start) {
-  const std::string_view bytes = start.bytes;
+// The name of the first tag that is no declaration, comment or processing instruction,
+// without its namespace prefix; empty when the bytes hold none.
+static std::string_view first_element_name(std::string_view bytes) {
   for (std::size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
     if (at + 1 < bytes.size() && (bytes[at + 1] == '?' || bytes[at + 1] == '!')) continue;
     std::size_t end = at + 1;
@@ -128,9 +127,19 @@ bool holds_ink_document(const FileStart& start) {
     }
     std::string_view name = bytes.substr(at + 1, end - at - 1);
     if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
-    return name == "ink";
+    return name;
   }
-  return false;
+  return {};
+}
+
+bool holds_ink_document(const FileStart& start) { return first_element_name(start.bytes) == "ink"; }
+
+bool looks_like_handspy(const FileStart& start) {
+  return start.text.starts_with('<') && first_element_name(start.bytes) == "protocol";
+}
+
+bool looks_like_iam_ondb(const FileStart& start) {
+  return start.text.starts_with('<') && first_element_name(start.bytes) == "WhiteboardCaptureSession";
 }
 
 // A keyword such as .VERSION or .COORD.

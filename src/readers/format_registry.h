@@ -56,6 +56,8 @@ bool looks_like_tablet_csv(const FileStart& start);
 bool looks_like_txyp(const FileStart& start);
 bool looks_like_svc(const FileStart& start);
 bool looks_like_anything(const FileStart& start);
+bool looks_like_handspy(const FileStart& start);
+bool looks_like_iam_ondb(const FileStart& start);
 
 RecordedTrial read_svc(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_tablet_csv(const std::filesystem::path& path, const ImportOptions& options);
@@ -63,6 +65,8 @@ RecordedTrial read_txyp(const std::filesystem::path& path, const ImportOptions& 
 RecordedTrial read_mapped_table(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_inkml(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_unipen(const std::filesystem::path& path, const ImportOptions& options);
+RecordedTrial read_handspy(const std::filesystem::path& path, const ImportOptions& options);
+RecordedTrial read_iam_ondb(const std::filesystem::path& path, const ImportOptions& options);
 
 namespace extensions {
 inline constexpr std::string_view kCsv[] = {".csv"};
@@ -94,6 +98,11 @@ inline constexpr RecordingFormat kRecordingFormats[] = {
     {.name = "unipen", .own_extensions = readers::extensions::kUnipen,
      .generic_extensions = readers::extensions::kDatOrTxt, .looks_like = readers::looks_like_unipen,
      .content_rank = 20, .read = readers::read_unipen},
+    // XML of a known document element: told before InkML, which takes any XML.
+    {.name = "handspy", .generic_extensions = readers::extensions::kXml, .looks_like = readers::looks_like_handspy,
+     .content_rank = 5, .read = readers::read_handspy},
+    {.name = "iam-ondb", .generic_extensions = readers::extensions::kXml, .looks_like = readers::looks_like_iam_ondb,
+     .content_rank = 6, .read = readers::read_iam_ondb},
     // Mapped tables are read so when their columns are given; nothing else tells them.
     {.name = "table", .read = readers::read_mapped_table},
 };

@@ -30,7 +30,8 @@ std::string bytes_of(const std::filesystem::path& path) {
 TEST(FormatRegistry, ContentDetectionTellsEveryFixture) {
   const std::map<std::string, std::string> formats{{"small.inkml", "inkml"}, {"small.svc", "svc"},
                                                    {"small.txyp", "txyp"},   {"small.unp", "unipen"},
-                                                   {"tablet.csv", "tablet-csv"}};
+                                                   {"tablet.csv", "tablet-csv"},   {"handspy.xml", "handspy"},
+                                                   {"iam_ondb.xml", "iam-ondb"}};
   std::size_t seen = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kFixtures)) {
     const std::string name = entry.path().filename().string();

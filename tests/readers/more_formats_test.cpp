@@ -1,0 +1,153 @@
+// Recordings of collections and apps read directly: each fixture's samples, pen-down runs and
+// duration, detection and folder scans, and the messages of malformed files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "readers/format_registry.h"
+#include "readers/pen_state.h"
+#include "readers/recording_reader.h"
+
+namespace vovirido {
+namespace {
+
+const std::filesystem::path kFixtures = std::filesystem::path(VOVIRIDO_TEST_DATA_DIR) / "recordings";
+
+// Runs of samples on the surface by the lift rule.
+std::size_t pen_down_runs(RecordedTrial trial) {
+  apply_lift_rule(trial);
+  std::size_t runs = 0;
+  for (std::size_t i = 0; i < trial.samples.size(); ++i) {
+    if (trial.samples[i].on_surface && (i == 0 || !trial.samples[i - 1].on_surface)) ++runs;
+  }
+  return runs;
+}
+
+RecordedTrial read(const std::filesystem::path& path, const ImportOptions& options = {}) {
+  return read_recording(path, detect_format(path, options), options);
+}
+
+struct FixtureCase {
+  const char* file;
+  const char* format;
+  std::size_t on_surface;
+  std::size_t in_air;  // recorded hovering, and the lifts between runs that follow each other
+  std::size_t runs;
+  double duration;  // seconds from the first sample to the last
+  bool has_pressure;
+  RecordedSample first;  // after the format's turn (y turned up where it points down)
+};
+
+class FixtureRecording : public testing::TestWithParam<FixtureCase> {};
+
+TEST_P(FixtureRecording, GivesItsSamplesRunsAndDuration) {
+  const FixtureCase& c = GetParam();
+  const RecordedTrial trial = read(kFixtures / c.file);
+  EXPECT_EQ(trial.format, c.format);
+  EXPECT_EQ(samples_on_surface_by_rule(trial), c.on_surface);
+  EXPECT_EQ(trial.samples.size() - samples_on_surface_by_rule(trial), c.in_air);
+  EXPECT_EQ(pen_down_runs(trial), c.runs);
+  ASSERT_FALSE(trial.samples.empty());
+  EXPECT_NEAR(trial.samples.back().time - trial.samples.front().time, c.duration, 1e-6);
+  EXPECT_EQ(trial.has_pressure, c.has_pressure);
+  const RecordedSample& first = trial.samples.front();
+  EXPECT_EQ(first.x, c.first.x);
+  EXPECT_EQ(first.y, c.first.y);
+  EXPECT_EQ(first.pressure, c.first.pressure);
+  EXPECT_NEAR(first.time, c.first.time, 1e-6);
+  EXPECT_EQ(first.on_surface, c.first.on_surface);
+  for (std::size_t i = 1; i < trial.samples.size(); ++i) EXPECT_GE(trial.samples[i].time, trial.samples[i - 1].time) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, FixtureRecording,
+    testing::Values(
+        // Two <strokes>, the second with child elements: a lift between them.
+        FixtureCase{"handspy.xml", "handspy", 5, 1, 2, 0.12, false, {100, -200, 0, 1.0, true}},
+        FixtureCase{"iam_ondb.xml", "iam-ondb", 5, 1, 2, 0.51, false, {1073, -1058, 0, 1162907401.0, true}}),
+    [](const testing::TestParamInfo<FixtureCase>& info) {
+      std::string name = info.param.format;
+      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+// A file in a fresh folder, removed with the test.
+class TempFile {
+ public:
+  TempFile(const std::string& name, const std::string& text)
+      : path_(std::filesystem::temp_directory_path() / ("vovirido_more_formats_" + std::to_string(getpid())) / name) {
+    std::filesystem::create_directories(path_.parent_path());
+    std::ofstream(path_, std::ios::binary) << text;
+  }
+  ~TempFile() { std::filesystem::remove(path_); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct BadFile {
+  const char* name;
+  std::string text;
+  std::string message;  // after the file's path
+  ImportOptions options = {};
+};
+
+class MalformedFile : public testing::TestWithParam<BadFile> {};
+
+TEST_P(MalformedFile, FailsNamingTheFileAndWhatWasExpected) {
+  const BadFile& c = GetParam();
+  TempFile file(c.name, c.text);
+  try {
+    read(file.path(), c.options);
+    ADD_FAILURE() << "no failure";
+  } catch (const RecordingError& error) {
+    const std::string message = error.what();
+    const std::string prefix = file.path().string();
+    ASSERT_TRUE(message.starts_with(prefix)) << message;
+    EXPECT_EQ(message.substr(prefix.size()), c.message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, MalformedFile,
+    testing::Values(
+        BadFile{"a.xml", "<protocol><strokes><stroke X='1' Y='2'/></strokes></protocol>",
+                ": <stroke> at line 1, column 20: expected Time (as an attribute or a child element)"},
+        BadFile{"a.xml", "<protocol>\n<strokes>\n  <stroke X='1' Y='two' Time='3'/></strokes></protocol>",
+                ": <stroke> at line 3, column 3: its Y \"two\" is not a number"},
+        BadFile{"a.xml", "<protocol><header/><strokes><stroke/></strokes></protocol>",
+                ": the protocol holds no points (expected <strokes> holding <stroke X=\"..\" Y=\"..\" Time=\"..\"/>)"},
+        BadFile{"a.xml", "<protocol><strokes>", ": line 1, column 19: the XML is malformed (Start-end tags mismatch)"},
+        BadFile{"a.xml", "<ink/>", ": <ink> at line 1, column 1: expected the document element <protocol>",
+                {.format = "handspy"}},
+        BadFile{"a.xml", "<WhiteboardCaptureSession><StrokeSet><Stroke><Point x='1' y='2' time='1e999'/>"
+                         "</Stroke></StrokeSet></WhiteboardCaptureSession>",
+                ": <Point> at line 1, column 46: its time \"1e999\" is out of range"},
+        BadFile{"a.xml", "<WhiteboardCaptureSession><StrokeSet/></WhiteboardCaptureSession>",
+                ": the session holds no points (expected <StrokeSet> holding <Stroke> of <Point x y time>)"}));
+
+// XML of each kind is told by its document element, before InkML takes it; a folder takes
+// such .xml files and leaves other XML.
+TEST(MoreFormatsDetection, XmlByDocumentElement) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"<?xml version='1.0'?>\n<ns2:protocol xmlns:ns2='protocol'>", "handspy"},
+      {"<WhiteboardCaptureSession>", "iam-ondb"},
+      {"<!-- a note --><protocol/>", "handspy"},
+      {"<ink><protocol/></ink>", "inkml"},
+      {"<config/>", "inkml"},
+  };
+  for (const auto& [text, format] : cases) EXPECT_STREQ(format_by_content(text).name, format.c_str()) << text;
+  for (const auto& [text, taken] : std::vector<std::pair<std::string, bool>>{
+           {"<protocol/>", true}, {"<WhiteboardCaptureSession/>", true}, {"<config/>", false}}) {
+    TempFile file("a.xml", text);
+    EXPECT_EQ(is_trial_file(file.path()), taken) << text;
+  }
+}
+
+}  // namespace
+}  // namespace vovirido
