@@ -153,6 +153,12 @@ bool looks_like_tablet_csv(const FileStart& start) {
          start.first_line.find("EventType") != std::string_view::npos;
 }
 
+// A drawing export's header: its run and clock columns.
+bool looks_like_curious(const FileStart& start) {
+  return start.first_line.find("line_number") != std::string_view::npos &&
+         start.first_line.find("UTC_Timestamp") != std::string_view::npos;
+}
+
 bool looks_like_txyp(const FileStart& start) { return lower(std::string(start.first_line)).starts_with("t\tx\ty\tp"); }
 
 // Lines of at least 7 space-separated numbers, perhaps after a line of the sample count.

@@ -31,7 +31,7 @@ TEST(FormatRegistry, ContentDetectionTellsEveryFixture) {
   const std::map<std::string, std::string> formats{{"small.inkml", "inkml"}, {"small.svc", "svc"},
                                                    {"small.txyp", "txyp"},   {"small.unp", "unipen"},
                                                    {"tablet.csv", "tablet-csv"},   {"handspy.xml", "handspy"},
-                                                   {"iam_ondb.xml", "iam-ondb"}};
+                                                   {"iam_ondb.xml", "iam-ondb"},    {"curious_drawing.csv", "curious"}};
   std::size_t seen = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kFixtures)) {
     const std::string name = entry.path().filename().string();

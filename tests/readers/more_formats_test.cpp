@@ -68,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Two <strokes>, the second with child elements: a lift between them.
         FixtureCase{"handspy.xml", "handspy", 5, 1, 2, 0.12, false, {100, -200, 0, 1.0, true}},
-        FixtureCase{"iam_ondb.xml", "iam-ondb", 5, 1, 2, 0.51, false, {1073, -1058, 0, 1162907401.0, true}}),
+        FixtureCase{"iam_ondb.xml", "iam-ondb", 5, 1, 2, 0.51, false, {1073, -1058, 0, 1162907401.0, true}},
+        // Two line numbers; times from the seconds column.
+        FixtureCase{"curious_drawing.csv", "curious", 5, 1, 2, 0.516, false, {10.5, -20, 0, 0, true}}),
     [](const testing::TestParamInfo<FixtureCase>& info) {
       std::string name = info.param.format;
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -129,7 +131,28 @@ INSTANTIATE_TEST_SUITE_P(
                          "</Stroke></StrokeSet></WhiteboardCaptureSession>",
                 ": <Point> at line 1, column 46: its time \"1e999\" is out of range"},
         BadFile{"a.xml", "<WhiteboardCaptureSession><StrokeSet/></WhiteboardCaptureSession>",
-                ": the session holds no points (expected <StrokeSet> holding <Stroke> of <Point x y time>)"}));
+                ": the session holds no points (expected <StrokeSet> holding <Stroke> of <Point x y time>)"},
+        BadFile{"a.csv", "line_number,x,UTC_Timestamp\n0,1,2\n",
+                ", line 1: expected a column named \"y\" in the header (a drawing export has line_number, x, y, "
+                "UTC_Timestamp, seconds)"},
+        BadFile{"a.csv", "line_number,x,y,UTC_Timestamp,seconds\n0,1,2,3,0\n0,1,2,3\n",
+                ", line 3: column \"seconds\": the value is missing (the row has only 4 fields)"},
+        BadFile{"a.csv", "line_number,x,y,UTC_Timestamp,seconds\n0,1,up,3,0\n",
+                ", line 2: column \"y\": \"up\" is not a number"},
+        BadFile{"a.csv", "line_number,x,y,UTC_Timestamp,seconds\n", ": the recording holds no samples"}));
+
+// Without its seconds column a drawing export is timed by its clock, in milliseconds.
+TEST(CuriousReader, ClockTimesWithoutSeconds) {
+  TempFile file("clock.csv", "line_number,x,y,UTC_Timestamp\n3,1,2,1000\n3,2,2,1016\n4,5,5,1100\n");
+  const RecordedTrial trial = read(file.path());
+  EXPECT_EQ(trial.format, "curious");
+  ASSERT_EQ(trial.samples.size(), 4u);
+  EXPECT_NEAR(trial.samples[1].time, 1.016, 1e-12);
+  // The lift before line 4: in the air where and when the new run starts.
+  EXPECT_EQ(trial.samples[2], (RecordedSample{5, -5, 0, 1.1, false}));
+  EXPECT_EQ(trial.samples[3], (RecordedSample{5, -5, 0, 1.1, true}));
+  EXPECT_EQ(pen_down_runs(trial), 2u);
+}
 
 // XML of each kind is told by its document element, before InkML takes it; a folder takes
 // such .xml files and leaves other XML.

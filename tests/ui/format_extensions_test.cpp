@@ -32,7 +32,8 @@ TEST(FormatExtensions, FolderScanDropAndFileFilterTakeEveryFormatsExtensions) {
       {"points", "x,y,pressure,time\n0,0,50,0\n1,1,50,0.01\n"}, {"svc", fixture("small.svc")},
       {"tablet-csv", fixture("tablet.csv")},                      {"txyp", fixture("small.txyp")},
       {"inkml", fixture("small.inkml")},                          {"unipen", fixture("small.unp")},
-      {"handspy", fixture("handspy.xml")},                        {"iam-ondb", fixture("iam_ondb.xml")}};
+      {"handspy", fixture("handspy.xml")},                        {"iam-ondb", fixture("iam_ondb.xml")},
+      {"curious", fixture("curious_drawing.csv")}};
   // The patterns of the file window's "Trial files (...)" filter.
   const QString filter = with_trial_formats("CSV Files (*.csv)").split(";;")[1];
   ASSERT_TRUE(filter.startsWith("Trial files (") && filter.endsWith(")")) << filter.toStdString();
