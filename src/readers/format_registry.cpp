@@ -161,7 +161,8 @@ bool looks_like_curious(const FileStart& start) {
 
 bool looks_like_txyp(const FileStart& start) { return lower(std::string(start.first_line)).starts_with("t\tx\ty\tp"); }
 
-// Lines of at least 7 space-separated numbers, perhaps after a line of the sample count.
+// Lines of at least 7 space-separated numbers, perhaps after a line of the sample count; after
+// a count line, lines of 4 (SVC2004's X Y timestamp button) too.
 bool looks_like_svc(const FileStart& start) {
   if (start.first_line.find(',') != std::string_view::npos) return false;
   const auto fields = split(start.first_line, ' ');
@@ -169,7 +170,7 @@ bool looks_like_svc(const FileStart& start) {
   if (fields.size() >= 7) return true;
   if (fields.size() == 1 && parse_whole(fields[0]) && start.second_line) {
     const auto second = split(*start.second_line, ' ');
-    return second.size() >= 7 && all_numbers(second);
+    return (second.size() >= 7 || second.size() == 4) && all_numbers(second);
   }
   return false;
 }

@@ -69,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Two <strokes>, the second with child elements: a lift between them.
         FixtureCase{"handspy.xml", "handspy", 5, 1, 2, 0.12, false, {100, -200, 0, 1.0, true}},
         FixtureCase{"iam_ondb.xml", "iam-ondb", 5, 1, 2, 0.51, false, {1073, -1058, 0, 1162907401.0, true}},
+        // SVC2004's first task: X Y timestamp button after the count line, no pressure; the
+        // pen-up sample hovers between two runs.
+        FixtureCase{"svc2004_task1.txt", "svc", 5, 1, 2, 0.05, false, {2933, 5678, 0, 31275.775, true}},
         // Two line numbers; times from the seconds column.
         FixtureCase{"curious_drawing.csv", "curious", 5, 1, 2, 0.516, false, {10.5, -20, 0, 0, true}}),
     [](const testing::TestParamInfo<FixtureCase>& info) {
@@ -132,6 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
                 ": <Point> at line 1, column 46: its time \"1e999\" is out of range"},
         BadFile{"a.xml", "<WhiteboardCaptureSession><StrokeSet/></WhiteboardCaptureSession>",
                 ": the session holds no points (expected <StrokeSet> holding <Stroke> of <Point x y time>)"},
+        BadFile{"a.txt", "2\n1 2 3 1\n1 2 3 1 0 0 5\n",
+                ", line 3: expected 4 values (X Y timestamp button) as on the first sample line but found 7"},
+        BadFile{"a.txt", "2\n1 2 3 2\n",
+                ", line 2: the button value \"2\" is neither 1 (on the surface) nor 0 (in the air)"},
         BadFile{"a.csv", "line_number,x,UTC_Timestamp\n0,1,2\n",
                 ", line 1: expected a column named \"y\" in the header (a drawing export has line_number, x, y, "
                 "UTC_Timestamp, seconds)"},
