@@ -8,6 +8,7 @@
 
 #include "base/csv_reader.h"
 #include "base/number_text.h"
+#include "base/text_edits.h"
 #include "readers/reader_support.h"
 #include "readers/recording_reader.h"
 
@@ -157,6 +158,16 @@ bool looks_like_tablet_csv(const FileStart& start) {
 bool looks_like_curious(const FileStart& start) {
   return start.first_line.find("line_number") != std::string_view::npos &&
          start.first_line.find("UTC_Timestamp") != std::string_view::npos;
+}
+
+// The spirals' header (X ; Y; Z; Pressure; GripAngle; Timestamp; Test ID), or a first line of
+// 7 semicolon-separated numbers.
+bool looks_like_uci_spiral(const FileStart& start) {
+  if (start.first_line.find("GripAngle") != std::string_view::npos) return true;
+  const auto fields = split(start.first_line, ';');
+  return fields.size() == 7 && std::all_of(fields.begin(), fields.end(), [](std::string_view field) {
+           return parse_real(trimmed(field)).has_value();
+         });
 }
 
 bool looks_like_txyp(const FileStart& start) { return lower(std::string(start.first_line)).starts_with("t\tx\ty\tp"); }

@@ -59,6 +59,7 @@ bool looks_like_anything(const FileStart& start);
 bool looks_like_handspy(const FileStart& start);
 bool looks_like_iam_ondb(const FileStart& start);
 bool looks_like_curious(const FileStart& start);
+bool looks_like_uci_spiral(const FileStart& start);
 
 RecordedTrial read_svc(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_tablet_csv(const std::filesystem::path& path, const ImportOptions& options);
@@ -69,6 +70,7 @@ RecordedTrial read_unipen(const std::filesystem::path& path, const ImportOptions
 RecordedTrial read_handspy(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_iam_ondb(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_curious(const std::filesystem::path& path, const ImportOptions& options);
+RecordedTrial read_uci_spiral(const std::filesystem::path& path, const ImportOptions& options);
 
 namespace extensions {
 inline constexpr std::string_view kCsv[] = {".csv"};
@@ -107,6 +109,8 @@ inline constexpr RecordingFormat kRecordingFormats[] = {
      .content_rank = 6, .read = readers::read_iam_ondb},
     {.name = "curious", .shared_extensions = readers::extensions::kCsv, .looks_like = readers::looks_like_curious,
      .content_rank = 32, .read = readers::read_curious},
+    {.name = "uci-spiral", .generic_extensions = readers::extensions::kTxt,
+     .looks_like = readers::looks_like_uci_spiral, .content_rank = 35, .read = readers::read_uci_spiral},
     // Mapped tables are read so when their columns are given; nothing else tells them.
     {.name = "table", .read = readers::read_mapped_table},
 };

@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         // SVC2004's first task: X Y timestamp button after the count line, no pressure; the
         // pen-up sample hovers between two runs.
         FixtureCase{"svc2004_task1.txt", "svc", 5, 1, 2, 0.05, false, {2933, 5678, 0, 31275.775, true}},
+        // The first test (Test ID 0) of a subject's spirals; pressure 0 hovers.
+        FixtureCase{"uci_spiral.txt", "uci-spiral", 4, 1, 2, 0.032, true, {200, -204, 100, 71928.755, true}},
         // Two line numbers; times from the seconds column.
         FixtureCase{"curious_drawing.csv", "curious", 5, 1, 2, 0.516, false, {10.5, -20, 0, 0, true}}),
     [](const testing::TestParamInfo<FixtureCase>& info) {
@@ -139,6 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
                 ", line 3: expected 4 values (X Y timestamp button) as on the first sample line but found 7"},
         BadFile{"a.txt", "2\n1 2 3 2\n",
                 ", line 2: the button value \"2\" is neither 1 (on the surface) nor 0 (in the air)"},
+        BadFile{"a.txt", "X ; Y; Z; Pressure; GripAngle; Timestamp; Test ID\n1;2;0;5;9;10;0\n1;2;0;5;9;0\n",
+                ", line 3: expected 7 values (X;Y;Z;Pressure;GripAngle;Timestamp;Test ID) but found 6"},
+        BadFile{"a.txt", "1;2;0;5;9;10;0\n1;2;0;x;9;20;0\n", ", line 2: the Pressure value \"x\" is not a number"},
+        BadFile{"a.txt", "X ; Y; Z; Pressure; GripAngle; Timestamp; Test ID\n", ": the recording holds no samples"},
         BadFile{"a.csv", "line_number,x,UTC_Timestamp\n0,1,2\n",
                 ", line 1: expected a column named \"y\" in the header (a drawing export has line_number, x, y, "
                 "UTC_Timestamp, seconds)"},
@@ -147,6 +153,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"a.csv", "line_number,x,y,UTC_Timestamp,seconds\n0,1,up,3,0\n",
                 ", line 2: column \"y\": \"up\" is not a number"},
         BadFile{"a.csv", "line_number,x,y,UTC_Timestamp,seconds\n", ": the recording holds no samples"}));
+
+// A subject's file holds several tests; one file is one trial, so the first is read and the
+// warning names the others.
+TEST(UciSpiralReader, ReadsTheFirstTestAndNamesTheOthers) {
+  const RecordedTrial trial = read(kFixtures / "uci_spiral.txt");
+  ASSERT_EQ(trial.warnings.size(), 1u);
+  EXPECT_EQ(trial.warnings[0], (kFixtures / "uci_spiral.txt").string() +
+                                   ": only its first test (Test ID 0) is read; the file also holds test 1");
+  TempFile seconds("s.txt", "1;2;0;5;9;0.000;2\n2;3;0;5;9;0.008;2\n3;4;0;5;9;0.016;2\n");
+  const RecordedTrial converted = read(seconds.path());
+  EXPECT_TRUE(converted.warnings.empty());
+  EXPECT_NEAR(converted.samples[2].time, 0.016, 1e-12) << "times in seconds stay seconds";
+}
 
 // Without its seconds column a drawing export is timed by its clock, in milliseconds.
 TEST(CuriousReader, ClockTimesWithoutSeconds) {
