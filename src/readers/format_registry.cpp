@@ -170,6 +170,12 @@ bool looks_like_uci_spiral(const FileStart& start) {
          });
 }
 
+// A JSON object naming a sample's "data" or a series "x".
+bool looks_like_bdalab_json(const FileStart& start) {
+  return start.text.starts_with('{') &&
+         (start.bytes.find("\"data\"") != std::string_view::npos || start.bytes.find("\"x\"") != std::string_view::npos);
+}
+
 bool looks_like_txyp(const FileStart& start) { return lower(std::string(start.first_line)).starts_with("t\tx\ty\tp"); }
 
 // Lines of at least 7 space-separated numbers, perhaps after a line of the sample count; after

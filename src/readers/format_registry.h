@@ -60,6 +60,7 @@ bool looks_like_handspy(const FileStart& start);
 bool looks_like_iam_ondb(const FileStart& start);
 bool looks_like_curious(const FileStart& start);
 bool looks_like_uci_spiral(const FileStart& start);
+bool looks_like_bdalab_json(const FileStart& start);
 
 RecordedTrial read_svc(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_tablet_csv(const std::filesystem::path& path, const ImportOptions& options);
@@ -71,6 +72,7 @@ RecordedTrial read_handspy(const std::filesystem::path& path, const ImportOption
 RecordedTrial read_iam_ondb(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_curious(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_uci_spiral(const std::filesystem::path& path, const ImportOptions& options);
+RecordedTrial read_bdalab_json(const std::filesystem::path& path, const ImportOptions& options);
 
 namespace extensions {
 inline constexpr std::string_view kCsv[] = {".csv"};
@@ -83,6 +85,8 @@ inline constexpr std::string_view kUnipen[] = {".unp", ".unipen"};
 // as .txt too; a .txt of anything else (notes) is no trial.
 inline constexpr std::string_view kTxt[] = {".txt"};
 inline constexpr std::string_view kDatOrTxt[] = {".dat", ".txt"};
+// JSON files hold settings and notes as often as recordings.
+inline constexpr std::string_view kJson[] = {".json"};
 }  // namespace extensions
 }  // namespace readers
 
@@ -111,6 +115,8 @@ inline constexpr RecordingFormat kRecordingFormats[] = {
      .content_rank = 32, .read = readers::read_curious},
     {.name = "uci-spiral", .generic_extensions = readers::extensions::kTxt,
      .looks_like = readers::looks_like_uci_spiral, .content_rank = 35, .read = readers::read_uci_spiral},
+    {.name = "bdalab-json", .generic_extensions = readers::extensions::kJson,
+     .looks_like = readers::looks_like_bdalab_json, .content_rank = 15, .read = readers::read_bdalab_json},
     // Mapped tables are read so when their columns are given; nothing else tells them.
     {.name = "table", .read = readers::read_mapped_table},
 };

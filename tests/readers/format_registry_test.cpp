@@ -32,7 +32,9 @@ TEST(FormatRegistry, ContentDetectionTellsEveryFixture) {
                                                    {"small.txyp", "txyp"},   {"small.unp", "unipen"},
                                                    {"tablet.csv", "tablet-csv"},   {"handspy.xml", "handspy"},
                                                    {"iam_ondb.xml", "iam-ondb"},    {"curious_drawing.csv", "curious"}, {"svc2004_task1.txt", "svc"},
-                                                   {"uci_spiral.txt", "uci-spiral"}};
+                                                   {"uci_spiral.txt", "uci-spiral"},
+                                                   {"bdalab_sample.json", "bdalab-json"},
+                                                   {"pointer_events.json", "bdalab-json"}};
   std::size_t seen = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kFixtures)) {
     const std::string name = entry.path().filename().string();

@@ -74,10 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"svc2004_task1.txt", "svc", 5, 1, 2, 0.05, false, {2933, 5678, 0, 31275.775, true}},
         // The first test (Test ID 0) of a subject's spirals; pressure 0 hovers.
         FixtureCase{"uci_spiral.txt", "uci-spiral", 4, 1, 2, 0.032, true, {200, -204, 100, 71928.755, true}},
+        // BDALab's sample layout: tablet ms, pen_status, y up; and its HTML5 pointer events:
+        // ms, the first bit of buttons, y down.
+        FixtureCase{"bdalab_sample.json", "bdalab-json", 4, 1, 2, 0.030, true, {10, 30, 200, 5.0, true}},
+        FixtureCase{"pointer_events.json", "bdalab-json", 4, 2, 2, 1.1078, true, {100.5, -200, 0, 15.3502, false}},
         // Two line numbers; times from the seconds column.
         FixtureCase{"curious_drawing.csv", "curious", 5, 1, 2, 0.516, false, {10.5, -20, 0, 0, true}}),
     [](const testing::TestParamInfo<FixtureCase>& info) {
-      std::string name = info.param.format;
+      std::string name = info.param.file;
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
@@ -145,6 +149,16 @@ INSTANTIATE_TEST_SUITE_P(
                 ", line 3: expected 7 values (X;Y;Z;Pressure;GripAngle;Timestamp;Test ID) but found 6"},
         BadFile{"a.txt", "1;2;0;5;9;10;0\n1;2;0;x;9;20;0\n", ", line 2: the Pressure value \"x\" is not a number"},
         BadFile{"a.txt", "X ; Y; Z; Pressure; GripAngle; Timestamp; Test ID\n", ": the recording holds no samples"},
+        BadFile{"a.json", "{\"data\": {\"x\": [1, 2], \"y\": [1], \"time\": [0, 1]}}",
+                ": data.y has 1 values but data.x has 2"},
+        BadFile{"a.json", "{\"x\": [1], \"y\": [1], \"time\": [null]}", ": time[0]: expected a number (found null)"},
+        BadFile{"a.json", "{\"data\": {\"x\": [1], \"y\": [1]}}", ": expected data.time (an array of numbers)"},
+        BadFile{"a.json", "{\"x\": 1, \"y\": [1], \"time\": [0]}", ": x: expected an array of numbers (found number)"},
+        BadFile{"a.json", "{\"x\": [1,", ": the JSON is malformed (parse error at line 1, column 10: syntax error while parsing "
+                                              "value - unexpected end of input; expected '[', '{', or a literal)"},
+        BadFile{"a.json", "{\"x\": [], \"y\": [], \"time\": []}", ": the recording holds no samples"},
+        BadFile{"a.json", "{\"x\": [1e999], \"y\": [1], \"time\": [0]}",
+                ": the JSON is malformed (number overflow parsing '1e999')"},
         BadFile{"a.csv", "line_number,x,UTC_Timestamp\n0,1,2\n",
                 ", line 1: expected a column named \"y\" in the header (a drawing export has line_number, x, y, "
                 "UTC_Timestamp, seconds)"},

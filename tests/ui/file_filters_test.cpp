@@ -25,7 +25,7 @@ TEST(FileFilters, MovieWindowOffersEveryMovieFormatAfterItsOwnFilter) {
 TEST(FileFilters, TrialWindowOffersEveryTrialFormatAndAllFiles) {
   EXPECT_EQ(with_trial_formats("CSV Files (*.csv)"),
             "CSV Files (*.csv);;Trial files (*.csv *.svc *.txyp *.eptxyp *.inkml *.ink *.unp *.unipen *.txt *.xml "
-            "*.dat);;All files (*)");
+            "*.dat *.json);;All files (*)");
 }
 
 }  // namespace
