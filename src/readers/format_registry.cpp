@@ -176,6 +176,11 @@ bool looks_like_bdalab_json(const FileStart& start) {
          (start.bytes.find("\"data\"") != std::string_view::npos || start.bytes.find("\"x\"") != std::string_view::npos);
 }
 
+// HDF5's signature at the start of the file.
+bool looks_like_hdf5(const FileStart& start) {
+  return start.bytes.starts_with(std::string_view("\x89HDF\r\n\x1a\n", 8));
+}
+
 bool looks_like_txyp(const FileStart& start) { return lower(std::string(start.first_line)).starts_with("t\tx\ty\tp"); }
 
 // Lines of at least 7 space-separated numbers, perhaps after a line of the sample count; after

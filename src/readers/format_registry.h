@@ -61,6 +61,7 @@ bool looks_like_iam_ondb(const FileStart& start);
 bool looks_like_curious(const FileStart& start);
 bool looks_like_uci_spiral(const FileStart& start);
 bool looks_like_bdalab_json(const FileStart& start);
+bool looks_like_hdf5(const FileStart& start);
 
 RecordedTrial read_svc(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_tablet_csv(const std::filesystem::path& path, const ImportOptions& options);
@@ -73,6 +74,7 @@ RecordedTrial read_iam_ondb(const std::filesystem::path& path, const ImportOptio
 RecordedTrial read_curious(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_uci_spiral(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_bdalab_json(const std::filesystem::path& path, const ImportOptions& options);
+RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOptions& options);
 
 namespace extensions {
 inline constexpr std::string_view kCsv[] = {".csv"};
@@ -85,6 +87,7 @@ inline constexpr std::string_view kUnipen[] = {".unp", ".unipen"};
 // as .txt too; a .txt of anything else (notes) is no trial.
 inline constexpr std::string_view kTxt[] = {".txt"};
 inline constexpr std::string_view kDatOrTxt[] = {".dat", ".txt"};
+inline constexpr std::string_view kHdf5[] = {".hdf5"};
 // JSON files hold settings and notes as often as recordings.
 inline constexpr std::string_view kJson[] = {".json"};
 }  // namespace extensions
@@ -117,6 +120,8 @@ inline constexpr RecordingFormat kRecordingFormats[] = {
      .looks_like = readers::looks_like_uci_spiral, .content_rank = 35, .read = readers::read_uci_spiral},
     {.name = "bdalab-json", .generic_extensions = readers::extensions::kJson,
      .looks_like = readers::looks_like_bdalab_json, .content_rank = 15, .read = readers::read_bdalab_json},
+    {.name = "iohub-hdf5", .own_extensions = readers::extensions::kHdf5, .looks_like = readers::looks_like_hdf5,
+     .content_rank = 1, .read = readers::read_iohub_hdf5},
     // Mapped tables are read so when their columns are given; nothing else tells them.
     {.name = "table", .read = readers::read_mapped_table},
 };

@@ -34,7 +34,8 @@ TEST(FormatRegistry, ContentDetectionTellsEveryFixture) {
                                                    {"iam_ondb.xml", "iam-ondb"},    {"curious_drawing.csv", "curious"}, {"svc2004_task1.txt", "svc"},
                                                    {"uci_spiral.txt", "uci-spiral"},
                                                    {"bdalab_sample.json", "bdalab-json"},
-                                                   {"pointer_events.json", "bdalab-json"}};
+                                                   {"pointer_events.json", "bdalab-json"},
+                                                   {"iohub_wintab.hdf5", "iohub-hdf5"}};
   std::size_t seen = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kFixtures)) {
     const std::string name = entry.path().filename().string();

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "readers/format_registry.h"
+#include "readers/iohub_file_writer.h"
 #include "readers/pen_state.h"
 #include "readers/recording_reader.h"
 
@@ -78,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         // ms, the first bit of buttons, y down.
         FixtureCase{"bdalab_sample.json", "bdalab-json", 4, 1, 2, 0.030, true, {10, 30, 200, 5.0, true}},
         FixtureCase{"pointer_events.json", "bdalab-json", 4, 2, 2, 1.1078, true, {100.5, -200, 0, 15.3502, false}},
+        // ioHub's wintab samples: seconds, y up, pressure 0 hovering.
+        FixtureCase{"iohub_wintab.hdf5", "iohub-hdf5", 4, 2, 2, 0.025, true, {100, 200, 0, 10.0, false}},
         // Two line numbers; times from the seconds column.
         FixtureCase{"curious_drawing.csv", "curious", 5, 1, 2, 0.516, false, {10.5, -20, 0, 0, true}}),
     [](const testing::TestParamInfo<FixtureCase>& info) {
@@ -159,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"a.json", "{\"x\": [], \"y\": [], \"time\": []}", ": the recording holds no samples"},
         BadFile{"a.json", "{\"x\": [1e999], \"y\": [1], \"time\": [0]}",
                 ": the JSON is malformed (number overflow parsing '1e999')"},
+        BadFile{"a.hdf5", "x,y\n1,2\n", ": is not an HDF5 file (expected a PsychoPy ioHub data file)"},
         BadFile{"a.csv", "line_number,x,UTC_Timestamp\n0,1,2\n",
                 ", line 1: expected a column named \"y\" in the header (a drawing export has line_number, x, y, "
                 "UTC_Timestamp, seconds)"},
@@ -179,6 +184,35 @@ TEST(UciSpiralReader, ReadsTheFirstTestAndNamesTheOthers) {
   const RecordedTrial converted = read(seconds.path());
   EXPECT_TRUE(converted.warnings.empty());
   EXPECT_NEAR(converted.samples[2].time, 0.016, 1e-12) << "times in seconds stay seconds";
+}
+
+// An ioHub file cut short anywhere fails with a message naming the file, never worse; one
+// without the tablet's table says which table it expected.
+TEST(IohubReader, TruncatedOrOtherHdf5FilesFailWithAMessage) {
+  std::ifstream in(kFixtures / "iohub_wintab.hdf5", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(bytes.size(), 1000u);
+  for (std::size_t size = 0; size < bytes.size(); size += 97) {
+    TempFile cut("cut.hdf5", bytes.substr(0, size));
+    try {
+      read(cut.path());
+      ADD_FAILURE() << "a file cut at " << size << " bytes was read";
+    } catch (const RecordingError& error) {
+      EXPECT_TRUE(std::string(error.what()).starts_with(cut.path().string() + ": ")) << error.what();
+    }
+  }
+  TempFile other("other.hdf5", "");
+  const hid_t file = H5Fcreate(other.path().c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+  H5Gclose(H5Gcreate2(file, "/data_collection", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+  H5Fclose(file);
+  try {
+    read(other.path());
+    ADD_FAILURE() << "no failure";
+  } catch (const RecordingError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              other.path().string() + ": expected the table /data_collection/events/wintab/WintabTabletSampleEvent "
+                                      "(the pen samples of ioHub's wintab tablet)");
+  }
 }
 
 // Without its seconds column a drawing export is timed by its clock, in milliseconds.

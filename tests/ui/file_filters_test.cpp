@@ -24,7 +24,7 @@ TEST(FileFilters, MovieWindowOffersEveryMovieFormatAfterItsOwnFilter) {
 
 TEST(FileFilters, TrialWindowOffersEveryTrialFormatAndAllFiles) {
   EXPECT_EQ(with_trial_formats("CSV Files (*.csv)"),
-            "CSV Files (*.csv);;Trial files (*.csv *.svc *.txyp *.eptxyp *.inkml *.ink *.unp *.unipen *.txt *.xml "
+            "CSV Files (*.csv);;Trial files (*.csv *.svc *.txyp *.eptxyp *.inkml *.ink *.unp *.unipen *.hdf5 *.txt *.xml "
             "*.dat *.json);;All files (*)");
 }
 

@@ -34,7 +34,7 @@ TEST(FormatExtensions, FolderScanDropAndFileFilterTakeEveryFormatsExtensions) {
       {"inkml", fixture("small.inkml")},                          {"unipen", fixture("small.unp")},
       {"handspy", fixture("handspy.xml")},                        {"iam-ondb", fixture("iam_ondb.xml")},
       {"curious", fixture("curious_drawing.csv")},                {"uci-spiral", fixture("uci_spiral.txt")},
-      {"bdalab-json", fixture("bdalab_sample.json")}};
+      {"bdalab-json", fixture("bdalab_sample.json")},             {"iohub-hdf5", fixture("iohub_wintab.hdf5")}};
   // The patterns of the file window's "Trial files (...)" filter.
   const QString filter = with_trial_formats("CSV Files (*.csv)").split(";;")[1];
   ASSERT_TRUE(filter.startsWith("Trial files (") && filter.endsWith(")")) << filter.toStdString();
