@@ -2,13 +2,16 @@
 // /data_collection/events/wintab/WintabTabletSampleEvent, of which x, y, pressure and time
 // (seconds on PsychoPy's clock) are read by name, whatever the other columns. Tablet
 // coordinates: y grows upwards; a pressure of 0 is the pen in the air (near the tablet).
-// The HDF5 C library is used behind owners that close every handle on every path.
+// The HDF5 C library is used behind owners that close every handle on every path. The file
+// is read into memory and opened there, so that any file that can be read can be opened (the
+// library itself resolves names and fails on /proc/self/fd links and pipes).
 #include <hdf5.h>
 
 #include <cmath>
 #include <cstddef>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "readers/reader_support.h"
@@ -63,6 +66,16 @@ struct Row {
   double x, y, pressure, time;
 };
 
+// Whether the bytes start with HDF5's signature, at 0 or after a user block (512 bytes or a
+// power of two times that).
+bool has_signature(std::string_view bytes) {
+  constexpr std::string_view kSignature("\x89HDF\r\n\x1a\n", 8);
+  for (std::size_t at = 0; at < bytes.size(); at = at == 0 ? 512 : at * 2) {
+    if (bytes.substr(at).starts_with(kSignature)) return true;
+  }
+  return false;
+}
+
 // Whether every group on the way to the table, and the table, exist.
 bool table_exists(hid_t file) {
   const std::string path = kTable;
@@ -77,11 +90,18 @@ bool table_exists(hid_t file) {
 
 RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOptions& options) {
   const std::string source = path.string();
-  open_for_reading(path);  // "Cannot open" with the system's reason, as for every format
+  const std::string image = read_whole_file(path);  // "Cannot open" with the system's reason
+  if (!has_signature(image)) fail(source, "is not an HDF5 file (expected a PsychoPy ioHub data file)");
   const std::lock_guard<std::mutex> lock(library_lock());
   const QuietErrors quiet;
-  if (H5Fis_hdf5(source.c_str()) <= 0) fail(source, "is not an HDF5 file (expected a PsychoPy ioHub data file)");
-  const Handle file(H5Fopen(source.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+  // The core driver keeps the file in memory; without a backing store nothing is written.
+  const Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
+  if (!access || H5Pset_fapl_core(access.get(), 1 << 20, false) < 0 ||
+      H5Pset_file_image(access.get(), const_cast<char*>(image.data()), image.size()) < 0) {
+    fail(source, "the HDF5 library cannot take the file");
+  }
+  // The name is only a label for the image: a path would be resolved on disk.
+  const Handle file(H5Fopen("recording.hdf5", H5F_ACC_RDONLY, access.get()), H5Fclose);
   if (!file) fail(source, "the HDF5 file cannot be opened (it may be truncated or damaged)");
   if (!table_exists(file.get())) {
     fail(source, std::string("expected the table ") + kTable + " (the pen samples of ioHub's wintab tablet)");
@@ -103,8 +123,7 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
   }
   const hssize_t rows = H5Sget_simple_extent_npoints(space.get());
   // A damaged header may claim more rows than the file could hold even compressed.
-  const std::uintmax_t file_bytes = file_size_or_zero(path);
-  if (rows < 0 || static_cast<std::uintmax_t>(rows) > file_bytes * 64 + 1024) {
+  if (rows < 0 || static_cast<std::uintmax_t>(rows) > image.size() * 64 + 1024) {
     fail(source, std::string(kTable) + ": its row count " + std::to_string(rows) + " does not fit the file (it may be damaged)");
   }
 

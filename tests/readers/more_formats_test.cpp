@@ -1,6 +1,7 @@
 // Recordings of collections and apps read directly: each fixture's samples, pen-down runs and
 // duration, detection and folder scans, and the messages of malformed files.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -213,6 +214,19 @@ TEST(IohubReader, TruncatedOrOtherHdf5FilesFailWithAMessage) {
               other.path().string() + ": expected the table /data_collection/events/wintab/WintabTabletSampleEvent "
                                       "(the pen samples of ioHub's wintab tablet)");
   }
+}
+
+// A file reached by a link the library would not resolve (a memory file, a descriptor passed
+// on) reads as from its own path.
+TEST(IohubReader, ReadsFilesThroughDescriptorLinks) {
+  std::ifstream in(kFixtures / "iohub_wintab.hdf5", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  const int fd = memfd_create("iohub", MFD_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  const RecordedTrial trial = read_recording("/proc/self/fd/" + std::to_string(fd), "iohub-hdf5", {});
+  close(fd);
+  EXPECT_EQ(trial.samples.size(), 6u);
 }
 
 // Without its seconds column a drawing export is timed by its clock, in milliseconds.
