@@ -40,14 +40,18 @@ class Handle {
 };
 
 // Keeps the library from printing its error stack while a file is read: the reader's own
-// message says what went wrong. The printer in place before comes back afterwards.
+// message says what went wrong. Afterwards the stack is cleared (its entries hold memory
+// until then) and the printer in place before comes back.
 class QuietErrors {
  public:
   QuietErrors() {
     H5Eget_auto2(H5E_DEFAULT, &printer_, &data_);
     H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
   }
-  ~QuietErrors() { H5Eset_auto2(H5E_DEFAULT, printer_, data_); }
+  ~QuietErrors() {
+    H5Eclear2(H5E_DEFAULT);
+    H5Eset_auto2(H5E_DEFAULT, printer_, data_);
+  }
   QuietErrors(const QuietErrors&) = delete;
   QuietErrors& operator=(const QuietErrors&) = delete;
 
@@ -56,9 +60,13 @@ class QuietErrors {
   void* data_ = nullptr;
 };
 
-// Debian's HDF5 is built without thread safety: one file is read at a time.
+// Debian's HDF5 is built without thread safety: one file is read at a time. The library is
+// also kept from closing itself at exit: after a damaged file, HDF5 1.10 may keep parts of a
+// failed object referenced and would then print that it cannot close; a reader never prints,
+// and the system takes the memory back all the same.
 std::mutex& library_lock() {
   static std::mutex lock;
+  [[maybe_unused]] static const bool kept_open_at_exit = H5dont_atexit() >= 0;
   return lock;
 }
 
@@ -96,7 +104,9 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
   const QuietErrors quiet;
   // The core driver keeps the file in memory; without a backing store nothing is written.
   const Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
+  // Closing the file closes whatever a failed read of a damaged file left open in it.
   if (!access || H5Pset_fapl_core(access.get(), 1 << 20, false) < 0 ||
+      H5Pset_fclose_degree(access.get(), H5F_CLOSE_STRONG) < 0 ||
       H5Pset_file_image(access.get(), const_cast<char*>(image.data()), image.size()) < 0) {
     fail(source, "the HDF5 library cannot take the file");
   }
