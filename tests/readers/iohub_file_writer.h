@@ -31,7 +31,12 @@ struct WintabRow {
   std::uint32_t pressure;
 };
 
-inline void write_iohub_file(const std::string& path, const std::vector<WintabSample>& samples) {
+// Layouts of the table: contiguous, or as PyTables (which ioHub writes with) keeps a table it
+// appends to: chunked, of unlimited length, optionally compressed with zlib.
+enum class TableLayout { kContiguous, kChunked, kChunkedDeflated };
+
+inline void write_iohub_file(const std::string& path, const std::vector<WintabSample>& samples,
+                             TableLayout layout = TableLayout::kContiguous) {
   const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
   if (file < 0) throw std::runtime_error("cannot create " + path);
   for (const char* group : {"/data_collection", "/data_collection/events", "/data_collection/events/wintab"}) {
@@ -62,9 +67,17 @@ inline void write_iohub_file(const std::string& path, const std::vector<WintabSa
                     s.buttons, s.pressure});
   }
   const hsize_t count = rows.size();
-  const hid_t space = H5Screate_simple(1, &count, nullptr);
+  const hsize_t unlimited = H5S_UNLIMITED;
+  const hid_t space = H5Screate_simple(1, &count, layout == TableLayout::kContiguous ? nullptr : &unlimited);
+  const hid_t create = H5Pcreate(H5P_DATASET_CREATE);
+  if (layout != TableLayout::kContiguous) {
+    const hsize_t chunk = 4;  // rows; small, so that a few rows span several chunks
+    H5Pset_chunk(create, 1, &chunk);
+    if (layout == TableLayout::kChunkedDeflated) H5Pset_deflate(create, 6);
+  }
   const hid_t set = H5Dcreate2(file, "/data_collection/events/wintab/WintabTabletSampleEvent", type, space,
-                               H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+                               H5P_DEFAULT, create, H5P_DEFAULT);
+  H5Pclose(create);
   if (!rows.empty()) H5Dwrite(set, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, rows.data());
   H5Dclose(set);
   H5Sclose(space);

@@ -216,6 +216,20 @@ TEST(IohubReader, TruncatedOrOtherHdf5FilesFailWithAMessage) {
   }
 }
 
+// Tables kept as PyTables keeps them, chunked and perhaps compressed, read as contiguous ones.
+TEST(IohubReader, ReadsChunkedAndCompressedTables) {
+  std::vector<testing_files::WintabSample> samples;
+  for (int i = 0; i < 10; ++i) samples.push_back({.time = 2 + i * 0.005, .x = i, .y = 2 * i, .pressure = i % 3 ? 100u : 0u});
+  for (const auto layout : {testing_files::TableLayout::kChunked, testing_files::TableLayout::kChunkedDeflated}) {
+    TempFile file("chunked.hdf5", "");
+    testing_files::write_iohub_file(file.path().string(), samples, layout);
+    const RecordedTrial trial = read(file.path());
+    ASSERT_EQ(trial.samples.size(), samples.size());
+    EXPECT_EQ(trial.samples[9], (RecordedSample{9, 18, 0, 2.045, false}));
+    EXPECT_EQ(trial.samples[8], (RecordedSample{8, 16, 100, 2.04, true}));
+  }
+}
+
 // A file reached by a link the library would not resolve (a memory file, a descriptor passed
 // on) reads as from its own path.
 TEST(IohubReader, ReadsFilesThroughDescriptorLinks) {
