@@ -26,7 +26,7 @@ namespace {
 using testing::RecordedDialog;
 
 const QString kEveryFormat = QStringLiteral(
-    "Trial files (*.csv *.svc *.txyp *.eptxyp *.inkml *.ink *.unp *.unipen *.txt *.xml *.dat)");
+    "Trial files (*.csv *.svc *.txyp *.eptxyp *.inkml *.ink *.unp *.unipen *.hdf5 *.txt *.xml *.dat *.json)");
 
 TEST(OpeningTrialFilter, TheOneChosenLastWhenOfferedElseEveryFormat) {
   const QString filters = with_trial_formats("CSV Files (*.csv)");
