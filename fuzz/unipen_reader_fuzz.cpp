@@ -1,4 +1,6 @@
-// UNIPEN recordings: any input gives a trial of finite samples or fails with a reader error.
+// UNIPEN recordings: any input gives a trial of finite samples (and segments in order, each of
+// a known level) or fails with a reader error.
+#include <algorithm>
 #include <cstdint>
 
 #include "base/csv_reader.h"
@@ -10,7 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static vovirido::fuzzing::MemoryFile file;
   const std::string& path = file.write(vovirido::fuzzing::as_text(data, size));
   try {
-    vovirido::fuzzing::check_recording(vovirido::read_recording(path, "unipen", {.sample_rate = 100}));
+    const vovirido::RecordedTrial trial = vovirido::read_recording(path, "unipen", {.sample_rate = 100});
+    vovirido::fuzzing::check_recording(trial);
+    for (const vovirido::Segment& segment : trial.segments) {
+      FUZZ_CHECK(segment.start <= segment.end);
+      FUZZ_CHECK(std::find(trial.segment_levels.begin(), trial.segment_levels.end(), segment.level) !=
+                 trial.segment_levels.end());
+    }
   } catch (const vovirido::RecordingError&) {
   } catch (const vovirido::CsvFileError&) {
   }

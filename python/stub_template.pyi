@@ -103,12 +103,15 @@ def make_figure(
     {stem} / {n} in output. Settings are make_movie's keywords (and same_scale).
     """
 
-MeasureTable = Literal["trial", "stroke", "sample"]
+MeasureTable = Literal["trial", "stroke", "sample", "segment"]
 
 def measure(
     trials: PathLike | Iterable[PathLike],
     per: MeasureTable = "trial",
     *,
+    segments: PathLike | Any | None = None,
+    level: str | None = None,
+    levels: Sequence[str] | None = None,
     # generated: measuring settings
     **import_options: Any,
 ) -> Any:

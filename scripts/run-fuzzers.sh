@@ -17,13 +17,13 @@ seconds=${1:-600}
 parallel=${2:-2}
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
-if ((${#targets[@]} == 0)); then targets=(csv_reader number_text point_file trial_titles trajectory svc_reader table_reader inkml_reader unipen_reader); fi
+if ((${#targets[@]} == 0)); then targets=(csv_reader number_text point_file trial_titles trajectory svc_reader table_reader inkml_reader unipen_reader segments_file handspy_reader iam_ondb_reader curious_reader uci_spiral_reader bdalab_json_reader iohub_hdf5_reader); fi
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 rss_limit=${FUZZ_RSS_LIMIT_MB:-2048}
 
 # Longest input per target: numbers are short; tables need room for several rows.
-declare -A max_len=([csv_reader]=8192 [number_text]=128 [point_file]=8192 [trial_titles]=4096 [trajectory]=8192 [svc_reader]=8192 [table_reader]=8192 [inkml_reader]=8192 [unipen_reader]=8192)
-declare -A dictionary=([csv_reader]=csv [number_text]=number_text [point_file]=csv [trial_titles]=csv [trajectory]=csv [svc_reader]=csv [table_reader]=csv [inkml_reader]=inkml [unipen_reader]=unipen)
+declare -A max_len=([csv_reader]=8192 [number_text]=128 [point_file]=8192 [trial_titles]=4096 [trajectory]=8192 [svc_reader]=8192 [table_reader]=8192 [inkml_reader]=8192 [unipen_reader]=8192 [segments_file]=8192 [handspy_reader]=8192 [iam_ondb_reader]=8192 [curious_reader]=8192 [uci_spiral_reader]=8192 [bdalab_json_reader]=8192 [iohub_hdf5_reader]=16384)
+declare -A dictionary=([csv_reader]=csv [number_text]=number_text [point_file]=csv [trial_titles]=csv [trajectory]=csv [svc_reader]=csv [table_reader]=csv [inkml_reader]=inkml [unipen_reader]=unipen [segments_file]=csv [handspy_reader]=xml_strokes [iam_ondb_reader]=xml_strokes [curious_reader]=csv [uci_spiral_reader]=csv [bdalab_json_reader]=json [iohub_hdf5_reader]=hdf5)
 
 # Line tables are enough for the sanitizers' reports and compile much faster than full debug information.
 launcher=()
@@ -36,6 +36,7 @@ cmake --build "$build" -j "$parallel" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0
 
 run_one() {
   local target=$1

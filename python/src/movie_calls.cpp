@@ -13,6 +13,7 @@
 #include "readers/points_reader.h"
 #include "engine/api/progress_bar_text.h"
 #include "readers/trial_file_loading.h"
+#include "readers/trials_table_name.h"
 #include "titles/trial_titles.h"
 #include "settings_keywords.h"
 
@@ -23,6 +24,12 @@ namespace {
 
 std::string path_text(py::handle path) {
   return py::module_::import("os").attr("fsdecode")(path).cast<std::string>();
+}
+
+// A trials.csv among the paths (a glob of a folder takes it) titles the trials and is none.
+void warn_skipped_trials_table(const std::string& path) {
+  const std::string note = skipped_trials_table_note(path);
+  if (PyErr_WarnEx(PyExc_UserWarning, note.c_str(), 1) != 0) throw py::error_already_set();
 }
 
 // The trials of a movie as the engine takes them, and what each is called in titles and plans.
@@ -38,6 +45,10 @@ void add_trial(MovieInputs& inputs, py::handle item) {
     inputs.sources.push_back(trial.source);
   } else {
     std::string path = path_text(item);
+    if (is_trials_table(path)) {
+      warn_skipped_trials_table(path);
+      return;
+    }
     inputs.data.emplace_back(path);
     inputs.sources.push_back(std::move(path));
   }

@@ -78,7 +78,7 @@ def test_per_stroke_and_speed_minima(trial_file):
 @pytest.mark.parametrize(
     "call, error, message",
     [
-        (lambda f: vovirido.measure([f], per="word"), ValueError, 'per must be "trial", "stroke" or "sample"'),
+        (lambda f: vovirido.measure([f], per="word"), ValueError, 'per must be "trial", "stroke", "sample" or "segment"'),
         (lambda f: vovirido.measure([f], speed=3), TypeError, "unexpected keyword argument 'speed'"),
         (lambda f: vovirido.measure([f], segment="dots"), ValueError, 'segment must be "lifts"'),
         (lambda f: vovirido.measure([f], smooth=-1), ValueError, "--smooth must be 0 or more"),
@@ -104,3 +104,38 @@ def test_measure_with_the_spiral_template(tmp_path):
     assert "spiral_a" not in vovirido.measure([path]).columns
     with pytest.raises(ValueError, match="use it with per=\"trial\""):
         vovirido.measure([path], per="stroke", template="spiral")
+
+
+SEGMENTS = (
+    "file,level,label,start,end\n"
+    "two.csv,word,ab,0,0.6\n"
+    "two.csv,letter,a,0,0.1\n"
+    "two.csv,letter,b,0.4,0.6\n"
+)
+
+
+def test_measure_per_segment_from_a_file_or_a_data_frame(trial_file):
+    import pandas
+
+    path = trial_file.with_name("segments.csv")
+    path.write_text(SEGMENTS)
+    from_file = vovirido.measure([trial_file], per="segment", segments=path)
+    assert list(from_file.columns[:5]) == ["file", "level", "label", "start", "end"]
+    assert list(from_file["label"]) == ["ab", "a", "b"]
+    assert list(from_file["parent"]) == [None, "ab", "ab"]
+    assert list(from_file["strokes"]) == [2, 1, 1]
+    assert from_file["duration"].tolist() == pytest.approx([0.6, 0.1, 0.2])
+    assert from_file["pause_before"].iloc[2] == pytest.approx(0.3)
+    assert from_file["participant"].iloc[0] == "P7"
+
+    frame = pandas.read_csv(path)
+    frame["file"] = str(trial_file)  # a path names the trial too
+    from_frame = vovirido.measure([trial_file], per="segment", segments=frame, level="letter")
+    assert list(from_frame["label"]) == ["a", "b"]
+    assert from_frame["duration"].tolist() == pytest.approx([0.1, 0.2])
+
+    with pytest.raises(ValueError, match='segments is for per="segment"'):
+        vovirido.measure([trial_file], segments=path)
+    path.write_text("file,level,label,start\n")
+    with pytest.raises(vovirido.Error, match="no column end"):
+        vovirido.measure([trial_file], per="segment", segments=path)

@@ -13,7 +13,7 @@ import pandas as pd
 import pytest
 
 import vovirido
-from conftest import decode_frames
+from conftest import EXAMPLES as EXAMPLES_FOLDER, decode_frames
 
 FAST = {"fps": 10, "end_of_dataset_delay": 0.4, "inter_dataset_delay": 0.2}
 
@@ -229,3 +229,14 @@ def test_template_and_background_keywords(tmp_path):
         vovirido.render(trial, background="sheet.png", background_extent=(0, 1, 2))
     with pytest.raises(Exception, match="needs 'background_extent'"):
         vovirido.render(trial, background="sheet.png")
+
+
+def test_a_glob_of_the_folder_leaves_its_trials_csv_out():
+    paths = sorted(EXAMPLES_FOLDER.glob("*.csv"))
+    assert any(path.name == "trials.csv" for path in paths)
+    with pytest.warns(UserWarning, match=r"^skipped .*trials\.csv: it titles the trials and is no trial$"):
+        record = vovirido.plan(paths)
+    assert [t["title"] for t in record["trials"]] == ["Trial #12", "Trial #13", "Trial #21", "Trial #22"]
+    with pytest.warns(UserWarning, match=r"it titles the trials and is no trial$"):
+        table = vovirido.measure(paths)
+    assert len(table) == 4

@@ -72,7 +72,8 @@ def test_stub_declares_the_measuring_keywords(function, left_out):
         for name, annotation, default, _ in _vovirido._measure_stub_entries()
         if name not in left_out
     }
-    assert declared_keywords(function) == expected
+    own = {"segments", "level", "levels"} if function == "measure" else set()
+    assert {name: form for name, form in declared_keywords(function).items() if name not in own} == expected
 
 
 def test_every_measuring_keyword_works(tmp_path):

@@ -57,7 +57,7 @@ class Trial:
 def load_trial(
     path: PathLike,
     *,
-    format: Literal["points", "svc", "tablet-csv", "txyp", "inkml", "unipen", "table"] | None = None,
+    format: Literal["points", "svc", "tablet-csv", "txyp", "inkml", "unipen", "handspy", "iam-ondb", "curious", "uci-spiral", "bdalab-json", "iohub-hdf5", "table"] | None = None,
     time_unit: Literal["s", "ms", "us"] | None = None,
     swap_xy: bool = False,
     flip_y: bool = False,
@@ -91,7 +91,7 @@ def make_movie(
     black_pressure: float = 100,
     invert: bool = False,
     same_scale: bool = False,
-    format: Literal["points", "svc", "tablet-csv", "txyp", "inkml", "unipen", "table"] | None = None,
+    format: Literal["points", "svc", "tablet-csv", "txyp", "inkml", "unipen", "handspy", "iam-ondb", "curious", "uci-spiral", "bdalab-json", "iohub-hdf5", "table"] | None = None,
     time_unit: Literal["s", "ms", "us"] | None = None,
     swap_xy: bool = False,
     flip_y: bool = False,
@@ -150,7 +150,7 @@ def plan(
     black_pressure: float = 100,
     invert: bool = False,
     same_scale: bool = False,
-    format: Literal["points", "svc", "tablet-csv", "txyp", "inkml", "unipen", "table"] | None = None,
+    format: Literal["points", "svc", "tablet-csv", "txyp", "inkml", "unipen", "handspy", "iam-ondb", "curious", "uci-spiral", "bdalab-json", "iohub-hdf5", "table"] | None = None,
     time_unit: Literal["s", "ms", "us"] | None = None,
     swap_xy: bool = False,
     flip_y: bool = False,
@@ -208,7 +208,7 @@ def render(
     black_pressure: float = 100,
     invert: bool = False,
     same_scale: bool = False,
-    format: Literal["points", "svc", "tablet-csv", "txyp", "inkml", "unipen", "table"] | None = None,
+    format: Literal["points", "svc", "tablet-csv", "txyp", "inkml", "unipen", "handspy", "iam-ondb", "curious", "uci-spiral", "bdalab-json", "iohub-hdf5", "table"] | None = None,
     time_unit: Literal["s", "ms", "us"] | None = None,
     swap_xy: bool = False,
     flip_y: bool = False,
@@ -263,12 +263,15 @@ def make_figure(
     {stem} / {n} in output. Settings are make_movie's keywords (and same_scale).
     """
 
-MeasureTable = Literal["trial", "stroke", "sample"]
+MeasureTable = Literal["trial", "stroke", "sample", "segment"]
 
 def measure(
     trials: PathLike | Iterable[PathLike],
     per: MeasureTable = "trial",
     *,
+    segments: PathLike | Any | None = None,
+    level: str | None = None,
+    levels: Sequence[str] | None = None,
     units_per_mm: float | None = None,
     smooth: float = 0,
     segment: Literal["lifts", "speed-minima"] = "lifts",

@@ -1,5 +1,7 @@
 """Measurements as pandas data frames: the tables of the vovirido-measure command."""
 
+import os
+
 import numpy as np
 
 from ._vovirido import _measure_table
@@ -19,21 +21,31 @@ def _frame(table):
     return pandas.DataFrame(data, columns=table["columns"])
 
 
-def measure(trials, per="trial", **settings):
+def measure(trials, per="trial", *, segments=None, level=None, levels=None, **settings):
     """The measures of the trials as a pandas.DataFrame, with the columns of vovirido-measure.
 
-    measure(trials, per="trial", **settings) -> pandas.DataFrame
+    measure(trials, per="trial", segments=None, level=None, levels=None, **settings) -> pandas.DataFrame
 
     trials: trial file paths (or one path), numbered from 1 in this order.
     per: "trial" (one row per trial, with the trials.csv columns beside each file),
-        "stroke" (one row per stroke, kind "on_surface" or "in_air") or "sample" (the signals).
+        "stroke" (one row per stroke, kind "on_surface" or "in_air"), "sample" (the signals)
+        or "segment" (one row per segment, with its parent and the per-trial measures).
+    segments: with per="segment", a segments file's path or a data frame of its columns (file,
+        level, label, start, end, ...); None: the trials' own (a UNIPEN file's .SEGMENT lines).
+    level: only the rows of this level; levels: the levels' order, top first.
     settings: units_per_mm, smooth (ms), segment ("lifts" or "speed-minima"),
         segment_threshold, min_stroke (ms), pauses (ms), and the reading options of load_trial.
     Missing values are NaN (numbers) or None (labels). A trial that cannot be read raises
     vovirido.Error naming its file; warnings (times in milliseconds, no trials.csv row) are
     issued as UserWarning.
     """
-    return _frame(_measure_table(trials, per, "measure", **settings))
+    path = text = None
+    if segments is not None:
+        if hasattr(segments, "to_csv"):
+            text = segments.to_csv(index=False)
+        else:
+            path = os.fsdecode(os.fspath(segments))
+    return _frame(_measure_table(trials, per, "measure", path, text, level, list(levels or []), **settings))
 
 
 def signals(trial, **settings):
@@ -42,4 +54,4 @@ def signals(trial, **settings):
 
     signals(trial, **settings) -> pandas.DataFrame, with the settings of measure.
     """
-    return _frame(_measure_table(trial, "sample", "signals", **settings))
+    return _frame(_measure_table(trial, "sample", "signals", None, None, None, [], **settings))

@@ -44,6 +44,11 @@ void CsvTableSink::number(double cell) {
   if (std::isfinite(cell)) out_ << table_number_text(cell);
 }
 
+void CsvTableSink::exact_number(double cell) {
+  separate();
+  if (std::isfinite(cell)) out_ << shortest_text(cell);
+}
+
 void CsvTableSink::missing_text() { separate(); }
 
 void CsvTableSink::end_row() {

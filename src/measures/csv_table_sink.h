@@ -1,6 +1,7 @@
 #pragma once
-// A table written as CSV: comma-separated, numbers in their shortest exact text, missing
-// values as empty cells, fields quoted only when they hold a comma, quote or line break.
+// A table written as CSV: comma-separated, numbers to 15 digits (table_number_text) but the
+// times of segments in their shortest exact text, missing values as empty cells, fields
+// quoted only when they hold a comma, quote or line break.
 // Text is written as it is, for R and pandas; `spreadsheet_safe` writes a text cell that a
 // spreadsheet would run as a formula (=, +, -, @, a tab or a carriage return first) after an
 // apostrophe, which spreadsheets show it behind.
@@ -18,6 +19,7 @@ class CsvTableSink : public TableSink {
   void columns(const std::vector<std::string>& names) override;
   void text(std::string_view cell) override;
   void number(double cell) override;
+  void exact_number(double cell) override;  // the shortest text that reads back to it
   void missing_text() override;
   void end_row() override;
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "measures/measure_settings_check.h"
+#include "measures/segment_rows.h"
 #include "measures/trial_measures.h"
 #include "readers/trial_samples.h"
 #include "signals/trial_signals.h"
@@ -125,25 +126,43 @@ void refuse_times_going_back(const std::string& file, const RecordedTrial& trial
 
 }  // namespace
 
-std::vector<std::string> label_columns(const MeasureRequest& request) {
+namespace {
+
+// The group and trials.csv columns, then (per segment) the segments file's.
+std::vector<std::string> all_label_columns(const MeasureRequest& request, const TrialsColumns& trials,
+                                           const SegmentRows* segments) {
   std::vector<std::string> columns = request.group_columns;
-  const TrialsColumns trials(request);
   columns.insert(columns.end(), trials.columns().begin(), trials.columns().end());
+  if (segments) {
+    const std::vector<std::string> added = segments->columns(table_columns(request.per, columns));
+    columns.insert(columns.end(), added.begin(), added.end());
+  }
   return columns;
+}
+
+}  // namespace
+
+std::vector<std::string> label_columns(const MeasureRequest& request) {
+  const TrialsColumns trials(request);
+  std::optional<SegmentRows> segments;
+  if (request.per == Per::kSegment) segments.emplace(request, nullptr);
+  return all_label_columns(request, trials, segments ? &*segments : nullptr);
 }
 
 std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& sink, const MeasureEvents& events) {
   check_measure_settings(request.settings);
   TrialsColumns trials(request);
-  std::vector<std::string> labels = request.group_columns;
-  labels.insert(labels.end(), trials.columns().begin(), trials.columns().end());
+  std::optional<SegmentRows> segments;
+  if (request.per == Per::kSegment) segments.emplace(request, events.warning);
+  const std::vector<std::string> labels = all_label_columns(request, trials, segments ? &*segments : nullptr);
   sink.columns(table_columns(request.per, labels, request.settings.spiral()));
 
   std::size_t total = 0, done = 0;
   for (const TrialGroup& group : request.groups) total += group.files.size();
   std::vector<std::string> failures;
+  std::size_t index = 0;  // of the trial over every group
   for (const TrialGroup& group : request.groups) {
-    for (std::size_t i = 0; i < group.files.size(); ++i) {
+    for (std::size_t i = 0; i < group.files.size(); ++i, ++index) {
       const std::string& file = group.files[i];
       std::vector<std::string> warnings;
       try {
@@ -175,7 +194,11 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
         } else {
           TrialSignals signals;
           compute_signals(trial.samples, trial.has_pressure, request.settings, window, signals);
-          write_trial_rows(sink, request.per, row, signals, request.settings);
+          if (segments) {
+            segments->write(sink, row, index, trial, signals, warnings);
+          } else {
+            write_trial_rows(sink, request.per, row, signals, request.settings);
+          }
         }
       } catch (const std::exception& failure) {
         const std::string message = failure.what();

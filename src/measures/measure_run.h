@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "signals/measure_settings.h"
 #include "measures/measure_table.h"
 #include "readers/import_options.h"
+#include "readers/segments_file.h"
 
 namespace vovirido::measures {
 
@@ -29,6 +31,10 @@ struct MeasureRequest {
   std::vector<TrialGroup> groups;
   // Whether the trials.csv columns join the rows; the long sample table leaves them out.
   bool trials_columns = true;
+  // Per segment: the segments file (none: each trial's own, as a UNIPEN file gives them) and
+  // the one level whose rows are written (empty: every level).
+  std::shared_ptr<const SegmentTable> segments;
+  std::string level;
 };
 
 // What the run tells while it works.

@@ -1,17 +1,13 @@
 #include "measures/measure_table.h"
 
+#include "measures/measure_columns.h"
 #include "measures/spiral_measures.h"
 #include "measures/trial_measures.h"
 
 namespace vovirido::measures {
 namespace {
 
-constexpr std::string_view kSampleColumns[] = {"stroke", "pen",  "time", "x",  "y",           "pressure",
-                                               "speed",  "vx",   "vy",   "acceleration", "jerk"};
-
-void write_labels(TableSink& sink, const TrialLabels& labels) {
-  sink.text(labels.file);
-  sink.number(static_cast<double>(labels.trial));
+void write_label_cells(TableSink& sink, const TrialLabels& labels) {
   for (const std::optional<std::string>& label : labels.labels) {
     if (label) {
       sink.text(*label);
@@ -21,26 +17,50 @@ void write_labels(TableSink& sink, const TrialLabels& labels) {
   }
 }
 
+void write_labels(TableSink& sink, const TrialLabels& labels) {
+  sink.text(labels.file);
+  sink.number(static_cast<double>(labels.trial));
+  write_label_cells(sink, labels);
+}
+
+// kStrokeColumns's start and end lead a stroke's row, among the segment columns.
+constexpr std::size_t kStrokeSpan = 2;
+static_assert(kStrokeMeasureNames[0] == "start" && kStrokeMeasureNames[1] == "end");
+
 }  // namespace
+
+void write_segment_labels(TableSink& sink, const TrialLabels& labels, std::string_view level, std::string_view label,
+                          double start, double end) {
+  sink.text(labels.file);
+  sink.text(level);
+  sink.text(label);
+  sink.exact_number(start);
+  sink.exact_number(end);
+  sink.number(static_cast<double>(labels.trial));
+  write_label_cells(sink, labels);
+}
 
 std::string to_string(Per per) {
   switch (per) {
     case Per::kTrial: return "trial";
     case Per::kStroke: return "stroke";
     case Per::kSample: return "sample";
+    case Per::kSegment: return "segment";
   }
   return {};
 }
 
 std::optional<Per> parse_per(std::string_view text) {
-  for (Per per : {Per::kTrial, Per::kStroke, Per::kSample}) {
+  for (Per per : {Per::kTrial, Per::kStroke, Per::kSample, Per::kSegment}) {
     if (text == to_string(per)) return per;
   }
   return std::nullopt;
 }
 
 std::vector<std::string> table_columns(Per per, const std::vector<std::string>& label_columns, bool spiral) {
-  std::vector<std::string> names{"file", "trial"};
+  std::vector<std::string> names{"file"};
+  if (per == Per::kStroke || per == Per::kSegment) names.assign(std::begin(kSegmentColumnNames), std::end(kSegmentColumnNames));
+  names.emplace_back("trial");
   names.insert(names.end(), label_columns.begin(), label_columns.end());
   switch (per) {
     case Per::kTrial:
@@ -49,10 +69,15 @@ std::vector<std::string> table_columns(Per per, const std::vector<std::string>& 
       break;
     case Per::kStroke:
       names.insert(names.end(), {"stroke", "kind"});
-      names.insert(names.end(), kStrokeMeasureNames.begin(), kStrokeMeasureNames.end());
+      names.insert(names.end(), kStrokeMeasureNames.begin() + kStrokeSpan, kStrokeMeasureNames.end());
+      break;
+    case Per::kSegment:
+      names.emplace_back("parent");
+      names.insert(names.end(), kTrialMeasureNames.begin(), kTrialMeasureNames.end());
+      names.emplace_back("pause_before");
       break;
     case Per::kSample:
-      names.insert(names.end(), std::begin(kSampleColumns), std::end(kSampleColumns));
+      for (const MeasureColumn<SampleAt>& column : kSampleColumns) names.emplace_back(column.name);
       break;
   }
   return names;
@@ -75,20 +100,18 @@ void write_trial_rows(TableSink& sink, Per per, const TrialLabels& labels, const
     sink.end_row();
   } else if (per == Per::kStroke) {
     for (std::size_t k = 0; k < s.strokes.size(); ++k) {
-      write_labels(sink, labels);
+      const StrokeMeasures measures = measure_stroke(s, s.strokes[k]);
+      const std::string number = std::to_string(k + 1);
+      write_segment_labels(sink, labels, "stroke", number, measures[0], measures[1]);
       sink.number(static_cast<double>(k + 1));
       sink.text(stroke_kind(s.strokes[k]));
-      for (double value : measure_stroke(s, s.strokes[k])) sink.number(value);
+      for (std::size_t i = kStrokeSpan; i < measures.size(); ++i) sink.number(measures[i]);
       sink.end_row();
     }
-  } else {
+  } else if (per == Per::kSample) {
     for (std::size_t i = 0; i < s.size(); ++i) {
       write_labels(sink, labels);
-      for (double value : {static_cast<double>(s.stroke[i] + 1), static_cast<double>(s.on_surface[i]), s.time[i],
-                           s.x[i], s.y[i], s.pressure[i], s.speed[i], s.vx[i], s.vy[i], s.acceleration[i],
-                           s.jerk[i]}) {
-        sink.number(value);
-      }
+      for (const MeasureColumn<SampleAt>& column : kSampleColumns) sink.number(column.value({s, i}));
       sink.end_row();
     }
   }

@@ -1,5 +1,5 @@
 #pragma once
-// The measurement tables: one row per trial, per stroke or per sample, written cell by cell
+// The measurement tables: one row per trial, per stroke, per segment or per sample, written cell by cell
 // to a sink (a CSV file, a Python data frame) so that a long sample table is never held whole.
 
 #include <cstddef>
@@ -14,8 +14,8 @@
 
 namespace vovirido::measures {
 
-enum class Per { kTrial, kStroke, kSample };
-std::string to_string(Per per);  // "trial", "stroke" or "sample"
+enum class Per { kTrial, kStroke, kSample, kSegment };
+std::string to_string(Per per);  // "trial", "stroke", "sample" or "segment"
 std::optional<Per> parse_per(std::string_view text);
 
 // Receives a table: its column names once, then each row's cells left to right.
@@ -25,6 +25,8 @@ class TableSink {
   virtual void columns(const std::vector<std::string>& names) = 0;
   virtual void text(std::string_view cell) = 0;      // a label
   virtual void number(double cell) = 0;              // NaN: a missing value
+  // A time that must read back exactly (a segment's start and end), as a number.
+  virtual void exact_number(double cell) { number(cell); }
   virtual void missing_text() = 0;                   // a label without a value
   virtual void end_row() = 0;
 };
@@ -38,13 +40,20 @@ struct TrialLabels {
 };
 
 // The columns of a table: file, trial, the label columns, then the table's own (per trial
-// with the reference spiral's after them when `spiral`).
+// with the reference spiral's after them when `spiral`). Rows of strokes and segments begin
+// with the columns of a segments file, so that such a table is one: file, level, label, start
+// and end, then trial and the label columns.
 std::vector<std::string> table_columns(Per per, const std::vector<std::string>& label_columns, bool spiral = false);
 
 // Writes the row of one trial's measures (the table per trial).
 void write_trial_row(TableSink& sink, const TrialLabels& labels, std::span<const double> measures);
 
 // Writes the rows of one trial.
+// The five columns that begin the rows of strokes and segments.
+inline constexpr const char* kSegmentColumnNames[] = {"file", "level", "label", "start", "end"};
+void write_segment_labels(TableSink& sink, const TrialLabels& labels, std::string_view level, std::string_view label,
+                          double start, double end);
+
 void write_trial_rows(TableSink& sink, Per per, const TrialLabels& labels, const TrialSignals& measured,
                       const MeasureSettings& settings);
 

@@ -1,6 +1,5 @@
 #include "measures/spiral_measures.h"
 
-#include <limits>
 #include <vector>
 
 #include "signals/spiral_fit.h"
@@ -14,13 +13,10 @@ SpiralMeasures measure_spiral(const TrialSignals& s) {
     x.push_back(s.x[i]);
     y.push_back(s.y[i]);
   }
-  SpiralMeasures values;
-  values.fill(std::numeric_limits<double>::quiet_NaN());
-  if (const std::optional<SpiralReport> r = spiral_report(x, y)) {
-    values = {r->fit.a,          r->fit.b,          r->fit.centre_x, r->fit.centre_y,
-              r->deviation_mean, r->deviation_max, r->hausdorff};
-  }
-  return values;
+  if (const std::optional<SpiralReport> r = spiral_report(x, y)) return column_values(kSpiralColumns, *r);
+  SpiralMeasures none;
+  none.fill(kMissing);
+  return none;
 }
 
 }  // namespace vovirido::measures

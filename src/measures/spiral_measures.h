@@ -5,15 +5,15 @@
 #include <array>
 #include <string_view>
 
+#include "measures/measure_columns.h"
 #include "signals/trial_signals.h"
 
 namespace vovirido::measures {
 
-inline constexpr std::array<std::string_view, 7> kSpiralMeasureNames{
-    "spiral_a", "spiral_b", "spiral_centre_x", "spiral_centre_y", "deviation_mean", "deviation_max", "hausdorff"};
+inline constexpr auto kSpiralMeasureNames = column_names(kSpiralColumns);
 using SpiralMeasures = std::array<double, kSpiralMeasureNames.size()>;
 
-// The values of kSpiralMeasureNames; every one NaN (empty cells) when the trial has fewer than
+// The values of kSpiralColumns; every one NaN (empty cells) when the trial has fewer than
 // three distinct on-surface positions.
 SpiralMeasures measure_spiral(const TrialSignals& measured);
 

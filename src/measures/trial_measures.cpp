@@ -2,80 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <memory>
 #include <vector>
 
 namespace vovirido::measures {
 namespace {
 
-constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 // Changes of speed within this fraction of a stroke's top speed are flat.
 constexpr double kFlat = 1e-9;
-
-// Mean, population standard deviation, median and maximum of the values gathered.
-struct Statistics {
-  std::vector<double> values;
-
-  void add(double value) {
-    if (!std::isnan(value)) values.push_back(value);
-  }
-  double mean() const {
-    if (values.empty()) return kNone;
-    double sum = 0;
-    for (double v : values) sum += v;
-    return sum / static_cast<double>(values.size());
-  }
-  double sd() const {  // numpy's std: divided by n
-    if (values.empty()) return kNone;
-    const double m = mean();
-    double sum = 0;
-    for (double v : values) sum += (v - m) * (v - m);
-    return std::sqrt(sum / static_cast<double>(values.size()));
-  }
-  double max() const { return values.empty() ? kNone : *std::max_element(values.begin(), values.end()); }
-  double median() {  // numpy's median: the mean of the two middle values of an even count
-    if (values.empty()) return kNone;
-    const std::size_t n = values.size();
-    const auto upper = values.begin() + static_cast<std::ptrdiff_t>(n / 2);
-    std::nth_element(values.begin(), upper, values.end());
-    if (n % 2 == 1) return *upper;
-    return (*std::max_element(values.begin(), upper) + *upper) / 2;
-  }
-};
-
-// Mean and population standard deviation of the values that are numbers, worked out as they
-// come, so a long trial's values are not held: the mean is their sum over their count, the
-// deviation Welford's update (within a few units in the last place of the two-pass one).
-struct Moments {
-  std::size_t count = 0;
-  double sum = 0, running_mean = 0, squares = 0;
-
-  void add(double value) {
-    if (std::isnan(value)) return;
-    ++count;
-    sum += value;
-    const double delta = value - running_mean;
-    running_mean += delta / static_cast<double>(count);
-    squares += delta * (value - running_mean);
-  }
-  double mean() const { return count == 0 ? kNone : sum / static_cast<double>(count); }
-  double sd() const { return count == 0 ? kNone : std::sqrt(squares / static_cast<double>(count)); }
-};
-
-// Width and height of the samples of some strokes.
-struct Extent {
-  double min_x = INFINITY, max_x = -INFINITY, min_y = INFINITY, max_y = -INFINITY;
-  void add(double x, double y) {
-    min_x = std::min(min_x, x);
-    max_x = std::max(max_x, x);
-    min_y = std::min(min_y, y);
-    max_y = std::max(max_y, y);
-  }
-  bool empty() const { return min_x > max_x; }
-  double width() const { return empty() ? kNone : max_x - min_x; }
-  double height() const { return empty() ? kNone : max_y - min_y; }
-};
 
 double path_length(const TrialSignals& s, const Stroke& stroke) {
   double length = 0;
@@ -89,7 +22,7 @@ double duration(const TrialSignals& s, const Stroke& stroke) { return clock_step
 
 std::size_t sign_changes_of_difference(std::span<const double> values, double flat) {
   std::size_t changes = 0;
-  double last = kNone;  // the latest value that is a number
+  double last = kMissing;  // the latest value that is a number
   int last_sign = 0;    // the sign of the latest difference that is not flat
   for (double v : values) {
     if (std::isnan(v)) continue;
@@ -105,27 +38,14 @@ std::size_t sign_changes_of_difference(std::span<const double> values, double fl
 
 std::string_view stroke_kind(const Stroke& stroke) { return stroke.on_surface ? "on_surface" : "in_air"; }
 
-struct TrialMeasurer::Sums {
-  std::size_t samples = 0, samples_on_surface = 0, in_air_runs = 0, interruptions = 0;
-  double first_time = kNone, last_time = kNone;
-  double on_surface_time = 0, in_air_time = 0, length = 0;
-  int last_state = -1;  // pen state of the latest sample; -1: none yet
-  Statistics speed;  // held whole for its median
-  Moments acceleration, jerk, pressure;
-  Extent extent;
-  std::size_t pauses = 0;
-  double pause_time = 0, last_drawn = kNone;
-  std::size_t strokes = 0, velocity_changes = 0, acceleration_changes = 0;
-};
-
 TrialMeasurer::TrialMeasurer(const MeasureSettings& settings, std::size_t samples)
-    : settings_(settings), sums_(std::make_unique<Sums>()) {
-  sums_->speed.values.reserve(samples);
+    : settings_(settings) {
+  totals_.speed.values.reserve(samples);
 }
 TrialMeasurer::~TrialMeasurer() = default;
 
 void TrialMeasurer::add(const TrialSignals& s) {
-  Sums& m = *sums_;
+  TrialTotals& m = totals_;
   const std::size_t n = s.size();
   if (n == 0) return;
   if (m.samples == 0) m.first_time = s.time[0];
@@ -185,38 +105,13 @@ void TrialMeasurer::add(const TrialSignals& s) {
 }
 
 TrialMeasures TrialMeasurer::result() {
-  Sums& m = *sums_;
-  const auto per_stroke = [&m](std::size_t count) {
-    return m.strokes == 0 ? kNone : static_cast<double>(count) / static_cast<double>(m.strokes);
-  };
-  const double speed_mean = m.speed.mean();
-  const double speed_sd = m.speed.sd();
-  return {
-      m.samples == 0 ? kNone : clock_step(m.first_time, m.last_time),
-      m.samples_on_surface == 0 ? kNone : m.on_surface_time,
-      m.in_air_runs == 0 ? kNone : m.in_air_time,
-      static_cast<double>(m.strokes),
-      static_cast<double>(m.interruptions),
-      m.samples_on_surface == 0 ? kNone : m.length,
-      m.extent.width(),
-      m.extent.height(),
-      speed_mean,
-      m.speed.median(),
-      speed_sd,
-      m.speed.max(),
-      speed_mean > 0 ? speed_sd / speed_mean : kNone,
-      m.acceleration.mean(),
-      m.acceleration.sd(),
-      m.jerk.mean(),
-      per_stroke(m.velocity_changes),
-      per_stroke(m.acceleration_changes),
-      m.pressure.mean(),
-      m.pressure.sd(),
-      static_cast<double>(m.pauses),
-      m.pause_time,
-      static_cast<double>(m.samples),
-      static_cast<double>(m.samples - m.samples_on_surface),
-  };
+  // The median reorders the speeds: their mean and deviation are summed before it.
+  Statistics& speed = totals_.speed;
+  totals_.speed_summary.mean = speed.mean();
+  totals_.speed_summary.sd = speed.sd();
+  totals_.speed_summary.median = speed.median();
+  totals_.speed_summary.max = speed.max();
+  return column_values(kTrialColumns, totals_);
 }
 
 TrialMeasures measure_trial(const TrialSignals& s, const MeasureSettings& settings) {
@@ -243,26 +138,24 @@ TrialMeasures measure_samples(std::span<const RecordedSample> samples, bool has_
 }
 
 StrokeMeasures measure_stroke(const TrialSignals& s, const Stroke& stroke) {
+  StrokeTotals k{.start = s.time[stroke.begin],
+                 .end = s.time[stroke.end - 1],
+                 .duration = duration(s, stroke),
+                 .samples = stroke.size(),
+                 .length = path_length(s, stroke)};
   Statistics speed;
-  Extent extent;
   for (std::size_t i = stroke.begin; i < stroke.end; ++i) {
-    extent.add(s.x[i], s.y[i]);
+    k.extent.add(s.x[i], s.y[i]);
     // A piece cut at a speed minimum starts with the speed of the step that reached it,
     // which belongs to the piece before.
     if (i > stroke.begin) speed.add(s.speed[i]);
   }
-  const double speed_mean = speed.mean();
-  return {s.time[stroke.begin],
-          s.time[stroke.end - 1],
-          duration(s, stroke),
-          static_cast<double>(stroke.size()),
-          path_length(s, stroke),
-          extent.width(),
-          extent.height(),
-          speed_mean,
-          speed.median(),
-          speed.sd(),
-          speed.max()};
+  // Here the deviation is summed over the speeds as the median leaves them.
+  k.speed.mean = speed.mean();
+  k.speed.median = speed.median();
+  k.speed.sd = speed.sd();
+  k.speed.max = speed.max();
+  return column_values(kStrokeColumns, k);
 }
 
 }  // namespace vovirido::measures

@@ -4,24 +4,19 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
 #include <span>
 #include <string_view>
 
+#include "measures/measure_columns.h"
 #include "signals/measure_settings.h"
 #include "signals/trial_signals.h"
 
 namespace vovirido::measures {
 
-inline constexpr std::array<std::string_view, 24> kTrialMeasureNames{
-    "duration",          "duration_on_surface", "duration_in_air", "strokes",     "interruptions",
-    "path_length",       "width",               "height",          "speed_mean",  "speed_median",
-    "speed_sd",          "speed_max",           "speed_cv",        "acceleration_mean",
-    "acceleration_sd",   "jerk_mean",           "ncv",             "nca",         "pressure_mean",
-    "pressure_sd",       "pauses",              "pause_time",      "samples",     "samples_in_air"};
+inline constexpr auto kTrialMeasureNames = column_names(kTrialColumns);
 using TrialMeasures = std::array<double, kTrialMeasureNames.size()>;
 
-// The values of kTrialMeasureNames, in that order.
+// The values of kTrialColumns, in that order.
 TrialMeasures measure_trial(const TrialSignals& measured, const MeasureSettings& settings);
 
 // The same, worked out over a trial's signals given in parts, each of whole pen runs in
@@ -40,9 +35,8 @@ class TrialMeasurer {
   TrialMeasures result();  // once, after the last part
 
  private:
-  struct Sums;
   const MeasureSettings& settings_;
-  std::unique_ptr<Sums> sums_;
+  TrialTotals totals_;
 };
 
 // The measures of a trial's samples, as measure_trial gives them for compute_signals of the
@@ -50,12 +44,10 @@ class TrialMeasurer {
 TrialMeasures measure_samples(std::span<const RecordedSample> samples, bool has_pressure,
                               const MeasureSettings& settings, std::size_t window);
 
-inline constexpr std::array<std::string_view, 11> kStrokeMeasureNames{
-    "start", "end", "duration", "samples", "length", "width", "height",
-    "speed_mean", "speed_median", "speed_sd", "speed_max"};
+inline constexpr auto kStrokeMeasureNames = column_names(kStrokeColumns);
 using StrokeMeasures = std::array<double, kStrokeMeasureNames.size()>;
 
-// The values of kStrokeMeasureNames for one of signals.strokes.
+// The values of kStrokeColumns for one of signals.strokes.
 StrokeMeasures measure_stroke(const TrialSignals& measured, const Stroke& stroke);
 
 // "on_surface" or "in_air", the stroke's kind in the tables.

@@ -8,8 +8,10 @@
 
 #include "base/csv_reader.h"
 #include "base/number_text.h"
+#include "base/text_edits.h"
 #include "readers/reader_support.h"
 #include "readers/recording_reader.h"
+#include "readers/trials_table_name.h"
 
 namespace vovirido {
 namespace {
@@ -25,7 +27,8 @@ constexpr bool table_is_consistent() {
   for (std::size_t i = 0; i < formats.size(); ++i) {
     for (std::size_t j = i + 1; j < formats.size(); ++j) {
       if (std::string_view(formats[i].name) == formats[j].name) return false;
-      if (formats[i].looks_like && formats[j].looks_like && formats[i].content_rank == formats[j].content_rank) {
+      // Ranks stand for the checks here: the sanitizers' builds cannot compare function pointers at compile time.
+      if (formats[i].content_rank != 0 && formats[i].content_rank == formats[j].content_rank) {
         return false;
       }
     }
@@ -115,10 +118,9 @@ namespace readers {
 
 bool looks_like_inkml(const FileStart& start) { return start.text.starts_with('<'); }
 
-// The first tag that is no declaration, comment or processing instruction is <ink>, with or
-// without a namespace prefix.
-bool holds_ink_document(const FileStart& start) {
-  const std::string_view bytes = start.bytes;
+// The name of the first tag that is no declaration, comment or processing instruction,
+// without its namespace prefix; empty when the bytes hold none.
+static std::string_view first_element_name(std::string_view bytes) {
   for (std::size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
     if (at + 1 < bytes.size() && (bytes[at + 1] == '?' || bytes[at + 1] == '!')) continue;
     std::size_t end = at + 1;
@@ -128,9 +130,19 @@ bool holds_ink_document(const FileStart& start) {
     }
     std::string_view name = bytes.substr(at + 1, end - at - 1);
     if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
-    return name == "ink";
+    return name;
   }
-  return false;
+  return {};
+}
+
+bool holds_ink_document(const FileStart& start) { return first_element_name(start.bytes) == "ink"; }
+
+bool looks_like_handspy(const FileStart& start) {
+  return start.text.starts_with('<') && first_element_name(start.bytes) == "protocol";
+}
+
+bool looks_like_iam_ondb(const FileStart& start) {
+  return start.text.starts_with('<') && first_element_name(start.bytes) == "WhiteboardCaptureSession";
 }
 
 // A keyword such as .VERSION or .COORD.
@@ -144,9 +156,37 @@ bool looks_like_tablet_csv(const FileStart& start) {
          start.first_line.find("EventType") != std::string_view::npos;
 }
 
+// A drawing export's header: its run and clock columns.
+bool looks_like_curious(const FileStart& start) {
+  return start.first_line.find("line_number") != std::string_view::npos &&
+         start.first_line.find("UTC_Timestamp") != std::string_view::npos;
+}
+
+// The spirals' header (X ; Y; Z; Pressure; GripAngle; Timestamp; Test ID), or a first line of
+// 7 semicolon-separated numbers.
+bool looks_like_uci_spiral(const FileStart& start) {
+  if (start.first_line.find("GripAngle") != std::string_view::npos) return true;
+  const auto fields = split(start.first_line, ';');
+  return fields.size() == 7 && std::all_of(fields.begin(), fields.end(), [](std::string_view field) {
+           return parse_real(trimmed(field)).has_value();
+         });
+}
+
+// A JSON object naming a sample's "data" or a series "x".
+bool looks_like_bdalab_json(const FileStart& start) {
+  return start.text.starts_with('{') &&
+         (start.bytes.find("\"data\"") != std::string_view::npos || start.bytes.find("\"x\"") != std::string_view::npos);
+}
+
+// HDF5's signature at the start of the file.
+bool looks_like_hdf5(const FileStart& start) {
+  return start.bytes.starts_with(std::string_view("\x89HDF\r\n\x1a\n", 8));
+}
+
 bool looks_like_txyp(const FileStart& start) { return lower(std::string(start.first_line)).starts_with("t\tx\ty\tp"); }
 
-// Lines of at least 7 space-separated numbers, perhaps after a line of the sample count.
+// Lines of at least 7 space-separated numbers, perhaps after a line of the sample count; after
+// a count line, lines of 4 (SVC2004's X Y timestamp button) too.
 bool looks_like_svc(const FileStart& start) {
   if (start.first_line.find(',') != std::string_view::npos) return false;
   const auto fields = split(start.first_line, ' ');
@@ -154,7 +194,7 @@ bool looks_like_svc(const FileStart& start) {
   if (fields.size() >= 7) return true;
   if (fields.size() == 1 && parse_whole(fields[0]) && start.second_line) {
     const auto second = split(*start.second_line, ' ');
-    return second.size() >= 7 && all_numbers(second);
+    return (second.size() >= 7 || second.size() == 4) && all_numbers(second);
   }
   return false;
 }
@@ -191,7 +231,7 @@ std::span<const std::string_view> trial_file_extensions() {
 }
 
 bool is_trial_file(const std::filesystem::path& path) {
-  if (lower(path.filename().string()) == "trials.csv") return false;
+  if (is_trials_table(path)) return false;
   const std::string extension = lower(path.extension().string());
   bool generic = false;
   for (const RecordingFormat& format : kRecordingFormats) {

@@ -42,7 +42,7 @@ struct RecordingFormat {
   // Detection by content tries the formats with a check from the lowest rank up and takes the
   // first that matches, so a narrow check goes before a wide one (InkML takes any XML).
   ContentCheck looks_like = nullptr;
-  int content_rank = 0;
+  int content_rank = 0;  // 1 or more with a check; 0 without one
   // Null for point files, which the point reader turns into points rather than samples.
   RecordingReader read = nullptr;
 };
@@ -56,6 +56,12 @@ bool looks_like_tablet_csv(const FileStart& start);
 bool looks_like_txyp(const FileStart& start);
 bool looks_like_svc(const FileStart& start);
 bool looks_like_anything(const FileStart& start);
+bool looks_like_handspy(const FileStart& start);
+bool looks_like_iam_ondb(const FileStart& start);
+bool looks_like_curious(const FileStart& start);
+bool looks_like_uci_spiral(const FileStart& start);
+bool looks_like_bdalab_json(const FileStart& start);
+bool looks_like_hdf5(const FileStart& start);
 
 RecordedTrial read_svc(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_tablet_csv(const std::filesystem::path& path, const ImportOptions& options);
@@ -63,6 +69,12 @@ RecordedTrial read_txyp(const std::filesystem::path& path, const ImportOptions& 
 RecordedTrial read_mapped_table(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_inkml(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_unipen(const std::filesystem::path& path, const ImportOptions& options);
+RecordedTrial read_handspy(const std::filesystem::path& path, const ImportOptions& options);
+RecordedTrial read_iam_ondb(const std::filesystem::path& path, const ImportOptions& options);
+RecordedTrial read_curious(const std::filesystem::path& path, const ImportOptions& options);
+RecordedTrial read_uci_spiral(const std::filesystem::path& path, const ImportOptions& options);
+RecordedTrial read_bdalab_json(const std::filesystem::path& path, const ImportOptions& options);
+RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOptions& options);
 
 namespace extensions {
 inline constexpr std::string_view kCsv[] = {".csv"};
@@ -75,6 +87,9 @@ inline constexpr std::string_view kUnipen[] = {".unp", ".unipen"};
 // as .txt too; a .txt of anything else (notes) is no trial.
 inline constexpr std::string_view kTxt[] = {".txt"};
 inline constexpr std::string_view kDatOrTxt[] = {".dat", ".txt"};
+inline constexpr std::string_view kHdf5[] = {".hdf5"};
+// JSON files hold settings and notes as often as recordings.
+inline constexpr std::string_view kJson[] = {".json"};
 }  // namespace extensions
 }  // namespace readers
 
@@ -94,6 +109,19 @@ inline constexpr RecordingFormat kRecordingFormats[] = {
     {.name = "unipen", .own_extensions = readers::extensions::kUnipen,
      .generic_extensions = readers::extensions::kDatOrTxt, .looks_like = readers::looks_like_unipen,
      .content_rank = 20, .read = readers::read_unipen},
+    // XML of a known document element: told before InkML, which takes any XML.
+    {.name = "handspy", .generic_extensions = readers::extensions::kXml, .looks_like = readers::looks_like_handspy,
+     .content_rank = 5, .read = readers::read_handspy},
+    {.name = "iam-ondb", .generic_extensions = readers::extensions::kXml, .looks_like = readers::looks_like_iam_ondb,
+     .content_rank = 6, .read = readers::read_iam_ondb},
+    {.name = "curious", .shared_extensions = readers::extensions::kCsv, .looks_like = readers::looks_like_curious,
+     .content_rank = 32, .read = readers::read_curious},
+    {.name = "uci-spiral", .generic_extensions = readers::extensions::kTxt,
+     .looks_like = readers::looks_like_uci_spiral, .content_rank = 35, .read = readers::read_uci_spiral},
+    {.name = "bdalab-json", .generic_extensions = readers::extensions::kJson,
+     .looks_like = readers::looks_like_bdalab_json, .content_rank = 15, .read = readers::read_bdalab_json},
+    {.name = "iohub-hdf5", .own_extensions = readers::extensions::kHdf5, .looks_like = readers::looks_like_hdf5,
+     .content_rank = 1, .read = readers::read_iohub_hdf5},
     // Mapped tables are read so when their columns are given; nothing else tells them.
     {.name = "table", .read = readers::read_mapped_table},
 };

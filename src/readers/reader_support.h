@@ -70,6 +70,11 @@ struct SampleTurn {
 };
 SampleTurn sample_turn(const ImportOptions& options, TimeUnit format_unit, bool y_points_down);
 
+// Adds the first sample of a new pen-down run. Runs are told apart by the pen state alone, so
+// when the sample before is on the surface too, a lift goes between them: a sample in the air
+// at the new run's first point and time (the pen left the surface; the jump is not drawn).
+void begin_pen_down_run(RecordedTrial& trial, const RecordedSample& first);
+
 // Turns the samples' times into seconds (or makes them from the sample rate), swaps and flips
 // positions, and checks that the trial has samples. y_points_down: the format's y grows
 // downwards, so it is turned over unless the options turn it back.

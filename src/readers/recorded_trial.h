@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "readers/segment.h"
+
 namespace vovirido {
 
 // One pen sample: position, pressure, time in seconds, and whether the pen touched the
@@ -32,6 +34,9 @@ struct RecordedTrial {
   // The first line of the file whose time is earlier than the sample's before it; 0: none, or
   // the format's samples have no lines of their own.
   std::size_t time_back_line = 0;
+  // The recording's own segments (a UNIPEN file's .SEGMENT lines), their levels top first.
+  std::vector<Segment> segments;
+  std::vector<std::string> segment_levels;
 
   std::size_t samples_on_surface() const;
   std::size_t samples_in_air() const;

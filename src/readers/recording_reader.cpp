@@ -100,6 +100,13 @@ void finish_recording(RecordedTrial& trial, const std::string& source, TimeSourc
   for (RecordedSample& s : trial.samples) turn.apply(s.x, s.y, s.time);
 }
 
+void begin_pen_down_run(RecordedTrial& trial, const RecordedSample& first) {
+  if (!trial.samples.empty() && trial.samples.back().on_surface) {
+    trial.samples.push_back({.x = first.x, .y = first.y, .pressure = 0, .time = first.time, .on_surface = false});
+  }
+  trial.samples.push_back(first);
+}
+
 SampleTurn sample_turn(const ImportOptions& options, TimeUnit format_unit, bool y_points_down) {
   return {.seconds_per_unit = seconds_per(options.time_unit.value_or(format_unit)),
           .options = &options,

@@ -1,5 +1,7 @@
 // Wacom SVC text: an optional first line holding a sample count (not trusted), then one
-// sample per line, X Y timestamp button azimuth altitude pressure, separated by spaces.
+// sample per line, X Y timestamp button azimuth altitude pressure, separated by spaces. The
+// SVC2004 signatures of its first task hold only X Y timestamp button: a file whose first
+// sample has 4 values is read so, without pressure.
 #include <array>
 
 #include "base/csv_reader.h"
@@ -11,6 +13,7 @@ namespace vovirido::readers {
 namespace {
 
 constexpr const char* kColumns = "X Y timestamp button azimuth altitude pressure";
+constexpr const char* kShortColumns = "X Y timestamp button";
 // Rows read before the room for the whole file is guessed from their length.
 constexpr std::size_t kSamplesBeforeReserve = 256;
 
@@ -22,6 +25,7 @@ RecordedTrial read_svc(const std::filesystem::path& path, const ImportOptions& o
   const std::string& source = reader.source_name();
   bool first = true;
   std::array<std::string_view, 7> values;
+  std::size_t columns = 0;  // 7, or 4 when the first sample has 4 values
   const std::uintmax_t file_bytes = file_size_or_zero(path);
   while (reader.next_record()) {
     // Runs of spaces (and a line's trailing blanks) separate nothing.
@@ -37,12 +41,21 @@ RecordedTrial read_svc(const std::filesystem::path& path, const ImportOptions& o
       first = false;
       if (count == 1 && parse_whole(values[0])) continue;  // the sample count
     }
-    if (count != 7) {
+    if (columns == 0) {
+      columns = count == 4 ? 4 : 7;
+      trial.has_pressure = columns == 7;
+    }
+    if (count != columns && columns == 4) {
+      fail_at_line(source, reader.line_number(),
+                   "expected 4 values (" + std::string(kShortColumns) + ") as on the first sample line but found " +
+                       std::to_string(count));
+    }
+    if (count != columns) {
       fail_at_line(source, reader.line_number(),
                    "expected 7 values (" + std::string(kColumns) + ") but found " + std::to_string(count));
     }
-    double numbers[7];
-    for (std::size_t i = 0; i < 7; ++i) {
+    double numbers[7] = {};
+    for (std::size_t i = 0; i < columns; ++i) {
       const std::optional<double> value = finite_number(values[i]);
       if (!value) {
         static constexpr const char* kNames[] = {"X", "Y", "timestamp", "button", "azimuth", "altitude", "pressure"};
@@ -58,7 +71,7 @@ RecordedTrial read_svc(const std::filesystem::path& path, const ImportOptions& o
     if (trial.time_back_line == 0 && !trial.samples.empty() && numbers[2] < trial.samples.back().time) {
       trial.time_back_line = reader.line_number();
     }
-    trial.samples.push_back({.x = numbers[0], .y = numbers[1], .pressure = numbers[6], .time = numbers[2],
+    trial.samples.push_back({.x = numbers[0], .y = numbers[1], .pressure = columns == 7 ? numbers[6] : 0, .time = numbers[2],
                              .on_surface = numbers[3] == 1});
     if (trial.samples.size() == kSamplesBeforeReserve) reserve_for_file(trial.samples, reader.consumed_bytes(), file_bytes);
   }

@@ -9,6 +9,7 @@
 
 #include "base/number_text.h"
 #include "base/engine_errors.h"
+#include "base/regular_file_check.h"
 #include "readers/pen_state.h"
 #include "readers/points_reader.h"
 #include "readers/recording_reader.h"
@@ -104,6 +105,7 @@ LoadedTrialFile trial_from_source(TrialSource&& source, std::size_t trial, const
 
 LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& options, double full_ink_pressure,
                                 bool keep_in_air) {
+  require_no_special_file(path);
   const std::string format = detect_format(path, options);
   LoadedTrialFile loaded;
   TrialPoints& points = loaded.points;

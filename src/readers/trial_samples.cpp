@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/regular_file_check.h"
 #include "readers/pen_state.h"
 #include "readers/trial_file_loading.h"
 #include "readers/recording_reader.h"
@@ -28,6 +29,7 @@ std::vector<RecordedSample> interleaved_samples(const TrialPoints& drawn, const 
 }
 
 TrialSamples load_trial_samples(const std::string& path, const ImportOptions& options) {
+  require_no_special_file(path);
   const std::string format = detect_format(path, options);
   if (format != "points") {
     // Read directly: a device recording holds every sample with its pen state already.

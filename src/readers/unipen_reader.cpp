@@ -2,8 +2,10 @@
 // values of a point (X, Y, and optionally T for time and P for pressure), .POINTS_PER_SECOND
 // the sample rate, and .PEN_DOWN / .PEN_UP open a block of points, one per line, on the
 // surface or in the air; .SEGMENT names a part of the file by its components, counted from 0
-// in each .START_SET. Other keywords and their data are skipped.
+// in each .START_SET, and .HIERARCHY the order of their types. Other keywords and their data
+// are skipped.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -32,8 +34,9 @@ struct Component {
   std::size_t end = 0;
 };
 
-// A .SEGMENT line: its label and the components (and points) it covers.
+// A .SEGMENT line: its type, its label and the components (and points) it covers.
 struct Segment {
+  std::string type;
   std::string label;
   std::string delineation;
   std::size_t line = 0;
@@ -96,6 +99,49 @@ bool times_increase(const std::vector<RecordedSample>& samples) {
   return samples.size() < 2 || samples.back().time > samples.front().time;
 }
 
+std::string lower_case(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
+
+// The segment types of UNIPEN from the largest down; others follow in the order they come.
+constexpr std::string_view kTypeOrder[] = {"text", "page", "paragraph", "line", "sentence", "word", "character"};
+
+// The .SEGMENT hierarchy as the trial's segments: level the type in lower case, label the
+// quoted text, start and end the times of the first and last sample it covers.
+void add_own_segments(RecordedTrial& trial, const std::vector<Segment>& segments,
+                      const std::vector<Component>& components, const std::vector<std::string>& hierarchy,
+                      const std::string& source) {
+  for (const Segment& segment : segments) {
+    std::vector<std::size_t> covered;
+    try {
+      covered = delineated_samples(segment, components, source);
+    } catch (const RecordingError& bad) {
+      trial.warnings.push_back(std::string(bad.what()) + ": that segment is left out");
+      continue;
+    }
+    const auto [first, last] = std::minmax_element(covered.begin(), covered.end());
+    std::string level = lower_case(segment.type);
+    if (std::find(trial.segment_levels.begin(), trial.segment_levels.end(), level) == trial.segment_levels.end())
+      trial.segment_levels.push_back(level);
+    trial.segments.push_back({.level = std::move(level),
+                              .label = segment.label,
+                              .start = trial.samples[*first].time,
+                              .end = trial.samples[*last].time,
+                              .line = segment.line});
+  }
+  // The file's .HIERARCHY, when it names the level; else the usual order.
+  const auto rank = [&](const std::string& level) {
+    const auto declared = std::find(hierarchy.begin(), hierarchy.end(), level);
+    if (declared != hierarchy.end()) return static_cast<std::size_t>(declared - hierarchy.begin());
+    return hierarchy.size() +
+           static_cast<std::size_t>(std::find(std::begin(kTypeOrder), std::end(kTypeOrder), level) - std::begin(kTypeOrder));
+  };
+  std::stable_sort(trial.segment_levels.begin(), trial.segment_levels.end(),
+                   [&](const std::string& a, const std::string& b) { return rank(a) < rank(b); });
+}
+
 }  // namespace
 
 RecordedTrial read_unipen(const std::filesystem::path& path, const ImportOptions& options) {
@@ -111,6 +157,7 @@ RecordedTrial read_unipen(const std::filesystem::path& path, const ImportOptions
   std::string coord_text;
   std::vector<Component> components;
   std::vector<Segment> segments;
+  std::vector<std::string> hierarchy;  // segment types, the largest first
   std::size_t set_start = 0;
 
   std::string_view rest(text);
@@ -148,8 +195,14 @@ RecordedTrial read_unipen(const std::filesystem::path& path, const ImportOptions
         points_per_second = rate;
         continue;
       }
+      if (keyword == ".HIERARCHY") {
+        hierarchy.clear();
+        for (std::string_view item : items) hierarchy.push_back(lower_case(item));
+        continue;
+      }
       if (keyword == ".SEGMENT") {
-        segments.push_back({segment_label(line, items), items.size() > 1 ? std::string(items[1]) : std::string(),
+        segments.push_back({items.empty() ? std::string() : std::string(items[0]), segment_label(line, items),
+                            items.size() > 1 ? std::string(items[1]) : std::string(),
                             line_number, set_start});
         continue;
       }
@@ -215,6 +268,7 @@ RecordedTrial read_unipen(const std::filesystem::path& path, const ImportOptions
     fail(source, "its T values do not increase: give the sample rate (--sample-rate HZ)");
   }
   finish_recording(trial, source, times, false, effective);
+  add_own_segments(trial, segments, components, hierarchy, source);
 
   if (options.segment_name || options.segment_number) {
     const Segment* chosen = nullptr;
@@ -243,6 +297,11 @@ RecordedTrial read_unipen(const std::filesystem::path& path, const ImportOptions
     std::vector<RecordedSample> part;
     for (const std::size_t i : delineated_samples(*chosen, components, source)) part.push_back(trial.samples[i]);
     trial.samples = std::move(part);
+    // The part keeps the segments that lie within it.
+    if (!trial.samples.empty()) {
+      const double first = trial.samples.front().time, last = trial.samples.back().time;
+      std::erase_if(trial.segments, [&](const vovirido::Segment& s) { return s.start < first || s.end > last; });
+    }
   }
   return trial;
 }

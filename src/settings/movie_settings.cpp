@@ -30,13 +30,11 @@ bool MovieSettings::research_view() const {
   return false;
 }
 
-const char* color_by_name(ColorBy by) { return name_of(by, kColorByNames); }
 const char* colormap_name(Colormap map) { return name_of(map, kColormapNames); }
-std::optional<ColorBy> color_by_named(std::string_view text) { return named<ColorBy>(text, kColorByNames); }
 std::optional<Colormap> colormap_named(std::string_view text) { return named<Colormap>(text, kColormapNames); }
 
 bool fits_spiral(const MovieSettings& settings) {
-  return settings.reference_template == "spiral" || settings.color_by == ColorBy::kDeviation;
+  return settings.reference_template == "spiral" || colour_kind(settings.color_by).from_spiral_fit;
 }
 
 std::optional<std::array<double, 3>> parse_hex_colour(std::string_view text) {

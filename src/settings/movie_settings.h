@@ -7,17 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "signals/colour_kinds.h"
 #include "signals/measure_settings.h"
 #include "readers/import_options.h"
 
 namespace vovirido {
 
-// What the colour of an ink dot shows, and the scale that turns it into a colour.
-// kStroke: the number of the dot's stroke, in the Okabe-Ito palette's order (colour_scale.h).
-enum class ColorBy { kPressure, kSpeed, kTime, kDeviation, kStroke };
+// The scale that turns what the colour of an ink dot shows (ColorBy, colour_kinds.h) into a colour.
 enum class Colormap { kGrey, kViridis, kCividis, kMagma };
-// Their names, in the enumerations' order.
-inline constexpr const char* kColorByNames[] = {"pressure", "speed", "time", "deviation", "stroke"};
+// Their names, in the enumeration's order.
 // The reference shapes a trial can be fitted to.
 inline constexpr const char* kTemplateNames[] = {"spiral"};
 inline constexpr const char* kColormapNames[] = {"grey", "viridis", "cividis", "magma"};
@@ -70,6 +68,10 @@ struct MovieSettings {
   // time (progress through the trial), the 1st to 99th percentile of all trials for speed, 0
   // to the 99th percentile for the deviation from the fitted spiral.
   std::optional<std::pair<double, double>> color_range;
+  // The dialog's pressure scale from the trials: the dialog sets black_pressure to the largest
+  // pressure of the listed trials before the engine sees the settings, which reads only
+  // black_pressure (so does every other front end).
+  bool pressure_scale_from_trials = false;
   bool legend = false;                          // a colour bar beside the plot area
   bool clock = false;                           // the trial's elapsed time in a corner
   // The strokes: each in its colour (as color_by stroke) and a tick at each cut between them;
@@ -125,10 +127,8 @@ struct MovieSettings {
   friend bool operator==(const MovieSettings&, const MovieSettings&) = default;
 };
 
-const char* color_by_name(ColorBy by);
 const char* colormap_name(Colormap map);
 // The value named, or none.
-std::optional<ColorBy> color_by_named(std::string_view name);
 std::optional<Colormap> colormap_named(std::string_view name);
 // Whether the trials are fitted to the reference spiral: to draw it or to colour by it.
 bool fits_spiral(const MovieSettings& settings);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "settings/settings_table.h"
+#include "base/regular_file_check.h"
 #include "base/version.h"
 
 namespace vovirido {
@@ -121,7 +122,8 @@ json trial_files_record(const std::vector<std::string>& files) {
                       {"size", size_field},
                       {"modified", modification_time(file, error)},
                       {"modified_ns", error ? json(nullptr) : modification_nanoseconds(file)},
-                      {"xxh3", error ? json(nullptr) : content_hash(file)}});
+                      // A pipe or device would be read away, or for ever: its run refuses it.
+                      {"xxh3", error || special_file_kind(file) ? json(nullptr) : content_hash(file)}});
   }
   return trials;
 }

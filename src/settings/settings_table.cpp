@@ -18,7 +18,6 @@ bool is_grid_or_none(std::string_view text) { return text.empty() || comparison_
 bool is_start_or_end(std::string_view text) { return text == "start" || text == "end"; }
 bool is_real_or_normalised(std::string_view text) { return text == "real" || text == "normalised"; }
 bool is_centre_or_start(std::string_view text) { return text == "centre" || text == "start"; }
-bool is_strip_signal(std::string_view text) { return strip_signal_named(text).has_value(); }
 
 using enum SettingGroup;
 using enum DialogSection;
@@ -28,6 +27,8 @@ constexpr const char* kAlignNames[] = {"start", "end"};
 constexpr const char* kComparisonTimeNames[] = {"real", "normalised"};
 constexpr const char* kOverlayAlignNames[] = {"centre", "start"};
 constexpr const char* kCompareChoices[] = {"one after another", "side by side", "overlaid"};
+// The dialog's pressure scales: the last takes the trials' largest pressure.
+constexpr const char* kPressureScaleChoices[] = {"maximal pressure value", "from the trials"};
 
 // Delays of 0 or less mean "no hold" and "no blank", so only their finiteness matters.
 const SettingRow kSettings[] = {
@@ -171,6 +172,13 @@ const SettingRow kSettings[] = {
      .dialog_help = "Values at the two ends of the colour scale; unticked: 0 to the maximal pressure for "
                     "pressure, 0 to 1 for time, the 1st to 99th percentile of all trials for speed",
      .dialog_keys = "research/own_colour_range research/color_min research/color_max"},
+    // The dialog's alone: the dialog resolves it to black_pressure (the commands take that).
+    {.name = "pressure_scale_from_trials", .group = kResearchView, .value = field(&MovieSettings::pressure_scale_from_trials),
+     .commands = kNoCommand, .keyword = "-", .dialog_section = kResearchSection, .dialog_label = "Pressure scale",
+     .dialog_help = "The pressure drawn in full ink (and the top of a pressure colour scale): the maximal pressure "
+                    "value of the parameters (1 to 100), or the largest pressure of the listed trials, for "
+                    "recordings of higher pressures (0 to 2047)",
+     .dialog_choices = kPressureScaleChoices, .asks_for_research_view = false, .recorded = false},
     {.name = "legend", .group = kResearchView, .value = field(&MovieSettings::legend), .option = "--legend",
      .help = "A colour bar with its values beside the plot area (widens the canvas)", .dialog_section = kResearchSection, .dialog_label = "Legend",
      .dialog_help = "A colour bar with its values beside the plot area (the movie gets one inch wider)"},
@@ -303,7 +311,7 @@ const SettingRow kSettings[] = {
     {.name = "strip", .group = kPicture, .value = field(&MovieSettings::strip), .option = "--strip",
      .help = "Panels under the plot area, one per signal, with the curve of the trial and a cursor in step with "
              "the pen: speed, pressure, vx, vy, acceleration, jerk",
-     .type_name = "SIGNALS", .text_check = is_strip_signal, .text_form = kStripSignalsForm,
+     .type_name = "SIGNALS", .text_check = is_strip_signal, .text_form = strip_signals_form(),
      .dialog_section = kStripSection, .dialog_label = "Strip",
      .dialog_help = "Signals shown in panels under the picture, comma separated (speed, pressure, vx, vy, "
                     "acceleration, jerk); empty: none",

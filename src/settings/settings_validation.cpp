@@ -80,7 +80,7 @@ struct Check {
   // Ranges of named signals: a known name, two finite numbers, the first below the second.
   void operator()(SettingField<std::vector<StripRange>> f) const {
     for (const StripRange& range : f.of(settings)) {
-      if (!strip_signal_named(range.signal) || !(std::isfinite(range.min) && std::isfinite(range.max) && range.min < range.max))
+      if (!is_strip_signal(range.signal) || !(std::isfinite(range.min) && std::isfinite(range.max) && range.min < range.max))
         fail(row.name, row.requirement, range.signal + " " + shortest_text(range.min) + " " + shortest_text(range.max));
     }
   }

@@ -1,48 +1,38 @@
 #include "signals/strip_signals.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "base/engine_errors.h"
 
 namespace vovirido {
+namespace {
+
+const StripSignalKind& kind_of(StripSignal signal) { return kStripSignals[static_cast<std::size_t>(signal)]; }
+
+}  // namespace
 
 std::optional<StripSignal> strip_signal_named(std::string_view name) {
-  const auto* found = std::find(std::begin(kStripSignalNames), std::end(kStripSignalNames), name);
-  if (found == std::end(kStripSignalNames)) return std::nullopt;
-  return static_cast<StripSignal>(found - std::begin(kStripSignalNames));
+  for (const StripSignalKind& kind : kStripSignals)
+    if (name == kind.name) return kind.key;
+  return std::nullopt;
 }
 
-const char* strip_signal_name(StripSignal signal) { return kStripSignalNames[static_cast<int>(signal)]; }
+bool is_strip_signal(std::string_view name) { return strip_signal_named(name).has_value(); }
 
-const char* strip_signal_unit(StripSignal signal) {
-  switch (signal) {
-    case StripSignal::kSpeed:
-    case StripSignal::kVx:
-    case StripSignal::kVy: return "units/s";
-    case StripSignal::kPressure: return "as recorded";
-    case StripSignal::kAcceleration: return "units/s\u00b2";
-    case StripSignal::kJerk: return "units/s\u00b3";
-    case StripSignal::kAltitude:
-    case StripSignal::kAzimuth: return "degrees";
-  }
-  return "";
+std::string_view strip_signals_form() {
+  static const std::string form = [] {
+    std::string text = "a comma list of ";
+    for (const StripSignalKind& kind : kStripSignals) text += std::string(&kind == kStripSignals ? "" : ", ") + kind.name;
+    return text;
+  }();
+  return form;
 }
+
+const char* strip_signal_name(StripSignal signal) { return kind_of(signal).name; }
+
+const char* strip_signal_unit(StripSignal signal) { return kind_of(signal).unit; }
 
 std::span<const double> strip_signal_values(const measures::TrialSignals& measured, StripSignal signal,
                                             const std::string& source) {
-  switch (signal) {
-    case StripSignal::kSpeed: return measured.speed;
-    case StripSignal::kVx: return measured.vx;
-    case StripSignal::kVy: return measured.vy;
-    case StripSignal::kAcceleration: return measured.acceleration;
-    case StripSignal::kJerk: return measured.jerk;
-    case StripSignal::kPressure:
-      if (measured.has_pressure) return measured.pressure;
-      break;
-    case StripSignal::kAltitude:
-    case StripSignal::kAzimuth: break;  // no format read so far records the pen's angles
-  }
+  if (const StripValues values = kind_of(signal).values(measured)) return *values;
   const std::string where = source.empty() ? "a trial given as a point list" : source;
   throw MoviePlotterError("The strip's signal '" + std::string(strip_signal_name(signal)) +
                           "' is not recorded in " + where + ".");

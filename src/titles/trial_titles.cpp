@@ -44,7 +44,7 @@ std::size_t replaced_length(const std::string& text, std::string_view from, std:
 using TrialTables = std::map<std::filesystem::path, TrialTable>;
 
 // Fills the placeholders of one title from the table's row for base_name.
-std::string title_from_table(TrialTable& table, const std::string& base_name, const std::string& title_str,
+std::string title_from_table(TrialTable& table, const std::filesystem::path& table_path, const std::string& base_name, const std::string& title_str,
                              std::vector<std::string>& warnings) {
   const TrialTable::Row* row = table.row_for(base_name);
   if (!row) warnings.push_back("No matching row in trials.csv for " + base_name + ". Using NA.");
@@ -52,7 +52,9 @@ std::string title_from_table(TrialTable& table, const std::string& base_name, co
   std::string title = title_str;
   for (const TitlePlaceholder& placeholder : find_title_placeholders(title_str)) {
     std::optional<std::size_t> column = table.column_index(placeholder.keyword);
-    if (!column) throw TitleError("Keyword '" + placeholder.keyword + "' not found in trials.csv");
+    if (!column)
+      throw TitleColumnMissing("Keyword '" + placeholder.keyword + "' not found in trials.csv", table_path,
+                               table.column_names());
     std::string replacement = "NA";
     if (row) {
       if (*column >= row->size()) {
@@ -101,7 +103,7 @@ std::string title_for_file(const std::string& file, const std::string& base_name
   }
   auto table = tables.find(table_path);
   if (table == tables.end()) table = tables.try_emplace(table_path, table_path).first;
-  return title_from_table(table->second, base_name, title_str, warnings);
+  return title_from_table(table->second, table_path, base_name, title_str, warnings);
 }
 
 }  // namespace

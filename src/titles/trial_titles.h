@@ -3,9 +3,11 @@
 // beside each file. Qt-free, so the desktop preview, the movie worker and the command-line
 // tool share it; it keeps no state, so any thread may call it.
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "titles/title_placeholders.h"
@@ -20,6 +22,16 @@ inline constexpr const char* kDefaultTitleFormat = "Trial #{trial_id}";
 class TitleError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A placeholder of the title format that names no column of a trials.csv; what() is the
+// message, and the table and its columns let a front end tell its own way out.
+class TitleColumnMissing : public TitleError {
+ public:
+  TitleColumnMissing(const std::string& message, std::filesystem::path table, std::vector<std::string> columns)
+      : TitleError(message), table(std::move(table)), columns(std::move(columns)) {}
+  std::filesystem::path table;
+  std::vector<std::string> columns;  // the table's own
 };
 
 struct GeneratedTitles {

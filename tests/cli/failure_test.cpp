@@ -70,6 +70,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error: Cannot write the movie: its frames would be 8244x7224 pixels; H.264 carries at most "
                     "139,264 macroblocks of 16x16 pixels (about 35.6 megapixels) and no side above 8192 pixels. "
                     "Choose a smaller plot area.\n"},
+        // Compared side by side, the frame is the whole grid, each cell within the limit.
+        FailureCase{"GridOfCellsTooLarge",
+                    {{"a.csv", kPointFile}},
+                    {"--no-titles", "--side-by-side", "300x300", "a.csv"},
+                    "Error: Cannot write the movie: its frames would be 103200x93600 pixels, 300x300 cells of "
+                    "344x312; H.264 carries at most 139,264 macroblocks of 16x16 pixels (about 35.6 megapixels) "
+                    "and no side above 8192 pixels. Choose a smaller plot area or fewer cells side by side.\n"},
+        FailureCase{"RowOfCellsTooWide",
+                    {{"a.csv", kPointFile}},
+                    {"--no-titles", "--side-by-side", "24", "a.csv", "a.csv"},
+                    "Error: Cannot write the movie: its frames would be 8256x312 pixels, 24x1 cells of 344x312; "
+                    "H.264 carries at most 139,264 macroblocks of 16x16 pixels (about 35.6 megapixels) and no "
+                    "side above 8192 pixels. Choose a smaller plot area or fewer cells side by side.\n"},
         FailureCase{"NoValidPoints",
                     {{"a.csv", "x,y,pressure,time,on_paper\n0,0,50,0,0\n"}},
                     {"--no-titles", "a.csv"},
@@ -81,7 +94,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownKeyword",
                     {{"a.csv", kPointFile}, {"trials.csv", "traj_file_name,trial_id\na.csv,3\n"}},
                     {"--title-format", "Session {session}", "a.csv"},
-                    "Error: Keyword 'session' not found in trials.csv\n"},
+                    "Error: Keyword 'session' not found in trials.csv\n"
+                    "trials.csv has the columns traj_file_name, trial_id: name them in --title-format, or give "
+                    "--no-titles\n"},
+        // The default format reads trial_id, which a table of a device's own need not have.
+        FailureCase{"TableWithoutTrialId",
+                    {{"a.csv", kPointFile}, {"trials.csv", "traj_file_name,participant\na.csv,P1\n"}},
+                    {"a.csv"},
+                    "Error: Keyword 'trial_id' not found in trials.csv\n"
+                    "trials.csv has the columns traj_file_name, participant: name them in --title-format, or "
+                    "give --no-titles\n"},
         // A malformed recording fails the whole movie, even after good trials.
         FailureCase{"MalformedSvc",
                     {{"a.csv", kPointFile}, {"b.svc", "2\n1 2 1000 1 0 0 5\n1 2 1008 1 0\n"}},

@@ -163,8 +163,49 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"LiteralNameIsAnInput", {"-o", "out/p1.pdf", "a.csv", "out/p1.pdf"},
                     "Error: Cannot write the figure: the output \"out/p1.pdf\" is the point file of trial 2.\n"},
         RefusedCase{"PageOfAHugeGrid", {"-o", "big.pdf", "--grid", "1000x1000", "a.csv"},
+                    "inches, and a page can be at most 200 inches a side.\n"},
+        // A dry run makes every check of a run.
+        RefusedCase{"DryRunOfAnInput", {"--dry-run", "-o", "out/p{n}.pdf", "out/p2.pdf", "out/p1.pdf"},
+                    "Error: Cannot write the figure: the output \"out/p1.pdf\" is the point file of trial 2.\n"},
+        RefusedCase{"DryRunOfAHugeGrid", {"--dry-run", "-o", "big.pdf", "--grid", "1000x1000", "a.csv"},
+                    "inches, and a page can be at most 200 inches a side.\n"},
+        RefusedCase{"ProgressOfAHugeGrid", {"--progress", "json", "-o", "big.pdf", "--grid", "1000x1000", "a.csv"},
                     "inches, and a page can be at most 200 inches a side.\n"}),
     [](const auto& info) { return info.param.name; });
+
+TEST_F(FigureCommandTest, DryRunListsTheFilesWithTheirPagesAndWritesNone) {
+  const CommandResult result =
+      run_figure_command({"--dry-run", "--no-titles", "-o", "fig_{stem}.svg", "a.csv", "c.csv"}, folder.path());
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  const nlohmann::json record = nlohmann::json::parse(result.out);
+  EXPECT_EQ(record["output"], "fig_{stem}.svg");
+  EXPECT_EQ(record["files"], nlohmann::json::parse(R"([{"path": "fig_a.svg", "format": "svg", "pages": [[0]]},
+                                                      {"path": "fig_c.svg", "format": "svg", "pages": [[1]]}])"));
+  EXPECT_EQ(record["trials"][1]["source"], "c.csv");
+  EXPECT_EQ(record["trials"][1]["points_loaded"], 2);
+  EXPECT_EQ(record["provenance"]["program"], "vovirido-figure");
+  EXPECT_EQ(files(), (std::vector<std::string>{"a.csv", "b.csv", "c.csv"}));
+
+  const CommandResult sheet =
+      run_figure_command({"--dry-run", "--no-titles", "-o", "s.pdf", "--grid", "2x1", "a.csv", "b.csv", "c.csv"},
+                         folder.path());
+  ASSERT_EQ(sheet.exit_status, 0) << sheet.err;
+  EXPECT_EQ(nlohmann::json::parse(sheet.out)["files"][0]["pages"], nlohmann::json::parse("[[0, 1], [2]]"));
+}
+
+// --progress json counts the files as each is in place, and ends with the last of them.
+TEST_F(FigureCommandTest, ProgressJsonCountsTheFilesWritten) {
+  const CommandResult result =
+      run_figure_command({"--progress", "json", "-o", "fig_{stem}.svg", "a.csv", "b.csv", "c.csv"}, folder.path());
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "{\"file\":0,\"files\":3,\"percent\":0}\n{\"file\":1,\"files\":3,\"percent\":33}\n"
+            "{\"file\":2,\"files\":3,\"percent\":67}\n{\"file\":3,\"files\":3,\"percent\":100}\n");
+  const CommandResult failed =
+      run_figure_command({"--progress", "json", "-o", "f.pdf", "--grid", "1000x1000", "a.csv"}, folder.path());
+  EXPECT_EQ(failed.exit_status, 1);
+  EXPECT_THAT(failed.out, testing::StartsWith("{\"error\":\"Cannot write the figure \\\"f.pdf\\\": its pages would be"));
+}
 
 TEST_F(FigureCommandTest, FoldersOfAPatternAreMade) {
   const CommandResult result = run_figure_command({"-q", "-o", "figs/{stem}/page.svg", "a.csv", "c.csv"}, folder.path());

@@ -18,13 +18,19 @@ struct OutputCase {
   std::vector<std::string> command;  // the program and its options before -o
   std::string output;                // in a folder that does not exist
   std::string cannot;                // the start of the failure when the folder cannot be made
+  std::string created;               // the end of standard output: the output as written
 };
 
 const OutputCase kCases[] = {
-    {{VOVIRIDO_MOVIE_EXE, "--no-titles"}, "movies/P01/m.mp4", "Error: Cannot write the movie: cannot make the folder \""},
-    {{VOVIRIDO_MOVIE_EXE, "--no-titles"}, "pages/p.html", "Error: Cannot write the movie: cannot make the folder \""},
-    {{VOVIRIDO_FIGURE_EXE, "--no-titles"}, "figures/a.png", "Error: Cannot write the figure: cannot make the folder \""},
-    {{VOVIRIDO_MEASURE_EXE}, "tables/P01/m.csv", "Error: Cannot write the table: cannot make the folder \""},
+    {{VOVIRIDO_MOVIE_EXE, "--no-titles"}, "movies/P01/m.mp4", "Error: Cannot write the movie: cannot make the folder \"",
+     "\nMovie created: movies/P01/m.mp4\n"},
+    {{VOVIRIDO_MOVIE_EXE, "--no-titles"}, "pages/p.html", "Error: Cannot write the movie: cannot make the folder \"",
+     "\nReplay page created: pages/p.html\n"},
+    {{VOVIRIDO_FIGURE_EXE, "--no-titles"}, "figures/a.png", "Error: Cannot write the figure: cannot make the folder \"",
+     "Figure created: figures/a.png\n"},
+    {{VOVIRIDO_FIGURE_EXE, "--no-titles"}, "figures/{stem}/f.svg",
+     "Error: Cannot write the figure: cannot make the folder \"", "Figure created: figures/a/f.svg\n"},
+    {{VOVIRIDO_MEASURE_EXE}, "tables/P01/m.csv", "Error: Cannot write the table: cannot make the folder \"", ""},
 };
 
 CommandResult run(const OutputCase& c, const std::string& output, const TrialFolder& folder) {
@@ -39,7 +45,10 @@ TEST(OutputFolderTest, EveryCommandMakesTheFolderOfItsOutput) {
     folder.write("a.csv", kPointFile);
     const CommandResult r = run(c, c.output, folder);
     EXPECT_EQ(r.exit_status, 0) << c.output << ": " << r.err;
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder / c.output)) << c.output;
+    const std::string written = c.output.find("{stem}") == std::string::npos ? c.output : "figures/a/f.svg";
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / written)) << c.output;
+    // The closing line names the output as the user wrote it, folders and all.
+    EXPECT_TRUE(r.out.ends_with(c.created)) << r.out;
   }
 }
 

@@ -96,5 +96,15 @@ TEST(ReplayPageCommandTest, ComparedTrialsMakeThePageOfTheDryRunsGroups) {
   }
 }
 
+// A page of a grid no frame can hold fails as the movie does, instead of a blank page.
+TEST(ReplayPageCommandTest, AGridTooLargeForAFrameWritesNoPage) {
+  TrialFolder folder;
+  const CommandResult run = run_movie_command(
+      {"-o", "grid.html", "--side-by-side", "1000x1000", (kExamples / "trial_01.csv").string()}, folder.path());
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_THAT(run.err, testing::HasSubstr("1000x1000 cells of"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "grid.html"));
+}
+
 }  // namespace
 }  // namespace vovirido::cli_test

@@ -195,6 +195,7 @@ struct BadPlanCase {
   std::string name;
   std::string plan;
   std::string err;
+  std::string trials_table;  // the trials.csv beside t.csv; empty: none
 };
 
 class BadPlanTest : public testing::TestWithParam<BadPlanCase> {};
@@ -203,6 +204,7 @@ TEST_P(BadPlanTest, IsReportedBeforeAnyMovieIsMade) {
   TrialFolder folder;
   folder.write("t.csv", kTrial);
   folder.write("plan.csv", GetParam().plan);
+  if (!GetParam().trials_table.empty()) folder.write("trials.csv", GetParam().trials_table);
   const CommandResult run = run_study(folder, {"--plan", "plan.csv"});
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.out, "");
@@ -256,6 +258,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error: plan.csv, line 9: --fps: Value 12 --version is not a number\n"
                     "Error: plan.csv, line 10: --fps: Value --help is not a number\n"
                     "Error: no movie was made: the plan has 7 problems\n"},
+        // Values each option takes but the engine refuses: found before any movie starts.
+        BadPlanCase{"ValuesTheMovieRefuses",
+                    "output,trials,strip,overlay\n"
+                    "ok.mp4,t.csv,speed,\n"
+                    "a.mp4,t.csv,jerkk,\n"
+                    "b.mp4,t.csv,speed pressure,true\n",
+                    "Error: plan.csv, line 3: Setting 'strip' must be a comma list of speed, pressure, vx, vy, "
+                    "acceleration, jerk, altitude, azimuth, got \"jerkk\".\n"
+                    "Error: plan.csv, line 4: Settings 'strip' and 'overlay' do not go together: a strip shows "
+                    "one trial's signals under its picture, and overlaid trials share one picture. Side by side, "
+                    "each cell has a strip of its own.\n"
+                    "Error: no movie was made: the plan has 2 problems\n"},
+        // The default format reads trial_id, which this table lacks.
+        BadPlanCase{"TitlesThatCannotBeMade",
+                    "output,trials,no-titles,title-format\n"
+                    "ok.mp4,t.csv,false,{participant}\n"
+                    "a.mp4,t.csv,false,\n",
+                    "Error: plan.csv, line 3: Keyword 'trial_id' not found in trials.csv; trials.csv has the "
+                    "columns traj_file_name, participant: name them in --title-format, or give --no-titles\n"
+                    "Error: no movie was made: the plan has 1 problem\n",
+                    "traj_file_name,participant\nt.csv,P1\n"},
         BadPlanCase{"ColumnsGivenTwice",
                     "output,trials,fps,output,fps\nok.mp4,t.csv,10,x.mp4,12\n",
                     "Error: plan.csv, line 1: the column \"output\" is given twice (columns 1 and 4)\n"
@@ -295,7 +318,8 @@ TEST(StudyTest, OutputsThatAreAnInputOrAnotherRowsOutputAreLineErrors) {
 
 TEST(StudyTest, CellsReachTheMovieAsTheirOptionsValuesAndNothingElse) {
   TrialFolder folder;
-  write_plan(folder, 2, ",color-range,plot-area-max-size,title-format", {{1, "0 100,2 1,-x {trial_id}"}});
+  write_plan(folder, 2, ",color-range,plot-area-max-size,title-format,strip",
+             {{1, "0 100,2 1,-x {trial_id},speed pressure"}, {2, ",,,\"speed, jerk\""}});
   const CommandResult run =
       run_study(folder, {"--plan", "plan.csv", "--color-by", "time", "--color-range", "0.5", "9", "--dry-run"});
   ASSERT_EQ(run.exit_status, 0) << run.err;
@@ -311,6 +335,9 @@ TEST(StudyTest, CellsReachTheMovieAsTheirOptionsValuesAndNothingElse) {
   EXPECT_TRUE(holds(arguments[0], {"--title-format=-x {trial_id}"})) << testing::PrintToString(arguments[0]);
   EXPECT_TRUE(holds(arguments[1], {"--color-range", "0.5", "9"})) << testing::PrintToString(arguments[1]);
   EXPECT_TRUE(holds(arguments[1], {"--", "t2.csv"})) << testing::PrintToString(arguments[1]);
+  // A list's values as in every cell of several values, or as on the command line.
+  EXPECT_TRUE(holds(arguments[0], {"--strip=speed,pressure"})) << testing::PrintToString(arguments[0]);
+  EXPECT_TRUE(holds(arguments[1], {"--strip=speed,jerk"})) << testing::PrintToString(arguments[1]);
 }
 
 // A plan row compares its trials side by side with its own cells; the other row plays them

@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsage{"OutputWithoutExtension", {"-o", "movie", "a.csv"}, "\"movie\" is not a movie file name"},
         BadUsage{"OutputOnlyAnExtension", {"-o", ".mp4", "a.csv"}, "\".mp4\" is not a movie file name"},
         BadUsage{"UnknownFormat", {"-o", "m.mp4", "--format", "wav", "a.csv"},
-                 "--format: wav not in {points,svc,tablet-csv,txyp,inkml,unipen,table}\n"},
+                 "--format: wav not in {points,svc,tablet-csv,txyp,inkml,unipen,handspy,iam-ondb,curious,uci-spiral,"
+                 "bdalab-json,iohub-hdf5,table}\n"},
         BadUsage{"TimeUnitMinutes", {"-o", "m.mp4", "--time-unit", "min", "a.csv"}, "min"},
         BadUsage{"ColumnsWithoutY", {"-o", "m.mp4", "--columns", "x=a", "a.csv"},
                  "the columns need at least x=COLUMN and y=COLUMN"},
@@ -124,7 +125,8 @@ TEST(HelpTest, NamesEveryOptionWithItsDefault) {
   }
   EXPECT_THAT(result.out, HasSubstr("Trial #{trial_id}"));
   // The formats in the order users know them, points first.
-  EXPECT_THAT(result.out, HasSubstr("--format points|svc|tablet-csv|txyp|inkml|unipen|table:"));
+  EXPECT_THAT(result.out, HasSubstr("--format points|svc|tablet-csv|txyp|inkml|unipen|handspy|iam-ondb|curious|"
+                                    "uci-spiral|bdalab-json|iohub-hdf5|table:"));
 }
 
 }  // namespace

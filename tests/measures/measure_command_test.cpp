@@ -185,6 +185,19 @@ TEST(MeasureCommand, SpreadsheetSafeTablesShowFormulasAsText) {
   EXPECT_EQ(guarded[0].substr(0, 35), "file,trial,traj_file_name,'=col,b,c");
 }
 
+// Scripts give every command -q; the table prints nothing else on standard output anyway.
+TEST(MeasureCommand, QuietChangesNothing) {
+  TrialFolder folder;
+  folder.write("a.csv", kTwoStrokes);
+  const CommandResult plain = run_measure({"-o", "-", "a.csv"}, folder);
+  for (const char* quiet : {"-q", "--quiet"}) {
+    const CommandResult r = run_measure({quiet, "-o", "-", "a.csv"}, folder);
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.out, plain.out);
+    EXPECT_EQ(r.err, plain.err);
+  }
+}
+
 TEST(MeasureCommand, PerSampleGivesTheTrialsOwnSamples) {
   TrialFolder folder;
   folder.write("a.csv", kTwoStrokes);
@@ -268,11 +281,11 @@ TEST(MeasureCommand, PerStrokeRowsHaveTheirKind) {
   const std::vector<std::string> rows = lines(folder.read("k.csv"));
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0],
-            "file,trial,stroke,kind,start,end,duration,samples,length,width,height,speed_mean,speed_median,"
-            "speed_sd,speed_max");
-  expect_row(rows[1], "a.csv,1,1,on_surface,0,0.1,0.1,2,2.5,1.5,2,25,25,0,25");
-  expect_row(rows[2], "a.csv,1,2,in_air,0.2,0.3,0.1,2,1,1,0,10,10,0,10");
-  EXPECT_EQ(rows[3].substr(0, 22), "a.csv,1,3,on_surface,0");
+            "file,level,label,start,end,trial,stroke,kind,duration,samples,length,width,height,speed_mean,"
+            "speed_median,speed_sd,speed_max");
+  expect_row(rows[1], "a.csv,stroke,1,0,0.1,1,1,on_surface,0.1,2,2.5,1.5,2,25,25,0,25");
+  expect_row(rows[2], "a.csv,stroke,2,0.2,0.3,1,2,in_air,0.1,2,1,1,0,10,10,0,10");
+  EXPECT_EQ(rows[3].substr(0, 35), "a.csv,stroke,3,0.4,0.6,1,3,on_surfa");
 }
 
 TEST(MeasureCommand, ABadTrialFailsAloneAndTheOthersAreWritten) {
@@ -363,7 +376,7 @@ TEST(MeasureCommand, UsageErrorsAndUnwritableOutput) {
     int status;
     std::string message_part;
   } cases[] = {
-      {{"-o", "m.csv", "--per", "word", "a.csv"}, 2, "--per: word not in {trial,stroke,sample}"},
+      {{"-o", "m.csv", "--per", "word", "a.csv"}, 2, "--per: word not in {trial,stroke,sample,segment}"},
       {{"-o", "m.csv", "--segment-threshold", "2", "a.csv"}, 2, "--segment-threshold"},
       {{"-o", "m.csv", "--units-per-mm", "0", "a.csv"}, 2, "--units-per-mm"},
       {{"a.csv"}, 2, "--output is required"},

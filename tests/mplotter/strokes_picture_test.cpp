@@ -190,16 +190,20 @@ class StrokeStarts : public measures::TableSink {
     if (cell_++ == kind_) on_surface_ = cell == "on_surface";
   }
   void number(double cell) override {
-    if (cell_++ == start_ && on_surface_) starts.push_back(cell);
+    if (cell_++ == start_) start_cell_ = cell;
   }
   void missing_text() override { ++cell_; }
-  void end_row() override { cell_ = 0; }
+  void end_row() override {  // the start may come before the kind
+    if (on_surface_) starts.push_back(start_cell_);
+    cell_ = 0;
+  }
 
   std::vector<double> starts;
 
  private:
   std::ptrdiff_t kind_ = -1, start_ = -1, cell_ = 0;
   bool on_surface_ = false;
+  double start_cell_ = 0;
 };
 
 // A pen that slows to a stop four times a second, with a lift in the middle: the picture's

@@ -30,7 +30,12 @@ std::string bytes_of(const std::filesystem::path& path) {
 TEST(FormatRegistry, ContentDetectionTellsEveryFixture) {
   const std::map<std::string, std::string> formats{{"small.inkml", "inkml"}, {"small.svc", "svc"},
                                                    {"small.txyp", "txyp"},   {"small.unp", "unipen"},
-                                                   {"tablet.csv", "tablet-csv"}};
+                                                   {"tablet.csv", "tablet-csv"},   {"handspy.xml", "handspy"},
+                                                   {"iam_ondb.xml", "iam-ondb"},    {"curious_drawing.csv", "curious"}, {"svc2004_task1.txt", "svc"},
+                                                   {"uci_spiral.txt", "uci-spiral"},
+                                                   {"bdalab_sample.json", "bdalab-json"},
+                                                   {"pointer_events.json", "bdalab-json"},
+                                                   {"iohub_wintab.hdf5", "iohub-hdf5"}};
   std::size_t seen = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kFixtures)) {
     const std::string name = entry.path().filename().string();
@@ -57,6 +62,11 @@ TEST(FormatRegistry, ContentChecksKeepTheirOrder) {
       {"3\n1 2 3 4 5 6 7\n", "svc"},
       {"3\n\n\n1 2 3 4 5 6 7\n", "svc"},      // the count line, then the first line with text
       {"3.5\n1 2 3 4 5 6 7\n", "points"},     // a count is whole
+      {"3\n1 2 3 4\n", "svc"},                // SVC2004: X Y timestamp button after the count
+      {"1 2 3 4\n", "points"},                 // ... but not without it
+      {"3\n1 2 3 4 5\n", "points"},
+      {"1;2;3;4;5;6;7\n", "uci-spiral"},       // spirals without their header
+      {"1;2;3;4;5;6\n", "points"},
   };
   for (const auto& [text, format] : cases) EXPECT_STREQ(format_by_content(text).name, format.c_str()) << text;
 }

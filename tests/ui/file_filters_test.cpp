@@ -24,8 +24,8 @@ TEST(FileFilters, MovieWindowOffersEveryMovieFormatAfterItsOwnFilter) {
 
 TEST(FileFilters, TrialWindowOffersEveryTrialFormatAndAllFiles) {
   EXPECT_EQ(with_trial_formats("CSV Files (*.csv)"),
-            "CSV Files (*.csv);;Trial files (*.csv *.svc *.txyp *.eptxyp *.inkml *.ink *.unp *.unipen *.txt *.xml "
-            "*.dat);;All files (*)");
+            "CSV Files (*.csv);;Trial files (*.csv *.svc *.txyp *.eptxyp *.inkml *.ink *.unp *.unipen *.hdf5 *.txt *.xml "
+            "*.dat *.json);;All files (*)");
 }
 
 }  // namespace

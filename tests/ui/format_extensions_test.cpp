@@ -31,7 +31,10 @@ TEST(FormatExtensions, FolderScanDropAndFileFilterTakeEveryFormatsExtensions) {
   const std::map<std::string, std::string> content{
       {"points", "x,y,pressure,time\n0,0,50,0\n1,1,50,0.01\n"}, {"svc", fixture("small.svc")},
       {"tablet-csv", fixture("tablet.csv")},                      {"txyp", fixture("small.txyp")},
-      {"inkml", fixture("small.inkml")},                          {"unipen", fixture("small.unp")}};
+      {"inkml", fixture("small.inkml")},                          {"unipen", fixture("small.unp")},
+      {"handspy", fixture("handspy.xml")},                        {"iam-ondb", fixture("iam_ondb.xml")},
+      {"curious", fixture("curious_drawing.csv")},                {"uci-spiral", fixture("uci_spiral.txt")},
+      {"bdalab-json", fixture("bdalab_sample.json")},             {"iohub-hdf5", fixture("iohub_wintab.hdf5")}};
   // The patterns of the file window's "Trial files (...)" filter.
   const QString filter = with_trial_formats("CSV Files (*.csv)").split(";;")[1];
   ASSERT_TRUE(filter.startsWith("Trial files (") && filter.endsWith(")")) << filter.toStdString();

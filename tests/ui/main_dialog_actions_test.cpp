@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,7 +27,9 @@
 
 #include "main_dialog_support.h"
 #include "movie_run_fixtures.h"
+#include "frontends/gui/import_options_box.h"
 #include "frontends/gui/progress_dialog.h"
+#include "frontends/gui/research_view_box.h"
 #include "frontends/gui/select_files_dialog.h"
 
 namespace vovirido {
@@ -241,6 +246,42 @@ TEST_F(MainDialogActionsTest, AppendedNameOfAnExistingFileIsReplacedOnlyAfterYes
   EXPECT_EQ(questions.size(), 2);
 }
 
+// ----- Keys
+
+// Enter confirms a typed number; the dialog's default button ("+") must not take it as a press.
+TEST_F(MainDialogActionsTest, EnterInANumberFieldPressesNoButton) {
+  dialog->show();
+  set_output_silently("/nowhere/movie.mp4");
+  fill_list_silently({"a.csv"});
+  const std::vector<std::pair<std::string, QAbstractSpinBox*>> fields{
+      {"dot size", dialog->spin_dot_size},
+      {"maximal pressure", dialog->spin_pressure},
+      {"speedup", dialog->spin_speedup},
+      {"sample rate", dialog->import_box->widget<QAbstractSpinBox>("sample_rate")},
+      {"pauses", dialog->research_view_box->widget<QAbstractSpinBox>("pauses_ms")},
+  };
+  for (const auto& [name, field] : fields) {
+    ASSERT_NE(field, nullptr) << name;
+    field->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      QKeyEvent press(QEvent::KeyPress, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+      QApplication::sendEvent(field->focusProxy() ? field->focusProxy() : field, &press);
+    }
+    EXPECT_TRUE(open_calls.empty()) << name;
+    EXPECT_TRUE(questions.empty()) << name;
+    EXPECT_TRUE(dialog->isVisible()) << name;
+    EXPECT_FALSE(dialog->generating) << name;
+  }
+  // A focused button still takes Enter as a press.
+  dialog->btn_add->setFocus();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(dialog->btn_add, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(dialog->btn_add, &release);
+  EXPECT_EQ(open_calls.size(), 1);
+  dialog->hide();
+}
+
 // ----- The enabling rule
 
 TEST_F(MainDialogActionsTest, PrepareNeedsFilesAndAnOutputName) {
@@ -389,6 +430,27 @@ TEST_F(HandOverTest, HandsTrimmedValuesToTheProgressDialogAndKeepsTheApplication
   QEventLoop loop;
   QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
   EXPECT_EQ(loop.exec(), 7);
+}
+
+// "Pressure scale: from the trials": the run gets the listed trials' largest pressure.
+TEST_F(HandOverTest, PressureScaleFromTheTrialsHandsTheirLargestPressure) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QStringList trials;
+  for (const auto& [name, top] : {std::pair{"a.csv", 300}, std::pair{"b.csv", 2047}}) {
+    std::ofstream out(folder.filePath(name).toStdString());
+    out << "x,y,pressure,time\n0,0,10,0\n1,1," << top << ",0.01\n2,0,20,0.02\n";
+    trials << folder.filePath(name);
+  }
+  fill_list_silently(trials);
+  dialog->output_lineedit->setText(folder.filePath("movie.mp4"));
+  dialog->research_view_box->widget<QComboBox>("pressure_scale_from_trials")->setCurrentIndex(1);
+  MovieSettings expected = dialog->config();
+  expected.black_pressure = 2047;
+  ::testing::internal::CaptureStderr();
+  press_prepare(false);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(seen.config, expected);
 }
 
 TEST_F(HandOverTest, TitleFieldOfBlanksGivesAnEmptyFormat) {

@@ -182,6 +182,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "No valid points loaded from CSV. (trial 1: {trial})"}),
     [](const auto& info) { return info.param.name; });
 
+// The progress window names the dialog's labels; the trace on standard error keeps the
+// engine's words, as the commands do.
+TEST_F(PlotRunnerTest, SettingsTheEngineRefusesAreNamedByTheDialogsLabels) {
+  const std::string trial = path_in(dir, "trial.csv");
+  write_point_file(trial, 10);
+  MovieSettings settings = small_movie_config();
+  settings.overlay = true;
+  settings.strip = {"speed"};
+  PlotRunner runner({QString::fromStdString(trial)}, dir.filePath("movie.mp4"), settings, "plain");
+  RunRecorder recorder(runner);
+  ::testing::internal::CaptureStderr();
+  const std::vector<Event> events = run_to_end(runner, recorder);
+  const std::string trace = ::testing::internal::GetCapturedStderr();
+
+  ASSERT_GE(events.size(), 2u);
+  const std::string& error = events[events.size() - 2].msg;
+  EXPECT_EQ(error.rfind("Error: Settings \"Strip\" and \"Compare\" do not go together", 0), 0u) << error;
+  EXPECT_NE(trace.find("Settings 'strip' and 'overlay' do not go together"), std::string::npos) << trace;
+}
+
 TEST_F(PlotRunnerTest, UnwritableOutputFolderIsReportedAsError) {
   const std::string trial = path_in(dir, "trial.csv");
   write_point_file(trial, 10);

@@ -124,7 +124,12 @@ FigureRequest figure_request(TrialsRequest trials, FigureOrder order) {
   return request;
 }
 
-void run_figures(FigureRequest request, RunObserver& observer) {
+namespace {
+
+// The figures' job for the request, its trials loaded and checked, handed to `use` with
+// the trials and the checked settings; the job's pictures live until `use` returns.
+template <class Use>
+void with_figure_job(FigureRequest& request, RunObserver& observer, Use use) {
   const std::size_t n_trials = request.trials.size();
   const MovieSettings settings = checked_settings(std::move(request.settings));
   const std::vector<std::vector<int>> groups =
@@ -157,7 +162,52 @@ void run_figures(FigureRequest request, RunObserver& observer) {
       overlaid->paint(cr);
     };
   }
-  write_figures(job);
+  use(job, trials, settings);
+}
+
+const char* figure_format_name(FigureFormat format) {
+  switch (format) {
+    case FigureFormat::kPdf: return "pdf";
+    case FigureFormat::kSvg: return "svg";
+    case FigureFormat::kPng: return "png";
+  }
+  return "pdf";
+}
+
+}  // namespace
+
+void run_figures(FigureRequest request, RunObserver& observer) {
+  with_figure_job(request, observer, [&observer](FigureJob& job, const PreparedTrials&, const MovieSettings&) {
+    // Progress counts the files: each is one step, in place when it is counted.
+    const auto files = static_cast<long long>(job.files.size());
+    check_figure_pages(job);  // a run that cannot write its pages does not start
+    observer.started(files);
+    job.file_written = [&observer, files](std::size_t written) {
+      const auto done = static_cast<long long>(written);
+      observer.progressed(
+          {.percent = 100.0 * static_cast<double>(done) / static_cast<double>(files), .frame = done, .frames = files});
+    };
+    write_figures(job);
+  });
+}
+
+nlohmann::ordered_json run_figure_plan(FigurePlanRequest request, RunObserver& observer) {
+  const std::optional<std::vector<std::string>> titles = request.settings.titles;
+  nlohmann::ordered_json plan;
+  with_figure_job(request, observer, [&](const FigureJob& job, const PreparedTrials& trials, const MovieSettings& settings) {
+    check_figure_pages(job);
+    nlohmann::ordered_json files = nlohmann::ordered_json::array();
+    for (const FigureFile& file : job.files)
+      files.push_back({{"path", file.path}, {"format", figure_format_name(file.format)}, {"pages", file.sheets}});
+    request.warnings.insert(request.warnings.end(), trials.load_warnings.begin(), trials.load_warnings.end());
+    plan = {{"output", request.output},
+            {"files", std::move(files)},
+            {"grid", {{"columns", job.columns}, {"rows", job.rows}}},
+            {"dpi", job.dpi},
+            {"trials", trials_plan(trials, settings, request.sources, titles)},
+            {"warnings", request.warnings}};
+  });
+  return plan;
 }
 
 RgbImage run_finished_picture(TrialsRequest request, std::size_t trial, RunObserver& observer) {

@@ -92,7 +92,18 @@ struct FigureOrder {
 FigureRequest figure_request(TrialsRequest trials, FigureOrder order);
 
 // Writes the finished picture of every trial (overlaid: of every group) into request.files.
+// Progress counts the files written: frame F of `frames` N is F files in place of N.
 void run_figures(FigureRequest request, RunObserver& observer);
+
+struct FigurePlanRequest : FigureRequest {
+  std::vector<std::string> sources;   // per trial: its path, or empty for points
+  std::vector<std::string> warnings;  // noticed before the run (titles); loading's follow them
+};
+
+// The figures' dry run: the trials loaded and every check of a run made, nothing written.
+// The record holds output, files (path, format, and per page the pictures on it: trials
+// from 0, or overlaid groups), grid, dpi, trials (as the movie's dry run lists them) and warnings.
+nlohmann::ordered_json run_figure_plan(FigurePlanRequest request, RunObserver& observer);
 
 // The finished picture of trial `trial` (from 0), as the movie's hold shows it.
 RgbImage run_finished_picture(TrialsRequest request, std::size_t trial, RunObserver& observer);

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "base/engine_errors.h"
+#include "engine/prepare/frame_size_limit.h"
 #include "engine/timeline/comparison_layout.h"
 #include "engine/video/video_writer.h"
 #include "engine/look/picture_style.h"
@@ -22,7 +24,9 @@ json timeline_json(const std::vector<MovieSegment>& segments) {
   return timeline;
 }
 
-json trials_json(const PreparedTrials& prepared, const MovieSettings& settings,
+}  // namespace
+
+json trials_plan(const PreparedTrials& prepared, const MovieSettings& settings,
                  const std::vector<std::string>& sources, const std::optional<std::vector<std::string>>& titles) {
   json trials = json::array();
   for (std::size_t i = 0; i < prepared.trials.size(); ++i) {
@@ -63,7 +67,13 @@ json trials_json(const PreparedTrials& prepared, const MovieSettings& settings,
   return trials;
 }
 
-}  // namespace
+void check_comparison_frame_size(const PreparedTrials& trials, const MovieSettings& settings) {
+  if (!settings.comparing()) return;
+  const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
+  const ComparisonGrid cells = comparison_frame_cells(settings, trials.trials.size());
+  if (std::optional<std::string> problem = grid_frame_size_problem(width, height, cells.columns, cells.rows))
+    throw MoviePlotterError(*problem);
+}
 
 MovieFigures movie_figures(const PreparedTrials& trials, const Timeline& timeline, const MovieSettings& settings) {
   auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
@@ -107,7 +117,7 @@ nlohmann::ordered_json make_movie_plan(const PreparedTrials& trials, const Timel
       {"total_duration", figures.total_duration},
       {"frames", figures.frames},
       {"timeline", timeline_json(timeline.segments())},
-      {"trials", trials_json(trials, settings, sources, titles)},
+      {"trials", trials_plan(trials, settings, sources, titles)},
       {"warnings", warnings},
   };
   if (settings.comparing()) plan["comparison"] = comparison_plan(lay_out_comparison(trials, settings), settings);

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "engine/api/movie_plan.h"
 #include "engine/timeline/trial_timeline.h"
 #include "engine/paint/frame_painter.h"
 #include "engine/paint/scene.h"
@@ -14,7 +15,9 @@ MoviePlotter::MoviePlotter(std::vector<TrialSource> data, std::string out_fn, Mo
                            const std::function<bool()>& stop_requested)
     : filename_(std::move(out_fn)),
       settings_(checked_settings(std::move(settings))),
-      trials_(load_and_prepare_trials(std::move(data), filename_, settings_, stop_requested)) {}
+      trials_(load_and_prepare_trials(std::move(data), filename_, settings_, stop_requested)) {
+  check_comparison_frame_size(trials_, settings_);
+}
 
 MoviePlotter::~MoviePlotter() = default;
 

@@ -39,6 +39,7 @@ MoviePreview MoviePreviewer::preview(const std::vector<std::string>& trial_files
   // A copy: the read trials stay for the next preview.
   const PreparedTrials trials = prepare_trials(loaded_, settings);
   check_frame_size(trials, settings);
+  check_comparison_frame_size(trials, settings);
   // The dry run's own figures, so the pane never disagrees with --dry-run.
   const MovieFigures figures = movie_figures(trials, lay_out_timeline(trials, settings), settings);
   MoviePreview preview;

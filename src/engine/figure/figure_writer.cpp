@@ -282,7 +282,7 @@ std::vector<FigureFile> plan_figure_files(const std::string& output, const std::
   return files;
 }
 
-void write_figures(const FigureJob& job) {
+void check_figure_pages(const FigureJob& job) {
   if (!(job.dpi > 0) || !std::isfinite(job.dpi))
     throw FigureRequestError("The resolution must be a finite number of dots per inch greater than 0.");
   if (job.columns < 1 || job.rows < 1) throw FigureRequestError("A sheet needs at least one cell.");
@@ -297,8 +297,19 @@ void write_figures(const FigureJob& job) {
                         " by " + number(height) + " inches, and a page can be at most " + number(kLargestPageInches) +
                         " inches a side.");
   }
+}
+
+void write_figures(const FigureJob& job) {
+  check_figure_pages(job);
+  std::size_t written = 0;  // files done, a file of no sheet among them
+  const auto done = [&] {
+    if (job.file_written) job.file_written(++written);
+  };
   for (const FigureFile& file : job.files) {
-    if (file.sheets.empty() || file.sheets.front().empty()) continue;
+    if (file.sheets.empty() || file.sheets.front().empty()) {
+      done();
+      continue;
+    }
     const Scene& first = job.trial_scene(file.sheets.front().front());
     const double cell_width = first.width();
     const double cell_height = first.height();
@@ -318,6 +329,7 @@ void write_figures(const FigureJob& job) {
         break;
     }
     temp.commit();
+    done();
   }
 }
 

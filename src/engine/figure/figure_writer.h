@@ -50,10 +50,16 @@ struct FigureJob {
   double dpi = 300;         // PNG resolution; 72 gives one pixel per movie pixel
   std::string creator;      // the program, as PDF Creator and PNG Software: "vovirido-figure 2.0.0"
   std::string provenance;   // how the figure was made (JSON), stored in every file's metadata
+  // Called as each file is in place, with the number of files in place so far; may be empty.
+  std::function<void(std::size_t files_written)> file_written;
 };
 
 // Writes every file, each through a temporary file renamed into place when complete.
 void write_figures(const FigureJob& job);
+
+// Throws what write_figures throws for the job's resolution, grid or pages before it writes
+// anything (a page larger than any viewer shows, say).
+void check_figure_pages(const FigureJob& job);
 
 // The grid a job uses for a plan made with `grid` for `trials` trials.
 FigureGrid sheet_cells(FigureGrid grid, std::size_t trials);

@@ -46,48 +46,7 @@ std::uint8_t stroke_level(std::size_t stroke) { return static_cast<std::uint8_t>
 
 std::vector<double> sample_values(ColorBy by, const TrialPoints& points, std::span<const std::uint8_t> stroke_starts,
                                   double units_to_engine) {
-  std::vector<double> values(points.size(), 0.0);
-  if (points.empty()) return values;
-  switch (by) {
-    case ColorBy::kPressure:
-      for (std::size_t i = 0; i < points.size(); ++i) values[i] = points[i].z;
-      break;
-    case ColorBy::kTime: {
-      double first = points.front().t, last = first;
-      for (const Point& p : points) {
-        first = std::min(first, p.t);
-        last = std::max(last, p.t);
-      }
-      const double duration = last - first;
-      for (std::size_t i = 0; i < points.size(); ++i)
-        values[i] = duration > 0 ? (points[i].t - first) / duration : 0.0;
-      break;
-    }
-    case ColorBy::kDeviation: break;  // the fitted spiral's distances: spiral_template.h
-    case ColorBy::kStroke: break;     // the trial's strokes: trial_strokes.h
-    case ColorBy::kSpeed: {
-      // The speed of the step from point i-1 to point i; none across a lift or without time.
-      std::vector<double> step(points.size(), std::nan(""));
-      for (std::size_t i = 1; i < points.size(); ++i) {
-        if (i < stroke_starts.size() && stroke_starts[i]) continue;
-        const double dt = points[i].t - points[i - 1].t;
-        if (!(dt > 0)) continue;
-        const double distance = std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
-        step[i] = distance / units_to_engine / dt;
-      }
-      for (std::size_t i = 0; i < points.size(); ++i) {
-        if (!std::isnan(step[i])) {
-          values[i] = step[i];
-        } else if (i + 1 < points.size() && !std::isnan(step[i + 1])) {
-          values[i] = step[i + 1];  // a stroke's first sample moves as its second does
-        } else {
-          values[i] = i > 0 && !(i < stroke_starts.size() && stroke_starts[i]) ? values[i - 1] : 0.0;
-        }
-      }
-      break;
-    }
-  }
-  return values;
+  return colour_kind(by).values({.points = points, .stroke_starts = stroke_starts, .units_to_engine = units_to_engine});
 }
 
 double percentile(std::vector<double>& values, double share) {
@@ -96,42 +55,36 @@ double percentile(std::vector<double>& values, double share) {
   return values[rank];
 }
 
-namespace {
-
-const char* unit_of(ColorBy by) {
-  switch (by) {
-    case ColorBy::kPressure: return "pressure";
-    case ColorBy::kSpeed: return "units/s";
-    case ColorBy::kTime: return "share of trial";
-    case ColorBy::kDeviation: return "units from spiral";
-    case ColorBy::kStroke: return "stroke";
-  }
-  return "";
-}
-
-}  // namespace
-
 ColourScale colour_scale(ColorBy by, const std::vector<std::vector<double>>& values,
                          const std::optional<std::pair<double, double>>& range, double black_pressure) {
-  ColourScale scale{.by = by, .low = 0, .high = 1, .unit = unit_of(by)};
-  if (by == ColorBy::kStroke) {  // a number names its colour: no range to choose
+  const ColourKind& kind = colour_kind(by);
+  ColourScale scale{.by = by, .low = 0, .high = 1, .unit = kind.unit};
+  if (kind.default_range == DefaultRange::kStrokeNumbers) {
     scale.low = 1;
     for (const std::vector<double>& trial : values) {
       for (double stroke : trial) scale.high = std::max(scale.high, stroke);
     }
-  } else if (range) {
+    return scale;
+  }
+  if (range) {
     scale.low = range->first;
     scale.high = range->second;
-  } else if (by == ColorBy::kPressure) {
-    scale.high = black_pressure;
-  } else if (by == ColorBy::kSpeed || by == ColorBy::kDeviation) {
-    std::vector<double> all;
-    for (const std::vector<double>& trial : values) all.insert(all.end(), trial.begin(), trial.end());
-    if (!all.empty()) {
-      // A distance from the spiral starts at none.
-      scale.low = by == ColorBy::kDeviation ? 0 : percentile(all, 0.01);
-      scale.high = percentile(all, 0.99);
+    return scale;
+  }
+  switch (kind.default_range) {
+    case DefaultRange::kToBlackPressure: scale.high = black_pressure; break;
+    case DefaultRange::kPercentiles:
+    case DefaultRange::kToPercentile: {
+      std::vector<double> all;
+      for (const std::vector<double>& trial : values) all.insert(all.end(), trial.begin(), trial.end());
+      if (!all.empty()) {
+        scale.low = kind.default_range == DefaultRange::kToPercentile ? 0 : percentile(all, 0.01);
+        scale.high = percentile(all, 0.99);
+      }
+      break;
     }
+    case DefaultRange::kShare:
+    case DefaultRange::kStrokeNumbers: break;
   }
   return scale;
 }

@@ -35,18 +35,15 @@ struct ColourScale {
   std::string unit;  // what the values measure, for the legend
 };
 
-// The value each drawn sample of one trial shows: its pressure; the pen's speed in trajectory
-// units per second (engine distance / `units_to_engine` per second, from the sample before
-// it in its stroke, or to the next one for a stroke's first sample); its progress through the
-// trial from 0 to 1. `stroke_starts` holds one flag per point; empty: one stroke. The deviation
+// The value each drawn sample of one trial shows (its kind's values, colour_kinds.h) from the
+// samples alone. `stroke_starts` holds one flag per point; empty: one stroke. The deviation
 // from the reference spiral comes from its fit (spiral_template.h), the stroke numbers from
 // the trial's strokes (trial_strokes.h): zeros here.
 std::vector<double> sample_values(ColorBy by, const TrialPoints& points, std::span<const std::uint8_t> stroke_starts,
                                   double units_to_engine);
 
-// The scale over every trial's values: `range` when given, else 0 to black_pressure for
-// pressure, 0 to 1 for time, the 1st to 99th percentile of all values for speed and 0 to the
-// 99th percentile for the deviation.
+// The scale over every trial's values: `range` when given, else the kind's default range
+// (by stroke: always its numbers).
 ColourScale colour_scale(ColorBy by, const std::vector<std::vector<double>>& values,
                          const std::optional<std::pair<double, double>>& range, double black_pressure);
 

@@ -64,11 +64,32 @@ PreparedTrials aligned_at_first_samples(const PreparedTrials& trials, double inn
   return moved;
 }
 
+namespace {
+
+std::string file_name(const PreparedTrial& trial) { return std::filesystem::path(trial.source).filename().string(); }
+
+// The file's name, or its path as given where another trial's file has the same name.
+std::string file_legend_name(const PreparedTrials& trials, std::size_t k) {
+  const std::string name = file_name(trials.trials[k]);
+  for (std::size_t other = 0; other < trials.trials.size(); ++other) {
+    if (other != k && file_name(trials.trials[other]) == name) return trials.trials[k].source;
+  }
+  return name;
+}
+
+}  // namespace
+
 std::string legend_name(const PreparedTrials& trials, const MovieSettings& settings, int trial) {
   const auto k = static_cast<std::size_t>(trial);
-  if (settings.titles && k < settings.titles->size()) return (*settings.titles)[k];
-  if (k < trials.trials.size() && !trials.trials[k].source.empty())
-    return std::filesystem::path(trials.trials[k].source).filename().string();
+  const bool has_file = k < trials.trials.size() && !trials.trials[k].source.empty();
+  if (settings.titles && k < settings.titles->size()) {
+    const std::vector<std::string>& titles = *settings.titles;
+    // A title that another trial has too ("Trial #NA" of files without a trials.csv) names
+    // neither in a legend: the file does.
+    const bool shared = std::count(titles.begin(), titles.end(), titles[k]) > 1;
+    return shared && has_file ? file_legend_name(trials, k) : titles[k];
+  }
+  if (has_file) return file_name(trials.trials[k]);
   return "Trial " + std::to_string(trial + 1);
 }
 

@@ -47,7 +47,8 @@ std::unique_ptr<FramePainter> make_overlay_painter(const PreparedTrials& trials,
 void lay_over_row(std::uint32_t* beneath, const std::uint32_t* layer, int width, bool dark);
 
 // The name of trial `trial` in an overlay's legend: its title, else its file's name, else
-// "Trial N" (from 1).
+// "Trial N" (from 1). A title another trial has too tells the trials apart no more: the
+// file's name takes its place (its path as given where two files share the name).
 std::string legend_name(const PreparedTrials& trials, const MovieSettings& settings, int trial);
 
 // One line of an overlay's legend in movie pixels: a square swatch of its trial's colour,

@@ -13,4 +13,8 @@ inline constexpr int kLongestFrameSide = 8192;
 // Why frames of this size cannot be encoded, or nothing when they can.
 std::optional<std::string> frame_size_problem(int width, int height);
 
+// The same for frames of compared trials: a grid of `columns` x `rows` cells of this size
+// (which may be larger than any int holds).
+std::optional<std::string> grid_frame_size_problem(int cell_width, int cell_height, int columns, int rows);
+
 }  // namespace vovirido

@@ -86,6 +86,7 @@ namespace {
 // The research view of every normalised trial and the colour scale, from the read split.
 std::optional<ColourScale> prepare_research_view(std::vector<PreparedTrial>& trials, std::vector<SplitTrial> split,
                                                  const MovieSettings& settings) {
+  const ColorBy by = settings.ink_colour_by();
   std::vector<std::vector<double>> values;
   const std::optional<double> pauses = pause_seconds(settings);
   for (std::size_t i = 0; i < trials.size(); ++i) {
@@ -93,24 +94,21 @@ std::optional<ColourScale> prepare_research_view(std::vector<PreparedTrial>& tri
     trial.view = trial_view(trial.samples, std::move(split.at(i).stroke_starts), split[i].in_air, trial.placement,
                             pauses);
     split[i].in_air = TrialPoints();
-    // Speeds in trajectory units: positions were scaled by the trial's factor.
-    if (settings.ink_colour_by() == ColorBy::kStroke) {
-      // Stroke numbers from 1; the cuts are where a drawn sample's stroke changes.
-      std::vector<double>& numbers = values.emplace_back();
+    if (settings.shows_strokes()) {
+      // The cuts are where a drawn sample's stroke changes.
       const std::vector<std::uint32_t>& strokes = trial.strokes->drawn_stroke;
-      for (std::size_t k = 0; k < strokes.size(); ++k) {
-        numbers.push_back(strokes[k] + 1.0);
-        if (k > 0 && strokes[k] != strokes[k - 1]) trial.view.cuts.push_back(k);
+      for (std::size_t k = 1; k < strokes.size(); ++k) {
+        if (strokes[k] != strokes[k - 1]) trial.view.cuts.push_back(k);
       }
-    } else if (settings.color_by == ColorBy::kDeviation) {
-      // A trial without a fit (too few distinct positions) lies on its own spiral.
-      values.push_back(trial.spiral ? trial.spiral->deviations : std::vector<double>(trial.samples.size(), 0.0));
-    } else {
-      values.push_back(
-          sample_values(settings.color_by, trial.samples, trial.view.stroke_starts, trial.placement.factor));
     }
+    // Speeds in trajectory units: positions were scaled by the trial's factor. A trial without
+    // a spiral fit (too few distinct positions) lies on its own spiral.
+    values.push_back(colour_kind(by).values({.points = trial.samples,
+                                             .stroke_starts = trial.view.stroke_starts,
+                                             .units_to_engine = trial.placement.factor,
+                                             .deviations = trial.spiral ? &trial.spiral->deviations : nullptr,
+                                             .strokes = trial.strokes ? &trial.strokes->drawn_stroke : nullptr}));
   }
-  const ColorBy by = settings.ink_colour_by();
   ColourScale scale = colour_scale(by, values, settings.color_range, settings.black_pressure);
   // The plain shading is kept where it is the picture asked for: pressure on its usual scale.
   if (by == ColorBy::kPressure && !settings.color_range) return scale;

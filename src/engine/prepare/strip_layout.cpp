@@ -26,7 +26,7 @@ StripLayout strip_layout(const PreparedTrials& trials, const MovieSettings& sett
   layout.right = std::max(layout.left + 1, width - margin - kStripRightColumns);
   for (const std::string& name : settings.strip) {
     const std::optional<StripSignal> signal = strip_signal_named(name);
-    if (!signal) throw MoviePlotterError("Setting 'strip' must be " + std::string(kStripSignalsForm) + ", got \"" + name + "\".");
+    if (!signal) throw MoviePlotterError("Setting 'strip' must be " + std::string(strip_signals_form()) + ", got \"" + name + "\".");
     StripPanel panel{.signal = *signal};
     // Every value on the trials' time axes, so the panels of all trials compare.
     std::vector<double> values;

@@ -16,9 +16,9 @@ int frames_done_percentage(const RunProgress& progress) {
   return std::min(progress_percentage(progress.percent), 99);
 }
 
-std::string progress_json_line(const RunProgress& progress) {
+std::string progress_json_line(const RunProgress& progress, ProgressUnit unit) {
   const nlohmann::ordered_json line = {
-      {"frame", progress.frame}, {"frames", progress.frames}, {"percent", frames_done_percentage(progress)}};
+      {unit.one, progress.frame}, {unit.all, progress.frames}, {"percent", frames_done_percentage(progress)}};
   return line.dump();
 }
 
@@ -26,8 +26,8 @@ std::string failure_json_line(const std::string& message) {
   return nlohmann::ordered_json{{"error", message}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-CommandObserver::CommandObserver(std::ostream& out, std::ostream& err, ProgressStyle style)
-    : out_(out), err_(err), style_(style) {}
+CommandObserver::CommandObserver(std::ostream& out, std::ostream& err, ProgressStyle style, ProgressUnit unit)
+    : out_(out), err_(err), style_(style), unit_(unit) {}
 
 void CommandObserver::started(long long frames) {
   if (style_ == ProgressStyle::kBar) {
@@ -52,10 +52,10 @@ void CommandObserver::progressed(const RunProgress& progress) {
     json_percent_ = percent;
     json_all_done_ = json_all_done_ || all_done;
     if (all_done) {
-      held_line_ = progress_json_line(progress);
+      held_line_ = progress_json_line(progress, unit_);
       return;
     }
-    out_ << progress_json_line(progress) << '\n' << std::flush;
+    out_ << progress_json_line(progress, unit_) << '\n' << std::flush;
   }
 }
 

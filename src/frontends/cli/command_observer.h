@@ -11,9 +11,17 @@ namespace vovirido::cli {
 
 enum class ProgressStyle { kNone, kBar, kJson };
 
+// What the JSON lines count: a movie's frames, or the files of a figure command.
+struct ProgressUnit {
+  const char* one = "frame";
+  const char* all = "frames";
+};
+inline constexpr ProgressUnit kFrameUnit{};
+inline constexpr ProgressUnit kFileUnit{"file", "files"};
+
 // One line per change of the whole percentage, and one when every frame is done:
 // {"frame":F,"frames":N,"percent":P}, where F counts the frames done (0 at the start, N at the end).
-std::string progress_json_line(const RunProgress& progress);
+std::string progress_json_line(const RunProgress& progress, ProgressUnit unit = kFrameUnit);
 // The line's percentage: the engine's, rounded as the bar rounds, but 100 only once every
 // frame is done.
 int frames_done_percentage(const RunProgress& progress);
@@ -23,7 +31,7 @@ std::string failure_json_line(const std::string& message);
 
 class CommandObserver : public RunObserver {
  public:
-  CommandObserver(std::ostream& out, std::ostream& err, ProgressStyle style);
+  CommandObserver(std::ostream& out, std::ostream& err, ProgressStyle style, ProgressUnit unit = kFrameUnit);
 
   void started(long long frames) override;
   void progressed(const RunProgress& progress) override;
@@ -36,6 +44,7 @@ class CommandObserver : public RunObserver {
   std::ostream& out_;
   std::ostream& err_;
   ProgressStyle style_;
+  ProgressUnit unit_;
   TextBarObserver bar_;
   bool bar_shown_ = false;  // a warning then starts on a line of its own
   int json_percent_ = -1;   // the whole percentage of the last JSON line

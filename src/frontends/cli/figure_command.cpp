@@ -19,6 +19,10 @@
 namespace vovirido::cli {
 namespace {
 
+ProgressStyle progress_style(const FigureOptions& options) {
+  return options.progress == "json" ? ProgressStyle::kJson : ProgressStyle::kNone;
+}
+
 FigureGrid grid_of(const FigureOptions& options) {
   return options.grid.empty() ? FigureGrid{} : parse_figure_grid(options.grid);
 }
@@ -64,12 +68,24 @@ void make_figures(const FigureOptions& options, const std::vector<FigureFile>& f
                       .provenance = provenance_text(provenance)});
   // The engine checks its output too: it gets the first file, already checked, not a pattern.
   request.output = files.front().path;
-  CommandObserver observer(out, err, ProgressStyle::kNone);
+  if (options.dry_run) {
+    CommandObserver observer(out, err, ProgressStyle::kNone);
+    FigurePlanRequest plan{std::move(request)};
+    plan.sources = options.trial_files;
+    plan.warnings = std::move(resolved.warnings);
+    nlohmann::ordered_json report = run_figure_plan(std::move(plan), observer);
+    report["output"] = options.output;  // as asked: a name or a pattern
+    report["provenance"] = provenance;
+    out << report.dump(2) << '\n';
+    return;
+  }
+  CommandObserver observer(out, err, progress_style(options), kFileUnit);
   create_output_folders(files);
   run_figures(std::move(request), observer);
-  if (!options.quiet) {
+  observer.finished();
+  if (!options.quiet && options.progress != "json") {
     for (const FigureFile& file : files)
-      out << "Figure created: " << std::filesystem::path(file.path).filename().string() << '\n';
+      out << "Figure created: " << file.path << '\n';
   }
 }
 
@@ -84,12 +100,19 @@ int run_figure_command(const FigureOptions& options, const std::vector<FigureFil
   return run_reporting_failure(
       [&] {
         try {
-          make_figures(options, files, out, err);
-        } catch (const MoviePlotterError& failure) {
-          // The engine's checks speak of movies; here they stop a figure.
-          std::string message = failure.what();
-          replace_all(message, "Cannot write the movie", "Cannot write the figure");
-          throw FigureError(message);
+          try {
+            make_figures(options, files, out, err);
+          } catch (const MoviePlotterError& failure) {
+            // The engine's checks speak of movies; here they stop a figure.
+            std::string message = failure.what();
+            replace_all(message, "Cannot write the movie", "Cannot write the figure");
+            throw FigureError(message);
+          }
+        } catch (const std::exception& failure) {
+          // A program reading the lines learns from the last one how the run ended.
+          if (progress_style(options) == ProgressStyle::kJson && !options.dry_run)
+            out << failure_json_line(failure.what()) << '\n';
+          throw;
         }
       },
       out, err);

@@ -6,6 +6,7 @@
 #include "frontends/cli/command_options.h"
 #include "frontends/cli/figure_command.h"
 #include "frontends/cli/movie_command.h"
+#include "frontends/cli/picture_options.h"
 
 int main(int argc, char** argv) {
   using namespace vovirido::cli;
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   std::vector<vovirido::FigureFile> files;
   try {
     app.parse(argc, argv);
+    options.trial_files = trial_files_given(options.trial_files, std::cerr);
     files = plan_figure_command(options);
   } catch (const CLI::Success& done) {  // --help or --version
     return app.exit(done);

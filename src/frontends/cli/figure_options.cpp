@@ -28,6 +28,14 @@ void add_figure_options(CLI::App& app, FigureOptions& options) {
       ->type_name("COLSxROWS");
   add_picture_options(app, options.settings, options.title_format, options.no_titles, kFigureCommand);
   app.add_flag("-q,--quiet", options.quiet, "No closing line on standard output");
+  app.add_option("--progress", options.progress,
+                 "How progress shows on standard output: the closing lines, or for programs one JSON line "
+                 "{\"file\": F, \"files\": N, \"percent\": P} as the run starts and as each file is in place, "
+                 "and no closing lines")
+      ->type_name("bar|json")
+      ->check(CLI::IsMember({"bar", "json"}));
+  app.add_flag("--dry-run", options.dry_run,
+               "Load and check the trials and the pages, print the files to write as JSON and write none");
 }
 
 }  // namespace vovirido::cli

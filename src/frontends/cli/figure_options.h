@@ -19,6 +19,8 @@ struct FigureOptions {
   double dpi = 300;  // PNG resolution
   std::string grid;  // "COLS" or "COLSxROWS"; empty: one picture per trial
   bool quiet = false;
+  bool dry_run = false;
+  std::string progress = "bar";  // "bar" (the closing lines) or "json"
 };
 
 // Adds every option of the command to `app`; `options` must outlive `app`.

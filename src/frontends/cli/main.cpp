@@ -5,6 +5,7 @@
 
 #include "frontends/cli/command_options.h"
 #include "frontends/cli/movie_command.h"
+#include "frontends/cli/picture_options.h"
 #include "frontends/cli/study_command.h"
 #include "engine/video/ffmpeg_log.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   add_study_options(app, study);
   try {
     app.parse(argc, argv);
+    options.trial_files = trial_files_given(options.trial_files, std::cerr);
   } catch (const CLI::Success& done) {  // --help or --version
     return app.exit(done);
   } catch (const CLI::ParseError& bad_usage) {

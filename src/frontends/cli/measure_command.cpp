@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -15,6 +16,8 @@
 #include "frontends/cli/picture_options.h"
 #include "frontends/cli/study_plan.h"
 #include "measures/csv_table_sink.h"
+#include "measures/segment_agreement.h"
+#include "readers/segments_file.h"
 #include "base/output_path_check.h"
 #include "base/temp_output_file.h"
 
@@ -31,6 +34,20 @@ measures::MeasureRequest measure_request(const MeasureOptions& options, std::ost
     ok = false;
     return request;
   }
+  if (options.per != measures::Per::kSegment && (!options.segments.empty() || !options.level.empty())) {
+    err << "Error: " << (options.segments.empty() ? "--level" : "--segments") << " is for --per segment\n";
+    ok = false;
+    return request;
+  }
+  if (!options.agreement.empty() && (!options.segments.empty() || options.per != measures::Per::kTrial)) {
+    err << "Error: --agreement compares its own two segments files: leave out --per and --segments\n";
+    ok = false;
+    return request;
+  }
+  if (!options.segments.empty()) {
+    request.segments = std::make_shared<const SegmentTable>(read_segments_file(options.segments, options.levels));
+  }
+  request.level = options.level;
   if (options.plan.empty() && options.per_folder.empty()) {
     request.groups.push_back({.files = options.trial_files});
     return request;
@@ -42,6 +59,9 @@ measures::MeasureRequest measure_request(const MeasureOptions& options, std::ost
                                  columns.emplace_back(column);  // every column is a label
                                  return std::optional<std::string>();
                                });
+  if (!options.plan.empty()) {
+    for (const std::string& note : plan.notes) err << "Note: " << note << '\n';
+  }
   if (!plan.problems.empty()) {
     StudyPlan sorted = plan;
     sorted.sort_problems();
@@ -83,8 +103,12 @@ std::vector<ReadFile> files_read(const MeasureOptions& options, const measures::
   if (options.plan.empty() && options.per_folder.empty()) {
     for (std::size_t i = 0; i < options.trial_files.size(); ++i)
       add_trial_reads(options.trial_files[i], "point file of trial " + std::to_string(i + 1), read);
+    if (!options.segments.empty()) read.push_back({options.segments, "segments file"});
+    for (const std::string& file : options.agreement) read.push_back({file, "segments file"});
     return read;
   }
+  if (!options.segments.empty()) read.push_back({options.segments, "segments file"});
+  for (const std::string& file : options.agreement) read.push_back({file, "segments file"});
   if (!options.plan.empty()) read.push_back({options.plan, "plan"});
   for (const measures::TrialGroup& group : request.groups) {
     for (const std::string& file : group.files) add_trial_reads(file, "trial file \"" + file + "\"", read);
@@ -92,13 +116,22 @@ std::vector<ReadFile> files_read(const MeasureOptions& options, const measures::
   return read;
 }
 
-// Measures into `table`; gives the failures of the trials that could not be measured.
+// The two segments files of --agreement.
+struct AgreementFiles {
+  SegmentTable a, b;
+  double tolerance_ms = 20;
+};
+
+// Measures into `table` (or the agreement of two segments files); gives the failures of the
+// trials that could not be measured.
 std::vector<std::string> measure_into(std::ostream& table, const measures::MeasureRequest& request,
-                                      bool spreadsheet_safe, std::ostream& err) {
+                                      const std::optional<AgreementFiles>& agreement, bool spreadsheet_safe,
+                                      std::ostream& err) {
   measures::CsvTableSink sink(table, spreadsheet_safe);
   const measures::MeasureEvents events{.warning = [&err](const std::string& warning) {
     err << "Warning: " << warning << '\n';
   }};
+  if (agreement) return measures::run_agreement(request, agreement->a, agreement->b, agreement->tolerance_ms, sink, events);
   return measures::run_measures(request, sink, events);
 }
 
@@ -126,15 +159,22 @@ int run_measure_command(const MeasureOptions& options, std::ostream& out, std::o
   }
   bool ok = true;
   measures::MeasureRequest request;
-  // A plan that cannot be read fails as any run does, with its message.
-  if (run_reporting_failure([&] { request = measure_request(options, err, ok); }, out, err) != kSuccess || !ok)
-    return kFailure;
+  std::optional<AgreementFiles> agreement;
+  // A plan (or segments file) that cannot be read fails as any run does, with its message.
+  const auto read_inputs = [&] {
+    request = measure_request(options, err, ok);
+    if (ok && !options.agreement.empty()) {
+      agreement = AgreementFiles{read_segments_file(options.agreement[0], options.levels),
+                                 read_segments_file(options.agreement[1], options.levels), options.tolerance_ms};
+    }
+  };
+  if (run_reporting_failure(read_inputs, out, err) != kSuccess || !ok) return kFailure;
   std::vector<std::string> failures;
   bool nothing_measured = false;
   std::optional<bool> left_as_it_was;  // for a file: whether one was there before
   const int status = run_reporting_failure([&] {
     if (to_standard_output) {
-      failures = measure_into(out, request, options.spreadsheet_safe, err);
+      failures = measure_into(out, request, agreement, options.spreadsheet_safe, err);
       out.flush();
       if (!out) throw std::runtime_error("Cannot write the table to standard output.");
       nothing_measured = failures.size() == trial_count(request);
@@ -147,7 +187,7 @@ int run_measure_command(const MeasureOptions& options, std::ostream& out, std::o
     TempOutputFile output(options.output, WrittenFile::kTable);
     std::ofstream table(output.path(), std::ios::binary);
     if (!table) throw std::runtime_error(write_failure(options.output));
-    failures = measure_into(table, request, options.spreadsheet_safe, err);
+    failures = measure_into(table, request, agreement, options.spreadsheet_safe, err);
     table.close();
     if (!table) throw std::runtime_error(write_failure(options.output));
     // A table of nothing but its header would replace the results of an earlier run (a glob

@@ -6,6 +6,7 @@
 
 #include "frontends/cli/measure_command.h"
 #include "frontends/cli/movie_command.h"
+#include "frontends/cli/picture_options.h"
 
 int main(int argc, char** argv) {
   using namespace vovirido::cli;
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   add_measure_options(app, options);
   try {
     app.parse(argc, argv);
+    options.trial_files = trial_files_given(options.trial_files, std::cerr);
   } catch (const CLI::Success& done) {  // --help or --version
     return app.exit(done);
   } catch (const CLI::ParseError& bad_usage) {

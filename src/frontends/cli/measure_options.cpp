@@ -15,9 +15,11 @@ void add_output_options(CLI::App& app, MeasureOptions& o) {
       ->required();
   app.add_option_function<std::string>(
          "--per", [&o](const std::string& text) { o.per = *measures::parse_per(text); },
-         "One row per trial (default), per stroke or per sample")
-      ->type_name("trial|stroke|sample")
-      ->check(CLI::IsMember({"trial", "stroke", "sample"}));
+         "One row per trial (default), per stroke, per sample or per segment (of --segments, or the trial's own)")
+      ->type_name("trial|stroke|sample|segment")
+      ->check(CLI::IsMember({"trial", "stroke", "sample", "segment"}));
+  app.add_flag("-q,--quiet", o.quiet,
+               "Taken as the other commands take it: standard output holds nothing but the table of -o - anyway");
   app.add_flag("--spreadsheet-safe", o.spreadsheet_safe,
                "Write text cells that begin with =, +, -, @, a tab or a carriage return after an "
                "apostrophe, so that a spreadsheet shows them instead of running them as formulas "
@@ -50,6 +52,25 @@ void add_study_options(CLI::App& app, MeasureOptions& o) {
       ->excludes(trials);
 }
 
+void add_segment_options(CLI::App& app, MeasureOptions& o) {
+  app.add_option("--segments", o.segments,
+                 "The segments of the trials, for --per segment: a CSV table with columns file, level, label, "
+                 "start and end (seconds on the trial's clock); without it, a UNIPEN file's .SEGMENT lines")
+      ->type_name("SEGMENTS.csv");
+  app.add_option("--level", o.level, "With --per segment: only the rows of this level")->type_name("LEVEL");
+  app.add_option("--levels", o.levels, "The order of the levels, top first (otherwise as they first appear)")
+      ->type_name("LEVEL,LEVEL")
+      ->delimiter(',');
+  app.add_option("--agreement", o.agreement,
+                 "Compare two segments files of the trials: boundaries matched within --tolerance, precision, "
+                 "recall, F1, their mean offset and Cohen's kappa of the samples' labels, per trial and level")
+      ->type_name("SEGMENTS.csv")
+      ->expected(2);
+  app.add_option("--tolerance", o.tolerance_ms, "With --agreement: boundaries this close match (default 20 ms)")
+      ->type_name("MS")
+      ->check(CLI::NonNegativeNumber);
+}
+
 }  // namespace
 
 void add_measure_options(CLI::App& app, MeasureOptions& options) {
@@ -63,6 +84,8 @@ void add_measure_options(CLI::App& app, MeasureOptions& options) {
   add_measuring_options(app, options.settings);
   app.option_defaults()->group("Study");
   add_study_options(app, options);
+  app.option_defaults()->group("Segments");
+  add_segment_options(app, options);
 }
 
 }  // namespace vovirido::cli

@@ -22,6 +22,13 @@ struct MeasureOptions {
   std::string plan;        // PLAN.csv: one group of trials per row
   std::string per_folder;  // a glob: one group per folder
   bool spreadsheet_safe = false;  // text that a spreadsheet would run as a formula after an apostrophe
+  bool quiet = false;      // taken as the other commands take it: nothing but the table is printed anyway
+  // Segments.
+  std::string segments;             // SEGMENTS.csv; empty: each trial's own
+  std::string level;                // --per segment: only this level's rows
+  std::vector<std::string> levels;  // the levels' order, top first; empty: as they first appear
+  std::vector<std::string> agreement;  // two segments files to compare
+  double tolerance_ms = 20;
 };
 
 // Adds every option of the command to `app`; `options` must outlive `app`.

@@ -49,7 +49,7 @@ void make_movie(const CommandOptions& options, std::ostream& out, std::ostream& 
   observer.finished();
   if (!options.quiet && options.progress != "json") {
     out << (is_replay_page_path(options.output) ? "\nReplay page created: " : "\nMovie created: ")
-        << std::filesystem::path(options.output).filename().string() << '\n';
+        << options.output << '\n';
   }
 }
 

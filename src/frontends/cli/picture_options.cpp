@@ -1,14 +1,42 @@
 #include "frontends/cli/picture_options.h"
 
+#include "readers/trials_table_name.h"
 #include "settings/provenance.h"
 #include "titles/trial_titles.h"
 
 namespace vovirido::cli {
+namespace {
+
+// "p01/trials.csv has the columns traj_file_name, participant: name them in --title-format, or give --no-titles"
+std::string title_way_out(const TitleColumnMissing& missing) {
+  constexpr std::size_t kColumnsShown = 10;
+  std::string columns;
+  for (std::size_t i = 0; i < missing.columns.size() && i < kColumnsShown; ++i)
+    columns += (i ? ", " : "") + missing.columns[i];
+  if (missing.columns.size() > kColumnsShown) columns += ", ...";
+  return missing.table.string() + " has the columns " + columns +
+         ": name them in --title-format, or give --no-titles";
+}
+
+}  // namespace
+
 ResolvedTitles resolve_titles(const std::vector<std::string>& trial_files, const std::string& title_format,
                               bool no_titles) {
   if (no_titles) return {};
-  auto [titles, warnings] = titles_from_typed_format(trial_files, title_format);
-  return {std::move(titles), std::move(warnings)};
+  try {
+    auto [titles, warnings] = titles_from_typed_format(trial_files, title_format);
+    return {std::move(titles), std::move(warnings)};
+  } catch (const TitleColumnMissing& missing) {
+    // Device files come without the table the default format reads: the way out, on its own line.
+    throw TitleError(std::string(missing.what()) + "\n" + title_way_out(missing));
+  }
+}
+
+std::vector<std::string> trial_files_given(const std::vector<std::string>& arguments, std::ostream& err) {
+  std::vector<std::string> left_out;
+  std::vector<std::string> trials = without_trials_tables(arguments, left_out);
+  for (const std::string& table : left_out) err << "Note: " << skipped_trials_table_note(table) << '\n';
+  return trials;
 }
 
 nlohmann::ordered_json command_provenance(const std::string& program, const MovieSettings& settings,

@@ -23,6 +23,10 @@ struct ResolvedTitles {
 ResolvedTitles resolve_titles(const std::vector<std::string>& trial_files, const std::string& title_format,
                               bool no_titles);
 
+// The trial files of a command line without the trials.csv tables a glob took along, each
+// left out with a note on `err`.
+std::vector<std::string> trial_files_given(const std::vector<std::string>& arguments, std::ostream& err);
+
 // The provenance record of a command's run: the engine settings (titles resolved) with the
 // command's own options added after them.
 nlohmann::ordered_json command_provenance(const std::string& program, const MovieSettings& settings,

@@ -26,7 +26,10 @@
 #include "frontends/cli/study_runner.h"
 #include "base/number_text.h"
 #include "base/text_edits.h"
+#include "titles/trial_titles.h"
 #include "settings/provenance.h"
+#include "base/engine_errors.h"
+#include "engine/look/picture_style.h"
 #include "engine/video/provenance_reading.h"
 
 namespace vovirido::cli {
@@ -80,6 +83,16 @@ std::vector<std::string> cell_values(const CLI::Option& option, const std::strin
     if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
       throw std::invalid_argument(name + ": the cell holds a control character, which no value has");
     }
+  }
+  if (const char delimiter = option.get_delimiter(); delimiter && !takes_several_values(option)) {
+    // A list, such as strip's: its values separated by spaces, as in every cell of several
+    // values, or by the delimiter, as on the command line.
+    std::string spaced = cell;
+    std::replace(spaced.begin(), spaced.end(), delimiter, ' ');
+    std::vector<std::string> values;
+    std::istringstream words(spaced);
+    for (std::string word; words >> word;) values.push_back(word);
+    return values;
   }
   if (!takes_several_values(option)) return {cell};
   std::vector<std::string> values;
@@ -260,6 +273,23 @@ int run_study(const CLI::App& app, const StudyOptions& study, const CommandOptio
     }
     if (const std::optional<std::string> misread = misread_argument(command.app, command.options, built, row)) {
       plan.add_problem(row.place, row.origin + ": " + *misread);
+      continue;
+    }
+    // The values the engine refuses (a strip signal misspelt, settings that do not go
+    // together) stop the study here, before any movie starts.
+    try {
+      checked_settings(command.options.settings);
+    } catch (const MoviePlotterError& bad_settings) {
+      plan.add_problem(row.place, row.origin + ": " + bad_settings.what());
+      continue;
+    }
+    // So are titles that cannot be made (a placeholder that names no column of a trials.csv).
+    try {
+      resolve_titles(command.options.trial_files, command.options.title_format, command.options.no_titles);
+    } catch (const TitleError& bad_titles) {
+      std::string message = bad_titles.what();
+      replace_all(message, "\n", "; ");  // a problem is one line
+      plan.add_problem(row.place, row.origin + ": " + message);
       continue;
     }
     if (shard && !shard->holds(row.number)) continue;

@@ -13,6 +13,7 @@
 
 #include "base/csv_reader.h"
 #include "readers/format_registry.h"
+#include "readers/trials_table_name.h"
 #include "base/file_identity.h"
 
 namespace vovirido::cli {
@@ -39,11 +40,6 @@ std::string_view trimmed(std::string_view text) {
   const auto space = [](char c) { return c == ' ' || c == '\t'; };
   while (!text.empty() && space(text.front())) text.remove_prefix(1);
   while (!text.empty() && space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
@@ -192,7 +188,9 @@ StudyPlan read_study_plan(const std::filesystem::path& plan_path, const ColumnCh
       trials.remove_prefix(std::min(end + 1, trials.size()));
       if (pattern.empty()) continue;
       any_pattern = true;
-      const std::vector<std::string> matched = glob_paths(in_folder(folder, pattern));
+      std::vector<std::string> left_out;
+      const std::vector<std::string> matched = without_trials_tables(glob_paths(in_folder(folder, pattern)), left_out);
+      for (const std::string& table : left_out) plan.notes.push_back(row.origin + ": " + skipped_trials_table_note(table));
       if (matched.empty()) {
         plan.add_problem(row.place, row.origin + ": no trial file matches \"" + std::string(pattern) + "\"");
       }
@@ -231,7 +229,7 @@ StudyPlan per_folder_plan(const std::string& folder_pattern, const std::string& 
       if (!entry.is_regular_file(kind_error)) continue;
       if (is_trial_file(entry.path())) {
         row.trial_files.push_back(entry.path().string());
-      } else if (lower(entry.path().filename().string()) != "trials.csv") {
+      } else if (!is_trials_table(entry.path())) {
         skipped.push_back(entry.path().filename().string());
       }
     }

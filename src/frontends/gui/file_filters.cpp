@@ -21,11 +21,21 @@ QString with_movie_formats(const QString& first) {
   return filters.join(QStringLiteral(";;"));
 }
 
+namespace {
+
+QString every_trial_format() {
+  return QStringLiteral("Trial files (") + trial_file_patterns().join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+}  // namespace
+
 QString with_trial_formats(const QString& first) {
-  return QStringList{first,
-                     QStringLiteral("Trial files (") + trial_file_patterns().join(QLatin1Char(' ')) + QLatin1Char(')'),
-                     QStringLiteral("All files (*)")}
-      .join(QStringLiteral(";;"));
+  return QStringList{first, every_trial_format(), QStringLiteral("All files (*)")}.join(QStringLiteral(";;"));
+}
+
+QString opening_trial_filter(const QString& filters, const QString& remembered) {
+  const QStringList offered = filters.split(QStringLiteral(";;"));
+  return !remembered.isEmpty() && offered.contains(remembered) ? remembered : every_trial_format();
 }
 
 QString figure_filters() {

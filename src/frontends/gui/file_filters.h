@@ -13,6 +13,10 @@ QString with_movie_formats(const QString& first);
 // `first`, then the trial files of every format the readers know and all files.
 QString with_trial_formats(const QString& first);
 
+// The filter a trial window opens with: `remembered` (the one chosen last time) when `filters`
+// (with_trial_formats()) offer it, else the one of every trial format.
+QString opening_trial_filter(const QString& filters, const QString& remembered);
+
 // PDF, SVG and PNG figures.
 QString figure_filters();
 

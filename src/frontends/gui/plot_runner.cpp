@@ -10,6 +10,7 @@
 
 #include "titles/trial_titles.h"
 #include "engine/api/engine_runs.h"
+#include "frontends/gui/dialog_wording.h"
 #include "frontends/gui/ui_movie_plotter.h"
 
 namespace vovirido {
@@ -53,7 +54,9 @@ void write_trace(const std::exception& failure, int depth = 0) {
 class PlotRunner::WarningsToDialog : public RunObserver {
  public:
   explicit WarningsToDialog(PlotRunner& runner) : runner_(runner) {}
-  void warned(const std::string& warning) override { runner_._on_progress(std::nullopt, "Warning: " + warning); }
+  void warned(const std::string& warning) override {
+    runner_._on_progress(std::nullopt, "Warning: " + in_dialog_words(QString::fromStdString(warning)).toStdString());
+  }
 
  private:
   PlotRunner& runner_;
@@ -102,7 +105,7 @@ bool PlotRunner::_make_movie() {
     return false;
   } catch (const std::exception& failure) {
     write_trace(failure);
-    _on_progress(0, "Error: " + std::string(failure.what()));
+    _on_progress(0, "Error: " + in_dialog_words(QString::fromStdString(failure.what())).toStdString());
     return false;
   } catch (...) {
     const std::string type_name = current_exception_type_name();

@@ -1,5 +1,8 @@
 #include "frontends/gui/preview_pane.h"
 
+#include "frontends/gui/dialog_wording.h"
+#include "frontends/gui/pressure_scale.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -54,15 +57,16 @@ PreviewResult make_preview(const PreviewRequest& request, unsigned long long gen
     // The titles as the movie resolves them, so the picture shows the title the movie will.
     GeneratedTitles titles = generate_titles_for_files(request.trial_files, request.title_format);
     for (const std::string& warning : titles.warnings) warnings << QStringLiteral("Warning: ") + QString::fromStdString(warning);
-    MovieSettings settings = request.settings;
+    MovieSettings settings = with_pressure_scale(request.settings, request.trial_files);
     settings.titles = std::move(titles.titles);
     const MoviePreview preview = previewer ? previewer->preview(request.trial_files, request.trial, settings)
                                            : preview_movie(request.trial_files, request.trial, settings);
-    for (const std::string& warning : preview.warnings) warnings << QStringLiteral("Warning: ") + QString::fromStdString(warning);
+    for (const std::string& warning : preview.warnings)
+      warnings << QStringLiteral("Warning: ") + in_dialog_words(QString::fromStdString(warning));
     result.picture = to_qimage(preview.picture);
     result.figures = figures_text(preview);
   } catch (const std::exception& failure) {
-    result.message = QStringLiteral("Error: ") + QString::fromStdString(failure.what());
+    result.message = QStringLiteral("Error: ") + in_dialog_words(QString::fromStdString(failure.what()));
   }
   result.warnings = warnings.join(QLatin1Char('\n'));
   return result;

@@ -37,6 +37,7 @@ void set_value(QWidget* field, const QVariant& value) {
 }
 
 const QString kFolderGroup = QStringLiteral("folders/");
+const QString kFilterGroup = QStringLiteral("filters/");
 const QString kWindowSize = QStringLiteral("window/size");
 
 }  // namespace
@@ -57,6 +58,7 @@ std::optional<QSize> RememberedSettings::load(const QSettings& store) {
   }
   for (const QString& key : store.allKeys()) {
     if (key.startsWith(kFolderGroup)) folders_[key.mid(kFolderGroup.size())] = store.value(key).toString();
+    if (key.startsWith(kFilterGroup)) filters_[key.mid(kFilterGroup.size())] = store.value(key).toString();
   }
   const QSize size = store.value(kWindowSize).toSize();
   return size.isValid() ? std::optional<QSize>(size) : std::nullopt;
@@ -66,6 +68,8 @@ void RememberedSettings::save(QSettings& store, QSize window_size) const {
   for (const auto& [key, field] : fields_) store.setValue(key, value_of(field));
   for (auto folder = folders_.cbegin(); folder != folders_.cend(); ++folder)
     store.setValue(kFolderGroup + folder.key(), folder.value());
+  for (auto filter = filters_.cbegin(); filter != filters_.cend(); ++filter)
+    store.setValue(kFilterGroup + filter.key(), filter.value());
   store.setValue(kWindowSize, window_size);
   store.sync();
 }

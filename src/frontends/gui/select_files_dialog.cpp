@@ -9,18 +9,24 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/video/movie_formats.h"
+#include "frontends/gui/dialog_wording.h"
 #include "frontends/gui/file_filters.h"
 #include "frontends/gui/import_options_box.h"
 #include "frontends/gui/research_view_box.h"
+#include "frontends/gui/pressure_scale.h"
 #include "frontends/gui/progress_dialog.h"
 #include "frontends/gui/remembered_settings.h"
 #include "frontends/uiutils/copyright_msg.h"
@@ -103,9 +109,14 @@ SelectFilesDialog::SelectFilesDialog() {
   };
   run_preview = [](QDialog& preview) { preview.exec(); };
   // The windows start in the folder last used and offer every format beside the asked one.
+  // The trial window opens on every readable format, or on the filter chosen last time.
   get_open_file_names = [this](const QString& caption, const QString& dir, const QString& filter) {
-    return QFileDialog::getOpenFileNames(this, caption, dir.isEmpty() ? remembered_folder(QStringLiteral("trials")) : dir,
-                                         with_trial_formats(filter));
+    const QString filters = with_trial_formats(filter);
+    QString chosen_filter = opening_trial_filter(filters, remembered_->filter(QStringLiteral("trials")));
+    const QStringList chosen = QFileDialog::getOpenFileNames(
+        this, caption, dir.isEmpty() ? remembered_folder(QStringLiteral("trials")) : dir, filters, &chosen_filter);
+    if (!chosen.isEmpty()) remembered_->set_filter(QStringLiteral("trials"), chosen_filter);
+    return chosen;
   };
   get_save_file_name = [this](const QString& caption, const QString& dir, const QString& filter) {
     const bool figure = filter == figure_filters();
@@ -210,7 +221,7 @@ QFormLayout* SelectFilesDialog::build_picture_form() {
   form->addRow(label_with_tooltip(QStringLiteral("Background color"), kBackgroundHelp),
                background_field);
 
-  spin_pressure = whole_spin_box(1, 100, 100);
+  spin_pressure = whole_spin_box(kLowestMaximalPressure, kHighestMaximalPressure, 100);
   spin_pressure->setToolTip(kPressureHelp);
   form->addRow(label_with_tooltip(QStringLiteral("Maximal pressure value"), kPressureHelp),
                row_with_help(spin_pressure, kPressureHelp));
@@ -418,6 +429,22 @@ void SelectFilesDialog::on_clicked_prepare_movie() {
     show_message_box(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(error.what()));
     return;
   }
+  if (movie_config.pressure_scale_from_trials) {
+    // The trials are read for their largest pressure before the run; a file that cannot be
+    // read fails here as it would in the run.
+    try {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      struct RestoreCursor {
+        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+      } restore_cursor;
+      std::vector<std::string> files;
+      for (const QString& file : input_files) files.push_back(file.toStdString());
+      movie_config = with_pressure_scale(movie_config, files);
+    } catch (const std::exception& error) {
+      show_message_box(QMessageBox::Critical, QStringLiteral("Error"), in_dialog_words(QString::fromStdString(error.what())));
+      return;
+    }
+  }
   const QString title_format = title_lineedit->text().trimmed();
   generating = true;
   // Closing the last visible window requests a quit; showing the progress dialog before
@@ -426,6 +453,14 @@ void SelectFilesDialog::on_clicked_prepare_movie() {
   PrepareMovieProgressDialog progress(input_files, output_file, movie_config, title_format);
   progress.start_plotting();
   run_progress_dialog(progress);
+}
+
+void SelectFilesDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void SelectFilesDialog::closeEvent(QCloseEvent* event) {

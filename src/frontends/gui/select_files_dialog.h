@@ -16,6 +16,7 @@ class QCloseEvent;
 class QComboBox;
 class QFormLayout;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -134,6 +135,9 @@ class SelectFilesDialog : public QDialog {
  protected:
   // Quits the application unless a movie has been started.
   void closeEvent(QCloseEvent* event) override;
+  // Enter that no field or focused button took does nothing: a dialog would press its default
+  // button ("+"), so confirming a number would open the file window.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void init_button_operations();

@@ -338,7 +338,7 @@ struct Binder {
             const StripRange range{.signal = words.value(0).toStdString(),
                                    .min = words.value(1).toDouble(&min_ok),
                                    .max = words.value(2).toDouble(&max_ok)};
-            if (words.size() != 3 || !strip_signal_named(range.signal) || !min_ok || !max_ok || !(range.min < range.max))
+            if (words.size() != 3 || !is_strip_signal(range.signal) || !min_ok || !max_ok || !(range.min < range.max))
               throw std::invalid_argument(refusal(*r, entry.toStdString()));
             ranges.push_back(range);
           }

@@ -17,6 +17,11 @@ SettingsBox::SettingsBox(const QString& title, const std::vector<Section>& secti
   auto* form = new QFormLayout(this);
   form->setHorizontalSpacing(12);
   form->setVerticalSpacing(6);
+  // The column is narrow: a row whose label and field do not fit side by side puts its field
+  // under its label rather than widening the column.
+  // Each label above its field: the column beside the parameters is too narrow for the longest
+  // labels and choices side by side, and a field squeezed beside them would be cut.
+  form->setRowWrapPolicy(QFormLayout::WrapAllRows);
   for (const Section& section : sections) {
     if (!section.heading.isEmpty()) form->addRow(new QLabel(QStringLiteral("<b>") + section.heading + "</b>"));
     for (const SettingRow& row : settings_table()) {

@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,10 +24,12 @@
 #include <stdexcept>
 
 #include "frontends/gui/beside_layout.h"
+#include "frontends/gui/dialog_wording.h"
 #include "frontends/gui/figure_export.h"
 #include "frontends/gui/file_filters.h"
 #include "frontends/gui/import_options_box.h"
 #include "frontends/gui/preview_pane.h"
+#include "frontends/gui/pressure_scale.h"
 #include "frontends/gui/remembered_settings.h"
 #include "frontends/gui/research_view_box.h"
 #include "frontends/gui/select_files_dialog.h"
@@ -37,6 +40,9 @@ namespace vovirido {
 namespace {
 
 constexpr int kColumnWidth = 420;
+// How the column's height is shared between the picture and the options as the window grows.
+constexpr int kPictureShare = 3;
+constexpr int kOptionsShare = 2;
 
 std::vector<std::string> std_paths(const QStringList& paths) {
   std::vector<std::string> result;
@@ -47,18 +53,36 @@ std::vector<std::string> std_paths(const QStringList& paths) {
 }  // namespace
 
 void SelectFilesDialog::build_side_column(QLayout* main_layout) {
+  // The picture stays in view above the options, which scroll beneath it; the picture takes
+  // the larger share of the column's height as the window grows.
   auto* column = new QWidget;
   auto* rows = new QVBoxLayout(column);
   rows->setContentsMargins(0, 0, 0, 0);
 
   preview_pane = new PreviewPane;
-  rows->addWidget(preview_pane, 1);
 
+  auto* options = new QWidget;
+  auto* option_rows = new QVBoxLayout(options);
+  option_rows->setContentsMargins(0, 0, 0, 0);
   import_box = new ImportOptionsBox([this](QWidget* field, const QString& help) { return row_with_help(field, help); });
-  rows->addWidget(import_box);
-
+  option_rows->addWidget(import_box);
   research_view_box = new ResearchViewBox([this](QWidget* field, const QString& help) { return row_with_help(field, help); });
-  rows->addWidget(research_view_box);
+  option_rows->addWidget(research_view_box);
+  option_rows->addStretch(1);
+
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(options);
+
+  auto* split = new QSplitter(Qt::Vertical);
+  split->setChildrenCollapsible(false);
+  split->addWidget(preview_pane);
+  split->addWidget(scroll);
+  split->setStretchFactor(0, kPictureShare);
+  split->setStretchFactor(1, kOptionsShare);
+  split->setSizes({kPictureShare * 1000, kOptionsShare * 1000});  // weights, scaled to the column
+  rows->addWidget(split, 1);
 
   auto* buttons = new QHBoxLayout;
   btn_save_figure = new QPushButton(QStringLiteral("Save figure…"));
@@ -71,11 +95,7 @@ void SelectFilesDialog::build_side_column(QLayout* main_layout) {
   buttons->addWidget(btn_restore_defaults);
   rows->addLayout(buttons);
 
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(column);
-  new BesideLayout(this, main_layout, scroll, kColumnWidth);
+  new BesideLayout(this, main_layout, column, kColumnWidth);
 
   // The parameters' keys; the boxes' come from the settings table.
   std::vector<std::pair<QString, QWidget*>> remembered_fields{
@@ -123,6 +143,11 @@ void SelectFilesDialog::build_side_column(QLayout* main_layout) {
                                static_cast<QDoubleSpinBox*>(spin_inter_delay), static_cast<QDoubleSpinBox*>(spin_max_w),
                                static_cast<QDoubleSpinBox*>(spin_max_h)})
     follow(spin, qOverload<double>(&QDoubleSpinBox::valueChanged));
+  // The trials' scale takes the place of the maximal pressure value.
+  auto* pressure_scale = research_view_box->widget<QComboBox>("pressure_scale_from_trials");
+  const auto grey_pressure = [this, pressure_scale] { spin_pressure->setEnabled(pressure_scale->currentIndex() == 0); };
+  connect(pressure_scale, qOverload<int>(&QComboBox::currentIndexChanged), this, grey_pressure);
+  grey_pressure();
   follow(import_box, &ImportOptionsBox::changed);
   follow(research_view_box, &ResearchViewBox::changed);
   schedule_preview();
@@ -180,11 +205,11 @@ void SelectFilesDialog::on_clicked_save_figure() {
     struct RestoreCursor {
       ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
     } restore_cursor;
-    MovieSettings settings = config();
+    MovieSettings settings = with_pressure_scale(config(), trial_files);
     settings.titles = std::move(titles.titles);
     write_trials_figure(trial_files, output.toStdString(), settings);
   } catch (const std::exception& error) {
-    show_message_box(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(error.what()));
+    show_message_box(QMessageBox::Critical, QStringLiteral("Error"), in_dialog_words(QString::fromStdString(error.what())));
     return;
   }
   show_message_box(QMessageBox::Information, QStringLiteral("Save figure"),

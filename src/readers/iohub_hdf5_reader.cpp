@@ -1,0 +1,165 @@
+// PsychoPy ioHub data files (HDF5): the pen samples of a Wintab tablet, the table
+// /data_collection/events/wintab/WintabTabletSampleEvent, of which x, y, pressure and time
+// (seconds on PsychoPy's clock) are read by name, whatever the other columns. Tablet
+// coordinates: y grows upwards; a pressure of 0 is the pen in the air (near the tablet).
+// The HDF5 C library is used behind owners that close every handle on every path. The file
+// is read into memory and opened there, so that any file that can be read can be opened (the
+// library itself resolves names and fails on /proc/self/fd links and pipes).
+#include <hdf5.h>
+
+#include <cmath>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "readers/reader_support.h"
+
+namespace vovirido::readers {
+namespace {
+
+constexpr const char* kTable = "/data_collection/events/wintab/WintabTabletSampleEvent";
+constexpr const char* kColumns[] = {"x", "y", "pressure", "time"};
+
+// An HDF5 handle, closed with its own function; negative: none.
+class Handle {
+ public:
+  Handle(hid_t id, herr_t (*close)(hid_t)) : id_(id), close_(close) {}
+  ~Handle() {
+    if (id_ >= 0) close_(id_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  hid_t get() const { return id_; }
+  explicit operator bool() const { return id_ >= 0; }
+
+ private:
+  hid_t id_;
+  herr_t (*close_)(hid_t);
+};
+
+// Keeps the library from printing its error stack while a file is read: the reader's own
+// message says what went wrong. Afterwards the stack is cleared (its entries hold memory
+// until then) and the printer in place before comes back.
+class QuietErrors {
+ public:
+  QuietErrors() {
+    H5Eget_auto2(H5E_DEFAULT, &printer_, &data_);
+    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+  }
+  ~QuietErrors() {
+    H5Eclear2(H5E_DEFAULT);
+    H5Eset_auto2(H5E_DEFAULT, printer_, data_);
+  }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  H5E_auto2_t printer_ = nullptr;
+  void* data_ = nullptr;
+};
+
+// Debian's HDF5 is built without thread safety: one file is read at a time. The library is
+// also kept from closing itself at exit: after a damaged file, HDF5 1.10 may keep parts of a
+// failed object referenced and would then print that it cannot close; a reader never prints,
+// and the system takes the memory back all the same.
+std::mutex& library_lock() {
+  static std::mutex lock;
+  [[maybe_unused]] static const bool kept_open_at_exit = H5dont_atexit() >= 0;
+  return lock;
+}
+
+struct Row {
+  double x, y, pressure, time;
+};
+
+// Whether the bytes start with HDF5's signature, at 0 or after a user block (512 bytes or a
+// power of two times that).
+bool has_signature(std::string_view bytes) {
+  constexpr std::string_view kSignature("\x89HDF\r\n\x1a\n", 8);
+  for (std::size_t at = 0; at < bytes.size(); at = at == 0 ? 512 : at * 2) {
+    if (bytes.substr(at).starts_with(kSignature)) return true;
+  }
+  return false;
+}
+
+// Whether every group on the way to the table, and the table, exist.
+bool table_exists(hid_t file) {
+  const std::string path = kTable;
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (H5Lexists(file, part.c_str(), H5P_DEFAULT) <= 0) return false;
+    if (slash == std::string::npos) return true;
+  }
+}
+
+}  // namespace
+
+RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOptions& options) {
+  const std::string source = path.string();
+  const std::string image = read_whole_file(path);  // "Cannot open" with the system's reason
+  if (!has_signature(image)) fail(source, "is not an HDF5 file (expected a PsychoPy ioHub data file)");
+  const std::lock_guard<std::mutex> lock(library_lock());
+  const QuietErrors quiet;
+  // The core driver keeps the file in memory; without a backing store nothing is written.
+  const Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
+  // Closing the file closes whatever a failed read of a damaged file left open in it.
+  if (!access || H5Pset_fapl_core(access.get(), 1 << 20, false) < 0 ||
+      H5Pset_fclose_degree(access.get(), H5F_CLOSE_STRONG) < 0 ||
+      H5Pset_file_image(access.get(), const_cast<char*>(image.data()), image.size()) < 0) {
+    fail(source, "the HDF5 library cannot take the file");
+  }
+  // The name is only a label for the image: a path would be resolved on disk.
+  const Handle file(H5Fopen("recording.hdf5", H5F_ACC_RDONLY, access.get()), H5Fclose);
+  if (!file) fail(source, "the HDF5 file cannot be opened (it may be truncated or damaged)");
+  if (!table_exists(file.get())) {
+    fail(source, std::string("expected the table ") + kTable + " (the pen samples of ioHub's wintab tablet)");
+  }
+  const Handle table(H5Dopen2(file.get(), kTable, H5P_DEFAULT), H5Dclose);
+  if (!table) fail(source, std::string("the table ") + kTable + " cannot be opened (the file may be damaged)");
+  const Handle type(H5Dget_type(table.get()), H5Tclose);
+  if (!type || H5Tget_class(type.get()) != H5T_COMPOUND) {
+    fail(source, std::string(kTable) + ": expected a table of named columns");
+  }
+  for (const char* column : kColumns) {
+    if (H5Tget_member_index(type.get(), column) < 0) {
+      fail(source, std::string(kTable) + ": expected a column " + column + " (the table has x, y, pressure and time)");
+    }
+  }
+  const Handle space(H5Dget_space(table.get()), H5Sclose);
+  if (!space || H5Sget_simple_extent_ndims(space.get()) != 1) {
+    fail(source, std::string(kTable) + ": expected a table of one dimension");
+  }
+  const hssize_t rows = H5Sget_simple_extent_npoints(space.get());
+  // A damaged header may claim more rows than the file could hold even compressed.
+  if (rows < 0 || static_cast<std::uintmax_t>(rows) > image.size() * 64 + 1024) {
+    fail(source, std::string(kTable) + ": its row count " + std::to_string(rows) + " does not fit the file (it may be damaged)");
+  }
+
+  // HDF5 converts the columns it finds by name into the doubles of Row.
+  const Handle wanted(H5Tcreate(H5T_COMPOUND, sizeof(Row)), H5Tclose);
+  H5Tinsert(wanted.get(), "x", HOFFSET(Row, x), H5T_NATIVE_DOUBLE);
+  H5Tinsert(wanted.get(), "y", HOFFSET(Row, y), H5T_NATIVE_DOUBLE);
+  H5Tinsert(wanted.get(), "pressure", HOFFSET(Row, pressure), H5T_NATIVE_DOUBLE);
+  H5Tinsert(wanted.get(), "time", HOFFSET(Row, time), H5T_NATIVE_DOUBLE);
+  std::vector<Row> read(static_cast<std::size_t>(rows));
+  if (rows > 0 && H5Dread(table.get(), wanted.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, read.data()) < 0) {
+    fail(source, std::string(kTable) + ": the pen samples cannot be read (the file may be truncated or damaged)");
+  }
+
+  RecordedTrial trial{.format = "iohub-hdf5"};
+  trial.samples.reserve(read.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    const Row& row = read[i];
+    if (!std::isfinite(row.x) || !std::isfinite(row.y) || !std::isfinite(row.pressure) || !std::isfinite(row.time)) {
+      fail(source, std::string(kTable) + ", row " + std::to_string(i + 1) + ": expected finite x, y, pressure and time");
+    }
+    trial.samples.push_back({.x = row.x, .y = row.y, .pressure = row.pressure, .time = row.time,
+                             .on_surface = row.pressure > 0});
+  }
+  finish_recording(trial, source, {.recorded = true, .unit = TimeUnit::kSeconds}, false, options);
+  return trial;
+}
+
+}  // namespace vovirido::readers
