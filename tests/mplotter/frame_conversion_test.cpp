@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cmath>
 #include <cstdlib>
@@ -125,6 +126,29 @@ TEST(FrameConversion, ScenePicturesWithinOneLevelOfTheRgbPath) {
     converter.convert(scene.render(), reference);
     EXPECT_LE(largest_difference(*in_place.frame, *reference.frame), 1) << "invert " << invert;
     EXPECT_TRUE(in_place.neutral_chroma);
+  }
+}
+
+// A picture grey down to some row and coloured below it (the canvas over a kinematics strip)
+// gives the very bytes of the whole picture through swscale, wherever the colours start, with
+// the grey rows taking the luma table.
+TEST(FrameConversion, GreyRowsAboveColoursGiveTheWholePicturesBytes) {
+  constexpr int kWidth = 96, kHeight = 200;
+  for (int grey_rows : {1, 31, 33, 34, 35, 64, 101, 150, 198, 199}) {
+    OwnedPicture picture = grey_dots(kWidth, kHeight, 8);
+    const OwnedPicture below = colours(kWidth, kHeight, 9);
+    std::copy(below.bytes.begin() + static_cast<std::ptrdiff_t>(grey_rows) * below.stride, below.bytes.end(),
+              picture.bytes.begin() + static_cast<std::ptrdiff_t>(grey_rows) * picture.stride);
+    picture.grey = false;
+    FramePicture split = picture.view();
+    split.grey_rows = grey_rows;
+    YuvConverter converter(kWidth, kHeight);
+    YuvFrame whole = converter.new_frame();
+    YuvFrame in_parts = converter.new_frame();
+    converter.convert(picture.view(), whole);
+    converter.convert(split, in_parts);
+    EXPECT_EQ(largest_difference(*whole.frame, *in_parts.frame), 0) << grey_rows << " grey rows";
+    EXPECT_FALSE(in_parts.neutral_chroma);
   }
 }
 

@@ -19,6 +19,9 @@ struct FramePicture {
   int height = 0;
   bool grey = false;       // every pixel has equal red, green and blue
   bool unchanged = false;  // the same picture as the frame drawn before it
+  // Of a picture not wholly grey: how many of its rows from the top are (the canvas above the
+  // kinematics strip), so that only the rows below need the colour conversion.
+  int grey_rows = 0;
 };
 
 // Draws the frame at a time in seconds from the start of the movie and gives it in place.

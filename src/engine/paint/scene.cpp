@@ -256,10 +256,11 @@ FramePicture Scene::render_in_place() {
       below_ != nullptr && below_->update(frame.data() + static_cast<std::size_t>(stride_) * height_, stride_);
   // The picture below has colours of its own.
   const bool grey = grey_ && below_ == nullptr;
+  const int grey_canvas_rows = grey_ && backdrop_.image == nullptr ? height_ : 0;
   if (!composed()) {
     // Background, ink, title and dots are all shades of grey unless a colormap paints the dots.
     return {.pixels = pixels_.data(), .stride = stride_, .width = width_, .height = height(), .grey = grey && backdrop_.image == nullptr,
-            .unchanged = !changed && !below_changed};
+            .unchanged = !changed && !below_changed, .grey_rows = grey_canvas_rows};
   }
   if (changed) {
     compose(output_context_.get(), surface_.get(), air_layer_.get(), ink_layer_.get(), marker_layer_.get());
@@ -270,7 +271,7 @@ FramePicture Scene::render_in_place() {
     shown_ticks_ = cut_ticks_;
   }
   return {.pixels = output_pixels_.data(), .stride = stride_, .width = width_, .height = height(), .grey = grey && backdrop_.image == nullptr,
-          .unchanged = !changed && !below_changed};
+          .unchanged = !changed && !below_changed, .grey_rows = grey_canvas_rows};
 }
 
 void Scene::compose(cairo_t* out, cairo_surface_t* base, cairo_surface_t* air, cairo_surface_t* ink,

@@ -15,6 +15,10 @@ constexpr std::size_t kStagingPadding = 64;
 // Cairo's RGB24 pixel as it lies in memory: B, G, R, unused on little-endian machines.
 constexpr AVPixelFormat kPictureFormat = AV_PIX_FMT_0RGB32;
 constexpr int kScaleFlags = SWS_BICUBIC;
+// Grey rows converted with the coloured rows below them: more than swscale's chroma filter
+// reaches either way, so the band's chroma rows are the whole picture's and those above the
+// band are neutral.
+constexpr int kBandMargin = 32;
 
 ffmpeg::SwsContextPtr conversion(int width, int height, AVPixelFormat from) {
   ffmpeg::SwsContextPtr context(
@@ -95,15 +99,52 @@ void YuvConverter::convert(const FramePicture& picture, YuvFrame& target) {
     convert_grey(picture, target);
     return;
   }
+  const int band_top = std::max(0, (std::min(picture.grey_rows, height_) - kBandMargin) & ~1);
+  if (band_top > 0 && grey_fast_path_) {
+    convert_below_grey_rows(picture, band_top, target);
+    return;
+  }
   const std::uint8_t* source = picture.pixels;
   const int stride = picture.stride;
   sws_scale(from_picture_.get(), &source, &stride, 0, height_, target.frame->data, target.frame->linesize);
   target.neutral_chroma = false;
 }
 
+void YuvConverter::convert_below_grey_rows(const FramePicture& picture, int band_top, YuvFrame& target) {
+  AVFrame& frame = *target.frame;
+  convert_grey_luma(picture, band_top, frame);
+  for (int plane = 1; plane <= 2; ++plane)
+    for (int row = 0; row < band_top / 2; ++row)
+      std::memset(frame.data[plane] + static_cast<std::size_t>(row) * frame.linesize[plane], 128,
+                  static_cast<std::size_t>(coded_width_ / 2));
+  if (!band_context_ || band_top_ != band_top) {
+    band_context_ = conversion(width_, height_ - band_top, kPictureFormat);
+    band_top_ = band_top;
+  }
+  const std::uint8_t* source = picture.pixels + static_cast<std::size_t>(band_top) * picture.stride;
+  const int stride = picture.stride;
+  std::uint8_t* planes[4] = {frame.data[0] + static_cast<std::size_t>(band_top) * frame.linesize[0],
+                             frame.data[1] + static_cast<std::size_t>(band_top / 2) * frame.linesize[1],
+                             frame.data[2] + static_cast<std::size_t>(band_top / 2) * frame.linesize[2], nullptr};
+  const int linesizes[4] = {frame.linesize[0], frame.linesize[1], frame.linesize[2], 0};
+  sws_scale(band_context_.get(), &source, &stride, 0, height_ - band_top, planes, linesizes);
+  target.neutral_chroma = false;
+}
+
 void YuvConverter::convert_grey(const FramePicture& picture, YuvFrame& target) const {
   AVFrame& frame = *target.frame;
-  for (int row = 0; row < height_; ++row) {
+  convert_grey_luma(picture, height_, frame);
+  if (!target.neutral_chroma) {
+    for (int plane = 1; plane <= 2; ++plane)
+      for (int row = 0; row < coded_height_ / 2; ++row)
+        std::memset(frame.data[plane] + static_cast<std::size_t>(row) * frame.linesize[plane], 128,
+                    static_cast<std::size_t>(coded_width_ / 2));
+    target.neutral_chroma = true;
+  }
+}
+
+void YuvConverter::convert_grey_luma(const FramePicture& picture, int rows, AVFrame& frame) const {
+  for (int row = 0; row < rows; ++row) {
     const std::uint8_t* line = picture.pixels + static_cast<std::size_t>(row) * picture.stride;
     std::uint8_t* luma = frame.data[0] + static_cast<std::size_t>(row) * frame.linesize[0];
     for (int column = 0; column < width_; ++column) {
@@ -111,13 +152,6 @@ void YuvConverter::convert_grey(const FramePicture& picture, YuvFrame& target) c
       std::memcpy(&pixel, line + column * 4, sizeof pixel);
       luma[column] = grey_luma_[pixel & 0xff];  // blue, equal to red and green
     }
-  }
-  if (!target.neutral_chroma) {
-    for (int plane = 1; plane <= 2; ++plane)
-      for (int row = 0; row < coded_height_ / 2; ++row)
-        std::memset(frame.data[plane] + static_cast<std::size_t>(row) * frame.linesize[plane], 128,
-                    static_cast<std::size_t>(coded_width_ / 2));
-    target.neutral_chroma = true;
   }
 }
 

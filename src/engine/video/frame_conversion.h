@@ -1,8 +1,9 @@
 #pragma once
 // Conversion of drawn frames into the encoder's yuv420p pictures (BT.601, limited range).
 // A picture from the painter is read where it lies, in its own pixel format; a grey one has
-// its luma looked up pixel by pixel and its chroma left neutral. RGB images (any size) take
-// swscale's general path.
+// its luma looked up pixel by pixel and its chroma left neutral, and so have the grey rows
+// above a coloured band (the kinematics strip), which alone goes through swscale. RGB images
+// (any size) take swscale's general path.
 
 #include <array>
 #include <cstdint>
@@ -42,11 +43,16 @@ class YuvConverter {
 
  private:
   void convert_grey(const FramePicture& picture, YuvFrame& target) const;
+  // The grey rows above `band_top` (even) by the luma table, the rows from it by swscale.
+  void convert_below_grey_rows(const FramePicture& picture, int band_top, YuvFrame& target);
+  void convert_grey_luma(const FramePicture& picture, int rows, AVFrame& frame) const;
 
   int width_, height_;
   int coded_width_, coded_height_;
   ffmpeg::SwsContextPtr from_rgb_;        // RGB24 at the coded size
   ffmpeg::SwsContextPtr from_picture_;    // the painter's 32-bit pixels, even sizes only
+  ffmpeg::SwsContextPtr band_context_;    // the same for the rows from band_top_ down
+  int band_top_ = 0;
   std::array<std::uint8_t, 256> grey_luma_{};  // luma of grey level g, as swscale gives it
   bool grey_fast_path_ = false;           // grey_luma_ holds swscale's own figures
   std::vector<std::uint8_t> staging_;     // RGB24 copy with padding, for the general path
