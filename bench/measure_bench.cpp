@@ -1,4 +1,4 @@
-// Measuring speed: --per trial over one large SVC recording (MB/s of CPU time), and a study
+// Measuring speed: --per trial, stroke and sample over one large SVC recording (MB/s of CPU time), and a study
 // of many small trials with a trials.csv (wall and CPU seconds for the whole table).
 //
 // Usage: measure_bench [megabytes, default 60] [small trials, default 1000] [directory]
@@ -27,10 +27,13 @@ struct Timing {
 
 Timing time_run(const measures::MeasureRequest& request) {
   std::ostringstream table;
-  measures::CsvTableSink sink(table);
   const double cpu_start = cpu_seconds();
   const auto wall_start = std::chrono::steady_clock::now();
-  const std::vector<std::string> failures = measures::run_measures(request, sink);
+  std::vector<std::string> failures;
+  {
+    measures::CsvTableSink sink(table);  // writes the last of the table when it ends
+    failures = measures::run_measures(request, sink);
+  }
   Timing t{cpu_seconds() - cpu_start,
            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count(), table.str().size()};
   if (!failures.empty()) std::fprintf(stderr, "failed: %s\n", failures.front().c_str());
@@ -50,7 +53,7 @@ int main(int argc, char** argv) {
   const std::string svc = (folder / "large.svc").string();
   bench::generate_svc(svc, megabytes * 1000 * 1000);
   const double size = static_cast<double>(std::filesystem::file_size(svc)) / 1e6;
-  for (measures::Per per : {measures::Per::kTrial, measures::Per::kStroke}) {
+  for (measures::Per per : {measures::Per::kTrial, measures::Per::kStroke, measures::Per::kSample}) {
     const measures::MeasureRequest request{.per = per, .groups = {{.files = {svc}}}};
     const Timing t = time_run(request);
     std::printf("--per %-6s %6.1f MB SVC: %7.1f MB/s CPU (%.2f s CPU, %.2f s wall, %zu bytes of table)\n",

@@ -161,10 +161,33 @@ std::string shortest_text(double value) {
 }
 
 std::string table_number_text(double value) {
+  char text[kTableNumberChars];
+  return std::string(text, write_table_number(value, text));
+}
+
+char* write_table_number(double value, char* first) {
+  char* const last = first + kTableNumberChars;
   if (value == 0) value = 0;  // -0 is written 0, as R writes it
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
-  return std::string(text, result.ptr);
+  // Whole numbers below 1e15 are their digits.
+  if (std::abs(value) < 1e15 && value == std::trunc(value))
+    return std::to_chars(first, last, static_cast<std::int64_t>(value)).ptr;
+  // The shortest text that reads back (much quicker to find) is the value rounded to 15
+  // digits whenever it has at most 15 and no exponent: the value lies closer to it than half
+  // a unit of the 15th digit. Otherwise the rounding is done in full.
+  char* const end = std::to_chars(first, last, value, std::chars_format::general).ptr;
+  int digits = 0;
+  bool leading = true;
+  for (const char* c = first; c != end; ++c) {
+    if (*c == 'e') {
+      digits = 16;
+      break;
+    }
+    if (!is_digit(*c) || (leading && *c == '0')) continue;
+    leading = false;
+    ++digits;
+  }
+  if (digits <= 15) return end;
+  return std::to_chars(first, last, value, std::chars_format::general, 15).ptr;
 }
 
 bool is_out_of_range(std::string_view text) {

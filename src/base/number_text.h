@@ -9,6 +9,7 @@
 // Too large for a double gives infinity, too small gives zero. No decimal comma, no
 // underscores, no hex. Empty text and anything else is not a number.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,5 +36,10 @@ std::string shortest_text(double value);
 // "10.692" for 10.692000000000007, "1e-05", "1e+15". Tables of results are written so: the
 // digits beyond carry only the arithmetic's rounding.
 std::string table_number_text(double value);
+
+// The same text written at `first`, which has room for kTableNumberChars characters; gives
+// its end. For tables of many numbers, without a string each.
+inline constexpr std::size_t kTableNumberChars = 32;
+char* write_table_number(double value, char* first);
 
 }  // namespace vovirido

@@ -6,9 +6,26 @@
 #include "base/number_text.h"
 
 namespace vovirido::measures {
+namespace {
+
+// Written to the stream in blocks of about this size.
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
+}  // namespace
+
+CsvTableSink::CsvTableSink(std::ostream& out, bool spreadsheet_safe) : out_(out), spreadsheet_safe_(spreadsheet_safe) {
+  buffer_.reserve(kBlockBytes + 4096);
+}
+
+CsvTableSink::~CsvTableSink() { flush(); }
+
+void CsvTableSink::flush() {
+  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  buffer_.clear();
+}
 
 void CsvTableSink::separate() {
-  if (row_started_) out_.put(',');
+  if (row_started_) buffer_.push_back(',');
   row_started_ = true;
 }
 
@@ -28,32 +45,35 @@ void CsvTableSink::text(std::string_view cell) {
 
 void CsvTableSink::write_field(std::string_view cell) {
   if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out_ << cell;
+    buffer_.append(cell);
     return;
   }
-  out_.put('"');
+  buffer_.push_back('"');
   for (char c : cell) {
-    if (c == '"') out_.put('"');
-    out_.put(c);
+    if (c == '"') buffer_.push_back('"');
+    buffer_.push_back(c);
   }
-  out_.put('"');
+  buffer_.push_back('"');
 }
 
 void CsvTableSink::number(double cell) {
   separate();
-  if (std::isfinite(cell)) out_ << table_number_text(cell);
+  if (!std::isfinite(cell)) return;
+  char digits[kTableNumberChars];
+  buffer_.append(digits, write_table_number(cell, digits));
 }
 
 void CsvTableSink::exact_number(double cell) {
   separate();
-  if (std::isfinite(cell)) out_ << shortest_text(cell);
+  if (std::isfinite(cell)) buffer_.append(shortest_text(cell));
 }
 
 void CsvTableSink::missing_text() { separate(); }
 
 void CsvTableSink::end_row() {
-  out_.put('\n');
+  buffer_.push_back('\n');
   row_started_ = false;
+  if (buffer_.size() >= kBlockBytes) flush();
 }
 
 }  // namespace vovirido::measures

@@ -4,9 +4,12 @@
 // quoted only when they hold a comma, quote or line break.
 // Text is written as it is, for R and pandas; `spreadsheet_safe` writes a text cell that a
 // spreadsheet would run as a formula (=, +, -, @, a tab or a carriage return first) after an
-// apostrophe, which spreadsheets show it behind.
+// apostrophe, which spreadsheets show it behind. The text is gathered in a large buffer and
+// written to the stream a block at a time (a table per sample holds millions of cells):
+// flush() or the sink's end hands over the rest.
 
 #include <ostream>
+#include <string>
 
 #include "measures/measure_table.h"
 
@@ -14,20 +17,26 @@ namespace vovirido::measures {
 
 class CsvTableSink : public TableSink {
  public:
-  explicit CsvTableSink(std::ostream& out, bool spreadsheet_safe = false)
-      : out_(out), spreadsheet_safe_(spreadsheet_safe) {}
+  explicit CsvTableSink(std::ostream& out, bool spreadsheet_safe = false);
+  ~CsvTableSink() override;
+  CsvTableSink(const CsvTableSink&) = delete;
+  CsvTableSink& operator=(const CsvTableSink&) = delete;
+
   void columns(const std::vector<std::string>& names) override;
   void text(std::string_view cell) override;
   void number(double cell) override;
   void exact_number(double cell) override;  // the shortest text that reads back to it
   void missing_text() override;
   void end_row() override;
+  // Writes what is gathered to the stream.
+  void flush();
 
  private:
   void separate();
   void write_field(std::string_view cell);
   std::ostream& out_;
   bool spreadsheet_safe_ = false;
+  std::string buffer_;
   bool row_started_ = false;
 };
 

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 #include <ostream>
 #include <string>
 
@@ -112,6 +117,31 @@ TEST(NumberText, TableNumbersCarryNoRoundingNoise) {
       {0, "0"},                            {-0.0, "0"},                       {-2.5, "-2.5"},
       {0.30000000000000004 * 1e300, "3e+299"}};
   for (const auto& [value, text] : cases) EXPECT_EQ(table_number_text(value), text) << shortest_text(value);
+}
+
+// The quick paths for whole numbers and short decimals write what the C library's %.15g
+// writes, at their edges (1e15, 15 and 16 digits, exponents) and over many values.
+TEST(NumberText, TableNumbersAsTheCLibraryRoundsThem) {
+  std::vector<double> values = {1e15 - 1,  1e15,    -1e15 + 1, 999999999999999.5, 123456789012345.6, 12345678901234.5,
+                                0.0001,    0.00012, 0.000099999, 100000000,        1e14,              -4503599627370497.0,
+                                354642.408, 0.5,    9.5,       99999.99999999999, 5e-324,            1.7976931348623157e308};
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint64_t bits = random();
+    double any;
+    std::memcpy(&any, &bits, sizeof any);
+    values.push_back(any);
+    values.push_back(std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 80)));
+    values.push_back(static_cast<double>(random() % 100000000) / std::pow(10.0, static_cast<double>(random() % 12)));
+  }
+  for (const double value : values) {
+    if (!std::isfinite(value) || value == 0) continue;
+    for (const double signed_value : {value, -value}) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%.15g", signed_value);
+      ASSERT_EQ(table_number_text(signed_value), expected) << shortest_text(signed_value);
+    }
+  }
 }
 
 }  // namespace
