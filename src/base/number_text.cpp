@@ -87,6 +87,70 @@ bool read_short_plain_decimal(std::string_view body, double& value) {
   return true;
 }
 
+// The value to 15 significant digits as %.15g writes it, from its shortest text (much
+// quicker to find). With at most 15 digits that text is the rounding: the value lies closer to
+// it than half a unit of the 15th digit. With 16 or 17 the value lies within 0.111 units of
+// the 15th digit of it (half the spacing of doubles is below 2^-53 of the value), so digits
+// beyond the 15th clear of the half by more (below 39 or above 61 hundredths) round the value
+// the same way. Null when they do not. For normal doubles only.
+char* write_rounded_from_shortest(double value, char* out) {
+  char text[kTableNumberChars];
+  const char* const end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+  const char* c = text;
+  const bool negative = *c == '-';
+  if (negative) ++c;
+  char digits[20];
+  int count = 0;
+  for (; c != end && *c != 'e'; ++c) {
+    if (*c != '.' && count < 20) digits[count++] = *c;
+  }
+  if (c == end || count > 17) return nullptr;
+  int exponent = 0;
+  std::from_chars(c + (c[1] == '+' ? 2 : 1), end, exponent);
+  if (count > 15) {
+    const int tail = (digits[15] - '0') * 10 + (count == 17 ? digits[16] - '0' : 0);
+    if (tail >= 39 && tail <= 61) return nullptr;
+    count = 15;
+    if (tail > 61) {
+      int i = 14;
+      for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
+      if (i < 0) {
+        digits[0] = '1';
+        ++exponent;
+      } else {
+        ++digits[i];
+      }
+    }
+  }
+  while (count > 1 && digits[count - 1] == '0') --count;
+  if (negative) *out++ = '-';
+  if (exponent < -4 || exponent >= 15) {
+    *out++ = digits[0];
+    if (count > 1) {
+      *out++ = '.';
+      for (int i = 1; i < count; ++i) *out++ = digits[i];
+    }
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude < 10) *out++ = '0';
+    return std::to_chars(out, out + 4, magnitude).ptr;
+  }
+  if (exponent < 0) {
+    *out++ = '0';
+    *out++ = '.';
+    for (int i = 0; i < -exponent - 1; ++i) *out++ = '0';
+    for (int i = 0; i < count; ++i) *out++ = digits[i];
+    return out;
+  }
+  for (int i = 0; i <= exponent; ++i) *out++ = i < count ? digits[i] : '0';
+  if (count > exponent + 1) {
+    *out++ = '.';
+    for (int i = exponent + 1; i < count; ++i) *out++ = digits[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<double> parse_real(std::string_view text) {
@@ -171,22 +235,9 @@ char* write_table_number(double value, char* first) {
   // Whole numbers below 1e15 are their digits.
   if (std::abs(value) < 1e15 && value == std::trunc(value))
     return std::to_chars(first, last, static_cast<std::int64_t>(value)).ptr;
-  // The shortest text that reads back (much quicker to find) is the value rounded to 15
-  // digits whenever it has at most 15 and no exponent: the value lies closer to it than half
-  // a unit of the 15th digit. Otherwise the rounding is done in full.
-  char* const end = std::to_chars(first, last, value, std::chars_format::general).ptr;
-  int digits = 0;
-  bool leading = true;
-  for (const char* c = first; c != end; ++c) {
-    if (*c == 'e') {
-      digits = 16;
-      break;
-    }
-    if (!is_digit(*c) || (leading && *c == '0')) continue;
-    leading = false;
-    ++digits;
-  }
-  if (digits <= 15) return end;
+  // Below the normal range doubles are spaced more widely than the shortest text assumes.
+  if (std::abs(value) >= std::numeric_limits<double>::min())
+    if (char* const end = write_rounded_from_shortest(value, first)) return end;
   return std::to_chars(first, last, value, std::chars_format::general, 15).ptr;
 }
 
