@@ -1,7 +1,8 @@
 // The frame path and the memory of a long trial, in CPU seconds so that other programs on the
 // machine matter less than in wall time:
 //  - frames made ready for the encoder (drawn and converted to YUV 4:2:0) per CPU second, over
-//    three 10-second trials on a 20 x 16 inch plot area (1456 x 1098 pixels);
+//    three 10-second trials on a 20 x 16 inch plot area (1456 x 1098 pixels), and at the
+//    default size with and without --strip speed,pressure;
 //  - peak resident memory per point of a 2,000,000-point trial given as a point list, for the
 //    dry run (engine and timeline) and for the whole movie, each in a child process of its own.
 //
@@ -94,6 +95,42 @@ void frames_per_cpu_second() {
               width, height, frames, cpu, static_cast<double>(frames) / cpu);
 }
 
+// CPU seconds per frame drawn and converted, as above, for three 10-second trials.
+double cpu_per_frame(const MovieSettings& settings, int& width, int& height) {
+  std::vector<TrialSource> trials;
+  for (int i = 0; i < 3; ++i) trials.emplace_back(scribble(2000));
+  QuietPlotter engine(std::move(trials), "bench.mp4", settings);
+  long long frames = 0;
+  std::optional<YuvConverter> converter;
+  YuvFrame yuv;
+  const double start = own_cpu_seconds();
+  for (int repeat = 0; repeat < 5; ++repeat) {
+    engine.start_run();
+    for (long long i = 0; i <= engine.plt_total_n_frames(); ++i) {
+      const FramePicture picture = engine.frame(i);
+      if (!converter) {
+        width = picture.width;
+        height = picture.height;
+        converter.emplace(width, height);
+        yuv = converter->new_frame();
+      }
+      if (!picture.unchanged) converter->convert(picture, yuv);
+      ++frames;
+    }
+  }
+  return (own_cpu_seconds() - start) / static_cast<double>(frames);
+}
+
+// The frame path with --strip speed,pressure against the same movie without it, default
+// settings otherwise: the strip adds rows, and its colours must not cost the canvas its grey path.
+void strip_frame_path() {
+  int width = 0, height = 0, strip_width = 0, strip_height = 0;
+  const double plain = cpu_per_frame({}, width, height);
+  const double strip = cpu_per_frame({.strip = {"speed", "pressure"}}, strip_width, strip_height);
+  std::printf("frame path at %dx%d: %.3f ms per frame; with --strip speed,pressure at %dx%d: %.3f ms, %.2f times\n",
+              width, height, plain * 1e3, strip_width, strip_height, strip * 1e3, strip / plain);
+}
+
 // Runs `work` in a child process: its peak resident memory in bytes.
 double peak_bytes_of(const std::function<void()>& work) {
   std::fflush(stdout);
@@ -154,6 +191,7 @@ int main(int argc, char** argv) {
   vovirido::configure_ffmpeg_logging();  // FFmpeg's lines stay out of the figures
   const std::string only = argc > 1 ? argv[1] : "";
   if (only != "--memory-only") frames_per_cpu_second();
+  if (only != "--memory-only") strip_frame_path();
   if (only != "--frames-only") memory_per_point();
   return 0;
 }
