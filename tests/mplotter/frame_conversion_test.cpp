@@ -129,26 +129,36 @@ TEST(FrameConversion, ScenePicturesWithinOneLevelOfTheRgbPath) {
   }
 }
 
-// A picture grey down to some row and coloured below it (the canvas over a kinematics strip)
-// gives the very bytes of the whole picture through swscale, wherever the colours start, with
-// the grey rows taking the luma table.
+// A picture grey down to some row and with colours below it (the canvas over a kinematics
+// strip: whole coloured rows, or a narrow cursor at an edge or in the middle) gives the very
+// bytes of the whole picture through swscale, with the grey pixels taking the luma table.
 TEST(FrameConversion, GreyRowsAboveColoursGiveTheWholePicturesBytes) {
-  constexpr int kWidth = 96, kHeight = 200;
-  for (int grey_rows : {1, 31, 33, 34, 35, 64, 101, 150, 198, 199}) {
-    OwnedPicture picture = grey_dots(kWidth, kHeight, 8);
-    const OwnedPicture below = colours(kWidth, kHeight, 9);
-    std::copy(below.bytes.begin() + static_cast<std::ptrdiff_t>(grey_rows) * below.stride, below.bytes.end(),
-              picture.bytes.begin() + static_cast<std::ptrdiff_t>(grey_rows) * picture.stride);
-    picture.grey = false;
-    FramePicture split = picture.view();
-    split.grey_rows = grey_rows;
-    YuvConverter converter(kWidth, kHeight);
-    YuvFrame whole = converter.new_frame();
-    YuvFrame in_parts = converter.new_frame();
-    converter.convert(picture.view(), whole);
-    converter.convert(split, in_parts);
-    EXPECT_EQ(largest_difference(*whole.frame, *in_parts.frame), 0) << grey_rows << " grey rows";
-    EXPECT_FALSE(in_parts.neutral_chroma);
+  constexpr int kWidth = 160, kHeight = 200;
+  struct Colours {
+    const char* name;
+    int first_column, last_column;  // of the colours below the grey rows
+  };
+  const Colours patches[] = {{"whole rows", 0, kWidth - 1}, {"cursor at the left", 0, 2},
+                             {"cursor in the middle", 70, 72}, {"cursor at the right", kWidth - 3, kWidth - 1},
+                             {"no colour", 1, 0}};
+  for (const Colours& patch : patches) {
+    for (int grey_rows : {1, 31, 33, 34, 35, 64, 101, 150, 198, 199}) {
+      OwnedPicture picture = grey_dots(kWidth, kHeight, 8);
+      const OwnedPicture below = colours(kWidth, kHeight, 9);
+      for (int y = grey_rows; y < kHeight; ++y)
+        for (int x = patch.first_column; x <= patch.last_column; ++x)
+          std::memcpy(&picture.bytes[static_cast<std::size_t>(y) * picture.stride + x * 4],
+                      &below.bytes[static_cast<std::size_t>(y) * below.stride + x * 4], 4);
+      picture.grey = false;
+      FramePicture split = picture.view();
+      split.grey_rows = grey_rows;
+      YuvConverter converter(kWidth, kHeight);
+      YuvFrame whole = converter.new_frame();
+      YuvFrame in_parts = converter.new_frame();
+      converter.convert(picture.view(), whole);
+      converter.convert(split, in_parts);
+      EXPECT_EQ(largest_difference(*whole.frame, *in_parts.frame), 0) << patch.name << ", " << grey_rows << " grey rows";
+    }
   }
 }
 

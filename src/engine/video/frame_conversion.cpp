@@ -15,10 +15,11 @@ constexpr std::size_t kStagingPadding = 64;
 // Cairo's RGB24 pixel as it lies in memory: B, G, R, unused on little-endian machines.
 constexpr AVPixelFormat kPictureFormat = AV_PIX_FMT_0RGB32;
 constexpr int kScaleFlags = SWS_BICUBIC;
-// Grey rows converted with the coloured rows below them: more than swscale's chroma filter
-// reaches either way, so the band's chroma rows are the whole picture's and those above the
-// band are neutral.
+// Grey rows and columns converted with the coloured pixels they surround: more than swscale's
+// chroma filter reaches either way, so the window's chroma is the whole picture's and the
+// chroma outside it neutral.
 constexpr int kBandMargin = 32;
+constexpr int kWindowColumns = 32;
 
 ffmpeg::SwsContextPtr conversion(int width, int height, AVPixelFormat from) {
   ffmpeg::SwsContextPtr context(
@@ -111,23 +112,45 @@ void YuvConverter::convert(const FramePicture& picture, YuvFrame& target) {
 }
 
 void YuvConverter::convert_below_grey_rows(const FramePicture& picture, int band_top, YuvFrame& target) {
+  // The columns that hold colour below the grey rows (the strip's cursor, say).
+  int first_colour = width_, last_colour = -1;
+  for (int row = std::min(picture.grey_rows, height_); row < height_; ++row) {
+    const std::uint8_t* line = picture.pixels + static_cast<std::size_t>(row) * picture.stride;
+    for (int column = 0; column < width_; ++column) {
+      std::uint32_t pixel;
+      std::memcpy(&pixel, line + column * 4, sizeof pixel);
+      if (((pixel >> 16) & 0xff) == (pixel & 0xff) && ((pixel >> 8) & 0xff) == (pixel & 0xff)) continue;
+      first_colour = std::min(first_colour, column);
+      last_colour = std::max(last_colour, column);
+    }
+  }
+  if (last_colour < 0) {
+    convert_grey(picture, target);
+    return;
+  }
   AVFrame& frame = *target.frame;
-  convert_grey_luma(picture, band_top, frame);
+  convert_grey_luma(picture, height_, frame);
   for (int plane = 1; plane <= 2; ++plane)
-    for (int row = 0; row < band_top / 2; ++row)
+    for (int row = 0; row < coded_height_ / 2; ++row)
       std::memset(frame.data[plane] + static_cast<std::size_t>(row) * frame.linesize[plane], 128,
                   static_cast<std::size_t>(coded_width_ / 2));
-  if (!band_context_ || band_top_ != band_top) {
-    band_context_ = conversion(width_, height_ - band_top, kPictureFormat);
-    band_top_ = band_top;
+  // The window swscale converts: the coloured columns and a margin of grey either side, on
+  // whole blocks of kWindowColumns so that its rows start aligned and its size seldom changes.
+  const int left = std::max(0, (first_colour - kBandMargin) / kWindowColumns * kWindowColumns);
+  const int right = std::min(width_, (last_colour + kBandMargin + kWindowColumns) / kWindowColumns * kWindowColumns);
+  const int window_width = right - left, window_height = height_ - band_top;
+  if (!band_context_ || band_width_ != window_width || band_height_ != window_height) {
+    band_context_ = conversion(window_width, window_height, kPictureFormat);
+    band_width_ = window_width;
+    band_height_ = window_height;
   }
-  const std::uint8_t* source = picture.pixels + static_cast<std::size_t>(band_top) * picture.stride;
+  const std::uint8_t* source = picture.pixels + static_cast<std::size_t>(band_top) * picture.stride + left * 4;
   const int stride = picture.stride;
-  std::uint8_t* planes[4] = {frame.data[0] + static_cast<std::size_t>(band_top) * frame.linesize[0],
-                             frame.data[1] + static_cast<std::size_t>(band_top / 2) * frame.linesize[1],
-                             frame.data[2] + static_cast<std::size_t>(band_top / 2) * frame.linesize[2], nullptr};
+  std::uint8_t* planes[4] = {frame.data[0] + static_cast<std::size_t>(band_top) * frame.linesize[0] + left,
+                             frame.data[1] + static_cast<std::size_t>(band_top / 2) * frame.linesize[1] + left / 2,
+                             frame.data[2] + static_cast<std::size_t>(band_top / 2) * frame.linesize[2] + left / 2, nullptr};
   const int linesizes[4] = {frame.linesize[0], frame.linesize[1], frame.linesize[2], 0};
-  sws_scale(band_context_.get(), &source, &stride, 0, height_ - band_top, planes, linesizes);
+  sws_scale(band_context_.get(), &source, &stride, 0, window_height, planes, linesizes);
   target.neutral_chroma = false;
 }
 

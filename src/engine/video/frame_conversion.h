@@ -1,8 +1,9 @@
 #pragma once
 // Conversion of drawn frames into the encoder's yuv420p pictures (BT.601, limited range).
 // A picture from the painter is read where it lies, in its own pixel format; a grey one has
-// its luma looked up pixel by pixel and its chroma left neutral, and so have the grey rows
-// above a coloured band (the kinematics strip), which alone goes through swscale. RGB images
+// its luma looked up pixel by pixel and its chroma left neutral, and so have the grey pixels
+// around the coloured ones below its grey rows (the kinematics strip's cursor), which alone go
+// through swscale. RGB images
 // (any size) take swscale's general path.
 
 #include <array>
@@ -43,7 +44,8 @@ class YuvConverter {
 
  private:
   void convert_grey(const FramePicture& picture, YuvFrame& target) const;
-  // The grey rows above `band_top` (even) by the luma table, the rows from it by swscale.
+  // Grey pixels by the luma table; swscale converts the rows from `band_top` (even) in the
+  // columns around those that hold colour.
   void convert_below_grey_rows(const FramePicture& picture, int band_top, YuvFrame& target);
   void convert_grey_luma(const FramePicture& picture, int rows, AVFrame& frame) const;
 
@@ -51,8 +53,8 @@ class YuvConverter {
   int coded_width_, coded_height_;
   ffmpeg::SwsContextPtr from_rgb_;        // RGB24 at the coded size
   ffmpeg::SwsContextPtr from_picture_;    // the painter's 32-bit pixels, even sizes only
-  ffmpeg::SwsContextPtr band_context_;    // the same for the rows from band_top_ down
-  int band_top_ = 0;
+  ffmpeg::SwsContextPtr band_context_;    // the same for a window below the grey rows
+  int band_width_ = 0, band_height_ = 0;
   std::array<std::uint8_t, 256> grey_luma_{};  // luma of grey level g, as swscale gives it
   bool grey_fast_path_ = false;           // grey_luma_ holds swscale's own figures
   std::vector<std::uint8_t> staging_;     // RGB24 copy with padding, for the general path
