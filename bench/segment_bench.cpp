@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
     std::ostringstream table;
     measures::CsvTableSink sink(table);
     measures::run_agreement({.groups = {{.files = {svc}}}}, a, b, 20, sink);
+    sink.flush();  // the sink gathers the table before writing it
     std::printf("agreement table: %s", table.str().c_str());
   });
   std::printf("agreement of two %zu-segment files: %.3f s wall, %.3f s CPU (reading the files and the trial)\n", count,
