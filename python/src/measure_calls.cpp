@@ -15,7 +15,10 @@
 #include "measures/measure_settings_check.h"
 #include "measures/measure_table.h"
 #include "engine/api/movie_plotter.h"
+#include "keyword_wording.h"
+#include "readers/trial_samples.h"
 #include "settings_keywords.h"
+#include "trial.h"
 
 namespace py = pybind11;
 
@@ -73,18 +76,42 @@ class ColumnsSink : public measures::TableSink {
   std::size_t at_ = 0;
 };
 
-std::vector<std::string> trial_paths(py::handle trials) {
-  const py::object fspath = py::module_::import("os").attr("fspath");
-  if (py::isinstance<py::str>(trials) || py::hasattr(trials, "__fspath__")) return {fspath(trials).cast<std::string>()};
-  std::vector<std::string> paths;
-  for (py::handle trial : trials) paths.push_back(fspath(trial).cast<std::string>());
-  // A trials.csv among the paths (a glob of a folder takes it) titles the trials and is none.
-  std::vector<std::string> left_out;
-  paths = without_trials_tables(paths, left_out);
-  for (const std::string& table : left_out) {
-    if (PyErr_WarnEx(PyExc_UserWarning, skipped_trials_table_note(table).c_str(), 1) != 0) throw py::error_already_set();
+// A Trial's points and its samples in the air, as a trial file's are measured: points without
+// pressure are in the air too.
+RecordedTrial recorded_trial(const Trial& trial) {
+  RecordedTrial recorded;
+  recorded.samples = measures::interleaved_samples(trial.points, trial.in_air);
+  return recorded;
+}
+
+// in_sequence: a trials.csv among the paths (a glob of a folder takes it) titles the trials
+// and is none.
+void add_trial(measures::TrialGroup& group, py::handle item, bool in_sequence) {
+  if (py::isinstance<Trial>(item)) {
+    const Trial& trial = item.cast<const Trial&>();
+    group.read.resize(group.files.size());
+    group.files.push_back(trial.source);
+    group.read.emplace_back(recorded_trial(trial));
+    return;
   }
-  return paths;
+  std::string path = py::module_::import("os").attr("fsdecode")(item).cast<std::string>();
+  if (in_sequence && is_trials_table(path)) {
+    if (PyErr_WarnEx(PyExc_UserWarning, skipped_trials_table_note(path).c_str(), 1) != 0) throw py::error_already_set();
+    return;
+  }
+  group.files.push_back(std::move(path));
+}
+
+// One trial (a Trial or a path) or a sequence of them, as make_movie takes them.
+measures::TrialGroup trial_group(py::handle trials) {
+  measures::TrialGroup group;
+  if (py::isinstance<Trial>(trials) || py::isinstance<py::str>(trials) || py::isinstance<py::bytes>(trials) ||
+      py::hasattr(trials, "__fspath__")) {
+    add_trial(group, trials, false);
+  } else {
+    for (py::handle item : py::iter(trials)) add_trial(group, item, true);
+  }
+  return group;
 }
 
 }  // namespace
@@ -103,9 +130,9 @@ py::dict measure_table(py::handle trials, const std::string& per, const py::kwar
   try {
     measures::check_measure_settings(request.settings);
   } catch (const measures::MeasureSettingsError& bad) {
-    throw py::value_error(bad.what());
+    throw py::value_error(keyword_wording(bad.what()));
   }
-  request.groups.push_back({.files = trial_paths(trials)});
+  request.groups.push_back(trial_group(trials));
   const bool segments_given = segments.path || segments.text;
   if (request.per != measures::Per::kSegment && (segments_given || segments.level))
     throw py::value_error(std::string(segments_given ? "segments" : "level") + " is for per=\"segment\"");
@@ -133,10 +160,11 @@ py::dict measure_table(py::handle trials, const std::string& per, const py::kwar
     }
   }
   const py::object warn = py::module_::import("warnings").attr("warn");
-  for (const std::string& warning : warnings) warn(warning, py::module_::import("builtins").attr("UserWarning"), 2);
+  for (const std::string& warning : warnings)
+    warn(keyword_wording(warning), py::module_::import("builtins").attr("UserWarning"), 2);
   if (!failures.empty()) {
     std::string message;
-    for (const std::string& failure : failures) message += (message.empty() ? "" : "\n") + failure;
+    for (const std::string& failure : failures) message += (message.empty() ? "" : "\n") + keyword_wording(failure);
     throw MoviePlotterError(message);
   }
   return sink.to_python();

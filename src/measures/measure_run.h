@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,12 +16,17 @@
 #include "measures/measure_table.h"
 #include "readers/import_options.h"
 #include "readers/segments_file.h"
+#include "readers/recorded_trial.h"
 
 namespace vovirido::measures {
 
 struct TrialGroup {
   std::vector<std::string> labels;  // one cell per MeasureRequest::group_columns; empty: missing
   std::vector<std::string> files;   // trials numbered from 1 within the group
+  // Trials already read (the Python package's Trial objects): empty, or one per file, where a
+  // value is measured in place of reading its file. An empty file then means none: no file
+  // cell and no trials.csv row.
+  std::vector<std::optional<RecordedTrial>> read;
 };
 
 struct MeasureRequest {
