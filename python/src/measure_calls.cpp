@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "measures/measure_settings_check.h"
 #include "measures/measure_table.h"
 #include "engine/api/movie_plotter.h"
+#include "base/stop_request.h"
 #include "keyword_wording.h"
 #include "readers/trial_samples.h"
 #include "settings_keywords.h"
@@ -45,7 +47,13 @@ class ColumnsSink : public measures::TableSink {
     column.numeric = true;
     column.numbers.push_back(cell);
   }
-  void end_row() override { at_ = 0; }
+  // A long table is asked to stop between rows too, now and then.
+  explicit ColumnsSink(StopRequested stop) : stop_(std::move(stop)) {}
+
+  void end_row() override {
+    at_ = 0;
+    if (++rows_ % kRowsBetweenStops == 0) stop_if_requested(stop_);
+  }
 
   py::dict to_python() const {
     py::list names;
@@ -72,8 +80,31 @@ class ColumnsSink : public measures::TableSink {
 
  private:
   Column& next() { return columns_[at_++]; }
+  static constexpr std::size_t kRowsBetweenStops = 1 << 16;
   std::vector<Column> columns_;
   std::size_t at_ = 0;
+  std::size_t rows_ = 0;
+  StopRequested stop_;
+};
+
+// Ctrl-C, asked without the GIL: the KeyboardInterrupt is kept to be raised once the run
+// has stopped and the GIL is back.
+class InterruptCheck {
+ public:
+  bool operator()() {
+    py::gil_scoped_acquire gil;
+    if (PyErr_CheckSignals() == 0) return false;
+    interrupt_.emplace();  // takes the pending error
+    return true;
+  }
+  // With the GIL: raises what stopped the run.
+  [[noreturn]] void raise() {
+    if (interrupt_) throw *interrupt_;
+    throw MoviePlotterError("Measuring stopped.");
+  }
+
+ private:
+  std::optional<py::error_already_set> interrupt_;
 };
 
 // A Trial's points and its samples in the air, as a trial file's are measured: points without
@@ -148,17 +179,24 @@ py::dict measure_table(py::handle trials, const std::string& per, const py::kwar
     throw MoviePlotterError(bad.what());
   }
 
-  ColumnsSink sink;
+  InterruptCheck interrupted;
+  const StopRequested stop = [&interrupted] { return interrupted(); };
+  ColumnsSink sink(stop);
   std::vector<std::string> warnings, failures;
+  bool stopped = false;
   {
     py::gil_scoped_release unlocked;
-    const measures::MeasureEvents events{.warning = [&warnings](const std::string& w) { warnings.push_back(w); }};
+    const measures::MeasureEvents events{.warning = [&warnings](const std::string& w) { warnings.push_back(w); },
+                                         .stop = stop};
     try {
       failures = measures::run_measures(request, sink, events);
+    } catch (const PlotStopRequested&) {
+      stopped = true;  // raised below, with the GIL
     } catch (const std::invalid_argument& bad) {  // a level the segments do not have
       failures = {bad.what()};
     }
   }
+  if (stopped) interrupted.raise();
   const py::object warn = py::module_::import("warnings").attr("warn");
   for (const std::string& warning : warnings)
     warn(keyword_wording(warning), py::module_::import("builtins").attr("UserWarning"), 2);

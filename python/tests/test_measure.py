@@ -192,3 +192,26 @@ def test_the_extension_builds_on_the_cores_the_process_may_use(monkeypatch):
     assert setup_script.build_jobs() == 2
     monkeypatch.setenv("CMAKE_BUILD_PARALLEL_LEVEL", "3")
     assert setup_script.build_jobs() == 3
+
+
+def test_ctrl_c_stops_a_long_measuring(tmp_path):
+    import os
+    import signal
+    import threading
+    import time
+
+    # A minute or more of work unless stopped: many long trials.
+    n = 200_000
+    t = np.arange(n) * 0.005
+    path = tmp_path / "long.csv"
+    np.savetxt(path, np.c_[np.cos(t), np.sin(t), np.full(n, 0.5), t], delimiter=",", header="x,y,pressure,time",
+               comments="", fmt="%.5f")
+    timer = threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT))
+    started = time.monotonic()
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            vovirido.measure([path] * 2000)
+    finally:
+        timer.cancel()
+    assert time.monotonic() - started < 10

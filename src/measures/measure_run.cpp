@@ -169,6 +169,7 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
       // How messages name the trial: its file, or its number for a trial from no file.
       const std::string named = file.empty() ? "trial " + std::to_string(i + 1) : file;
       std::vector<std::string> warnings;
+      stop_if_requested(events.stop);
       try {
         TrialSamples samples = i < group.read.size() && group.read[i]
                                    ? TrialSamples{.trial = *group.read[i]}
@@ -177,6 +178,7 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
         for (std::string& warning : samples.warnings) warnings.push_back(std::move(warning));
         const RecordedTrial& trial = samples.trial;
         refuse_times_going_back(named, trial);
+        stop_if_requested(events.stop);
         const std::size_t window = smoothing_window(trial.samples, request.settings);
         if (request.settings.smooth_ms > 0 && window < 5) {
           // A parabola through 3 samples passes through each of them: nothing would change.
@@ -200,12 +202,15 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
         } else {
           TrialSignals signals;
           compute_signals(trial.samples, trial.has_pressure, request.settings, window, signals);
+          stop_if_requested(events.stop);
           if (segments) {
             segments->write(sink, row, index, trial, signals, warnings);
           } else {
             write_trial_rows(sink, request.per, row, signals, request.settings);
           }
         }
+      } catch (const PlotStopRequested&) {
+        throw;  // the caller's, not the trial's
       } catch (const std::exception& failure) {
         const std::string message = failure.what();
         // Readers name the file in their messages; say which file where one does not.
