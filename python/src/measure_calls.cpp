@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "measures/measure_record.h"
 #include "measures/measure_run.h"
 #include "readers/trials_table_name.h"
 #include "measures/measure_settings_check.h"
@@ -205,7 +206,15 @@ py::dict measure_table(py::handle trials, const std::string& per, const py::kwar
     for (const std::string& failure : failures) message += (message.empty() ? "" : "\n") + keyword_wording(failure);
     throw MoviePlotterError(message);
   }
-  return sink.to_python();
+  py::dict result = sink.to_python();
+  // What the numbers are, as the command's --record gives it.
+  py::dict units;
+  for (py::handle column : result["columns"]) {
+    const std::string name = column.cast<std::string>();
+    if (auto unit = measures::column_unit(name, request.settings.units_per_mm.has_value())) units[py::str(name)] = *unit;
+  }
+  result["units"] = units;
+  return result;
 }
 
 void bind_measures(py::module_& module) {

@@ -67,6 +67,9 @@ def test_signals_are_the_trials_own_samples(trial_file):
     assert frame["time"].tolist() == [0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6]
     assert frame["speed"].iloc[1] == pytest.approx(25)
     assert frame["speed"].isna().tolist() == [True, False, True, False, True, False, False]
+    assert frame.attrs["units"]["x"] == "mm" and frame.attrs["units"]["jerk"] == "mm/s^3"
+    assert "file" not in frame.attrs["units"]
+    assert vovirido.measure(trial_file).attrs["units"]["speed_mean"] == "units/s"
 
 
 def test_per_stroke_and_speed_minima(trial_file):

@@ -18,7 +18,9 @@ def _frame(table):
         values = data[name]
         if isinstance(values, np.ndarray) and not np.isnan(values).any():
             data[name] = values.astype(np.int64)
-    return pandas.DataFrame(data, columns=table["columns"])
+    frame = pandas.DataFrame(data, columns=table["columns"])
+    frame.attrs["units"] = table["units"]  # per measure column: "s", "mm" or "units", "mm/s", ...
+    return frame
 
 
 def measure(trials, per="trial", *, segments=None, level=None, levels=None, **settings):
@@ -37,6 +39,8 @@ def measure(trials, per="trial", *, segments=None, level=None, levels=None, **se
     level: only the rows of this level; levels: the levels' order, top first.
     settings: units_per_mm, smooth (ms), segment ("lifts" or "speed-minima"),
         segment_threshold, min_stroke (ms), pauses (ms), and the reading options of load_trial.
+    The frame's attrs["units"] gives each measure column's unit ("s", "mm" with units_per_mm or
+    "units" without, "mm/s", ..., "" for counts), as vovirido-measure --record does.
     Missing values are NaN (numbers) or None (labels). A trial that cannot be read raises
     vovirido.Error naming its file; warnings (times in milliseconds, no trials.csv row) are
     issued as UserWarning. Messages name settings by their keywords ("smooth=20").
