@@ -25,6 +25,18 @@ def project_version():
     return re.search(r"project\(vovirido VERSION ([0-9.]+)", text).group(1)
 
 
+def build_jobs():
+    """How many compilers the build runs: CMAKE_BUILD_PARALLEL_LEVEL when set, else the cores
+    this process may use (a container or taskset gives fewer than the machine has)."""
+    level = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", "").strip()
+    if level.isdigit() and int(level) > 0:
+        return int(level)
+    try:
+        return len(os.sched_getaffinity(0)) or 1
+    except AttributeError:  # no affinity on this system
+        return os.cpu_count() or 1
+
+
 class CMakeExtension(Extension):
     """An extension whose sources CMake knows."""
 
@@ -46,7 +58,7 @@ class BuildWithCMake(build_ext):
         if shutil.which("ccache"):
             configure.append("-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
         subprocess.run(configure, check=True)
-        jobs = str(os.cpu_count() or 1)
+        jobs = str(build_jobs())
         subprocess.run(["cmake", "--build", str(build_dir), "--target", "_vovirido", "-j", jobs], check=True)
         built = next((build_dir / "python" / "vovirido").glob("_vovirido*.so"))
         target = pathlib.Path(self.get_ext_fullpath(ext.name))
@@ -54,16 +66,17 @@ class BuildWithCMake(build_ext):
         shutil.copyfile(built, target)
 
 
-setup(
-    name="vovirido",
-    version=project_version(),
-    description="Movies and pictures of recorded pen trajectories, from numpy arrays and point files",
-    packages=["vovirido"],
-    package_dir={"vovirido": str((HERE / "vovirido").relative_to(HERE))},
-    package_data={"vovirido": ["__init__.pyi", "py.typed"]},
-    ext_modules=[CMakeExtension("vovirido._vovirido")],
-    cmdclass={"build_ext": BuildWithCMake},
-    python_requires=">=3.9",
-    install_requires=["numpy"],
-    zip_safe=False,
-)
+if __name__ == "__main__":  # pip runs this file as the main module; tests import build_jobs
+    setup(
+        name="vovirido",
+        version=project_version(),
+        description="Movies and pictures of recorded pen trajectories, from numpy arrays and point files",
+        packages=["vovirido"],
+        package_dir={"vovirido": str((HERE / "vovirido").relative_to(HERE))},
+        package_data={"vovirido": ["__init__.pyi", "py.typed"]},
+        ext_modules=[CMakeExtension("vovirido._vovirido")],
+        cmdclass={"build_ext": BuildWithCMake},
+        python_requires=">=3.9",
+        install_requires=["numpy"],
+        zip_safe=False,
+    )

@@ -7,15 +7,21 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "measures/measure_record.h"
 #include "measures/measure_run.h"
 #include "readers/trials_table_name.h"
 #include "measures/measure_settings_check.h"
 #include "measures/measure_table.h"
 #include "engine/api/movie_plotter.h"
+#include "base/stop_request.h"
+#include "keyword_wording.h"
+#include "readers/trial_samples.h"
 #include "settings_keywords.h"
+#include "trial.h"
 
 namespace py = pybind11;
 
@@ -42,7 +48,13 @@ class ColumnsSink : public measures::TableSink {
     column.numeric = true;
     column.numbers.push_back(cell);
   }
-  void end_row() override { at_ = 0; }
+  // A long table is asked to stop between rows too, now and then.
+  explicit ColumnsSink(StopRequested stop) : stop_(std::move(stop)) {}
+
+  void end_row() override {
+    at_ = 0;
+    if (++rows_ % kRowsBetweenStops == 0) stop_if_requested(stop_);
+  }
 
   py::dict to_python() const {
     py::list names;
@@ -69,22 +81,69 @@ class ColumnsSink : public measures::TableSink {
 
  private:
   Column& next() { return columns_[at_++]; }
+  static constexpr std::size_t kRowsBetweenStops = 1 << 16;
   std::vector<Column> columns_;
   std::size_t at_ = 0;
+  std::size_t rows_ = 0;
+  StopRequested stop_;
 };
 
-std::vector<std::string> trial_paths(py::handle trials) {
-  const py::object fspath = py::module_::import("os").attr("fspath");
-  if (py::isinstance<py::str>(trials) || py::hasattr(trials, "__fspath__")) return {fspath(trials).cast<std::string>()};
-  std::vector<std::string> paths;
-  for (py::handle trial : trials) paths.push_back(fspath(trial).cast<std::string>());
-  // A trials.csv among the paths (a glob of a folder takes it) titles the trials and is none.
-  std::vector<std::string> left_out;
-  paths = without_trials_tables(paths, left_out);
-  for (const std::string& table : left_out) {
-    if (PyErr_WarnEx(PyExc_UserWarning, skipped_trials_table_note(table).c_str(), 1) != 0) throw py::error_already_set();
+// Ctrl-C, asked without the GIL: the KeyboardInterrupt is kept to be raised once the run
+// has stopped and the GIL is back.
+class InterruptCheck {
+ public:
+  bool operator()() {
+    py::gil_scoped_acquire gil;
+    if (PyErr_CheckSignals() == 0) return false;
+    interrupt_.emplace();  // takes the pending error
+    return true;
   }
-  return paths;
+  // With the GIL: raises what stopped the run.
+  [[noreturn]] void raise() {
+    if (interrupt_) throw *interrupt_;
+    throw MoviePlotterError("Measuring stopped.");
+  }
+
+ private:
+  std::optional<py::error_already_set> interrupt_;
+};
+
+// A Trial's points and its samples in the air, as a trial file's are measured: points without
+// pressure are in the air too.
+RecordedTrial recorded_trial(const Trial& trial) {
+  RecordedTrial recorded;
+  recorded.samples = measures::interleaved_samples(trial.points, trial.in_air);
+  return recorded;
+}
+
+// in_sequence: a trials.csv among the paths (a glob of a folder takes it) titles the trials
+// and is none.
+void add_trial(measures::TrialGroup& group, py::handle item, bool in_sequence) {
+  if (py::isinstance<Trial>(item)) {
+    const Trial& trial = item.cast<const Trial&>();
+    group.read.resize(group.files.size());
+    group.files.push_back(trial.source);
+    group.read.emplace_back(recorded_trial(trial));
+    return;
+  }
+  std::string path = py::module_::import("os").attr("fsdecode")(item).cast<std::string>();
+  if (in_sequence && is_trials_table(path)) {
+    if (PyErr_WarnEx(PyExc_UserWarning, skipped_trials_table_note(path).c_str(), 1) != 0) throw py::error_already_set();
+    return;
+  }
+  group.files.push_back(std::move(path));
+}
+
+// One trial (a Trial or a path) or a sequence of them, as make_movie takes them.
+measures::TrialGroup trial_group(py::handle trials) {
+  measures::TrialGroup group;
+  if (py::isinstance<Trial>(trials) || py::isinstance<py::str>(trials) || py::isinstance<py::bytes>(trials) ||
+      py::hasattr(trials, "__fspath__")) {
+    add_trial(group, trials, false);
+  } else {
+    for (py::handle item : py::iter(trials)) add_trial(group, item, true);
+  }
+  return group;
 }
 
 }  // namespace
@@ -103,9 +162,9 @@ py::dict measure_table(py::handle trials, const std::string& per, const py::kwar
   try {
     measures::check_measure_settings(request.settings);
   } catch (const measures::MeasureSettingsError& bad) {
-    throw py::value_error(bad.what());
+    throw py::value_error(keyword_wording(bad.what()));
   }
-  request.groups.push_back({.files = trial_paths(trials)});
+  request.groups.push_back(trial_group(trials));
   const bool segments_given = segments.path || segments.text;
   if (request.per != measures::Per::kSegment && (segments_given || segments.level))
     throw py::value_error(std::string(segments_given ? "segments" : "level") + " is for per=\"segment\"");
@@ -121,25 +180,41 @@ py::dict measure_table(py::handle trials, const std::string& per, const py::kwar
     throw MoviePlotterError(bad.what());
   }
 
-  ColumnsSink sink;
+  InterruptCheck interrupted;
+  const StopRequested stop = [&interrupted] { return interrupted(); };
+  ColumnsSink sink(stop);
   std::vector<std::string> warnings, failures;
+  bool stopped = false;
   {
     py::gil_scoped_release unlocked;
-    const measures::MeasureEvents events{.warning = [&warnings](const std::string& w) { warnings.push_back(w); }};
+    const measures::MeasureEvents events{.warning = [&warnings](const std::string& w) { warnings.push_back(w); },
+                                         .stop = stop};
     try {
       failures = measures::run_measures(request, sink, events);
+    } catch (const PlotStopRequested&) {
+      stopped = true;  // raised below, with the GIL
     } catch (const std::invalid_argument& bad) {  // a level the segments do not have
       failures = {bad.what()};
     }
   }
+  if (stopped) interrupted.raise();
   const py::object warn = py::module_::import("warnings").attr("warn");
-  for (const std::string& warning : warnings) warn(warning, py::module_::import("builtins").attr("UserWarning"), 2);
+  for (const std::string& warning : warnings)
+    warn(keyword_wording(warning), py::module_::import("builtins").attr("UserWarning"), 2);
   if (!failures.empty()) {
     std::string message;
-    for (const std::string& failure : failures) message += (message.empty() ? "" : "\n") + failure;
+    for (const std::string& failure : failures) message += (message.empty() ? "" : "\n") + keyword_wording(failure);
     throw MoviePlotterError(message);
   }
-  return sink.to_python();
+  py::dict result = sink.to_python();
+  // What the numbers are, as the command's --record gives it.
+  py::dict units;
+  for (py::handle column : result["columns"]) {
+    const std::string name = column.cast<std::string>();
+    if (auto unit = measures::column_unit(name, request.settings.units_per_mm.has_value())) units[py::str(name)] = *unit;
+  }
+  result["units"] = units;
+  return result;
 }
 
 void bind_measures(py::module_& module) {

@@ -212,8 +212,10 @@ Trial load_trial(py::handle path, const py::kwargs& import_options) {
     py::gil_scoped_release release;
     try {
       // A format without pressure draws in full ink at the default black pressure.
-      LoadedTrialFile loaded = load_trial_file(trial.source, options, MovieSettings{}.black_pressure);
+      LoadedTrialFile loaded =
+          load_trial_file(trial.source, options, MovieSettings{}.black_pressure, /*keep_in_air=*/true);
       trial.points = std::move(loaded.points);
+      trial.in_air = std::move(loaded.in_air);
       warnings = std::move(loaded.warnings);
     } catch (const UnusablePointFileError& failure) {
       // Its message names no file; the other failures of a file name it already.

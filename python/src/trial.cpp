@@ -168,8 +168,17 @@ Trial trial_from_arrays(py::handle x, py::handle y, py::handle pressure, py::han
     if (down) {
       const auto dv = down->unchecked<1>();
       std::size_t kept = 0;
+      bool lifted = false;
       for (py::ssize_t i = 0; i < n; ++i) {
-        if (dv(i)) points[kept++] = points[static_cast<std::size_t>(i)];
+        const Point& point = points[static_cast<std::size_t>(i)];
+        if (!dv(i)) {
+          trial.in_air.in_air.push_back(point);
+          lifted = true;
+          continue;
+        }
+        if (lifted && kept > 0) trial.in_air.lifts.push_back(kept);
+        lifted = false;
+        points[kept++] = point;
       }
       points.resize(kept);
     }

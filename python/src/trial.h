@@ -14,6 +14,9 @@ namespace vovirido::python {
 struct Trial {
   TrialPoints points;
   std::string source;  // the file it was read from; empty for a trial made from arrays
+  // The samples in the air between the points (a file's, or those pen_down left out), which
+  // measure() puts back; the movie never draws them.
+  TrialSamplesInAir in_air;
 };
 
 // Converts each column once to float64 points; pen_down (optional) leaves out the samples

@@ -67,6 +67,9 @@ def test_signals_are_the_trials_own_samples(trial_file):
     assert frame["time"].tolist() == [0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6]
     assert frame["speed"].iloc[1] == pytest.approx(25)
     assert frame["speed"].isna().tolist() == [True, False, True, False, True, False, False]
+    assert frame.attrs["units"]["x"] == "mm" and frame.attrs["units"]["jerk"] == "mm/s^3"
+    assert "file" not in frame.attrs["units"]
+    assert vovirido.measure(trial_file).attrs["units"]["speed_mean"] == "units/s"
 
 
 def test_per_stroke_and_speed_minima(trial_file):
@@ -81,7 +84,7 @@ def test_per_stroke_and_speed_minima(trial_file):
         (lambda f: vovirido.measure([f], per="word"), ValueError, 'per must be "trial", "stroke", "sample" or "segment"'),
         (lambda f: vovirido.measure([f], speed=3), TypeError, "unexpected keyword argument 'speed'"),
         (lambda f: vovirido.measure([f], segment="dots"), ValueError, 'segment must be "lifts"'),
-        (lambda f: vovirido.measure([f], smooth=-1), ValueError, "--smooth must be 0 or more"),
+        (lambda f: vovirido.measure([f], smooth=-1), ValueError, "^smooth must be 0 or more milliseconds, not -1$"),
         (lambda f: vovirido.measure([f, f.parent / "missing.csv"]), vovirido.Error, "missing.csv"),
     ],
 )
@@ -139,3 +142,79 @@ def test_measure_per_segment_from_a_file_or_a_data_frame(trial_file):
     path.write_text("file,level,label,start\n")
     with pytest.raises(vovirido.Error, match="no column end"):
         vovirido.measure([trial_file], per="segment", segments=path)
+
+
+def _two_strokes_arrays():
+    rows = [[float(v) for v in line.split(",")] for line in TWO_STROKES.splitlines()[1:]]
+    return [np.array(column) for column in zip(*rows)]
+
+
+def test_measure_takes_trials_as_make_movie_does(trial_file):
+    x, y, pressure, time, on_paper = _two_strokes_arrays()
+    from_file = vovirido.measure([trial_file], per="stroke")
+    measures = [name for name in from_file.columns if name not in ("file", "trial", "traj_file_name", "participant")]
+    trials = {
+        "arrays with pen_down": vovirido.Trial(x, y, pressure, time, pen_down=on_paper.astype(bool)),
+        "arrays, lifts at pressure 0": vovirido.Trial(x, y, pressure, time),
+        "loaded": vovirido.load_trial(trial_file),
+    }
+    for name, trial in trials.items():
+        table = vovirido.measure(trial, per="stroke")
+        assert table[measures].equals(from_file[measures]), name
+    loaded = vovirido.measure(trials["loaded"]).iloc[0]
+    assert loaded["file"] == str(trial_file) and loaded["participant"] == "P7"
+    mixed = vovirido.measure([trials["arrays with pen_down"], trial_file])
+    assert mixed["file"].tolist() == [None, str(trial_file)]
+    assert mixed["trial"].tolist() == [1, 2] and mixed["participant"].tolist() == [None, "P7"]
+    assert vovirido.signals(trials["loaded"])["pen"].tolist() == [1, 1, 0, 0, 1, 1, 1]
+
+
+def test_warnings_and_failures_name_keywords(trial_file):
+    with pytest.warns(UserWarning, match=r"two.csv: smooth=20 spans fewer than 5 samples"):
+        vovirido.measure([trial_file], smooth=20)
+    with pytest.warns(UserWarning, match=r"^trial 1: smooth=20 spans"):
+        vovirido.measure(vovirido.Trial([0, 1, 2], [0, 1, 2], [1, 1, 1], [0, 0.1, 0.2]), smooth=20)
+    (trial_file.parent / "rate.inkml").write_text(
+        '<ink xmlns="http://www.w3.org/2003/InkML"><traceFormat><channel name="X"/><channel name="Y"/>'
+        "</traceFormat><trace>0 0, 1 1</trace></ink>")
+    with pytest.raises(vovirido.Error, match=r"give the sample rate \(sample_rate=HZ\)"):
+        vovirido.measure([trial_file.parent / "rate.inkml"])
+
+
+def test_the_extension_builds_on_the_cores_the_process_may_use(monkeypatch):
+    import importlib.util
+    import os
+    import pathlib as paths
+
+    spec = importlib.util.spec_from_file_location("vovirido_setup", paths.Path(__file__).parents[1] / "setup.py")
+    setup_script = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(setup_script)
+    monkeypatch.setattr(os, "cpu_count", lambda: 64)
+    monkeypatch.setattr(os, "sched_getaffinity", lambda pid: {2, 5}, raising=False)
+    monkeypatch.delenv("CMAKE_BUILD_PARALLEL_LEVEL", raising=False)
+    assert setup_script.build_jobs() == 2
+    monkeypatch.setenv("CMAKE_BUILD_PARALLEL_LEVEL", "3")
+    assert setup_script.build_jobs() == 3
+
+
+def test_ctrl_c_stops_a_long_measuring(tmp_path):
+    import os
+    import signal
+    import threading
+    import time
+
+    # A minute or more of work unless stopped: many long trials.
+    n = 200_000
+    t = np.arange(n) * 0.005
+    path = tmp_path / "long.csv"
+    np.savetxt(path, np.c_[np.cos(t), np.sin(t), np.full(n, 0.5), t], delimiter=",", header="x,y,pressure,time",
+               comments="", fmt="%.5f")
+    timer = threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT))
+    started = time.monotonic()
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            vovirido.measure([path] * 2000)
+    finally:
+        timer.cancel()
+    assert time.monotonic() - started < 10

@@ -240,3 +240,25 @@ def test_a_glob_of_the_folder_leaves_its_trials_csv_out():
     with pytest.warns(UserWarning, match=r"it titles the trials and is no trial$"):
         table = vovirido.measure(paths)
     assert len(table) == 4
+
+
+def test_units_per_mm_gives_the_strip_and_the_legend_millimetres(tmp_path):
+    theta = np.linspace(1, 1 + 4 * np.pi, 500)
+    radius = 2 + 1.5 * theta
+    trial = vovirido.Trial(5 + radius * np.cos(theta), -3 + radius * np.sin(theta) + 0.3 * np.sin(9 * theta),
+                           np.full(500, 80.0), np.arange(500) * 0.01)
+    for color_by, in_units, in_mm in [("speed", "units/s", "mm/s"), ("deviation", "units from spiral",
+                                                                      "mm from spiral")]:
+        settings = dict(template="spiral", color_by=color_by, strip=["speed", "acceleration", "pressure"])
+        plain, scaled = vovirido.plan([trial], **settings), vovirido.plan([trial], units_per_mm=4, **settings)
+        assert (plain["color_scale"]["unit"], scaled["color_scale"]["unit"]) == (in_units, in_mm)
+        assert scaled["color_scale"]["max"] == pytest.approx(plain["color_scale"]["max"] / 4)
+        for signal, unit in [("speed", "mm/s"), ("acceleration", "mm/s\u00b2"), ("pressure", "as recorded")]:
+            assert scaled["strip"]["ranges"][signal]["unit"] == unit
+        assert scaled["strip"]["ranges"]["speed"]["max"] == pytest.approx(plain["strip"]["ranges"]["speed"]["max"] / 4)
+        assert scaled["strip"]["ranges"]["pressure"] == plain["strip"]["ranges"]["pressure"]
+    # The page's strip labels name them too.
+    page = vovirido.make_movie([trial], tmp_path / "replay.html", strip=["speed"], units_per_mm=4, progress=False,
+                               **FAST)
+    text = open(page, encoding="utf-8").read()
+    assert '"unit":"mm/s"' in text.replace(" ", "") and "units/s" not in text

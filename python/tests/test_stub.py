@@ -81,7 +81,6 @@ def test_every_measuring_keyword_works(tmp_path):
     trial.write_text("x,y,pressure,time\n0,0,50,0\n1,1,50,0.01\n2,2,50,0.02\n")
     for name, _, default, _ in _vovirido._measure_stub_entries():
         vovirido.measure([trial], **{name: default})
-    # The picture functions take their own pauses (marks) and where strokes are cut, but no
-    # other measuring keyword.
-    with pytest.raises(TypeError, match="unexpected keyword argument 'units_per_mm'"):
-        vovirido.plan([vovirido.Trial([0, 1], [0, 1], [50, 50], [0, 0.1])], units_per_mm=2)
+    # The picture functions take their own pauses (marks), where strokes are cut and the
+    # strip's and the legend's units (units_per_mm), but no other measuring keyword.
+    vovirido.plan([vovirido.Trial([0, 1], [0, 1], [50, 50], [0, 0.1])], units_per_mm=2)

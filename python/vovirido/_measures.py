@@ -18,7 +18,9 @@ def _frame(table):
         values = data[name]
         if isinstance(values, np.ndarray) and not np.isnan(values).any():
             data[name] = values.astype(np.int64)
-    return pandas.DataFrame(data, columns=table["columns"])
+    frame = pandas.DataFrame(data, columns=table["columns"])
+    frame.attrs["units"] = table["units"]  # per measure column: "s", "mm" or "units", "mm/s", ...
+    return frame
 
 
 def measure(trials, per="trial", *, segments=None, level=None, levels=None, **settings):
@@ -26,7 +28,9 @@ def measure(trials, per="trial", *, segments=None, level=None, levels=None, **se
 
     measure(trials, per="trial", segments=None, level=None, levels=None, **settings) -> pandas.DataFrame
 
-    trials: trial file paths (or one path), numbered from 1 in this order.
+    trials: trial file paths and Trial objects (or one of them), as make_movie takes them,
+        numbered from 1 in this order. A Trial is measured from its samples, with those in the
+        air that its file or pen_down gave; one made from arrays has no file (None).
     per: "trial" (one row per trial, with the trials.csv columns beside each file),
         "stroke" (one row per stroke, kind "on_surface" or "in_air"), "sample" (the signals)
         or "segment" (one row per segment, with its parent and the per-trial measures).
@@ -35,9 +39,11 @@ def measure(trials, per="trial", *, segments=None, level=None, levels=None, **se
     level: only the rows of this level; levels: the levels' order, top first.
     settings: units_per_mm, smooth (ms), segment ("lifts" or "speed-minima"),
         segment_threshold, min_stroke (ms), pauses (ms), and the reading options of load_trial.
+    The frame's attrs["units"] gives each measure column's unit ("s", "mm" with units_per_mm or
+    "units" without, "mm/s", ..., "" for counts), as vovirido-measure --record does.
     Missing values are NaN (numbers) or None (labels). A trial that cannot be read raises
     vovirido.Error naming its file; warnings (times in milliseconds, no trials.csv row) are
-    issued as UserWarning.
+    issued as UserWarning. Messages name settings by their keywords ("smooth=20").
     """
     path = text = None
     if segments is not None:

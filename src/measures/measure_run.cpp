@@ -36,6 +36,7 @@ class TrialsColumns {
     }
     for (const TrialGroup& group : request.groups) {
       for (const std::string& file : group.files) {
+        if (file.empty()) continue;
         const std::filesystem::path path = trials_table_path(file);
         if (tables_.contains(path) || !table_exists(path)) continue;
         Table& table = tables_.try_emplace(path, path).first->second;
@@ -62,6 +63,7 @@ class TrialsColumns {
   // The cells of a trial file's row, one per column; missing where its table has none.
   std::vector<std::optional<std::string>> cells(const std::string& file, std::vector<std::string>& warnings) {
     std::vector<std::optional<std::string>> cells(columns_.size());
+    if (file.empty()) return cells;
     const auto found = tables_.find(trials_table_path(file));
     if (found == tables_.end()) return cells;
     Table& table = found->second;
@@ -164,21 +166,27 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
   for (const TrialGroup& group : request.groups) {
     for (std::size_t i = 0; i < group.files.size(); ++i, ++index) {
       const std::string& file = group.files[i];
+      // How messages name the trial: its file, or its number for a trial from no file.
+      const std::string named = file.empty() ? "trial " + std::to_string(i + 1) : file;
       std::vector<std::string> warnings;
+      stop_if_requested(events.stop);
       try {
-        TrialSamples samples = load_trial_samples(file, request.reading);
-        if (samples.trial.samples.empty()) throw RecordingError(file + ": the trial has no samples");
+        TrialSamples samples = i < group.read.size() && group.read[i]
+                                   ? TrialSamples{.trial = *group.read[i]}
+                                   : load_trial_samples(file, request.reading);
+        if (samples.trial.samples.empty()) throw RecordingError(named + ": the trial has no samples");
         for (std::string& warning : samples.warnings) warnings.push_back(std::move(warning));
         const RecordedTrial& trial = samples.trial;
-        refuse_times_going_back(file, trial);
+        refuse_times_going_back(named, trial);
+        stop_if_requested(events.stop);
         const std::size_t window = smoothing_window(trial.samples, request.settings);
         if (request.settings.smooth_ms > 0 && window < 5) {
           // A parabola through 3 samples passes through each of them: nothing would change.
-          warnings.push_back(file + ": --smooth " + shortest_text(request.settings.smooth_ms) +
+          warnings.push_back(named + ": --smooth " + shortest_text(request.settings.smooth_ms) +
                              " spans fewer than 5 samples at this trial's sampling interval, so it does not smooth");
         } else if (const std::size_t longest = longest_stroke(trial.samples); window > longest) {
           // scipy's savgol_filter refuses such a window; here each run is its own parabola.
-          warnings.push_back(file + ": --smooth " + shortest_text(request.settings.smooth_ms) + " spans " +
+          warnings.push_back(named + ": --smooth " + shortest_text(request.settings.smooth_ms) + " spans " +
                              std::to_string(window) + " samples, more than any of its strokes on the surface holds (" +
                              std::to_string(longest) + " at most), so each is smoothed as one parabola");
         }
@@ -194,16 +202,19 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
         } else {
           TrialSignals signals;
           compute_signals(trial.samples, trial.has_pressure, request.settings, window, signals);
+          stop_if_requested(events.stop);
           if (segments) {
             segments->write(sink, row, index, trial, signals, warnings);
           } else {
             write_trial_rows(sink, request.per, row, signals, request.settings);
           }
         }
+      } catch (const PlotStopRequested&) {
+        throw;  // the caller's, not the trial's
       } catch (const std::exception& failure) {
         const std::string message = failure.what();
         // Readers name the file in their messages; say which file where one does not.
-        failures.push_back(message.find(file) == std::string::npos ? file + ": " + message : message);
+        failures.push_back(message.find(named) == std::string::npos ? named + ": " + message : message);
       }
       if (events.warning) {
         for (const std::string& warning : warnings) events.warning(warning);

@@ -7,20 +7,27 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/stop_request.h"
 #include "signals/measure_settings.h"
 #include "measures/measure_table.h"
 #include "readers/import_options.h"
 #include "readers/segments_file.h"
+#include "readers/recorded_trial.h"
 
 namespace vovirido::measures {
 
 struct TrialGroup {
   std::vector<std::string> labels;  // one cell per MeasureRequest::group_columns; empty: missing
   std::vector<std::string> files;   // trials numbered from 1 within the group
+  // Trials already read (the Python package's Trial objects): empty, or one per file, where a
+  // value is measured in place of reading its file. An empty file then means none: no file
+  // cell and no trials.csv row.
+  std::vector<std::optional<RecordedTrial>> read;
 };
 
 struct MeasureRequest {
@@ -41,6 +48,9 @@ struct MeasureRequest {
 struct MeasureEvents {
   std::function<void(const std::string&)> warning;        // a message about a trial that was measured
   std::function<void(std::size_t done, std::size_t total)> progress;  // after each trial
+  // Asked before each trial and between the steps of one (reading, signals, rows); true ends
+  // the run with PlotStopRequested. A sink may ask it too, between its rows.
+  StopRequested stop;
 };
 
 // The label columns of a request: its group columns, then every column of the trials.csv
@@ -50,6 +60,7 @@ struct MeasureEvents {
 std::vector<std::string> label_columns(const MeasureRequest& request);
 
 // Writes the table; gives the messages of the trials that failed, each naming its file.
+// Throws PlotStopRequested when asked to stop (what was written stays written).
 std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& sink, const MeasureEvents& events = {});
 
 }  // namespace vovirido::measures

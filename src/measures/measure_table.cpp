@@ -7,6 +7,14 @@
 namespace vovirido::measures {
 namespace {
 
+void write_file_cell(TableSink& sink, const TrialLabels& labels) {
+  if (labels.file.empty()) {
+    sink.missing_text();  // a trial from no file
+  } else {
+    sink.text(labels.file);
+  }
+}
+
 void write_label_cells(TableSink& sink, const TrialLabels& labels) {
   for (const std::optional<std::string>& label : labels.labels) {
     if (label) {
@@ -18,7 +26,7 @@ void write_label_cells(TableSink& sink, const TrialLabels& labels) {
 }
 
 void write_labels(TableSink& sink, const TrialLabels& labels) {
-  sink.text(labels.file);
+  write_file_cell(sink, labels);
   sink.number(static_cast<double>(labels.trial));
   write_label_cells(sink, labels);
 }
@@ -31,7 +39,7 @@ static_assert(kStrokeMeasureNames[0] == "start" && kStrokeMeasureNames[1] == "en
 
 void write_segment_labels(TableSink& sink, const TrialLabels& labels, std::string_view level, std::string_view label,
                           double start, double end) {
-  sink.text(labels.file);
+  write_file_cell(sink, labels);
   sink.text(level);
   sink.text(label);
   sink.exact_number(start);

@@ -95,6 +95,10 @@ struct RecordedValue {
 
 }  // namespace
 
+json setting_value_record(const SettingRow& row, const MovieSettings& settings) {
+  return std::visit(RecordedValue{row, settings}, row.value);
+}
+
 json settings_record(const MovieSettings& s) {
   json record = json::object();
   json recordings = json::object();

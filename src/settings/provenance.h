@@ -11,11 +11,15 @@
 #include <nlohmann/json.hpp>
 
 #include "settings/movie_settings.h"
+#include "settings/settings_table.h"
 
 namespace vovirido {
 
 // Every engine setting by its engine name.
 nlohmann::ordered_json settings_record(const MovieSettings& settings);
+
+// One setting's value as the record holds it, whether or not the record above takes it.
+nlohmann::ordered_json setting_value_record(const SettingRow& row, const MovieSettings& settings);
 
 // {"file", "size" in bytes, "modified" as UTC "YYYY-MM-DDTHH:MM:SSZ", "modified_ns" in
 // nanoseconds since 1970, "xxh3" the 64-bit XXH3 hash of the content in hexadecimal} per

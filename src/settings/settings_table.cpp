@@ -195,9 +195,11 @@ const SettingRow kSettings[] = {
 
     // Measurements
     {.name = "units_per_mm", .group = kMeasuring, .value = field(&measures::MeasureSettings::units_per_mm),
-     .commands = kMeasureCommand, .option = "--units-per-mm",
-     .help = "Trajectory units per millimetre: lengths in mm and speeds in mm/s (default: trajectory units)",
-     .type_name = "F", .limit = &kPositiveSetting, .requirement = "must be a positive number", .recorded = false},
+     .commands = kAllCommands, .option = "--units-per-mm",
+     .help = "Trajectory units per millimetre: lengths in mm and speeds in mm/s, in the measures and in the "
+             "strip's and the legend's values and units (default: trajectory units)",
+     .type_name = "F", .limit = &kPositiveSetting, .requirement = "must be a positive number",
+     .recorded_when_set = true},
     {.name = "smooth_ms", .group = kMeasuring, .value = field(&measures::MeasureSettings::smooth_ms),
      .commands = kAllCommands, .option = "--smooth",
      .help = "Smooth positions with a Savitzky-Golay filter (order 2) of this window before differencing "

@@ -1,4 +1,5 @@
 #include "engine/api/movie_plan.h"
+#include "signals/length_unit.h"
 
 #include <cstddef>
 
@@ -133,7 +134,7 @@ nlohmann::ordered_json make_movie_plan(const PreparedTrials& trials, const Timel
     for (const StripPanel& panel : strip->panels) {
       signals.push_back(strip_signal_name(panel.signal));
       ranges[strip_signal_name(panel.signal)] = {
-          {"min", panel.low}, {"max", panel.high}, {"unit", strip_signal_unit(panel.signal)}};
+          {"min", panel.low}, {"max", panel.high}, {"unit", unit_in_millimetres(strip_signal_unit(panel.signal), strip->millimetres)}};
     }
     // The panels' plotting area; the strip's rows are part of the frame's height.
     plan["strip"] = {{"signals", signals},

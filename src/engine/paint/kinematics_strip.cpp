@@ -1,4 +1,5 @@
 #include "engine/paint/kinematics_strip.h"
+#include "signals/length_unit.h"
 
 #include <cairo.h>
 
@@ -304,7 +305,7 @@ StripColours strip_colours(bool invert) {
 StripPanelLabels strip_panel_labels(const StripLayout& layout, std::size_t panel) {
   const StripPanel& p = layout.panels.at(panel);
   StripPanelLabels labels{.name = strip_signal_name(p.signal), .high = value_text(p.high), .low = value_text(p.low)};
-  if (layout.panel_rows >= 30) labels.unit = strip_signal_unit(p.signal);
+  if (layout.panel_rows >= 30) labels.unit = unit_in_millimetres(strip_signal_unit(p.signal), layout.millimetres);
   return labels;
 }
 

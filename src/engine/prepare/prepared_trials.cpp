@@ -1,4 +1,5 @@
 #include "engine/prepare/prepared_trials.h"
+#include "signals/length_unit.h"
 
 #include <utility>
 
@@ -89,6 +90,8 @@ std::optional<ColourScale> prepare_research_view(std::vector<PreparedTrial>& tri
   const ColorBy by = settings.ink_colour_by();
   std::vector<std::vector<double>> values;
   const std::optional<double> pauses = pause_seconds(settings);
+  // Trajectory units per length of the legend: per millimetre with units_per_mm.
+  const double units_per_length = settings.measuring.units_per_mm.value_or(1);
   for (std::size_t i = 0; i < trials.size(); ++i) {
     PreparedTrial& trial = trials[i];
     trial.view = trial_view(trial.samples, std::move(split.at(i).stroke_starts), split[i].in_air, trial.placement,
@@ -101,15 +104,19 @@ std::optional<ColourScale> prepare_research_view(std::vector<PreparedTrial>& tri
         if (strokes[k] != strokes[k - 1]) trial.view.cuts.push_back(k);
       }
     }
-    // Speeds in trajectory units: positions were scaled by the trial's factor. A trial without
-    // a spiral fit (too few distinct positions) lies on its own spiral.
+    // Speeds in trajectory units (or mm): positions were scaled by the trial's factor. A trial
+    // without a spiral fit (too few distinct positions) lies on its own spiral.
     values.push_back(colour_kind(by).values({.points = trial.samples,
                                              .stroke_starts = trial.view.stroke_starts,
-                                             .units_to_engine = trial.placement.factor,
+                                             .units_to_engine = trial.placement.factor * units_per_length,
                                              .deviations = trial.spiral ? &trial.spiral->deviations : nullptr,
                                              .strokes = trial.strokes ? &trial.strokes->drawn_stroke : nullptr}));
+    if (by == ColorBy::kDeviation && units_per_length != 1) {
+      for (double& deviation : values.back()) deviation /= units_per_length;
+    }
   }
   ColourScale scale = colour_scale(by, values, settings.color_range, settings.black_pressure);
+  scale.unit = unit_in_millimetres(scale.unit, settings.measuring.units_per_mm.has_value());
   // The plain shading is kept where it is the picture asked for: pressure on its usual scale.
   if (by == ColorBy::kPressure && !settings.color_range) return scale;
   for (std::size_t i = 0; i < trials.size(); ++i) {

@@ -21,6 +21,7 @@ StripLayout strip_layout(const PreparedTrials& trials, const MovieSettings& sett
   layout.axis_rows = kStripAxisRows;
   layout.rows = strip_rows(settings);
   layout.cut_ticks = settings.strip_shows_cuts();
+  layout.millimetres = settings.measuring.units_per_mm.has_value();
   const int margin = static_cast<int>(std::lround(settings.h_margin * 72));
   layout.left = std::min(width - 1, margin + kStripLabelColumns);
   layout.right = std::max(layout.left + 1, width - margin - kStripRightColumns);

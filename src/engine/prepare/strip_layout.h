@@ -27,6 +27,7 @@ struct StripLayout {
   int left = 0;        // first column of the time axis
   int right = 0;       // one past its last column
   bool cut_ticks = false;  // ticks at the cuts between strokes (MovieSettings::strip_shows_cuts)
+  bool millimetres = false;  // lengths in mm (units_per_mm given): the units read "mm/s"
 };
 
 // Columns left and right of the time axis, in image pixels of the frame.

@@ -18,6 +18,7 @@
 #include "measures/csv_table_sink.h"
 #include "measures/segment_agreement.h"
 #include "readers/segments_file.h"
+#include "measures/measure_record.h"
 #include "base/output_path_check.h"
 #include "base/temp_output_file.h"
 
@@ -145,6 +146,28 @@ std::string write_failure(const std::string& output) {
   return "Cannot write the table: \"" + output + "\" could not be written in full (" + std::strerror(errno) + ").";
 }
 
+// The record must replace neither the table nor a file the run reads.
+void check_record_path(const MeasureOptions& options, const measures::MeasureRequest& request) {
+  std::vector<ReadFile> read = files_read(options, request);
+  if (options.output != "-") read.push_back({options.output, "table"});
+  if (std::optional<std::string> problem = output_path_problem(options.record, read, OutputKind::kTable)) {
+    // The checks speak of a table; this output is its record.
+    const std::string table_words = "Cannot write the table";
+    if (problem->starts_with(table_words)) problem->replace(0, table_words.size(), "Cannot write the record");
+    throw std::runtime_error(*problem);
+  }
+}
+
+void write_record(const MeasureOptions& options, const measures::MeasureRequest& request) {
+  prepare_output_folder(options.record, OutputKind::kTable);
+  TempOutputFile output(options.record, WrittenFile::kTable);
+  std::ofstream file(output.path(), std::ios::binary);
+  file << measures::measure_record("vovirido-measure", request).dump(2) << '\n';
+  file.close();
+  if (!file) throw std::runtime_error("Cannot write the record: \"" + options.record + "\" could not be written in full.");
+  output.commit();
+}
+
 }  // namespace
 
 int run_measure_command(const MeasureOptions& options, std::ostream& out, std::ostream& err) {
@@ -173,6 +196,7 @@ int run_measure_command(const MeasureOptions& options, std::ostream& out, std::o
   bool nothing_measured = false;
   std::optional<bool> left_as_it_was;  // for a file: whether one was there before
   const int status = run_reporting_failure([&] {
+    if (!options.record.empty()) check_record_path(options, request);
     if (to_standard_output) {
       failures = measure_into(out, request, agreement, options.spreadsheet_safe, err);
       out.flush();
@@ -201,6 +225,10 @@ int run_measure_command(const MeasureOptions& options, std::ostream& out, std::o
     output.commit();
   }, out, err);
   for (const std::string& failure : failures) err << "Error: " << failure << '\n';
+  // The record describes the table written, even with the trials that failed left out.
+  if (status == kSuccess && !nothing_measured && !options.record.empty() &&
+      run_reporting_failure([&] { write_record(options, request); }, out, err) != kSuccess)
+    return kFailure;
   if (nothing_measured) {
     err << "Error: nothing was measured: every trial failed";
     if (left_as_it_was) err << ", so \"" << options.output << (*left_as_it_was ? "\" was left as it was" : "\" was not written");

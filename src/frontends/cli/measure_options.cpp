@@ -10,6 +10,10 @@ void add_output_options(CLI::App& app, MeasureOptions& o) {
   app.add_option("-o,--output", o.output, "The CSV table to write (written whole or not at all)")
       ->type_name("OUT.csv")
       ->required();
+  app.add_option("--record", o.record,
+                 "Also write this JSON record of the table: the unit of each measure column, the settings "
+                 "and the trial files (the table stays plain CSV)")
+      ->type_name("RECORD.json");
   app.add_option("trials", o.trial_files, "Trial files, numbered from 1 in this order")
       ->type_name("TRIAL")
       ->required();
@@ -86,6 +90,8 @@ void add_measure_options(CLI::App& app, MeasureOptions& options) {
   add_study_options(app, options);
   app.option_defaults()->group("Segments");
   add_segment_options(app, options);
+  // The agreement table's columns are no measures: its record would say nothing.
+  app.get_option("--record")->excludes(app.get_option("--agreement"));
 }
 
 }  // namespace vovirido::cli

@@ -15,6 +15,7 @@ namespace vovirido::cli {
 
 struct MeasureOptions {
   std::string output;                    // the CSV table to write
+  std::string record;                    // the JSON record of its units and settings; empty: none
   std::vector<std::string> trial_files;  // numbered from 1 in this order
   measures::Per per = measures::Per::kTrial;
   ImportOptions reading;
