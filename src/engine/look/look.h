@@ -36,6 +36,16 @@ inline const Rgb& overlay_colour(std::size_t k) { return kOverlayColours[k % kOv
 inline constexpr Rgb kPauseColour = kOverlayColours[5];        // vermillion: pause circles and bars
 inline constexpr Rgb kPenTipColour = kOverlayColours[2];       // bluish green
 inline constexpr Rgb kStripCursorColour = kOverlayColours[0];  // orange
+// The pen tip's and the pause marks' colours, together.
+struct MarkColours {
+  Rgb pen_tip = kPenTipColour;
+  Rgb pause = kPauseColour;
+};
+// With the ink coloured by category (the strokes), the palette's colours name strokes: the
+// research marks turn to greys of their own, told apart by their shapes (a filled disc twice
+// a dot, open circles, small dots and dashes), light enough to leave the black stroke apart.
+inline constexpr MarkColours kCategoricalMarkColours{.pen_tip = {0.35, 0.35, 0.35}, .pause = {0.5, 0.5, 0.5}};
+inline constexpr Rgb kCategoricalInAirColour{0.65, 0.65, 0.65};
 // The in-air marks' colour of a style made without settings: the sky blue to three places
 // (the settings give it exactly, as --in-air-color's default #56B4E9).
 inline constexpr Rgb kInAirColourRounded{0.337, 0.706, 0.914};

@@ -95,6 +95,11 @@ SceneStyle scene_style(const MovieSettings& settings, const std::optional<Colour
   style.pen_tip = settings.pen_tip;
   style.clock = settings.clock;
   if (const auto colour = parse_hex_colour(settings.in_air_color)) style.in_air_colour = *colour;
+  if (style.color_by == ColorBy::kStroke) {
+    style.marks = kCategoricalMarkColours;
+    // A colour the user chose stays theirs.
+    if (settings.in_air_color == kDefaultInAirColour) style.in_air_colour = kCategoricalInAirColour;
+  }
   if (settings.legend) style.legend = scale;
   return style;
 }

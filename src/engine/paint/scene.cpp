@@ -571,7 +571,7 @@ void Scene::paint_pause_marks(cairo_t* cr, std::size_t first, std::size_t end) c
   cairo_save(cr);
   clip_to_plot_area(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
-  cairo_set_source_rgb(cr, kPauseColour[0], kPauseColour[1], kPauseColour[2]);
+  cairo_set_source_rgb(cr, style_.marks.pause[0], style_.marks.pause[1], style_.marks.pause[2]);
   cairo_set_line_width(cr, kPauseCircleWidth);
   for (std::size_t i = first; i < end; ++i) {
     const PauseMark& m = pause_marks_[i];
@@ -641,7 +641,7 @@ void Scene::paint_overlays(cairo_t* cr) const {
     cairo_save(cr);
     clip_to_plot_area(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
-    cairo_set_source_rgb(cr, kPenTipColour[0], kPenTipColour[1], kPenTipColour[2]);
+    cairo_set_source_rgb(cr, style_.marks.pen_tip[0], style_.marks.pen_tip[1], style_.marks.pen_tip[2]);
     const double radius = pen_tip_radius(style_.point_size);
     cairo_new_path(cr);
     cairo_arc(cr, g.column(pen_tip_->x), g.row(pen_tip_->y), radius, 0, 2 * std::numbers::pi);
