@@ -699,9 +699,10 @@ std::optional<LegendLayout> Scene::legend_layout() const {
   select_text_font(context.get(), l.font_size, false);
   cairo_font_extents_t font;
   cairo_font_extents(context.get(), &font);
-  l.high = legend_value(scale.high);
-  l.middle = legend_value((scale.low + scale.high) / 2);
-  l.low = legend_value(scale.low);
+  const auto label = scale.strip_labels ? plain_number_text : legend_value;
+  l.high = label(scale.high);
+  l.middle = label((scale.low + scale.high) / 2);
+  l.low = label(scale.low);
   l.unit = scale.unit;
   l.high_baseline = l.top + font.ascent;
   l.middle_baseline = (l.top + l.bottom) / 2 + font.ascent / 2;

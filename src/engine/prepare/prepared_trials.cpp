@@ -108,7 +108,13 @@ std::optional<ColourScale> prepare_research_view(std::vector<PreparedTrial>& tri
                                              .deviations = trial.spiral ? &trial.spiral->deviations : nullptr,
                                              .strokes = trial.strokes ? &trial.strokes->drawn_stroke : nullptr}));
   }
-  ColourScale scale = colour_scale(by, values, settings.color_range, settings.black_pressure);
+  std::optional<std::pair<double, double>> range = settings.color_range;
+  for (const StripRange& fixed : settings.strip_ranges) {
+    if (!range && colour_shows_strip_signal(by, fixed.signal)) range = std::pair{fixed.min, fixed.max};
+  }
+  ColourScale scale = colour_scale(by, values, range, settings.black_pressure);
+  // A strip panel of the same signal spans this range too (strip_layout) and writes its numbers alike.
+  for (const std::string& signal : settings.strip) scale.strip_labels = scale.strip_labels || colour_shows_strip_signal(by, signal);
   // The plain shading is kept where it is the picture asked for: pressure on its usual scale.
   if (by == ColorBy::kPressure && !settings.color_range) return scale;
   for (std::size_t i = 0; i < trials.size(); ++i) {
