@@ -76,8 +76,10 @@ inline constexpr double kLegendFrameWidth = 1;
 // Texts, in points.
 inline constexpr double kClockFontSize = 8;
 
-// The colour bar's canvas added right of the plot area.
+// The canvas added right of the plot area for a legend: the colour bar's, or the overlaid
+// trials' names; the legend starts this far right of the plot area.
 inline constexpr double kLegendWidthInches = 1.0;
+inline constexpr double kLegendGapInches = 0.15;
 // The reference template's thin grey line, clearly lighter than full ink on either scheme.
 inline constexpr double kTemplateLineWidth = 0.75;
 inline double template_line_grey(bool invert) { return invert ? 0.45 : 0.6; }

@@ -47,8 +47,9 @@ CanvasLayout canvas_layout(std::pair<double, double> plot_area, const MovieSetti
   const double pw = w * r;
   const double ph = h * r;
   const double fh = settings.title_fontsize / 72;
-  // The legend widens the canvas beside the plot area, which keeps its size.
-  const double cw = pw + 2 * settings.h_margin + (settings.legend ? kLegendWidthInches : 0);
+  // The legend (the colour bar, or the overlaid trials' names) widens the canvas beside the
+  // plot area, which keeps its size.
+  const double cw = pw + 2 * settings.h_margin + (settings.legend || settings.overlay ? kLegendWidthInches : 0);
   const double ch = ph + fh + 2 * settings.v_margin;
   return {.canvas_width = cw,
           .canvas_height = ch,

@@ -692,7 +692,7 @@ std::optional<LegendLayout> Scene::legend_layout() const {
   LegendLayout l;
   l.top = g.row(g.plot_height / 2);
   l.bottom = g.row(-g.plot_height / 2);
-  l.left = g.column(g.plot_width / 2) + 72 * 0.15;
+  l.left = g.column(g.plot_width / 2) + 72 * kLegendGapInches;
   l.text_x = l.left + l.bar_width + 4;
   const CairoSurface surface = make_surface(1, 1);
   const CairoContext context = make_context(surface.get());
