@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "readers/import_options.h"
+#include "readers/ink_pressure_advice.h"
 #include "readers/point.h"
 #include "readers/recorded_trial.h"
 
@@ -26,6 +27,7 @@ struct LoadedTrialFile {
   std::optional<RecordedTrial> recording;  // every sample of a device recording; none for point files
   std::vector<std::string> warnings;       // what reading guessed: times probably milliseconds, order of traces
   TrialSamplesInAir in_air;                // when asked for: the in-air samples and pen lifts
+  std::optional<InkPressureAdvice> ink_advice;  // its pressures against full ink, one of the warnings
 };
 
 // The warning for times that are probably milliseconds (a median interval over a second),

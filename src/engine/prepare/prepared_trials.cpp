@@ -16,6 +16,7 @@ LoadedTrials load_trials(std::vector<TrialSource> sources, const MovieSettings& 
                          const std::function<bool()>& stop_requested) {
   LoadedTrials loaded;
   loaded.trials.reserve(sources.size());
+  std::vector<InkPressureAdvice> ink_advice;
   for (TrialSource& source : sources) {
     stop_if_requested(stop_requested);
     const std::size_t number = loaded.trials.size();
@@ -36,6 +37,7 @@ LoadedTrials load_trials(std::vector<TrialSource> sources, const MovieSettings& 
       trial.recording = std::move(file.recording);
       trial.in_air = std::move(file.in_air);
       for (std::string& warning : file.warnings) loaded.warnings.push_back(std::move(warning));
+      if (file.ink_advice) ink_advice.push_back(std::move(*file.ink_advice));
     } else {
       LoadedTrialFile list = trial_from_source(std::move(source), number, settings.recordings, settings.black_pressure);
       trial.points = std::move(list.points);  // the caller's list, not a copy of it
@@ -44,6 +46,8 @@ LoadedTrials load_trials(std::vector<TrialSource> sources, const MovieSettings& 
     loaded.trials.push_back(std::move(trial));
   }
   if (loaded.trials.empty()) throw MoviePlotterError("No datasets provided.");
+  // Many trials with the same advice on --black-pressure: one summary with one value for all.
+  loaded.warnings = summarised_warnings(std::move(loaded.warnings), ink_advice);
   return loaded;
 }
 
