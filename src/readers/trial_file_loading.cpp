@@ -67,19 +67,6 @@ void check_extent(const std::string& path, const TrialPoints& points, const Tria
   }
 }
 
-// Pressures far below the one drawn in full ink leave the writing nearly invisible, as a
-// recording of pressures from 0 to 1 is at the usual 100.
-std::optional<std::string> faint_pressure_warning(const std::string& path, const TrialPoints& points, bool has_pressure,
-                                                  double full_ink_pressure) {
-  if (!has_pressure || points.empty()) return std::nullopt;
-  double largest = 0;
-  for (const Point& p : points) largest = std::max(largest, p.z);
-  if (!(largest > 0) || !(largest < full_ink_pressure / 10)) return std::nullopt;
-  return path + ": its largest pressure is " + shortest_text(largest) + ", below a tenth of --black-pressure " +
-         shortest_text(full_ink_pressure) + ", so its ink is faint; --black-pressure " + shortest_text(largest) +
-         " draws it in full";
-}
-
 }  // namespace
 
 // More than a second between samples is no pen recording in seconds: tablets sample at 100 Hz
@@ -146,10 +133,9 @@ LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& op
     loaded.recording = std::move(trial);
   }
   check_extent(path, points, loaded.in_air.in_air);
-  if (auto warning = faint_pressure_warning(path, points, format == "points" || loaded.recording->has_pressure,
-                                            full_ink_pressure)) {
-    loaded.warnings.push_back(std::move(*warning));
-  }
+  loaded.ink_advice =
+      ink_pressure_advice(path, points, format == "points" || loaded.recording->has_pressure, full_ink_pressure);
+  if (loaded.ink_advice) loaded.warnings.push_back(loaded.ink_advice->text);
   // Times already read in milliseconds (the format's unit or --time-unit) get no advice to read them so.
   const bool read_in_seconds = loaded.recording ? loaded.recording->times_in_seconds
                                                 : options.time_unit.value_or(TimeUnit::kSeconds) == TimeUnit::kSeconds;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "readers/import_options.h"
+#include "readers/ink_pressure_advice.h"
 #include "readers/point.h"
 #include "readers/recorded_trial.h"
 
@@ -27,6 +28,7 @@ struct LoadedTrialFile {
   std::vector<std::string> warnings;       // what reading guessed: times probably milliseconds, order of traces
   TrialSamplesInAir in_air;                // when asked for: the in-air samples and pen lifts
   std::size_t time_back_line = 0;          // of a point file: RecordedTrial::time_back_line
+  std::optional<InkPressureAdvice> ink_advice;  // its pressures against full ink, one of the warnings
 };
 
 // The warning for times that are probably milliseconds (a median interval over a second),

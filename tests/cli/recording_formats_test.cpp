@@ -55,8 +55,12 @@ TEST(RecordingFormats, DryRunGivesFormatAndPenStateCountsForEveryTrial) {
   const std::string faint =
       "tablet.csv: its largest pressure is 0.6, below a tenth of --black-pressure 100, so its ink is faint; "
       "--black-pressure 0.6 draws it in full";
-  EXPECT_EQ(result.err, "Warning: " + faint + "\n");
-  EXPECT_EQ(report["warnings"], json::array({faint}));
+  // The device recordings' pressures (up to 340) all reach it: every dot of theirs is full ink.
+  const std::string saturated =
+      "3 trials have all their pressures at --black-pressure 100 or beyond (up to 340 in small.svc), so their ink is "
+      "full everywhere and shows no pressure; --black-pressure 340 shades them all";
+  EXPECT_EQ(result.err, "Warning: " + saturated + "\nWarning: " + faint + "\n");
+  EXPECT_EQ(report["warnings"], json::array({saturated, faint}));
 }
 
 TEST(RecordingFormats, MillisecondTimesAreWarnedOfInTheRunAndTheDryRun) {

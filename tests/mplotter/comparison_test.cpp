@@ -13,6 +13,8 @@
 #include "mplotter/decoded_movie.h"
 #include "mplotter/straight_stroke.h"
 #include "engine/paint/comparison_frames.h"
+#include "engine/page/comparison_page_content.h"
+#include "engine/paint/overlay_picture.h"
 #include "engine/timeline/comparison_layout.h"
 #include "engine/api/engine_runs.h"
 #include "engine/look/look.h"
@@ -257,6 +259,36 @@ TEST(ComparisonOverlay, TrialsKeepTheirColoursAndOneScale) {
       for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], overlay_colour(k)[c] * 255, 2) << "trial " << k << " channel " << c;
     }
   }
+}
+
+// Overlaid, the clock runs until the group's last trial ends: it is the longest trial's (the
+// second here, 0.79 s), in the movie as on the page, and only that layer shows it.
+TEST(ComparisonOverlay, TheClockRunsUntilTheLongestTrialEnds) {
+  MovieSettings asked{.fps = 20, .overlay = true};
+  asked.clock = true;
+  const MovieSettings settings = checked_settings(asked);
+  const PreparedTrials trials = prepared(settings);
+  ComparisonFrames frames(trials, settings);
+  const PlotGeometry geometry = plot_geometry(trials.plot_area_size_pixels, settings);
+  // The clock's text, right-aligned at the plot area's right edge above it.
+  const int right = static_cast<int>(geometry.column(geometry.plot_width / 2));
+  const int rows = static_cast<int>(72 * geometry.v_margin + kClockFontSize + 4);
+  const auto clock_pixels = [&](long long frame) {
+    const FramePicture picture = frames.paint(frame);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < rows; ++y) {
+      const auto* line = reinterpret_cast<const std::uint32_t*>(picture.pixels + y * picture.stride);
+      pixels.insert(pixels.end(), line + right - 40, line + right);
+    }
+    return pixels;
+  };
+  // 0.5 s and 0.7 s: the first trial (0.39 s) has ended, the second has not.
+  const std::vector<std::uint32_t> at_half = clock_pixels(10);
+  EXPECT_NE(at_half, clock_pixels(14));
+  const ReplayPage page = comparison_page_content(trials, settings, "{}");
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(page.trials.at(k).cell->clock, k == 1) << k;
+  EXPECT_EQ(overlay_clock_layer(trials, std::vector<int>{2, 0, 3}), 2u);
+  EXPECT_EQ(overlay_clock_layer(trials, std::vector<int>{0, 0}), 0u);
 }
 
 // The palette in its documented order.

@@ -19,6 +19,7 @@
 #include "engine/api/movie_plotter.h"
 #include "engine/look/picture_style.h"
 #include "engine/paint/trial_pictures.h"
+#include "prepared_fixture.h"
 
 namespace vovirido {
 namespace {
@@ -438,6 +439,72 @@ TEST_F(KinematicsStripTest, UnknownOrUnrecordedSignalsAndBadRangesAreNamed) {
 
 // The dry run tells the strip's signals, sizes and ranges: fixed ones as given, the others
 // from the trials' values.
+// The colour bar and a strip panel of the same signal read alike: one range, the colour
+// scale's (from the ink's dots, or a fixed range of either, the colour's first), and one form
+// of number. Fast in-air jumps would widen a range over all samples; speeds above 1000 would
+// take an exponent in the legend's own form.
+TrialPoints fast_strokes_with_jumps() {
+  TrialPoints points;
+  double t = 0;
+  for (int stroke = 0; stroke < 3; ++stroke) {
+    for (int k = 0; k < 20; ++k, t += 0.01) points.push_back({stroke * 400.0 + k * (12 + k), (k % 3) * 4.0, 80, t});
+    for (int k = 0; k < 5; ++k, t += 0.01) points.push_back({stroke * 400.0 + 380 + k * 5, 200.0 - k * 40, 0, t});
+  }
+  return points;
+}
+
+TEST(StripAndColourBar, OneRangeAndOneNumberFormForTheSameSignal) {
+  struct Case {
+    const char* name;
+    MovieSettings settings;
+    bool shared;  // the panel spans the colour scale's range
+    std::optional<std::pair<double, double>> range;  // that range, when fixed
+  };
+  const auto speed = [](MovieSettings s) {
+    s.color_by = ColorBy::kSpeed;
+    s.legend = true;
+    s.strip = {"speed", "pressure"};
+    return s;
+  };
+  const Case cases[] = {
+      {"Percentiles", speed({}), true, std::nullopt},
+      {"StripRangeFixesBoth", [&] { MovieSettings s = speed({}); s.strip_ranges = {{"speed", 0, 5000}}; return s; }(),
+       true, std::pair{0.0, 5000.0}},
+      {"ColourRangeWins", [&] { MovieSettings s = speed({}); s.color_range = std::pair{100.0, 200.0};
+         s.strip_ranges = {{"speed", 0, 5000}}; return s; }(), true, std::pair{100.0, 200.0}},
+      {"OtherColouring", [&] { MovieSettings s = speed({}); s.color_by = ColorBy::kTime; return s; }(), false,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PreparedFixture fixture({fast_strokes_with_jumps()}, c.settings);
+    ASSERT_TRUE(fixture.trials.colour_scale && fixture.trials.strip);
+    const ColourScale& scale = *fixture.trials.colour_scale;
+    const StripPanel& panel = fixture.trials.strip->panels.at(0);
+    const std::optional<LegendLayout> legend =
+        make_painter(fixture.trials, fixture.settings)->scene().legend_layout();
+    ASSERT_TRUE(legend);
+    const StripPanelLabels labels = strip_panel_labels(*fixture.trials.strip, 0);
+    if (c.shared) {
+      EXPECT_EQ(panel.low, scale.low);
+      EXPECT_EQ(panel.high, scale.high);
+      if (c.range) EXPECT_EQ(std::pair(scale.low, scale.high), *c.range);
+      EXPECT_EQ(legend->high, labels.high);
+      EXPECT_EQ(legend->low, labels.low);
+      EXPECT_EQ(legend->middle.find('e'), std::string::npos) << legend->middle;
+    } else {
+      // The strip's own range over all samples, the in-air jumps' speeds among them.
+      EXPECT_GT(panel.high, 1000);
+      EXPECT_EQ(legend->high, "1");
+    }
+  }
+  // Without a strip of its signal the legend keeps its own form.
+  MovieSettings alone = speed({});
+  alone.strip = {"pressure"};
+  const PreparedFixture fixture({fast_strokes_with_jumps()}, alone);
+  EXPECT_NE(make_painter(fixture.trials, fixture.settings)->scene().legend_layout()->high.find("e+03"), std::string::npos);
+}
+
 TEST_F(KinematicsStripTest, TheDryRunDescribesTheStrip) {
   MovieSettings settings = with_strip(base_settings());
   settings.strip = {"speed", "pressure"};

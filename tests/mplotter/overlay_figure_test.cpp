@@ -167,10 +167,12 @@ TEST_F(OverlaidFigureTest, TrialsKeepTheirColoursAndOneScaleWithALegend) {
   };
   EXPECT_NEAR(length(trials.trials[0]), 2 * length(trials.trials[1]), 1e-6);
 
-  // Swatches: font_size * 0.8 squares whose bottom is each line's baseline, 1.3 font sizes apart.
+  // Swatches beside the plot area, as the colour bar is, never over the ink: font_size * 0.8
+  // squares whose bottom is each line's baseline, 1.3 font sizes apart, from the plot area's top.
   const double font = settings.title_fontsize;
-  const double left = geometry.column(-geometry.plot_width / 2) + 4;
-  const double first_baseline = geometry.row(geometry.plot_height / 2) + font + 2;
+  const double left = geometry.column(geometry.plot_width / 2) + 72 * kLegendGapInches;
+  const double first_baseline = geometry.row(geometry.plot_height / 2) + font;
+  EXPECT_GE(geometry.canvas_width * 72, left + 72 * (kLegendWidthInches - kLegendGapInches));
   for (std::size_t k = 0; k < 3; ++k) {
     const double middle_row = first_baseline + static_cast<double>(k) * font * 1.3 - font * 0.4;
     expect_colour(pixel(figure, (left + font * 0.4) * scale, middle_row * scale), overlay_colour(k),

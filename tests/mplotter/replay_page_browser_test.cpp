@@ -825,8 +825,9 @@ TEST_F(ReplayPageInBrowser, ComparedTrialsShowTheComparisonMoviesFrame) {
     }
     // Overlaid, each trial keeps its palette colour: where the frame has a trial's colour alone,
     // the page has it too, and the other way round.
+    // The legend beside the plot area is looked at too: its swatches are each colour unmixed.
     if (c.settings.overlay && !c.settings.in_air) {
-      const int left = data["plot"][0], top = data["plot"][1], right = data["plot"][2], bottom = data["plot"][3];
+      const int left = data["plot"][0], top = data["plot"][1], right = data["width"], bottom = data["plot"][3];
       for (std::size_t k = 0; k < group["trials"].size(); ++k) {
         SCOPED_TRACE("colour " + std::to_string(k));
         const Rgb& colour = overlay_colour(k);

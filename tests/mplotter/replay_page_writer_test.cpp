@@ -12,6 +12,7 @@
 
 #include "engine/api/engine_runs.h"
 #include "engine/page/replay_page_content.h"
+#include "engine/page/page_look.h"
 #include "engine/page/replay_page_writer.h"
 #include "engine/paint/frame_painter.h"
 #include "engine/paint/scene.h"
@@ -140,6 +141,20 @@ TrialPoints strokes_with_hover() {
   t += 1.5;
   stroke(20, 10);  // after a pause
   return points;
+}
+
+// Coloured by stroke, the player draws the pen tip and the pauses in the painter's greys; other
+// colourings keep the palette's colours.
+TEST(ReplayPageResearchView, MarksFollowTheInksColouring) {
+  const MovieSettings by_stroke{.in_air = true, .pauses_ms = 500, .pen_tip = true, .color_by = ColorBy::kStroke};
+  PageOfTrials grey({strokes_with_hover()}, by_stroke);
+  EXPECT_NE(grey.html.find("'rgb(" + rgb_bytes(kCategoricalMarkColours.pen_tip) + ")'"), std::string::npos);
+  EXPECT_NE(grey.html.find("'rgb(" + rgb_bytes(kCategoricalMarkColours.pause) + ")'"), std::string::npos);
+  EXPECT_EQ(grey.html.find("'rgb(" + rgb_bytes(kPenTipColour) + ")'"), std::string::npos);
+  EXPECT_EQ(grey.data["research"]["in_air_colour"], nlohmann::json({166, 166, 166}));
+  PageOfTrials plain({strokes_with_hover()}, {.in_air = true, .pauses_ms = 500, .pen_tip = true, .color_by = ColorBy::kSpeed});
+  EXPECT_NE(plain.html.find("'rgb(" + rgb_bytes(kPenTipColour) + ")'"), std::string::npos);
+  EXPECT_NE(plain.html.find("'rgb(" + rgb_bytes(kPauseColour) + ")'"), std::string::npos);
 }
 
 // The research view's marks in the page are the painter's, placed as the scene places them,

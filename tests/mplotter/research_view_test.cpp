@@ -14,6 +14,7 @@
 #include "engine/api/movie_plan.h"
 #include "engine/api/movie_plotter.h"
 #include "engine/paint/scene.h"
+#include "engine/look/picture_style.h"
 
 namespace vovirido {
 namespace {
@@ -219,6 +220,47 @@ TEST_F(ResearchViewTest, PenTipFollowsThePenWhileDrawingAndLeavesForTheHold) {
   EXPECT_TRUE(is_green(pixel_at(movie.frames[15], g.column(ink[9].x) - radius, g.row(ink[9].y))));
   // The hold shows no tip.
   EXPECT_FALSE(is_green(pixel_at(movie.frames.back(), g.column(ink.back().x), g.row(ink.back().y))));
+}
+
+// Coloured by stroke, the palette's colours name strokes: the pen tip, the pause circles and
+// the in-air marks are greys of their own, in the movie as in the style every picture reads.
+bool is_grey(Pixel p, int low, int high) {
+  return std::abs(p.r - p.g) < 12 && std::abs(p.g - p.b) < 12 && p.r >= low && p.r <= high;
+}
+
+TEST_F(ResearchViewTest, MarksTurnGreyWhenTheInkIsColouredByStroke) {
+  for (const bool by_color_by : {true, false}) {
+    MovieSettings settings = base_settings();
+    settings.pen_tip = true;
+    settings.pauses_ms = 500;
+    settings.in_air = true;
+    if (by_color_by) settings.color_by = ColorBy::kStroke; else settings.strokes = true;
+    const SceneStyle style = scene_style(checked_settings(settings), std::nullopt);
+    for (const Rgb& mark : {style.marks.pen_tip, style.marks.pause, style.in_air_colour})
+      for (const Rgb& stroke : kOverlayColours) EXPECT_NE(mark, stroke);
+    ResearchPlotter plotter({trial_path()}, movie_path(), settings);
+    const PlotGeometry g = plotter.geometry();
+    const TrialPoints& ink = plotter.datasets()[0];
+    const testing::DecodedMovie movie = movie_with(settings);
+    const Pixel tip = pixel_at(movie.frames[2], g.column(ink[2].x), g.row(ink[2].y));
+    EXPECT_TRUE(is_grey(tip, 60, 120)) << tip;
+    // The pause circle's top, above C's first dot, once the pause is over.
+    const Point& resume = ink[10];
+    const double radius = 2 * (std::sqrt(40.0) / 2) * std::sqrt(0.8 / 0.5);
+    const Pixel pause = pixel_at(movie.frames.back(), g.column(resume.x), g.row(resume.y) - radius);
+    EXPECT_TRUE(is_grey(pause, 100, 180)) << pause;
+  }
+  // A chosen in-air colour stays the user's.
+  MovieSettings chosen = base_settings();
+  chosen.color_by = ColorBy::kStroke;
+  chosen.in_air = true;
+  chosen.in_air_color = "#FF0000";
+  EXPECT_EQ(scene_style(checked_settings(chosen), std::nullopt).in_air_colour, (Rgb{1, 0, 0}));
+  // Other colourings keep the palette's marks.
+  MovieSettings speed = base_settings();
+  speed.color_by = ColorBy::kSpeed;
+  speed.pen_tip = true;
+  EXPECT_EQ(scene_style(checked_settings(speed), std::nullopt).marks.pen_tip, kPenTipColour);
 }
 
 TEST_F(ResearchViewTest, LinesJoinTheDotsOfAStrokeButNeverAcrossALift) {

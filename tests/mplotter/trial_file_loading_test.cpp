@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/api/movie_plotter.h"
+#include "engine/prepare/prepared_trials.h"
 
 namespace vovirido {
 namespace {
@@ -145,6 +146,42 @@ TEST_F(TrialFileLoading, AbsurdPositionsFailAndFaintPressuresAreWarnedOf) {
               testing::ElementsAre(faint + ": its largest pressure is 0.9, below a tenth of --black-pressure 100, so "
                                            "its ink is faint; --black-pressure 0.9 draws it in full"));
   EXPECT_THAT(load_trial_file(faint, {}, 9).warnings, testing::IsEmpty());
+}
+
+// Pressures that all reach full ink show no pressure: said so, with the value that shades
+// them; a constant full-ink pressure (hand-made files) hides nothing and is left alone.
+// Many trials with the same advice get one warning with one value that serves them all.
+TEST_F(TrialFileLoading, SaturatedPressuresAreWarnedOfAndManyTrialsGetOneSummary) {
+  const std::string strong = write("strong.csv", "x,y,pressure,time\n0,0,120,0\n1,1,1023,0.01\n");
+  EXPECT_THAT(load_trial_file(strong, {}, 100).warnings,
+              testing::ElementsAre(strong + ": all its pressures reach --black-pressure 100 (from 120 to 1023), so its "
+                                            "ink is full everywhere and shows no pressure; --black-pressure 1023 shades it"));
+  EXPECT_THAT(load_trial_file(strong, {}, 1023).warnings, testing::IsEmpty());
+  EXPECT_THAT(load_trial_file(write("flat.csv", "x,y,pressure,time\n0,0,100,0\n1,1,100,0.01\n"), {}, 100).warnings,
+              testing::IsEmpty());
+  const std::string ms = write("ms.csv", "x,y,pressure,time\n0,0,50,0\n1,1,60,2\n");
+  std::vector<TrialSource> sources;
+  std::vector<std::string> faint;
+  for (const double largest : {0.5, 0.9, 0.7}) {
+    faint.push_back(write("faint" + std::to_string(faint.size()) + ".csv",
+                          "x,y,pressure,time\n0,0,0.1,0\n1,1," + std::to_string(largest) + ",0.01\n"));
+    sources.push_back(faint.back());
+  }
+  sources.insert(sources.begin() + 1, ms);
+  sources.push_back(strong);
+  const LoadedTrials loaded = load_trials(sources, MovieSettings{});
+  EXPECT_THAT(loaded.warnings,
+              testing::ElementsAre(
+                  "3 trials have their largest pressures below a tenth of --black-pressure 100 (from 0.5 in " + faint[0] +
+                      " to 0.9 in " + faint[1] + "), so their ink is faint; --black-pressure 0.9 draws them all, none "
+                      "beyond full ink",
+                  testing::HasSubstr("probably milliseconds"), testing::StartsWith(strong + ": all its pressures")));
+  // One trial of a kind keeps its own warning.
+  EXPECT_THAT(load_trials({faint[0], strong, strong}, MovieSettings{}).warnings,
+              testing::ElementsAre(testing::StartsWith(faint[0] + ": its largest pressure is 0.5"),
+                                   "2 trials have all their pressures at --black-pressure 100 or beyond (up to 1023 in " +
+                                       strong + "), so their ink is full everywhere and shows no pressure; "
+                                       "--black-pressure 1023 shades them all"));
 }
 
 TEST_F(TrialFileLoading, ARecordingWithoutSamplesOnTheSurfaceFailsWholly) {

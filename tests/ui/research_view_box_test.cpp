@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/look/look.h"
 #include "main_dialog_support.h"
 #include "engine/api/movie_preview.h"
 #include "frontends/gui/preview_pane.h"
@@ -219,7 +220,9 @@ TEST_P(CompareRow, SetsTheCommandsSettingsAndThePictureOfTheGroup) {
   GeneratedTitles titles = generate_titles_for_files(files, dialog->title_lineedit->text().trimmed().toStdString());
   const MoviePreview expected = preview_movie(files, 0, testing::with_titles(dialog->config(), std::move(titles.titles)));
   EXPECT_EQ(pane().picture(), as_qimage(expected.picture));
-  EXPECT_EQ(pane().picture().width(), GetParam().cells_across * one_width);
+  // Overlaid, the legend of the trials' names widens the canvas beside the plot area.
+  const int legend = GetParam().overlay ? static_cast<int>(72 * kLegendWidthInches) : 0;
+  EXPECT_EQ(pane().picture().width(), GetParam().cells_across * one_width + legend);
 }
 
 INSTANTIATE_TEST_SUITE_P(

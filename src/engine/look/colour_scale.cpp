@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "base/number_text.h"
 #include "engine/look/colormap_tables.h"
@@ -88,6 +89,16 @@ ColourScale colour_scale(ColorBy by, const std::vector<std::vector<double>>& val
   }
   return scale;
 }
+
+std::string plain_number_text(double value) {
+  char text[32];
+  // Three digits, without an exponent below a million; no "-0".
+  if (value == 0) value = 0;
+  std::snprintf(text, sizeof text, std::fabs(value) >= 1000 && std::fabs(value) < 1e6 ? "%.0f" : "%.3g", value);
+  return text;
+}
+
+bool colour_shows_strip_signal(ColorBy by, std::string_view strip) { return by == ColorBy::kSpeed && strip == "speed"; }
 
 std::uint8_t scale_level(const ColourScale& scale, double value) {
   if (!(scale.high > scale.low)) return value >= scale.high ? 255 : 0;

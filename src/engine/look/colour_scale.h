@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "settings/movie_settings.h"
@@ -33,7 +34,17 @@ struct ColourScale {
   double low = 0;   // the value of level 0; by stroke: the first stroke's number, 1
   double high = 1;  // the value of level 255; by stroke: the most strokes of a trial
   std::string unit;  // what the values measure, for the legend
+  // Whether the legend writes its numbers as the strip does (plain_number_text): when a strip
+  // panel shows the same signal, over this same range, so the two read alike.
+  bool strip_labels = false;
 };
+
+// A number as the strip's labels write it: three digits, without an exponent below a million.
+std::string plain_number_text(double value);
+
+// Whether the strip's signal `strip` is the signal the colour scale `by` shows (speed: both in
+// trajectory units per second). Pressure is left out: its colouring is the plain movie's.
+bool colour_shows_strip_signal(ColorBy by, std::string_view strip);
 
 // The value each drawn sample of one trial shows (its kind's values, colour_kinds.h) from the
 // samples alone. `stroke_starts` holds one flag per point; empty: one stroke. The deviation

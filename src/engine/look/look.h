@@ -36,6 +36,16 @@ inline const Rgb& overlay_colour(std::size_t k) { return kOverlayColours[k % kOv
 inline constexpr Rgb kPauseColour = kOverlayColours[5];        // vermillion: pause circles and bars
 inline constexpr Rgb kPenTipColour = kOverlayColours[2];       // bluish green
 inline constexpr Rgb kStripCursorColour = kOverlayColours[0];  // orange
+// The pen tip's and the pause marks' colours, together.
+struct MarkColours {
+  Rgb pen_tip = kPenTipColour;
+  Rgb pause = kPauseColour;
+};
+// With the ink coloured by category (the strokes), the palette's colours name strokes: the
+// research marks turn to greys of their own, told apart by their shapes (a filled disc twice
+// a dot, open circles, small dots and dashes), light enough to leave the black stroke apart.
+inline constexpr MarkColours kCategoricalMarkColours{.pen_tip = {0.35, 0.35, 0.35}, .pause = {0.5, 0.5, 0.5}};
+inline constexpr Rgb kCategoricalInAirColour{0.65, 0.65, 0.65};
 // The in-air marks' colour of a style made without settings: the sky blue to three places
 // (the settings give it exactly, as --in-air-color's default #56B4E9).
 inline constexpr Rgb kInAirColourRounded{0.337, 0.706, 0.914};
@@ -66,8 +76,10 @@ inline constexpr double kLegendFrameWidth = 1;
 // Texts, in points.
 inline constexpr double kClockFontSize = 8;
 
-// The colour bar's canvas added right of the plot area.
+// The canvas added right of the plot area for a legend: the colour bar's, or the overlaid
+// trials' names; the legend starts this far right of the plot area.
 inline constexpr double kLegendWidthInches = 1.0;
+inline constexpr double kLegendGapInches = 0.15;
 // The reference template's thin grey line, clearly lighter than full ink on either scheme.
 inline constexpr double kTemplateLineWidth = 0.75;
 inline double template_line_grey(bool invert) { return invert ? 0.45 : 0.6; }

@@ -47,8 +47,9 @@ CanvasLayout canvas_layout(std::pair<double, double> plot_area, const MovieSetti
   const double pw = w * r;
   const double ph = h * r;
   const double fh = settings.title_fontsize / 72;
-  // The legend widens the canvas beside the plot area, which keeps its size.
-  const double cw = pw + 2 * settings.h_margin + (settings.legend ? kLegendWidthInches : 0);
+  // The legend (the colour bar, or the overlaid trials' names) widens the canvas beside the
+  // plot area, which keeps its size.
+  const double cw = pw + 2 * settings.h_margin + (settings.legend || settings.overlay ? kLegendWidthInches : 0);
   const double ch = ph + fh + 2 * settings.v_margin;
   return {.canvas_width = cw,
           .canvas_height = ch,
@@ -95,6 +96,11 @@ SceneStyle scene_style(const MovieSettings& settings, const std::optional<Colour
   style.pen_tip = settings.pen_tip;
   style.clock = settings.clock;
   if (const auto colour = parse_hex_colour(settings.in_air_color)) style.in_air_colour = *colour;
+  if (style.color_by == ColorBy::kStroke) {
+    style.marks = kCategoricalMarkColours;
+    // A colour the user chose stays theirs.
+    if (settings.in_air_color == kDefaultInAirColour) style.in_air_colour = kCategoricalInAirColour;
+  }
   if (settings.legend) style.legend = scale;
   return style;
 }

@@ -53,6 +53,7 @@ struct SceneStyle {
   bool pen_tip = false;
   bool clock = false;
   Rgb in_air_colour = kInAirColourRounded;
+  MarkColours marks;                    // the pen tip's and the pause circles'
   std::optional<ColourScale> legend;    // a colour bar right of the plot area
   // The ink in this colour, shaded from the background, instead of the colormap's (a trial
   // among others overlaid in one plot area).

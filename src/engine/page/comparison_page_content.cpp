@@ -76,6 +76,9 @@ ReplayPage comparison_page_content(const PreparedTrials& trials, const MovieSett
     });
     ReplayGroup replay_group;
     std::vector<std::string> names;
+    std::vector<int> members;
+    for (const ComparisonCell& cell : group.cells) members.push_back(cell.trial);
+    const std::size_t clock = overlay_clock_layer(placed, members);
     for (std::size_t k = 0; k < group.cells.size(); ++k) {
       const ComparisonCell& cell = group.cells[k];
       ReplayTrial& trial = page.trials.at(static_cast<std::size_t>(cell.trial));
@@ -90,7 +93,7 @@ ReplayPage comparison_page_content(const PreparedTrials& trials, const MovieSett
         placement.palette = palette_bytes(layer);
         const Rgb& in_air = layer.in_air_colour();
         placement.in_air_colour = std::array<std::uint8_t, 3>{byte_of(in_air[0]), byte_of(in_air[1]), byte_of(in_air[2])};
-        placement.clock = layer.shows_clock();
+        placement.clock = layer.shows_clock() && k == clock;
         names.push_back(legend_name(placed, settings, cell.trial));
       }
       trial.cell = std::move(placement);

@@ -21,14 +21,14 @@ std::string js_list(const std::array<double, 2>& values) {
 }
 
 // Each place's text, by name.
-std::string look_text(std::string_view name) {
-  static const std::array<std::pair<std::string_view, std::string>, 10> kLook{{
+std::string look_text(std::string_view name, const MarkColours& marks) {
+  const std::array<std::pair<std::string_view, std::string>, 10> kLook{{
       {"jump_line_width", js_number(kJumpLineWidth)},
       {"jump_line_dashes", js_list(kJumpLineDashes)},
       {"legend_frame_width", js_number(kLegendFrameWidth)},
-      {"pause_colour", rgb_bytes(kPauseColour)},
+      {"pause_colour", rgb_bytes(marks.pause)},
       {"pause_circle_width", js_number(kPauseCircleWidth)},
-      {"pen_tip_colour", rgb_bytes(kPenTipColour)},
+      {"pen_tip_colour", rgb_bytes(marks.pen_tip)},
       {"pen_tip_radius_in_dots", js_number(kPenTipRadiusInDots)},
       {"pen_tip_air_width", js_number(kPenTipAirWidth)},
       {"clock_font_size", js_number(kClockFontSize)},
@@ -58,7 +58,7 @@ std::string rgb_bytes(const Rgb& colour) {
   return text;
 }
 
-std::string fill_look(std::string_view page_template) {
+std::string fill_look(std::string_view page_template, const MarkColours& marks) {
   std::string page;
   page.reserve(page_template.size());
   std::size_t from = 0;
@@ -68,7 +68,7 @@ std::string fill_look(std::string_view page_template) {
     if (close == std::string_view::npos)
       throw OutputFileError("Cannot write the replay page: its template has an unclosed look.");
     page += page_template.substr(from, open - from);
-    page += look_text(page_template.substr(name, close - name));
+    page += look_text(page_template.substr(name, close - name), marks);
     from = close + kClose.size();
   }
   page += page_template.substr(from);

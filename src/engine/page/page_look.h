@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/look/colour_scale.h"
+#include "engine/look/look.h"
 
 namespace vovirido {
 
@@ -17,7 +18,8 @@ std::string js_number(double value);
 std::string rgb_bytes(const Rgb& colour);
 
 // `page_template` with every /*look:NAME*/ replaced by its look's text. Throws
-// OutputFileError naming an unknown or unclosed place.
-std::string fill_look(std::string_view page_template);
+// OutputFileError naming an unknown or unclosed place. `marks` are the pen tip's and the pause
+// circles' colours, which follow the ink's colouring (look.h).
+std::string fill_look(std::string_view page_template, const MarkColours& marks = {});
 
 }  // namespace vovirido

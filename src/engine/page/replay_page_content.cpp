@@ -23,6 +23,7 @@ ReplayResearch research_of(const SceneStyle& style, const Scene& scene) {
   ReplayResearch r;
   for (const StyleSwitch& s : kPageStyleSwitches) r.switches.emplace_back(s.key, style.*s.member);
   for (int c = 0; c < 3; ++c) r.in_air_colour[c] = static_cast<std::uint8_t>(std::lround(style.in_air_colour[c] * 255));
+  r.marks = style.marks;
   r.air_dot_radius = air_dot_radius(style.point_size);
   r.clock_baseline = scene.clock_baseline();
   if (const std::optional<LegendLayout> l = scene.legend_layout()) {

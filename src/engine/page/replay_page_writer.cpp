@@ -307,7 +307,12 @@ std::string script_safe_json(const nlohmann::ordered_json& data) {
 
 std::string replay_page_html(const ReplayPage& page) {
   // The look goes into the template alone, before the data (whose titles are anyone's text).
-  static const std::string page_template = fill_look(replay_page_template());
+  static const std::string plain_template = fill_look(replay_page_template());
+  const MarkColours marks = page.research ? page.research->marks : MarkColours{};
+  const bool plain_marks = marks.pen_tip == MarkColours{}.pen_tip && marks.pause == MarkColours{}.pause;
+  std::string filled;
+  if (!plain_marks) filled = fill_look(replay_page_template(), marks);
+  const std::string& page_template = plain_marks ? plain_template : filled;
   const std::size_t marker = page_template.find(kDataMarker);
   if (marker == std::string::npos) throw OutputFileError("Cannot write the replay page: its template has no place for the data.");
   std::string html = page_template.substr(0, marker);

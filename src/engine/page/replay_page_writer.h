@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/look/look.h"
 #include "engine/paint/kinematics_strip.h"
 
 namespace vovirido {
@@ -95,6 +96,7 @@ struct ReplayResearch {
   // The style's switches (kPageStyleSwitches), each by its key, in the record's order.
   std::vector<std::pair<std::string_view, bool>> switches;
   std::uint8_t in_air_colour[3] = {};  // the painter's, from its style record (picture_style.h)
+  MarkColours marks;                   // the painter's pen tip and pause circles, filled into the player
   double air_dot_radius = 0;  // image pixels
   double clock_baseline = 0;  // image row; the clock ends at the plot area's right edge
   // The colour bar right of the plot area, drawn from the palette: none without a legend.

@@ -67,8 +67,12 @@ void ComparisonFrames::start_group(int group) {
     state.cell = nullptr;
     state.painter->blank();
   }
+  std::vector<int> trials;
+  for (const ComparisonCell& cell : cells.cells) trials.push_back(cell.trial);
+  const std::size_t clock = overlay_clock_layer(trials_, trials);
   for (std::size_t k = 0; k < cells.cells.size(); ++k) {
     const ComparisonCell& cell = cells.cells[k];
+    if (settings_.overlay) cells_.at(k).painter->show_clock(k == clock);
     CellState& state =
         cells_.at(settings_.overlay ? k : static_cast<std::size_t>(cell.row * layout_.columns + cell.column));
     state.cell = &cell;

@@ -189,7 +189,7 @@ void FramePainter::show_drawing_time(double time, bool finished) {
   if (finished) time = duration_;
   if (strip_) strip_->show_time(time);
   show_marks_until(finished ? INFINITY : time);
-  if (style_.clock) scene_->set_clock_text(clock_text(time));
+  if (style_.clock && clock_shown_) scene_->set_clock_text(clock_text(time));
   if (!style_.pen_tip) return;
   std::optional<PenTip> tip;
   if (!dots_.empty()) {
@@ -217,7 +217,7 @@ void FramePainter::show_hold() {
   if (strip_) strip_->show_hold();
   show_marks_until(INFINITY);
   scene_->set_pen_tip(std::nullopt);
-  if (style_.clock) scene_->set_clock_text(clock_text(duration_));
+  if (style_.clock && clock_shown_) scene_->set_clock_text(clock_text(duration_));
 }
 
 void FramePainter::blank() {

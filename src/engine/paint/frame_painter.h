@@ -65,6 +65,9 @@ class FramePainter {
   // The hold: the finished picture, without the pen tip, its clock at the trial's duration.
   void show_hold();
   void blank();
+  // Whether the clock (with the style's clock) is shown; on unless told: of overlaid layers,
+  // one shows it.
+  void show_clock(bool shown) { clock_shown_ = shown; }
 
  private:
   void show_marks_until(double time);
@@ -77,6 +80,7 @@ class FramePainter {
   const TrialView* view_ = nullptr;
   std::optional<int> trial_;
   double duration_ = 0;
+  bool clock_shown_ = true;
   std::span<const Point> dots_;         // a run of the trial's points, or dot_copies_
   std::vector<std::uint8_t> shades_;    // one per dot
   std::vector<Point> dot_copies_;       // the dots, when frames came out of order

@@ -35,13 +35,7 @@ double typical_time_step(std::span<const double> times) {
   return *middle;
 }
 
-std::string value_text(double value) {
-  char text[32];
-  // Three digits, without an exponent below a million; no "-0".
-  if (value == 0) value = 0;
-  std::snprintf(text, sizeof text, std::fabs(value) >= 1000 && std::fabs(value) < 1e6 ? "%.0f" : "%.3g", value);
-  return text;
-}
+std::string value_text(double value) { return plain_number_text(value); }
 
 // The step between the time axis' labels: 1, 2 or 5 times a power of ten, about `wanted` labels.
 double label_step(double duration, int wanted) {

@@ -9,6 +9,7 @@
 
 #include "engine/look/look.h"
 #include "engine/paint/trial_pictures.h"
+#include "engine/timeline/timeline.h"
 
 namespace vovirido {
 namespace {
@@ -119,11 +120,20 @@ std::string overlay_in_air_colour(std::size_t k, bool invert) {
 std::unique_ptr<FramePainter> make_overlay_painter(const PreparedTrials& trials, const MovieSettings& layer_settings,
                                                    std::size_t k) {
   MovieSettings layer = layer_settings;
-  if (k > 0) layer.clock = false;
   // The default in-air colour is the second trial's ink; each trial's pen in the air is a
   // paler tint of its own colour instead, unless another colour was asked for.
   if (layer.in_air_color == kDefaultInAirColour) layer.in_air_color = overlay_in_air_colour(k, layer.invert);
   return make_painter(trials, layer, overlay_colour(k));
+}
+
+std::size_t overlay_clock_layer(const PreparedTrials& trials, std::span<const int> group) {
+  std::size_t longest = 0;
+  for (std::size_t k = 1; k < group.size(); ++k) {
+    if (_ds_duration(trials.trials.at(static_cast<std::size_t>(group[k])).samples) >
+        _ds_duration(trials.trials.at(static_cast<std::size_t>(group[longest])).samples))
+      longest = k;
+  }
+  return longest;
 }
 
 void lay_over_row(std::uint32_t* beneath, const std::uint32_t* layer, int width, bool dark) {
@@ -136,8 +146,9 @@ OverlayLegendLayout overlay_legend_layout(const Scene& scene, double font_size, 
   const PlotGeometry& geometry = scene.geometry();
   OverlayLegendLayout layout{.font_size = std::max(1.0, font_size)};
   const double size = layout.font_size;
-  const double left = geometry.column(-geometry.plot_width / 2) + 4;
-  double baseline = geometry.row(geometry.plot_height / 2) + size + 2;
+  // Beside the plot area, as the colour bar is, so that it never covers the ink.
+  const double left = geometry.column(geometry.plot_width / 2) + 72 * kLegendGapInches;
+  double baseline = geometry.row(geometry.plot_height / 2) + size;
   for (std::size_t k = 0; k < names.size(); ++k) {
     layout.lines.push_back({.colour = overlay_colour(k),
                             .name = names[k],
@@ -181,7 +192,11 @@ void OverlaidPicture::show_group(std::span<const int> group) {
   group_.assign(group.begin(), group.end());
   for (std::size_t k = layers_.size(); k < std::max<std::size_t>(1, group.size()); ++k)
     layers_.push_back(make_overlay_painter(trials_, layer_settings_, k));
-  for (std::size_t k = 0; k < group.size(); ++k) show_finished_trial(*layers_[k], trials_, group[k], layer_settings_);
+  const std::size_t clock = overlay_clock_layer(trials_, group);
+  for (std::size_t k = 0; k < group.size(); ++k) {
+    layers_[k]->show_clock(k == clock);
+    show_finished_trial(*layers_[k], trials_, group[k], layer_settings_);
+  }
 }
 
 const Scene& OverlaidPicture::first_scene() const { return layers_.front()->scene(); }

@@ -37,9 +37,14 @@ MovieSettings overlay_layer_settings(MovieSettings settings);
 std::string overlay_in_air_colour(std::size_t k, bool invert);
 
 // The painter of the group's `k`th layer (from 0), inking in its colour, its in-air marks in
-// their tint of it; only the first shows the clock, where every layer would put its own.
+// their tint of it. Only one layer of a group shows the clock (FramePainter::show_clock),
+// where every layer would put its own: overlay_clock_layer's.
 std::unique_ptr<FramePainter> make_overlay_painter(const PreparedTrials& trials, const MovieSettings& layer_settings,
                                                    std::size_t k);
+
+// The layer of the group (trials by number, in layer order) whose trial lasts longest, the
+// first of equals: its clock runs until the group's last trial ends.
+std::size_t overlay_clock_layer(const PreparedTrials& trials, std::span<const int> group);
 
 // One row of RGB24 pixels (0x00RRGGBB) of a layer laid over the row beneath, in place: inks
 // multiply on a light background and add up to the lighter on a dark one; a pixel the same in
@@ -64,8 +69,8 @@ struct OverlayLegendLayout {
   std::vector<OverlayLegendLine> lines;
 };
 
-// The legend of the overlaid trials named `names`, in order, in the plot area's top left
-// corner of `scene` (a layer).
+// The legend of the overlaid trials named `names`, in order, right of the plot area of
+// `scene` (a layer), from its top.
 OverlayLegendLayout overlay_legend_layout(const Scene& scene, double font_size, std::span<const std::string> names);
 
 // That legend painted in the target's user space in movie pixels.

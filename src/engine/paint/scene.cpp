@@ -572,7 +572,7 @@ void Scene::paint_pause_marks(cairo_t* cr, std::size_t first, std::size_t end) c
   cairo_save(cr);
   clip_to_plot_area(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
-  cairo_set_source_rgb(cr, kPauseColour[0], kPauseColour[1], kPauseColour[2]);
+  cairo_set_source_rgb(cr, style_.marks.pause[0], style_.marks.pause[1], style_.marks.pause[2]);
   cairo_set_line_width(cr, kPauseCircleWidth);
   for (std::size_t i = first; i < end; ++i) {
     const PauseMark& m = pause_marks_[i];
@@ -642,7 +642,7 @@ void Scene::paint_overlays(cairo_t* cr) const {
     cairo_save(cr);
     clip_to_plot_area(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
-    cairo_set_source_rgb(cr, kPenTipColour[0], kPenTipColour[1], kPenTipColour[2]);
+    cairo_set_source_rgb(cr, style_.marks.pen_tip[0], style_.marks.pen_tip[1], style_.marks.pen_tip[2]);
     const double radius = pen_tip_radius(style_.point_size);
     cairo_new_path(cr);
     cairo_arc(cr, g.column(pen_tip_->x), g.row(pen_tip_->y), radius, 0, 2 * std::numbers::pi);
@@ -693,16 +693,17 @@ std::optional<LegendLayout> Scene::legend_layout() const {
   LegendLayout l;
   l.top = g.row(g.plot_height / 2);
   l.bottom = g.row(-g.plot_height / 2);
-  l.left = g.column(g.plot_width / 2) + 72 * 0.15;
+  l.left = g.column(g.plot_width / 2) + 72 * kLegendGapInches;
   l.text_x = l.left + l.bar_width + 4;
   const CairoSurface surface = make_surface(1, 1);
   const CairoContext context = make_context(surface.get());
   select_text_font(context.get(), l.font_size, false);
   cairo_font_extents_t font;
   cairo_font_extents(context.get(), &font);
-  l.high = legend_value(scale.high);
-  l.middle = legend_value((scale.low + scale.high) / 2);
-  l.low = legend_value(scale.low);
+  const auto label = scale.strip_labels ? plain_number_text : legend_value;
+  l.high = label(scale.high);
+  l.middle = label((scale.low + scale.high) / 2);
+  l.low = label(scale.low);
   l.unit = scale.unit;
   l.high_baseline = l.top + font.ascent;
   l.middle_baseline = (l.top + l.bottom) / 2 + font.ascent / 2;

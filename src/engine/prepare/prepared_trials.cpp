@@ -17,6 +17,7 @@ LoadedTrials load_trials(std::vector<TrialSource> sources, const MovieSettings& 
                          const std::function<bool()>& stop_requested) {
   LoadedTrials loaded;
   loaded.trials.reserve(sources.size());
+  std::vector<InkPressureAdvice> ink_advice;
   for (TrialSource& source : sources) {
     stop_if_requested(stop_requested);
     const std::size_t number = loaded.trials.size();
@@ -37,6 +38,7 @@ LoadedTrials load_trials(std::vector<TrialSource> sources, const MovieSettings& 
       trial.recording = std::move(file.recording);
       trial.in_air = std::move(file.in_air);
       for (std::string& warning : file.warnings) loaded.warnings.push_back(std::move(warning));
+      if (file.ink_advice) ink_advice.push_back(std::move(*file.ink_advice));
     } else {
       LoadedTrialFile list = trial_from_source(std::move(source), number, settings.recordings, settings.black_pressure);
       trial.points = std::move(list.points);  // the caller's list, not a copy of it
@@ -45,6 +47,8 @@ LoadedTrials load_trials(std::vector<TrialSource> sources, const MovieSettings& 
     loaded.trials.push_back(std::move(trial));
   }
   if (loaded.trials.empty()) throw MoviePlotterError("No datasets provided.");
+  // Many trials with the same advice on --black-pressure: one summary with one value for all.
+  loaded.warnings = summarised_warnings(std::move(loaded.warnings), ink_advice);
   return loaded;
 }
 
@@ -115,8 +119,14 @@ std::optional<ColourScale> prepare_research_view(std::vector<PreparedTrial>& tri
       for (double& deviation : values.back()) deviation /= units_per_length;
     }
   }
-  ColourScale scale = colour_scale(by, values, settings.color_range, settings.black_pressure);
+  std::optional<std::pair<double, double>> range = settings.color_range;
+  for (const StripRange& fixed : settings.strip_ranges) {
+    if (!range && colour_shows_strip_signal(by, fixed.signal)) range = std::pair{fixed.min, fixed.max};
+  }
+  ColourScale scale = colour_scale(by, values, range, settings.black_pressure);
   scale.unit = unit_in_millimetres(scale.unit, settings.measuring.units_per_mm.has_value());
+  // A strip panel of the same signal spans this range too (strip_layout) and writes its numbers alike.
+  for (const std::string& signal : settings.strip) scale.strip_labels = scale.strip_labels || colour_shows_strip_signal(by, signal);
   // The plain shading is kept where it is the picture asked for: pressure on its usual scale.
   if (by == ColorBy::kPressure && !settings.color_range) return scale;
   for (std::size_t i = 0; i < trials.size(); ++i) {

@@ -42,17 +42,23 @@ StripLayout strip_layout(const PreparedTrials& trials, const MovieSettings& sett
     }
     const auto fixed = std::find_if(settings.strip_ranges.begin(), settings.strip_ranges.end(),
                                     [&](const StripRange& range) { return range.signal == name; });
-    if (fixed != settings.strip_ranges.end()) {
+    const std::optional<ColourScale>& colours = trials.colour_scale;
+    if (colours && colours->strip_labels && colour_shows_strip_signal(colours->by, name)) {
+      // The ink's colours show this signal: one range for both, the colour scale's, from the
+      // ink's dots (on the surface), which also takes a fixed range of either.
+      panel.low = colours->low;
+      panel.high = colours->high;
+    } else if (fixed != settings.strip_ranges.end()) {
       panel.low = fixed->min;
       panel.high = fixed->max;
     } else if (!values.empty()) {
       panel.low = percentile(values, 0.01);
       panel.high = percentile(values, 0.99);
-      if (!(panel.high > panel.low)) {
-        // A flat signal: a unit around it, so it lies in the middle of its panel.
-        panel.low -= 0.5;
-        panel.high += 0.5;
-      }
+    }
+    if (fixed == settings.strip_ranges.end() && !(panel.high > panel.low)) {
+      // A flat signal: a unit around it, so it lies in the middle of its panel.
+      panel.low -= 0.5;
+      panel.high += 0.5;
     }
     layout.panels.push_back(panel);
   }
