@@ -88,7 +88,11 @@ void TrialMeasurer::add(const TrialSignals& s) {
     // From the stroke's second sample: the first one's derivatives (if any) lead up to a cut.
     // Turns are counted between cuts, so a cut sample the next piece starts with is left out.
     const bool shares_end = k + 1 < s.strokes.size() && s.strokes[k + 1].begin < stroke.end;
-    const std::size_t counted = stroke.size() - 1 - (shares_end ? 1 : 0);
+    // A stroke of one sample (or two, the second shared with the next piece, as a segment's
+    // edge may cut them) has no turns.
+    const std::size_t kept = shares_end ? 2 : 1;
+    if (stroke.size() <= kept) continue;
+    const std::size_t counted = stroke.size() - kept;
     const auto speeds = std::span(s.speed).subspan(stroke.begin + 1, counted);
     const auto accelerations = std::span(s.acceleration).subspan(stroke.begin + 1, counted);
     // Times rounded to milliseconds make a constant speed wobble in its last bits: changes
