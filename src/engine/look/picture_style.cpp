@@ -34,8 +34,9 @@ MovieSettings checked_settings(MovieSettings settings) {
                             color_by_name(settings.color_by) + "\": choose one.");
   }
   if (settings.shows_segments() && (settings.shows_strokes() || settings.color_by != ColorBy::kPressure)) {
-    throw MoviePlotterError(std::string("Setting 'segments' colours the ink by segment; it cannot be combined with ") +
-                            (settings.strokes ? std::string("strokes") : "color_by \"" + std::string(color_by_name(settings.color_by)) + "\"") +
+    const std::string other =
+        settings.strokes ? "strokes" : "color_by \"" + std::string(color_by_name(settings.color_by)) + "\"";
+    throw MoviePlotterError("Setting 'segments' colours the ink by segment; it cannot be combined with " + other +
                             ": choose one.");
   }
   if (settings.show_level && !settings.segments) {
