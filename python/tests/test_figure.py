@@ -51,3 +51,13 @@ def test_compared_trials_make_one_picture_per_group(examples, tmp_path):
     assert sheets == [str(tmp_path / "sheet1.png"), str(tmp_path / "sheet2.png")]
     with pytest.raises(vovirido.Error, match="ask for --side-by-side or --grid, not both"):
         vovirido.make_figure(examples, tmp_path / "both.pdf", side_by_side="2", grid="2")
+
+
+def test_segments_colour_the_ink_by_their_words(examples):
+    words = str(examples[0].parent / "segments" / "words.csv")
+    picture = vovirido.render(examples[0], segments=words, show_level="word")
+    colours = {tuple(p) for p in picture.reshape(-1, 3)}
+    assert (0xE6, 0x9F, 0x00) in colours and (0x56, 0xB4, 0xE9) in colours  # lemon orange, cola sky blue
+    assert (0xE6, 0x9F, 0x00) not in {tuple(p) for p in vovirido.render(examples[0]).reshape(-1, 3)}
+    with pytest.raises(vovirido.Error, match="cannot be combined with strokes"):
+        vovirido.render(examples[0], segments=words, strokes=True)

@@ -77,6 +77,11 @@ struct MovieSettings {
   // The strokes: each in its colour (as color_by stroke) and a tick at each cut between them;
   // where they are cut follows `measuring` (segment, segment_threshold, min_stroke_ms, smooth_ms).
   bool strokes = false;
+  // A segments file (readers/segments_file.h): the ink of each segment of `show_level` (absent:
+  // the file's lowest level) in its colour from the strokes' palette, the samples outside every
+  // segment in the plain shading. Not with the strokes.
+  std::optional<std::string> segments;
+  std::optional<std::string> show_level;
 
   // How trials are measured: units, smoothing, where strokes are cut, what a pause is.
   measures::MeasureSettings measuring;
@@ -117,6 +122,8 @@ struct MovieSettings {
   bool strip_shows_cuts() const {
     return shows_strokes() || measuring.segment != measures::Segmentation::kLifts;
   }
+  // Whether the ink shows the segments of a segments file.
+  bool shows_segments() const { return segments.has_value(); }
   // Whether the trials' strokes and the signals along them are worked out.
   bool wants_strokes() const { return !strip.empty() || shows_strokes(); }
 

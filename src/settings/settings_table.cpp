@@ -192,6 +192,13 @@ const SettingRow kSettings[] = {
      .dialog_help = "Colour each stroke's dots in turn from the Okabe-Ito palette (8 colours, then again) and mark "
                     "each cut between strokes with a short tick",
      .recorded_when_set = true},
+    {.name = "segments", .group = kResearchView, .value = field(&MovieSettings::segments), .option = "--segments",
+     .help = "A segments file (CSV: file, level, label, start, end): the ink of each segment of --show-level in "
+             "its colour from the Okabe-Ito palette, the rest in the plain shading; not with --strokes",
+     .type_name = "FILE", .recorded_when_set = true},
+    {.name = "show_level", .group = kResearchView, .value = field(&MovieSettings::show_level),
+     .option = "--show-level", .help = "The level of --segments whose segments the ink shows (default: the lowest)",
+     .type_name = "LEVEL", .recorded_when_set = true},
 
     // Measurements
     {.name = "units_per_mm", .group = kMeasuring, .value = field(&measures::MeasureSettings::units_per_mm),

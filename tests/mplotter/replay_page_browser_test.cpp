@@ -307,6 +307,29 @@ TEST_F(ReplayPageInBrowser, StrokesAndTheirCutTickMatchTheFigure) {
   }
 }
 
+// With --segments the page draws each segment's ink in its palette colour and the rest in the
+// plain shading, as the figure does.
+TEST_F(ReplayPageInBrowser, SegmentsInTheirColoursMatchTheFigure) {
+  const std::string trial = (folder / "spiral.csv").string();
+  const TrialPoints points = spiral_with_hover();
+  {
+    std::ofstream out(trial);
+    out << "x,y,pressure,time,on_paper\n";
+    for (const Point& p : points) out << p.x << ',' << p.y << ',' << p.z << ',' << p.t << ',' << (p.z > 0) << '\n';
+  }
+  const double first = points.front().t, last = points.back().t;
+  const std::string segments = (folder / "segments.csv").string();
+  std::ofstream(segments) << "file,level,label,start,end\nspiral.csv,part,inner," << first << ','
+                          << first + (last - first) / 3 << "\nspiral.csv,part,outer," << first + 2 * (last - first) / 3
+                          << ',' << last << '\n';
+  const PageAndFigure p =
+      finished_page_and_figure(folder, page, {.point_size = 16, .legend = true, .segments = segments}, trial);
+  EXPECT_LT(unmatched_share(p.figure, p.screen, p.left, p.top, p.right, p.bottom, 230), 0.01);
+  EXPECT_LT(unmatched_share(p.screen, p.figure, p.left, p.top, p.right, p.bottom, 230), 0.01);
+  // The plain ink in the middle third is darker than either colour: it matches too.
+  EXPECT_LT(unmatched_share(p.figure, p.screen, p.left, p.top, p.right, p.bottom, 100), 0.02);
+}
+
 TEST_F(ReplayPageInBrowser, OpensWithoutErrorsAndPlaysOn) {
   make_page({"first", "second"});
   // Under a virtual-time budget headless Chromium draws animation frames at its own pace, often

@@ -45,6 +45,15 @@ bool plain_grey_levels(ColorBy by, Colormap map) { return map == Colormap::kGrey
 
 std::uint8_t stroke_level(std::size_t stroke) { return static_cast<std::uint8_t>(stroke % kOverlayColours.size()); }
 
+std::uint8_t segment_level(std::size_t segment) { return static_cast<std::uint8_t>(segment % kSegmentShadeFloor); }
+
+std::array<Rgb, 256> segment_level_colours(double background, double ink) {
+  static_assert(kSegmentShadeFloor + 1 == kOverlayColours.size(), "the palette but its black");
+  std::array<Rgb, 256> colours = colormap_colours(Colormap::kGrey, background, ink);
+  for (std::size_t level = 0; level < kSegmentShadeFloor; ++level) colours[level] = kOverlayColours[level];
+  return colours;
+}
+
 std::vector<double> sample_values(ColorBy by, const TrialPoints& points, std::span<const std::uint8_t> stroke_starts,
                                   double units_to_engine) {
   return colour_kind(by).values({.points = points, .stroke_starts = stroke_starts, .units_to_engine = units_to_engine});

@@ -29,11 +29,22 @@ bool plain_grey_levels(ColorBy by, Colormap map);
 // The level of the dot of stroke `stroke` (from 0).
 std::uint8_t stroke_level(std::size_t stroke);
 
+// With the segments shown, the lowest levels are the palette's colours but its black (which
+// would read as ink outside every segment), one per segment in turn; the levels from
+// kSegmentShadeFloor up are the plain grey shading.
+inline constexpr std::uint8_t kSegmentShadeFloor = 7;
+// The level of the dot of the trial's segment `segment` (from 0).
+std::uint8_t segment_level(std::size_t segment);
+// The colours of the levels 0 to 255 with the segments shown.
+std::array<Rgb, 256> segment_level_colours(double background, double ink);
+
 struct ColourScale {
   ColorBy by = ColorBy::kPressure;
   double low = 0;   // the value of level 0; by stroke: the first stroke's number, 1
   double high = 1;  // the value of level 255; by stroke: the most strokes of a trial
   std::string unit;  // what the values measure, for the legend
+  // With the segments shown: the legend's label of each of their colours, and `unit` their level.
+  std::vector<std::string> swatch_labels;
   // Whether the legend writes its numbers as the strip does (plain_number_text): when a strip
   // panel shows the same signal, over this same range, so the two read alike.
   bool strip_labels = false;

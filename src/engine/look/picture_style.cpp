@@ -33,6 +33,18 @@ MovieSettings checked_settings(MovieSettings settings) {
                                         "color_by \"") +
                             color_by_name(settings.color_by) + "\": choose one.");
   }
+  if (settings.shows_segments() && (settings.shows_strokes() || settings.color_by != ColorBy::kPressure)) {
+    const std::string other =
+        settings.strokes ? "strokes" : "color_by \"" + std::string(color_by_name(settings.color_by)) + "\"";
+    throw MoviePlotterError("Setting 'segments' colours the ink by segment; it cannot be combined with " + other +
+                            ": choose one.");
+  }
+  if (settings.show_level && !settings.segments) {
+    throw MoviePlotterError("Setting 'show_level' names a level of the segments file: give 'segments' too.");
+  }
+  if (settings.shows_segments() && settings.overlay) {
+    throw MoviePlotterError("Setting 'segments' colours the ink by segment; overlaid trials are coloured by trial.");
+  }
   if (settings.titles) {
     for (std::string& title : *settings.titles) {
       if (!is_valid_utf8(title)) title = with_invalid_utf8_replaced(title);
@@ -96,7 +108,8 @@ SceneStyle scene_style(const MovieSettings& settings, const std::optional<Colour
   style.pen_tip = settings.pen_tip;
   style.clock = settings.clock;
   if (const auto colour = parse_hex_colour(settings.in_air_color)) style.in_air_colour = *colour;
-  if (style.color_by == ColorBy::kStroke) {
+  style.segment_colours = settings.shows_segments();
+  if (style.color_by == ColorBy::kStroke || style.segment_colours) {
     style.marks = kCategoricalMarkColours;
     // A colour the user chose stays theirs.
     if (settings.in_air_color == kDefaultInAirColour) style.in_air_colour = kCategoricalInAirColour;

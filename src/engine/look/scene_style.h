@@ -46,6 +46,7 @@ struct SceneStyle {
   // The research view; off, the scene is the plain movie's.
   Colormap colormap = Colormap::kGrey;  // the colour of each dot's shade
   ColorBy color_by = ColorBy::kPressure;  // what the shades show: with colormap, their colours
+  bool segment_colours = false;         // the lowest levels in the segments' colours (segment_level_colours)
   bool stroke_cuts = false;             // a tick at each cut between strokes (show_cut_ticks)
   bool lines = false;                   // each dot joined to the one before it in its stroke
   bool in_air = false;                  // an in-air layer under the ink

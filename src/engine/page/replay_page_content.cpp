@@ -107,9 +107,12 @@ ReplayPage replay_page_pictures(const PreparedTrials& trials, const Scene& scene
   const SceneStyle style = scene_style(settings, trials.colour_scale);
   if (research) {
     page.research = research_of(style, scene);
-    if (!plain_grey_levels(style.color_by, style.colormap)) {
+    if (!plain_grey_levels(style.color_by, style.colormap) || style.segment_colours) {
       page.palette.reserve(3 * 256);
-      for (const Rgb& colour : level_colours(style.color_by, style.colormap, page.background, page.ink))
+      const std::array<Rgb, 256> colours = style.segment_colours
+                                               ? segment_level_colours(page.background, page.ink)
+                                               : level_colours(style.color_by, style.colormap, page.background, page.ink);
+      for (const Rgb& colour : colours)
         for (double channel : colour) page.palette.push_back(static_cast<std::uint8_t>(std::lround(channel * 255)));
     }
   }

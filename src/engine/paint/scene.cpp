@@ -90,14 +90,15 @@ Scene::Scene(const PlotGeometry& geometry, const SceneStyle& style)
       surface_(make_surface_on(pixels_, width_, height_, stride_)),
       context_(make_context(surface_.get())) {
   fill_rows_below(pixels_);
-  palette_ = level_colours(style.color_by, style.colormap, background_, ink_);
+  palette_ = style.segment_colours ? segment_level_colours(background_, ink_)
+                                   : level_colours(style.color_by, style.colormap, background_, ink_);
   if (style.ink_colour) {
     for (std::size_t shade = 0; shade < palette_.size(); ++shade) {
       for (std::size_t c = 0; c < 3; ++c)
         palette_[shade][c] = background_ + ((*style.ink_colour)[c] - background_) * static_cast<double>(shade) / 255;
     }
   }
-  grey_ = plain_grey_levels(style.color_by, style.colormap) && !style.in_air && !style.pauses && !style.pen_tip &&
+  grey_ = plain_grey_levels(style.color_by, style.colormap) && !style.segment_colours && !style.in_air && !style.pauses && !style.pen_tip &&
           !style.ink_colour;
   if (!composed()) return;
   const auto layer = [this](CairoSurface& surface, CairoContext& context) {
@@ -709,7 +710,17 @@ std::optional<LegendLayout> Scene::legend_layout() const {
   l.middle_baseline = (l.top + l.bottom) / 2 + font.ascent / 2;
   l.low_baseline = l.bottom;
   l.unit_baseline = l.top - font.descent - 3;
-  if (scale.by == ColorBy::kStroke) {
+  if (!scale.swatch_labels.empty()) {
+    const int count = static_cast<int>(scale.swatch_labels.size());
+    const double step = std::min(l.bar_width + 5, (l.bottom - l.top) / count);
+    for (int level = 0; level < count; ++level) {
+      const double top = l.top + level * step;
+      l.swatches.push_back({.level = level,
+                            .top = top,
+                            .baseline = top + l.bar_width / 2 + font.ascent / 2 - 1,
+                            .label = scale.swatch_labels[static_cast<std::size_t>(level)]});
+    }
+  } else if (scale.by == ColorBy::kStroke) {
     constexpr int kColours = static_cast<int>(kOverlayColours.size());  // the palette's cycle (level_colours)
     const int strokes = std::max(1, static_cast<int>(scale.high));
     const int count = std::min(kColours, strokes);

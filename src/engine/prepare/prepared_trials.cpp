@@ -156,6 +156,23 @@ void prepare_template_and_background(PreparedTrials& prepared, const MovieSettin
   }
 }
 
+// The segments of the shown level in the ink's colours, their labels in the legend.
+void prepare_segments(PreparedTrials& prepared, const std::vector<std::string>& sources,
+                      const MovieSettings& settings) {
+  ShownSegments shown = shown_segments(*settings.segments, settings.show_level, sources);
+  for (std::string& warning : shown.warnings) prepared.load_warnings.push_back(std::move(warning));
+  if (prepared.colour_scale) {
+    prepared.colour_scale->unit = shown.level;
+    prepared.colour_scale->swatch_labels = segment_swatch_labels(shown.of_trial);
+  }
+  for (std::size_t i = 0; i < prepared.trials.size(); ++i) {
+    PreparedTrial& trial = prepared.trials[i];
+    trial.segments = std::move(shown.of_trial[i]);
+    trial.view.levels =
+        segment_levels(trial.samples, trial.placement.start, trial.segments, settings.black_pressure);
+  }
+}
+
 }  // namespace
 
 Backdrop trial_backdrop(const PreparedTrials& trials, std::size_t trial, const MovieSettings& settings) {
@@ -214,6 +231,7 @@ PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings
     stroke_samples[i] = {};
   }
   if (settings.research_view()) prepared.colour_scale = prepare_research_view(prepared.trials, std::move(split), settings);
+  if (settings.shows_segments()) prepare_segments(prepared, sources, settings);
   for (PreparedTrial& trial : prepared.trials) {
     if (trial.view.levels.empty()) trial.view.levels = plain_shades(trial.samples, settings.black_pressure);
   }

@@ -22,6 +22,7 @@
 #include "engine/prepare/spiral_template.h"
 #include "engine/prepare/stimulus_background.h"
 #include "engine/prepare/trial_strokes.h"
+#include "engine/prepare/trial_segments.h"
 #include "readers/trial_file_loading.h"
 #include "readers/point.h"
 #include "readers/recorded_trial.h"
@@ -67,6 +68,8 @@ struct PreparedTrial {
   // Its strokes and the signals measured along them, when a picture shows them
   // (MovieSettings::wants_strokes).
   std::optional<TrialStrokes> strokes;
+  // With the segments shown: those of the shown level that name this trial.
+  std::vector<ShownSegment> segments;
 };
 
 struct PreparedTrials {

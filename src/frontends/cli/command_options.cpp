@@ -254,6 +254,9 @@ void add_picture_options(CLI::App& app, MovieSettings& s, std::string& title_for
   exclude_each_other(app, "--segment-name", "--unipen-segment");
   // One colour mode at a time: --strokes is --color-by stroke.
   exclude_each_other(app, "--color-by", "--strokes");
+  // The segments colour the ink too: neither with the strokes nor with another colour.
+  exclude_each_other(app, "--strokes", "--segments");
+  exclude_each_other(app, "--color-by", "--segments");
   app.add_option("--title-format", title_format,
                  "Title of each trial; {column} takes that column of the trials.csv beside the "
                  "trial file; empty: the file name without extension");

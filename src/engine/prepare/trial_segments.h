@@ -1,0 +1,44 @@
+#pragma once
+// The segments a picture shows: those of one level of a segments file, given to the trials
+// they name, and the colour level of each drawn sample they hold.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "readers/point.h"
+
+namespace vovirido {
+
+// One segment as the ink shows it; times on the trial's recorded clock, in seconds.
+struct ShownSegment {
+  std::string label;
+  double start = 0;
+  double end = 0;
+};
+
+struct ShownSegments {
+  std::string level;                             // the level shown
+  std::vector<std::vector<ShownSegment>> of_trial;  // per trial, in the file's order
+  std::vector<std::string> warnings;             // as vovirido-measure --per segment words them
+};
+
+// Reads the segments file and gives each trial (its file as given; empty: a point list) the
+// segments of `level` (none: the file's lowest level) that name it. Throws MoviePlotterError
+// when the file cannot be read or has no segment of that level.
+ShownSegments shown_segments(const std::string& file, const std::optional<std::string>& level,
+                             const std::vector<std::string>& trials);
+
+// The colour level of each drawn sample (trial time, from `start` on the recorded clock): the
+// palette's level of the segment that holds it (its number among the trial's, from 0, in the
+// palette's cycle), else its plain shade, raised above the palette's levels.
+std::vector<std::uint8_t> segment_levels(const TrialPoints& samples, double start,
+                                         const std::vector<ShownSegment>& segments, double black_pressure);
+
+// The labels of each of the palette's colours over every trial's segments: those of the
+// segments in that colour, each once, in order (at most 3, then an ellipsis).
+std::vector<std::string> segment_swatch_labels(const std::vector<std::vector<ShownSegment>>& of_trial);
+
+}  // namespace vovirido

@@ -1,0 +1,176 @@
+// Segments in the picture: the ink of each segment of the shown level in its palette colour,
+// the samples outside every segment in the plain shading, their labels in the legend, and the
+// segments file's warnings and refusals.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/engine_errors.h"
+#include "decoded_movie.h"
+#include "engine/api/engine_runs.h"
+#include "engine/api/movie_plotter.h"
+#include "engine/look/look.h"
+#include "engine/look/picture_style.h"
+#include "engine/paint/scene.h"
+#include "engine/prepare/prepared_trials.h"
+
+namespace vovirido {
+namespace {
+
+using Colour = std::array<int, 3>;
+
+Colour rgb_of(const Rgb& colour) {
+  return {static_cast<int>(std::lround(colour[0] * 255)), static_cast<int>(std::lround(colour[1] * 255)),
+          static_cast<int>(std::lround(colour[2] * 255))};
+}
+
+Colour pixel(const RgbImage& image, double column, double row) {
+  const auto c = static_cast<std::size_t>(std::floor(column)), r = static_cast<std::size_t>(std::floor(row));
+  const std::uint8_t* p = &image.pixels[(r * static_cast<std::size_t>(image.width) + c) * 3];
+  return {p[0], p[1], p[2]};
+}
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+
+RgbImage read_png(const std::string& file) {
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create_from_png(file.c_str()));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("unreadable PNG");
+  return image_surface_to_rgb(surface.get());
+}
+
+// One stroke along y = 0 of eleven samples, x = 0 to 100, on a clock from 2.0 s to 3.0 s, full
+// pressure but a light sample at x = 50.
+constexpr const char* kStroke =
+    "x,y,pressure,time,on_paper\n"
+    "0,0,100,2.0,1\n10,0,100,2.1,1\n20,0,100,2.2,1\n30,0,100,2.3,1\n40,0,100,2.4,1\n50,0,1,2.5,1\n"
+    "60,0,100,2.6,1\n70,0,100,2.7,1\n80,0,100,2.8,1\n90,0,100,2.9,1\n100,0,100,3.0,1\n";
+
+// Two words and, below them, a letter (the lowest level); the first word ends, and the second begins, on a sample.
+constexpr const char* kSegments =
+    "file,level,label,start,end\n"
+    "stroke.csv,word,first,2.0,2.2\n"
+    "stroke.csv,word,second,2.6,2.8\n"
+    "stroke.csv,letter,f,2.0,2.1\n"
+    "elsewhere.csv,word,lost,0,1\n";
+
+class SegmentsPicture : public ::testing::Test {
+ protected:
+  std::string write(const std::string& name, const std::string& text) {
+    const std::string path = (folder / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+  testing::TempFolder folder;
+};
+
+// A figure at 72 dpi: the first word's dots orange, the second's sky blue (their bounds
+// included), the dots outside both in the plain shading, on either background.
+TEST_F(SegmentsPicture, AFigureShowsEachSegmentInItsColour) {
+  const std::string trial = write("stroke.csv", kStroke);
+  const std::string segments = write("segments.csv", kSegments);
+  for (const bool invert : {false, true}) {
+    SCOPED_TRACE(invert ? "inverted" : "white background");
+    const MovieSettings settings{.point_size = 20, .invert = invert, .segments = segments, .show_level = "word"};
+    FigureRequest request{{{trial}, settings}};
+    request.output = (folder / "figure.png").string();
+    request.files = planned_figure_files(request.output, settings, {trial}, FigureGrid{});
+    request.dpi = 72;
+    RunObserver observer;
+    run_figures(request, observer);
+    const RgbImage figure = read_png(request.output);
+    MoviePlotter plotter({trial}, "unused.mp4", settings);
+    const PlotGeometry& g = plotter.finished_trial_scene(0).geometry();
+    const TrialPoints& dots = plotter.datasets()[0];
+    ASSERT_EQ(dots.size(), 11u);
+    const auto at = [&](std::size_t k) { return pixel(figure, g.column(dots[k].x), g.row(dots[k].y)); };
+    const int ink = invert ? 255 : 0;
+    for (std::size_t k : {0u, 1u, 2u}) EXPECT_EQ(at(k), rgb_of(kOverlayColours[0])) << "dot " << k;
+    for (std::size_t k : {6u, 7u, 8u}) EXPECT_EQ(at(k), rgb_of(kOverlayColours[1])) << "dot " << k;
+    for (std::size_t k : {3u, 4u, 9u, 10u}) EXPECT_EQ(at(k), (Colour{ink, ink, ink})) << "dot " << k;
+    // The light sample keeps a faint shade of its own, neither a segment's colour nor the ink.
+    const Colour light = at(5);
+    EXPECT_NE(light, (Colour{ink, ink, ink}));
+    EXPECT_EQ(light[0], light[1]);
+    EXPECT_EQ(light[1], light[2]);
+  }
+}
+
+// The lowest level by default; the legend names each colour's segments under the level.
+TEST_F(SegmentsPicture, TheShownLevelAndItsLegend) {
+  const std::string trial = write("stroke.csv", kStroke);
+  const std::string segments = write("segments.csv", kSegments);
+  MoviePlotter letters({trial}, "unused.mp4", {.segments = segments});
+  const std::vector<std::uint8_t>& levels = letters.trial_views()[0].levels;
+  ASSERT_EQ(levels.size(), 11u);
+  EXPECT_EQ(levels[0], segment_level(0));
+  EXPECT_EQ(levels[1], segment_level(0));
+  for (std::size_t k = 2; k < levels.size(); ++k) EXPECT_GE(levels[k], kSegmentShadeFloor) << "dot " << k;
+
+  MoviePlotter words({trial}, "unused.mp4", {.legend = true, .segments = segments, .show_level = "word"});
+  const std::optional<LegendLayout> legend = words.finished_trial_scene(0).legend_layout();
+  ASSERT_TRUE(legend);
+  EXPECT_EQ(legend->unit, "word");
+  ASSERT_EQ(legend->swatches.size(), 2u);
+  EXPECT_EQ(legend->swatches[0].label, "first");
+  EXPECT_EQ(legend->swatches[1].label, "second");
+}
+
+// What the measure command warns of: a segment naming no trial given, a trial no segment names.
+TEST_F(SegmentsPicture, SegmentsAndTrialsThatMatchNothingAreWarnedOf) {
+  const std::string trial = write("stroke.csv", kStroke);
+  const std::string other = write("other.csv", kStroke);
+  const std::string segments = write("segments.csv", kSegments);
+  const PreparedTrials trials =
+      load_and_prepare_trials({trial, other}, (folder / "out.mp4").string(), {.segments = segments});
+  const std::vector<std::string>& warnings = trials.load_warnings;
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("line 5: trial elsewhere.csv, level word, label \"lost\""), std::string::npos)
+      << warnings[0];
+  EXPECT_NE(warnings[0].find(": it names no trial given"), std::string::npos) << warnings[0];
+  EXPECT_EQ(warnings[1], other + ": no segment of " + segments + " names this trial");
+  // The unnamed trial is drawn in the plain shading, above the segments' levels.
+  const std::vector<std::uint8_t>& levels = trials.trials[1].view.levels;
+  ASSERT_EQ(levels.size(), 11u);
+  for (std::size_t k = 0; k < levels.size(); ++k) EXPECT_EQ(levels[k], k == 5 ? kSegmentShadeFloor : 255) << k;
+}
+
+// Settings the segments cannot go with, and a level the file does not have.
+TEST_F(SegmentsPicture, RefusedCombinations) {
+  const std::string trial = write("stroke.csv", kStroke);
+  const std::string segments = write("segments.csv", kSegments);
+  const struct {
+    const char* name;
+    MovieSettings settings;
+    const char* message;
+  } cases[] = {
+      {"strokes", {.strokes = true, .segments = segments}, "cannot be combined with strokes"},
+      {"colour by stroke", {.color_by = ColorBy::kStroke, .segments = segments}, "cannot be combined with color_by \"stroke\""},
+      {"colour by speed", {.color_by = ColorBy::kSpeed, .segments = segments}, "cannot be combined with color_by \"speed\""},
+      {"a level alone", {.show_level = "word"}, "give 'segments' too"},
+      {"overlaid", {.segments = segments, .overlay = true}, "overlaid trials are coloured by trial"},
+      {"a level not in the file", {.segments = segments, .show_level = "sentence"},
+       "has no segment of level sentence (its levels: word, letter)"},
+      {"no such file", {.segments = (folder / "missing.csv").string()}, "missing.csv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      MoviePlotter plotter({trial}, "unused.mp4", c.settings);
+      ADD_FAILURE() << "accepted";
+    } catch (const MoviePlotterError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vovirido
