@@ -6,6 +6,7 @@
 
 #include <pybind11/numpy.h>
 
+#include "base/output_path_check.h"
 #include "engine/api/engine_runs.h"
 #include "engine/api/movie_plotter.h"  // the engine's error types
 #include "settings/provenance.h"
@@ -275,9 +276,15 @@ py::list make_figure(py::handle trials, py::handle output, py::handle titles, py
                       .dpi = dpi,
                       .program = program,
                       .provenance = std::move(provenance)});
-  // The package has never checked its output against the trial files: no output to check.
+  // Each figure file is checked against the trial files (and their trials.csv) before any
+  // is written, as the figure command checks them; the engine's own check is left out, since
+  // the package names its files itself.
   request_of_figures.output.clear();
   const std::vector<FigureFile> figure_files = request_of_figures.files;
+  for (const FigureFile& file : figure_files) {
+    if (std::optional<std::string> problem = output_path_problem(file.path, files, OutputKind::kFigure))
+      throw FigureError(*problem);
+  }
   warn_all(request.warnings);
   PythonObserver observer;
   {

@@ -41,6 +41,19 @@ def test_figure_requests_that_cannot_be_met(examples, tmp_path):
     assert list(tmp_path.iterdir()) == []
 
 
+def test_a_figure_never_replaces_what_it_reads(examples, tmp_path):
+    # A trial kept under a picture's name, or a link where the figure would go, stays as it is.
+    trial = tmp_path / "t.png"
+    shutil.copy(examples[0], trial)
+    (tmp_path / "elsewhere.svg").write_text("kept")
+    (tmp_path / "link.svg").symlink_to(tmp_path / "elsewhere.svg")
+    before = {path.name: path.read_bytes() for path in tmp_path.iterdir()}
+    for output in [trial, tmp_path / "{stem}.png", tmp_path / "link.svg"]:
+        with pytest.raises(vovirido.Error, match="Cannot write the figure"):
+            vovirido.make_figure([trial], output)
+    assert {path.name: path.read_bytes() for path in tmp_path.iterdir()} == before
+
+
 def test_compared_trials_make_one_picture_per_group(examples, tmp_path):
     # Overlaid: all trials in one picture, or groups of side_by_side's size, named by their first trial.
     assert vovirido.make_figure(examples, tmp_path / "all.png", overlay=True) == [str(tmp_path / "all.png")]
