@@ -65,14 +65,18 @@ class QuietPlotter : public MoviePlotter {
 };
 
 // Each frame as the writer makes it ready: drawn in place, converted into a reused frame
-// unless it is the same picture as the frame before it.
-void frames_per_cpu_second() {
-  const MovieSettings settings{.plot_area_max_size = {20, 16}};
+// unless it is the same picture as the frame before it; three 10-second trials, five times.
+struct FramePath {
+  long long frames = 0;
+  double cpu = 0;  // seconds
+  int width = 0, height = 0;
+  double cpu_per_frame() const { return cpu / static_cast<double>(frames); }
+};
+FramePath frame_path(const MovieSettings& settings) {
   std::vector<TrialSource> trials;
   for (int i = 0; i < 3; ++i) trials.emplace_back(scribble(2000));
   QuietPlotter engine(std::move(trials), "bench.mp4", settings);
-  long long frames = 0;
-  int width = 0, height = 0;
+  FramePath path;
   std::optional<YuvConverter> converter;
   YuvFrame yuv;
   const double start = own_cpu_seconds();
@@ -81,54 +85,33 @@ void frames_per_cpu_second() {
     for (long long i = 0; i <= engine.plt_total_n_frames(); ++i) {
       const FramePicture picture = engine.frame(i);
       if (!converter) {
-        width = picture.width;
-        height = picture.height;
-        converter.emplace(width, height);
+        path.width = picture.width;
+        path.height = picture.height;
+        converter.emplace(path.width, path.height);
         yuv = converter->new_frame();
       }
       if (!picture.unchanged) converter->convert(picture, yuv);
-      ++frames;
+      ++path.frames;
     }
   }
-  const double cpu = own_cpu_seconds() - start;
-  std::printf("frames drawn and converted to yuv420p at %dx%d: %lld in %.2f CPU s, %.0f frames per CPU second\n",
-              width, height, frames, cpu, static_cast<double>(frames) / cpu);
+  path.cpu = own_cpu_seconds() - start;
+  return path;
 }
 
-// CPU seconds per frame drawn and converted, as above, for three 10-second trials.
-double cpu_per_frame(const MovieSettings& settings, int& width, int& height) {
-  std::vector<TrialSource> trials;
-  for (int i = 0; i < 3; ++i) trials.emplace_back(scribble(2000));
-  QuietPlotter engine(std::move(trials), "bench.mp4", settings);
-  long long frames = 0;
-  std::optional<YuvConverter> converter;
-  YuvFrame yuv;
-  const double start = own_cpu_seconds();
-  for (int repeat = 0; repeat < 5; ++repeat) {
-    engine.start_run();
-    for (long long i = 0; i <= engine.plt_total_n_frames(); ++i) {
-      const FramePicture picture = engine.frame(i);
-      if (!converter) {
-        width = picture.width;
-        height = picture.height;
-        converter.emplace(width, height);
-        yuv = converter->new_frame();
-      }
-      if (!picture.unchanged) converter->convert(picture, yuv);
-      ++frames;
-    }
-  }
-  return (own_cpu_seconds() - start) / static_cast<double>(frames);
+void frames_per_cpu_second() {
+  const FramePath path = frame_path({.plot_area_max_size = {20, 16}});
+  std::printf("frames drawn and converted to yuv420p at %dx%d: %lld in %.2f CPU s, %.0f frames per CPU second\n",
+              path.width, path.height, path.frames, path.cpu, static_cast<double>(path.frames) / path.cpu);
 }
 
 // The frame path with --strip speed,pressure against the same movie without it, default
 // settings otherwise: the strip adds rows, and its colours must not cost the canvas its grey path.
 void strip_frame_path() {
-  int width = 0, height = 0, strip_width = 0, strip_height = 0;
-  const double plain = cpu_per_frame({}, width, height);
-  const double strip = cpu_per_frame({.strip = {"speed", "pressure"}}, strip_width, strip_height);
+  const FramePath plain = frame_path({});
+  const FramePath strip = frame_path({.strip = {"speed", "pressure"}});
   std::printf("frame path at %dx%d: %.3f ms per frame; with --strip speed,pressure at %dx%d: %.3f ms, %.2f times\n",
-              width, height, plain * 1e3, strip_width, strip_height, strip * 1e3, strip / plain);
+              plain.width, plain.height, plain.cpu_per_frame() * 1e3, strip.width, strip.height,
+              strip.cpu_per_frame() * 1e3, strip.cpu_per_frame() / plain.cpu_per_frame());
 }
 
 // Runs `work` in a child process: its peak resident memory in bytes.
