@@ -76,12 +76,9 @@ RecordedTrial read_curious(const std::filesystem::path& path, const ImportOption
     const RecordedSample sample{.x = number(x, "x"), .y = number(y, "y"),
                                 .time = number(time, seconds ? "seconds" : "UTC_Timestamp")};
     const std::string_view line_number = text(line, "line_number");
-    if (!run || *run != line_number) {
-      run = std::string(line_number);
-      begin_pen_down_run(trial, sample);
-    } else {
-      trial.samples.push_back(sample);
-    }
+    const bool starts_run = !run || *run != line_number;
+    if (starts_run) run = std::string(line_number);
+    add_run_sample(trial, sample, starts_run);
     if (trial.samples.size() == kSamplesBeforeReserve) reserve_for_file(trial.samples, table.consumed_bytes(), file_bytes);
   }
   finish_recording(trial, source,

@@ -16,11 +16,7 @@ RecordedTrial read_handspy(const std::filesystem::path& path, const ImportOption
       if (point.first_attribute().empty() && point.first_child().empty()) return;
       const RecordedSample sample{.x = xml_number(xml, point, "X"), .y = xml_number(xml, point, "Y"),
                                   .time = xml_number(xml, point, "Time")};
-      if (first) {
-        begin_pen_down_run(trial, sample);
-      } else {
-        trial.samples.push_back(sample);
-      }
+      add_run_sample(trial, sample, first);
       first = false;
     });
   });

@@ -15,11 +15,7 @@ RecordedTrial read_iam_ondb(const std::filesystem::path& path, const ImportOptio
       for_each_child(stroke, "Point", [&](const pugi::xml_node& point) {
         const RecordedSample sample{.x = xml_number(xml, point, "x"), .y = xml_number(xml, point, "y"),
                                     .time = xml_number(xml, point, "time")};
-        if (first) {
-          begin_pen_down_run(trial, sample);
-        } else {
-          trial.samples.push_back(sample);
-        }
+        add_run_sample(trial, sample, first);
         first = false;
       });
     });

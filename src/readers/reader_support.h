@@ -75,6 +75,9 @@ SampleTurn sample_turn(const ImportOptions& options, TimeUnit format_unit, bool 
 // at the new run's first point and time (the pen left the surface; the jump is not drawn).
 void begin_pen_down_run(RecordedTrial& trial, const RecordedSample& first);
 
+// Adds a sample of a pen-down run: the first of a new run (as above) where `starts_run`.
+void add_run_sample(RecordedTrial& trial, const RecordedSample& sample, bool starts_run);
+
 // Turns the samples' times into seconds (or makes them from the sample rate), swaps and flips
 // positions, and checks that the trial has samples. y_points_down: the format's y grows
 // downwards, so it is turned over unless the options turn it back.

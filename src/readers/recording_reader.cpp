@@ -107,6 +107,14 @@ void begin_pen_down_run(RecordedTrial& trial, const RecordedSample& first) {
   trial.samples.push_back(first);
 }
 
+void add_run_sample(RecordedTrial& trial, const RecordedSample& sample, bool starts_run) {
+  if (starts_run) {
+    begin_pen_down_run(trial, sample);
+  } else {
+    trial.samples.push_back(sample);
+  }
+}
+
 SampleTurn sample_turn(const ImportOptions& options, TimeUnit format_unit, bool y_points_down) {
   return {.seconds_per_unit = seconds_per(options.time_unit.value_or(format_unit)),
           .options = &options,
