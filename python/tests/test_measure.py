@@ -182,13 +182,14 @@ def test_warnings_and_failures_name_keywords(trial_file):
 
 
 def test_the_extension_builds_on_the_cores_the_process_may_use(monkeypatch):
-    import importlib.util
     import os
+    import types
     import pathlib as paths
 
-    spec = importlib.util.spec_from_file_location("vovirido_setup", paths.Path(__file__).parents[1] / "setup.py")
-    setup_script = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(setup_script)
+    setup_path = paths.Path(__file__).parents[1] / "setup.py"
+    setup_script = types.ModuleType("vovirido_setup")  # its setup() runs only as a script
+    setup_script.__file__ = str(setup_path)
+    exec(compile(setup_path.read_text(), str(setup_path), "exec"), setup_script.__dict__)
     monkeypatch.setattr(os, "cpu_count", lambda: 64)
     monkeypatch.setattr(os, "sched_getaffinity", lambda pid: {2, 5}, raising=False)
     monkeypatch.delenv("CMAKE_BUILD_PARALLEL_LEVEL", raising=False)

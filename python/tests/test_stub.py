@@ -1,8 +1,8 @@
 """The type stub declares every setting keyword as the engine's settings table does."""
 
 import ast
-import importlib.util
 import pathlib
+import types
 
 import pytest
 
@@ -14,9 +14,9 @@ WRITER = pathlib.Path(__file__).resolve().parents[1] / "write_stub.py"
 
 
 def stub_writer():
-    spec = importlib.util.spec_from_file_location("write_stub", WRITER)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = types.ModuleType("write_stub")
+    module.__file__ = str(WRITER)
+    exec(compile(WRITER.read_text(), str(WRITER), "exec"), module.__dict__)
     return module
 
 
