@@ -22,9 +22,12 @@
 #include "engine/paint/trial_pictures.h"
 #include "frame_steps_plotter.h"
 #include "prepared_fixture.h"
+#include "picture_pixels.h"
 
 namespace vovirido {
 namespace {
+
+using picture_test::read_png;
 
 using testing::file_names;
 using testing::read_bytes;
@@ -72,16 +75,6 @@ void write_with(FigureTrials& figures, const std::string& output, FigureGrid gri
                 .creator = "vovirido-figure 2.0.0",
                 .provenance = provenance};
   write_figures(job);
-}
-
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-
-RgbImage read_png(const std::filesystem::path& file) {
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create_from_png(file.c_str()));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("unreadable PNG");
-  return image_surface_to_rgb(surface.get());
 }
 
 RgbImage crop(const RgbImage& image, int left, int top, int width, int height) {

@@ -20,9 +20,13 @@
 #include "engine/look/look.h"
 #include "engine/look/picture_style.h"
 #include "engine/prepare/prepared_trials.h"
+#include "picture_pixels.h"
 
 namespace vovirido {
 namespace {
+
+using picture_test::pixel;
+using picture_test::read_png;
 
 using testing::read_bytes;
 using testing::TempFolder;
@@ -78,22 +82,6 @@ std::vector<FigureFile> write_overlaid(const MovieSettings& settings, const std:
   RunObserver observer;
   run_figures(request, observer);
   return request.files;
-}
-
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-
-RgbImage read_png(const std::string& file) {
-  Surface surface(cairo_image_surface_create_from_png(file.c_str()));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("unreadable PNG");
-  return image_surface_to_rgb(surface.get());
-}
-
-std::array<int, 3> pixel(const RgbImage& image, double column, double row) {
-  const auto at = (static_cast<std::size_t>(row) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(column)) * 3;
-  return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
 }
 
 void expect_colour(const std::array<int, 3>& got, const Rgb& colour, const std::string& what) {

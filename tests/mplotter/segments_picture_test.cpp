@@ -14,6 +14,7 @@
 
 #include "base/engine_errors.h"
 #include "decoded_movie.h"
+#include "picture_pixels.h"
 #include "engine/api/engine_runs.h"
 #include "engine/api/movie_plotter.h"
 #include "engine/look/look.h"
@@ -24,28 +25,10 @@
 namespace vovirido {
 namespace {
 
-using Colour = std::array<int, 3>;
-
-Colour rgb_of(const Rgb& colour) {
-  return {static_cast<int>(std::lround(colour[0] * 255)), static_cast<int>(std::lround(colour[1] * 255)),
-          static_cast<int>(std::lround(colour[2] * 255))};
-}
-
-Colour pixel(const RgbImage& image, double column, double row) {
-  const auto c = static_cast<std::size_t>(std::floor(column)), r = static_cast<std::size_t>(std::floor(row));
-  const std::uint8_t* p = &image.pixels[(r * static_cast<std::size_t>(image.width) + c) * 3];
-  return {p[0], p[1], p[2]};
-}
-
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-
-RgbImage read_png(const std::string& file) {
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create_from_png(file.c_str()));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("unreadable PNG");
-  return image_surface_to_rgb(surface.get());
-}
+using picture_test::Colour;
+using picture_test::pixel;
+using picture_test::read_png;
+using picture_test::rgb_of;
 
 // One stroke along y = 0 of eleven samples, x = 0 to 100, on a clock from 2.0 s to 3.0 s, full
 // pressure but a light sample at x = 50.

@@ -17,22 +17,14 @@
 #include "engine/prepare/prepared_trials.h"
 #include "engine/paint/scene.h"
 #include "decoded_movie.h"
+#include "picture_pixels.h"
 
 namespace vovirido {
 namespace {
 
-using Colour = std::array<int, 3>;
-
-Colour rgb_of(const Rgb& colour) {
-  return {static_cast<int>(std::lround(colour[0] * 255)), static_cast<int>(std::lround(colour[1] * 255)),
-          static_cast<int>(std::lround(colour[2] * 255))};
-}
-
-Colour pixel(const RgbImage& image, double column, double row) {
-  const auto c = static_cast<std::size_t>(std::floor(column)), r = static_cast<std::size_t>(std::floor(row));
-  const std::uint8_t* p = &image.pixels[(r * static_cast<std::size_t>(image.width) + c) * 3];
-  return {p[0], p[1], p[2]};
-}
+using picture_test::Colour;
+using picture_test::pixel;
+using picture_test::rgb_of;
 
 // A stroke along y = 0, a lift with two hover rows, and a stroke along y = -30 from x = 60.
 constexpr const char* kTwoStrokes =
