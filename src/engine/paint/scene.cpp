@@ -710,27 +710,23 @@ std::optional<LegendLayout> Scene::legend_layout() const {
   l.middle_baseline = (l.top + l.bottom) / 2 + font.ascent / 2;
   l.low_baseline = l.bottom;
   l.unit_baseline = l.top - font.descent - 3;
-  if (!scale.swatch_labels.empty()) {
-    const int count = static_cast<int>(scale.swatch_labels.size());
-    const double step = std::min(l.bar_width + 5, (l.bottom - l.top) / count);
-    for (int level = 0; level < count; ++level) {
-      const double top = l.top + level * step;
-      l.swatches.push_back({.level = level,
-                            .top = top,
-                            .baseline = top + l.bar_width / 2 + font.ascent / 2 - 1,
-                            .label = scale.swatch_labels[static_cast<std::size_t>(level)]});
-    }
-  } else if (scale.by == ColorBy::kStroke) {
+  // Swatches instead of the bar: the segments' labels, or by stroke the strokes each colour shows.
+  std::vector<std::string> swatch_labels = scale.swatch_labels;
+  if (swatch_labels.empty() && scale.by == ColorBy::kStroke) {
     constexpr int kColours = static_cast<int>(kOverlayColours.size());  // the palette's cycle (level_colours)
     const int strokes = std::max(1, static_cast<int>(scale.high));
-    const int count = std::min(kColours, strokes);
+    for (int level = 0; level < std::min(kColours, strokes); ++level)
+      swatch_labels.push_back(stroke_numbers_label(level, kColours, strokes));
+  }
+  if (!swatch_labels.empty()) {
+    const int count = static_cast<int>(swatch_labels.size());
     const double step = std::min(l.bar_width + 5, (l.bottom - l.top) / count);
     for (int level = 0; level < count; ++level) {
       const double top = l.top + level * step;
       l.swatches.push_back({.level = level,
                             .top = top,
                             .baseline = top + l.bar_width / 2 + font.ascent / 2 - 1,
-                            .label = stroke_numbers_label(level, kColours, strokes)});
+                            .label = std::move(swatch_labels[static_cast<std::size_t>(level)])});
     }
   }
   return l;
