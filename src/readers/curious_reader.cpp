@@ -13,8 +13,6 @@
 namespace vovirido::readers {
 namespace {
 
-constexpr std::size_t kSamplesBeforeReserve = 256;
-
 bool same_name(std::string_view a, std::string_view b) {
   a = trimmed(a);
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char l, char r) {

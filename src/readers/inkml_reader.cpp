@@ -49,9 +49,6 @@ double millimetres_per(std::string_view unit) {
 // read element by element on the call stack.
 constexpr int kDeepestNesting = 1000;
 
-// Samples read before the room for the whole file is guessed from the bytes they took.
-constexpr std::size_t kSamplesBeforeReserve = 256;
-
 struct Channel {
   std::string name;
   std::string units;

@@ -48,6 +48,8 @@ std::string read_whole_file(const std::filesystem::path& path);
 // Makes room at once for the samples of the whole file, guessed from the bytes the samples so
 // far took, so that a long recording is not copied each time its vector grows.
 void reserve_for_file(std::vector<RecordedSample>& samples, std::uintmax_t bytes_so_far, std::uintmax_t file_bytes);
+// Samples read before that guess is made from the bytes they took.
+inline constexpr std::size_t kSamplesBeforeReserve = 256;
 
 // The size of a file, or 0 when it is unknown.
 std::uintmax_t file_size_or_zero(const std::filesystem::path& path);

@@ -14,8 +14,6 @@ namespace {
 
 constexpr const char* kColumns = "X Y timestamp button azimuth altitude pressure";
 constexpr const char* kShortColumns = "X Y timestamp button";
-// Rows read before the room for the whole file is guessed from their length.
-constexpr std::size_t kSamplesBeforeReserve = 256;
 
 }  // namespace
 

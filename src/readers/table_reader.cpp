@@ -11,9 +11,6 @@
 namespace vovirido::readers {
 namespace {
 
-// Rows read before the room for the whole file is guessed from their length.
-constexpr std::size_t kSamplesBeforeReserve = 256;
-
 struct TableLayout {
   char delimiter = ',';
   ColumnMapping columns;

@@ -18,7 +18,6 @@ namespace {
 
 constexpr const char* kColumns = "X;Y;Z;Pressure;GripAngle;Timestamp;Test ID";
 constexpr const char* kNames[] = {"X", "Y", "Z", "Pressure", "GripAngle", "Timestamp", "Test ID"};
-constexpr std::size_t kSamplesBeforeReserve = 256;
 
 }  // namespace
 
