@@ -233,6 +233,13 @@ const SettingRow kSettings[] = {
      .help = "A longer interval between drawn samples is a pause (default 50)", .type_name = "MS",
      .limit = &kNotNegativeSetting, .requirement = "must be 0 or more milliseconds", .keyword = "pauses",
      .recorded = false},
+    {.name = "like", .group = kMeasuring, .value = field(&measures::MeasureSettings::like),
+     .commands = kMeasureCommand, .option = "--like",
+     .help = "Give each measure that BDALab's handwriting-features also computes as that library computes it: "
+             "without the in-air samples before the first touch and after the last lift, the pen state as "
+             "recorded (pressure 0 too), the trial's last sample in no stroke, vx and vy absolute (default: "
+             "this tool's own definitions)",
+     .type_name = "handwriting-features", .choices = measures::kLikeNames, .recorded = false},
 
     // Template and background
     {.name = "reference_template", .group = kPicture, .value = field(&MovieSettings::reference_template),
