@@ -197,7 +197,9 @@ const SettingRow kSettings[] = {
              "its colour from the Okabe-Ito palette, the rest in the plain shading; not with --strokes",
      .type_name = "FILE", .recorded_when_set = true},
     {.name = "show_level", .group = kResearchView, .value = field(&MovieSettings::show_level),
-     .option = "--show-level", .help = "The level of --segments whose segments the ink shows (default: the lowest)",
+     .option = "--show-level",
+     .help = "The level of --segments whose segments the ink shows (default: the lowest); without --segments, the "
+             "level of the trials' own segments (a UNIPEN file's .SEGMENT lines: word, character, ...)",
      .type_name = "LEVEL", .recorded_when_set = true},
 
     // Measurements
