@@ -287,6 +287,7 @@ def measure(
     segment_threshold: float = 0.1,
     min_stroke: float = 30,
     pauses: float = 50,
+    like: Literal["handwriting-features"] | None = None,
     template: Literal["spiral"] | None = None,
     **import_options: Any,
 ) -> Any:
@@ -300,6 +301,7 @@ def signals(
     segment: Literal["lifts", "speed-minima"] = "lifts",
     segment_threshold: float = 0.1,
     min_stroke: float = 30,
+    like: Literal["handwriting-features"] | None = None,
     **import_options: Any,
 ) -> Any:
     """The per-sample signals of one trial as a pandas.DataFrame (the --per sample table)."""

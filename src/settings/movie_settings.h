@@ -79,7 +79,8 @@ struct MovieSettings {
   bool strokes = false;
   // A segments file (readers/segments_file.h): the ink of each segment of `show_level` (absent:
   // the file's lowest level) in its colour from the strokes' palette, the samples outside every
-  // segment in the plain shading. Not with the strokes.
+  // segment in the plain shading. Not with the strokes. Without a file, `show_level` shows the
+  // trials' own segments of that level (a UNIPEN file's .SEGMENT lines).
   std::optional<std::string> segments;
   std::optional<std::string> show_level;
 
@@ -122,8 +123,8 @@ struct MovieSettings {
   bool strip_shows_cuts() const {
     return shows_strokes() || measuring.segment != measures::Segmentation::kLifts;
   }
-  // Whether the ink shows the segments of a segments file.
-  bool shows_segments() const { return segments.has_value(); }
+  // Whether the ink shows segments: a segments file's, or the trials' own of a level.
+  bool shows_segments() const { return segments.has_value() || show_level.has_value(); }
   // Whether the trials' strokes and the signals along them are worked out.
   bool wants_strokes() const { return !strip.empty() || shows_strokes(); }
 

@@ -197,7 +197,9 @@ const SettingRow kSettings[] = {
              "its colour from the Okabe-Ito palette, the rest in the plain shading; not with --strokes",
      .type_name = "FILE", .recorded_when_set = true},
     {.name = "show_level", .group = kResearchView, .value = field(&MovieSettings::show_level),
-     .option = "--show-level", .help = "The level of --segments whose segments the ink shows (default: the lowest)",
+     .option = "--show-level",
+     .help = "The level of --segments whose segments the ink shows (default: the lowest); without --segments, the "
+             "level of the trials' own segments (a UNIPEN file's .SEGMENT lines: word, character, ...)",
      .type_name = "LEVEL", .recorded_when_set = true},
 
     // Measurements
@@ -233,6 +235,13 @@ const SettingRow kSettings[] = {
      .help = "A longer interval between drawn samples is a pause (default 50)", .type_name = "MS",
      .limit = &kNotNegativeSetting, .requirement = "must be 0 or more milliseconds", .keyword = "pauses",
      .recorded = false},
+    {.name = "like", .group = kMeasuring, .value = field(&measures::MeasureSettings::like),
+     .commands = kMeasureCommand, .option = "--like",
+     .help = "Give each measure that BDALab's handwriting-features also computes as that library computes it: "
+             "without the in-air samples before the first touch and after the last lift, the pen state as "
+             "recorded (pressure 0 too), the trial's last sample in no stroke, vx and vy absolute (default: "
+             "this tool's own definitions)",
+     .type_name = "handwriting-features", .choices = measures::kLikeNames, .recorded = false},
 
     // Template and background
     {.name = "reference_template", .group = kPicture, .value = field(&MovieSettings::reference_template),

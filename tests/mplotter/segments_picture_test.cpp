@@ -138,7 +138,9 @@ TEST_F(SegmentsPicture, RefusedCombinations) {
       {"strokes", {.strokes = true, .segments = segments}, "cannot be combined with strokes"},
       {"colour by stroke", {.color_by = ColorBy::kStroke, .segments = segments}, "cannot be combined with color_by \"stroke\""},
       {"colour by speed", {.color_by = ColorBy::kSpeed, .segments = segments}, "cannot be combined with color_by \"speed\""},
-      {"a level alone", {.show_level = "word"}, "give 'segments' too"},
+      {"a level of no own segments", {.show_level = "word"}, "shows the trials' own segments, and none has any"},
+      {"own segments and strokes", {.strokes = true, .show_level = "word"},
+       "Setting 'show_level' colours the ink by segment; it cannot be combined with strokes"},
       {"overlaid", {.segments = segments, .overlay = true}, "overlaid trials are coloured by trial"},
       {"a level not in the file", {.segments = segments, .show_level = "sentence"},
        "has no segment of level sentence (its levels: word, letter)"},
@@ -152,6 +154,44 @@ TEST_F(SegmentsPicture, RefusedCombinations) {
     } catch (const MoviePlotterError& error) {
       EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
     }
+  }
+}
+
+// Without a segments file, --show-level shows a UNIPEN file's own segments of that level: its
+// words here, the dots of each in its colour; a trial without any is warned of.
+TEST_F(SegmentsPicture, AUnipenFileShowsItsOwnSegments) {
+  const std::string unipen = write("w.unp",
+                                   ".COORD X Y T\n.SEGMENT WORD 0 ? \"on\"\n.SEGMENT WORD 1 ? \"in\"\n"
+                                   ".SEGMENT CHARACTER 0 ? \"o\"\n"
+                                   ".PEN_DOWN\n0 0 0\n10 0 10\n20 0 20\n.PEN_DOWN\n50 0 50\n60 0 60\n");
+  const std::string plain = write("stroke.csv", kStroke);
+  const PreparedTrials trials =
+      load_and_prepare_trials({unipen, plain}, (folder / "out.mp4").string(), {.legend = true, .show_level = "word"});
+  const std::vector<std::uint8_t>& levels = trials.trials[0].view.levels;
+  ASSERT_EQ(levels.size(), 5u);
+  for (std::size_t k : {0u, 1u, 2u}) EXPECT_EQ(levels[k], segment_level(0)) << "dot " << k;
+  for (std::size_t k : {3u, 4u}) EXPECT_EQ(levels[k], segment_level(1)) << "dot " << k;
+  ASSERT_EQ(trials.trials[0].segments.size(), 2u);
+  EXPECT_EQ(trials.trials[0].segments[1].label, "in");
+  ASSERT_TRUE(trials.colour_scale);
+  EXPECT_EQ(trials.colour_scale->unit, "word");
+  EXPECT_EQ(trials.colour_scale->swatch_labels, (std::vector<std::string>{"on", "in"}));
+  EXPECT_EQ(trials.load_warnings,
+            (std::vector<std::string>{plain + ": the trial has no segments of its own (give them with 'segments')"}));
+  for (std::uint8_t level : trials.trials[1].view.levels) EXPECT_GE(level, kSegmentShadeFloor);
+
+  // The lower level, and one the file does not have.
+  const PreparedTrials letters = load_and_prepare_trials({unipen}, (folder / "out.mp4").string(), {.show_level = "character"});
+  EXPECT_EQ(letters.trials[0].view.levels[0], segment_level(0));
+  EXPECT_GE(letters.trials[0].view.levels[3], kSegmentShadeFloor);
+  try {
+    load_and_prepare_trials({unipen}, (folder / "out.mp4").string(), {.show_level = "sentence"});
+    ADD_FAILURE() << "accepted";
+  } catch (const MoviePlotterError& error) {
+    EXPECT_NE(std::string(error.what()).find("names level sentence, which no trial's own segments have (their levels: "
+                                             "word, character)"),
+              std::string::npos)
+        << error.what();
   }
 }
 

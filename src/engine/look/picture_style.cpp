@@ -33,17 +33,17 @@ MovieSettings checked_settings(MovieSettings settings) {
                                         "color_by \"") +
                             color_by_name(settings.color_by) + "\": choose one.");
   }
+  // The setting that asked for the segments: the file, or the level of the trials' own.
+  const std::string segments_setting = settings.segments ? "segments" : "show_level";
   if (settings.shows_segments() && (settings.shows_strokes() || settings.color_by != ColorBy::kPressure)) {
     const std::string other =
         settings.strokes ? "strokes" : "color_by \"" + std::string(color_by_name(settings.color_by)) + "\"";
-    throw MoviePlotterError("Setting 'segments' colours the ink by segment; it cannot be combined with " + other +
-                            ": choose one.");
-  }
-  if (settings.show_level && !settings.segments) {
-    throw MoviePlotterError("Setting 'show_level' names a level of the segments file: give 'segments' too.");
+    throw MoviePlotterError("Setting '" + segments_setting + "' colours the ink by segment; it cannot be combined with " +
+                            other + ": choose one.");
   }
   if (settings.shows_segments() && settings.overlay) {
-    throw MoviePlotterError("Setting 'segments' colours the ink by segment; overlaid trials are coloured by trial.");
+    throw MoviePlotterError("Setting '" + segments_setting +
+                            "' colours the ink by segment; overlaid trials are coloured by trial.");
   }
   if (settings.titles) {
     for (std::string& title : *settings.titles) {

@@ -159,7 +159,15 @@ void prepare_template_and_background(PreparedTrials& prepared, const MovieSettin
 // The segments of the shown level in the ink's colours, their labels in the legend.
 void prepare_segments(PreparedTrials& prepared, const std::vector<std::string>& sources,
                       const MovieSettings& settings) {
-  ShownSegments shown = shown_segments(*settings.segments, settings.show_level, sources);
+  ShownSegments shown;
+  if (settings.segments) {
+    shown = shown_segments(*settings.segments, settings.show_level, sources);
+  } else {
+    // No segments file: those of the recordings themselves.
+    std::vector<const RecordedTrial*> recordings;
+    for (const PreparedTrial& trial : prepared.trials) recordings.push_back(trial.recording ? &*trial.recording : nullptr);
+    shown = own_segments(*settings.show_level, recordings, sources);
+  }
   for (std::string& warning : shown.warnings) prepared.load_warnings.push_back(std::move(warning));
   if (prepared.colour_scale) {
     prepared.colour_scale->unit = shown.level;

@@ -61,6 +61,43 @@ ShownSegments shown_segments(const std::string& file, const std::optional<std::s
   return shown;
 }
 
+ShownSegments own_segments(const std::string& level, const std::vector<const RecordedTrial*>& recordings,
+                           const std::vector<std::string>& trials) {
+  ShownSegments shown;
+  shown.level = level;
+  shown.of_trial.resize(trials.size());
+  std::vector<std::string> levels;  // of every trial, in their first trial's order
+  for (std::size_t i = 0; i < trials.size(); ++i) {
+    const RecordedTrial* recording = recordings[i];
+    const std::string named = trials[i].empty() ? "trial " + std::to_string(i + 1) : trials[i];
+    if (!recording || recording->segments.empty()) {
+      shown.warnings.push_back(named + ": the trial has no segments of its own (give them with 'segments')");
+      continue;
+    }
+    for (const std::string& own : recording->segment_levels) {
+      if (std::find(levels.begin(), levels.end(), own) == levels.end()) levels.push_back(own);
+    }
+    for (const Segment& segment : recording->segments) {
+      if (segment.level == level) shown.of_trial[i].push_back({segment.label, segment.start, segment.end});
+    }
+    if (shown.of_trial[i].empty()) {
+      shown.warnings.push_back(named + ": the trial has no segment of level " + level + " (its levels: " +
+                               level_list(recording->segment_levels) + ")");
+    }
+  }
+  const bool shown_somewhere = std::any_of(shown.of_trial.begin(), shown.of_trial.end(),
+                                           [](const std::vector<ShownSegment>& of) { return !of.empty(); });
+  if (!shown_somewhere) {
+    throw MoviePlotterError(levels.empty()
+                                ? std::string("Setting 'show_level' shows the trials' own segments, and none has any: "
+                                              "give 'segments' too.")
+                                : "Setting 'show_level' names level " + level +
+                                      ", which no trial's own segments have (their levels: " + level_list(levels) +
+                                      ")");
+  }
+  return shown;
+}
+
 std::vector<std::uint8_t> segment_levels(const TrialPoints& samples, double start,
                                          const std::vector<ShownSegment>& segments, double black_pressure) {
   std::vector<std::uint8_t> levels;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "readers/point.h"
+#include "readers/recorded_trial.h"
 
 namespace vovirido {
 
@@ -30,6 +31,12 @@ struct ShownSegments {
 // when the file cannot be read or has no segment of that level.
 ShownSegments shown_segments(const std::string& file, const std::optional<std::string>& level,
                              const std::vector<std::string>& trials);
+
+// The trials' own segments of `level` (a UNIPEN file's .SEGMENT lines), with `recordings` per
+// trial (null: none, as for a point file). A trial without such segments is a warning; throws
+// MoviePlotterError when no trial has a segment of that level.
+ShownSegments own_segments(const std::string& level, const std::vector<const RecordedTrial*>& recordings,
+                           const std::vector<std::string>& trials);
 
 // The colour level of each drawn sample (trial time, from `start` on the recorded clock): the
 // palette's level of the segment that holds it (its number among the trial's, from 0, in the
