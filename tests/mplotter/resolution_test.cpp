@@ -90,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // The strip's 72 rows scale on their own: 284 + 144.
                       SizeCase{"StripTwice", at_dpi(144, {.strip = {"speed"}}), 752, 428},
                       // The legend's inch beside the plot area: 448 * 300/72 = 1866.7.
-                      SizeCase{"LegendAt300", at_dpi(300, {.legend = true}), 1868, 592}),
+                      SizeCase{"LegendAt300", at_dpi(300, {.legend = true}), 1868, 592},
+                      // A few pixels: 5.2 x 2.0 and 1 row of strip, each made even; the strip's
+                      // cursor stays within its axis.
+                      SizeCase{"TinyWithStrip", at_dpi(1, {.strip = {"speed"}}), 6, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A hold frame at 144 or 200 dpi is the PNG figure of the trial at that resolution, pixel for

@@ -113,7 +113,8 @@ StripPainter::~StripPainter() = default;
 int StripPainter::cursor_column(double time) const {
   const int span = frame_right_ - frame_left_;
   const double share = duration_ > 0 ? std::clamp(time / duration_, 0.0, 1.0) : 1.0;
-  return frame_left_ + std::min(span - cursor_width_, static_cast<int>(std::floor(share * span)));
+  // Within the axis, even on an axis narrower than the cursor (frames of a few pixels).
+  return frame_left_ + std::max(0, std::min(span - cursor_width_, static_cast<int>(std::floor(share * span))));
 }
 
 void StripPainter::start_trial(const PreparedTrial& trial) {
@@ -148,7 +149,7 @@ void StripPainter::show_hold() {
   if (!has_trial_) return;
   blank_ = false;
   solid_end_ = frame_right_;
-  cursor_ = frame_right_ - cursor_width_;
+  cursor_ = std::max(frame_left_, frame_right_ - cursor_width_);
 }
 
 void StripPainter::blank() { blank_ = true; }
@@ -192,14 +193,14 @@ bool StripPainter::update(std::uint8_t* pixels, int stride) {
     copy_columns(pixels, stride, first, std::min(end, solid_end_), solid);
     copy_columns(pixels, stride, std::max(first, solid_end_), end, faint);
   };
-  if (shown_cursor_) restore(*shown_cursor_, *shown_cursor_ + cursor_width_);
+  if (shown_cursor_) restore(*shown_cursor_, std::min(*shown_cursor_ + cursor_width_, frame_width_));
   restore(std::min(shown_solid_end_, solid_end_), std::max(shown_solid_end_, solid_end_));
   if (cursor_) {
     const auto word = static_cast<std::uint32_t>(std::lround(kStripCursorColour[0] * 255)) << 16 |
                       static_cast<std::uint32_t>(std::lround(kStripCursorColour[1] * 255)) << 8 |
                       static_cast<std::uint32_t>(std::lround(kStripCursorColour[2] * 255));
-    for (int row = 0; row < frame_panel_rows_; ++row) {
-      for (int column = *cursor_; column < *cursor_ + cursor_width_; ++column)
+    for (int row = 0; row < std::min(frame_panel_rows_, frame_rows_); ++row) {
+      for (int column = *cursor_; column < std::min(*cursor_ + cursor_width_, frame_width_); ++column)
         std::memcpy(pixels + static_cast<std::size_t>(row) * stride + column * 4, &word, sizeof word);
     }
   }
