@@ -25,7 +25,7 @@ namespace vovirido {
 struct PreparedTrials;
 struct PreparedTrial;
 
-// How every picture of a strip draws it, in image pixels of the frame.
+// How every picture of a strip draws it, in movie pixels (frame pixels at 72 dpi).
 inline constexpr int kStripPanelPadding = 3;   // rows above and below a panel's curve
 inline constexpr double kStripFontSize = 7;
 

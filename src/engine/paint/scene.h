@@ -51,7 +51,7 @@ struct CutTickLine {
 };
 CutTickLine cut_tick_line(const PlotGeometry& geometry, const CutTick& tick, double point_size);
 
-// A circle of the marker layer: a pause ended here. Radius in image pixels.
+// A circle of the marker layer: a pause ended here. Radius in movie pixels.
 struct PauseMark {
   double x = 0, y = 0, radius = 0;
   double t = 0;
@@ -64,7 +64,7 @@ struct PenTip {
   friend bool operator==(const PenTip&, const PenTip&) = default;
 };
 
-// Where the colour bar and its labels lie (image pixels); labels are filled left-aligned at
+// Where the colour bar and its labels lie (movie pixels); labels are filled left-aligned at
 // `text_x` on their baselines, the unit above the bar at `left`.
 struct LegendLayout {
   double left = 0, top = 0, bottom = 0, bar_width = 10;
@@ -173,7 +173,7 @@ class Scene {
   void paint(cairo_t* cr) const;
   double background_grey() const { return background_; }  // 0 black .. 1 white
   double ink_grey() const { return ink_; }
-  double dot_radius() const;  // in image pixels
+  double dot_radius() const;  // in movie pixels
   // Where the title's baseline lies (image row) and the column its text is centred on.
   double title_baseline() const;
   double title_center() const { return geometry_.column(0); }
