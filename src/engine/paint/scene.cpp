@@ -29,7 +29,7 @@ void check_status(cairo_status_t status) {
 }
 
 // A surface of `width` x `height` frame pixels painted in movie pixels, `scale` frame pixels
-// each: at a resolution above 72 dpi everything is drawn afresh at it, not enlarged.
+// each: at a resolution other than 72 dpi everything is drawn afresh at it, not resampled.
 CairoSurface at_scale(CairoSurface surface, double scale) {
   check_status(cairo_surface_status(surface.get()));
   if (scale != 1) cairo_surface_set_device_scale(surface.get(), scale, scale);
@@ -477,7 +477,7 @@ void Scene::paint_image_dots(cairo_t* cr, std::size_t first, std::size_t end, co
   const PlotGeometry& g = geometry_;
   const double radius = vovirido::dot_radius(style_.point_size);
   // A dot's pixels lie within its radius of its centre, and one more pixel for the edge's blend
-  // (in movie pixels, which are frame pixels or larger).
+  // (two frame pixels, more movie pixels than two below 72 dpi).
   const double reach = radius + 2 / std::min(1.0, g.pixel_scale);
   cairo_save(cr);
   clip_to_plot_area(cr);
