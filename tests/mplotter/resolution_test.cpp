@@ -12,6 +12,7 @@
 
 #include "decoded_movie.h"
 #include "engine/api/engine_runs.h"
+#include "engine/look/look.h"
 #include "engine/look/picture_style.h"
 #include "engine/paint/comparison_frames.h"
 #include "engine/paint/trial_pictures.h"
@@ -177,6 +178,24 @@ TEST(ResolutionPicture, DotsLinesAndTextDoubleAt144) {
   EXPECT_NEAR(at144.line, 2 * at72.line, 1);
   EXPECT_GT(at72.title, 4);
   EXPECT_NEAR(at144.title, 2 * at72.title, 2);
+}
+
+// The strip's cursor is a movie pixel wide: one frame column at 72 dpi, two at 144, three at 200;
+// the strip's rows follow the frame's.
+TEST(ResolutionPicture, StripCursorIsAMoviePixelWide) {
+  const picture_test::Colour cursor = picture_test::rgb_of(kStripCursorColour);
+  for (const auto& [dpi, columns] : {std::pair{72.0, 1}, std::pair{144.0, 2}, std::pair{200.0, 3}}) {
+    const MovieSettings settings = at_dpi(dpi, {.strip = {"speed"}});
+    const PreparedFixture prepared({loop_trial()}, settings);
+    TrialPictures pictures(prepared.trials, prepared.settings);
+    const RgbImage hold = pictures.finished_picture(0);  // the cursor at the axis's end
+    const PlotGeometry g = plot_geometry(prepared.trials.plot_area_size_pixels, prepared.settings);
+    const int strip_row = g.frame_canvas_height() + 1;
+    int shown = 0;
+    for (int x = 0; x < hold.width; ++x) shown += picture_test::pixel(hold, x, strip_row) == cursor;
+    EXPECT_EQ(shown, columns) << dpi << " dpi";
+    EXPECT_EQ(hold.height - g.frame_canvas_height(), frame_pixels(strip_rows(prepared.settings), dpi / 72));
+  }
 }
 
 // Compared trials at 144 dpi: side by side, each cell is its trial's own picture at that
