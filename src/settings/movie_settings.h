@@ -54,6 +54,9 @@ struct MovieSettings {
   // Every trial at one scale (the largest that fits them all) instead of each filling the
   // plot area, so that sizes compare across trials.
   bool same_scale = false;
+  // Frame pixels per inch of movies and replay pages: at 72 one pixel per point; at 144 every
+  // side and everything drawn twice as large, drawn afresh at that resolution.
+  double dpi = 72;
   ImportOptions recordings;           // how trial files are read (format, units, turns)
 
   // The research view; every part is off by default, which is the plain movie.

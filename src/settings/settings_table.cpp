@@ -71,6 +71,11 @@ const SettingRow kSettings[] = {
      .option = "--same-scale",
      .help = "Draw every trial at one scale, the largest that fits them all, so sizes compare; by default each "
              "trial fills its picture"},
+    {.name = "dpi", .group = kPicture, .value = field(&MovieSettings::dpi), .commands = kMovieCommand,
+     .option = "--dpi",
+     .help = "Resolution of the frames in dots per inch, as a figure's --dpi: 72 gives one pixel per point; 144 "
+             "frames twice as wide and high, everything in them drawn at that resolution",
+     .type_name = "N", .limit = &kPositiveSetting, .recorded_when_set = true},
 
     // How trial files are read (settings.recordings).
     {.name = "format", .group = kReading, .value = field(&ImportOptions::format), .option = "--format",

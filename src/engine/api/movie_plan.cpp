@@ -1,6 +1,7 @@
 #include "engine/api/movie_plan.h"
 #include "signals/length_unit.h"
 
+#include <cmath>
 #include <cstddef>
 
 #include "base/engine_errors.h"
@@ -121,6 +122,8 @@ nlohmann::ordered_json make_movie_plan(const PreparedTrials& trials, const Timel
       {"trials", trials_plan(trials, settings, sources, titles)},
       {"warnings", warnings},
   };
+  // Frames at another resolution than one pixel per point say which.
+  if (settings.dpi != 72) plan["canvas"]["dpi"] = settings.dpi;
   if (settings.comparing()) plan["comparison"] = comparison_plan(lay_out_comparison(trials, settings), settings);
   if (const std::optional<ColourScale>& scale = trials.colour_scale) {
     plan["color_scale"] = {{"by", color_by_name(scale->by)},
@@ -136,11 +139,13 @@ nlohmann::ordered_json make_movie_plan(const PreparedTrials& trials, const Timel
       ranges[strip_signal_name(panel.signal)] = {
           {"min", panel.low}, {"max", panel.high}, {"unit", unit_in_millimetres(strip_signal_unit(panel.signal), strip->millimetres)}};
     }
-    // The panels' plotting area; the strip's rows are part of the frame's height.
+    // The panels' plotting area in frame pixels; the strip's rows are part of the frame's height.
+    const double scale = pixel_scale(settings);
+    const auto frame_columns = [scale](int columns) { return static_cast<int>(std::lround(columns * scale)); };
     plan["strip"] = {{"signals", signals},
-                     {"panel_width_px", strip->right - strip->left},
-                     {"panel_height_px", strip->panel_rows},
-                     {"height_px", strip->rows},
+                     {"panel_width_px", frame_columns(strip->right) - frame_columns(strip->left)},
+                     {"panel_height_px", frame_columns(strip->panel_rows)},
+                     {"height_px", frame_pixels(strip->rows, scale)},
                      {"ranges", ranges}};
   }
   return plan;

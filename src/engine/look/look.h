@@ -6,6 +6,9 @@
 //
 // Frames are compared byte for byte between versions: each value and each formula here keeps
 // the exact arithmetic the pictures were drawn with.
+//
+// Sizes are in movie pixels (one per point, 72 dpi): a frame at another resolution draws them
+// scaled with everything else (PlotGeometry::pixel_scale).
 
 #include <array>
 #include <cmath>
@@ -50,7 +53,7 @@ inline constexpr Rgb kCategoricalInAirColour{0.65, 0.65, 0.65};
 // (the settings give it exactly, as --in-air-color's default #56B4E9).
 inline constexpr Rgb kInAirColourRounded{0.337, 0.706, 0.914};
 
-// Radii in image pixels, from the dot area in square points.
+// Radii in movie pixels, from the dot area in square points.
 inline double dot_radius(double point_size) { return std::sqrt(point_size) / 2; }
 // A hover dot has a third of an ink dot's area.
 inline double air_dot_radius(double point_size) { return std::sqrt(point_size / 3) / 2; }
@@ -64,7 +67,7 @@ inline double pause_mark_radius(double point_size, double pause_over_threshold) 
 // Half a cut tick's length: well beyond a dot on both sides of the stroke.
 inline double cut_tick_half_length(double point_size) { return 3 * dot_radius(point_size) + 2; }
 
-// Line widths (image pixels) and dashes.
+// Line widths (movie pixels) and dashes.
 inline constexpr double kJumpLineWidth = 0.75;  // the in-air layer's dashed jump lines
 inline constexpr std::array<double, 2> kJumpLineDashes{3, 2};
 inline constexpr double kPauseCircleWidth = 1;

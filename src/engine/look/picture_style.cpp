@@ -82,15 +82,26 @@ PlotGeometry plot_geometry(std::pair<double, double> plot_area, const MovieSetti
       .plot_width = plot_area.first,
       .plot_height = plot_area.second,
       .rows_below = strip_rows(settings),
+      .pixel_scale = pixel_scale(settings),
   };
 }
 
 std::pair<int, int> frame_size_pixels(std::pair<double, double> plot_area, const MovieSettings& settings) {
   // The scene turns the canvas inches into whole, even image pixels; only the size matters here.
   const CanvasLayout layout = canvas_layout(plot_area, settings);
-  const PlotGeometry frame{.canvas_width = layout.canvas_width, .canvas_height = layout.canvas_height};
-  return {frame.width_pixels(), frame.height_pixels() + strip_rows(settings)};
+  const PlotGeometry frame{.canvas_width = layout.canvas_width,
+                           .canvas_height = layout.canvas_height,
+                           .rows_below = strip_rows(settings),
+                           .pixel_scale = pixel_scale(settings)};
+  return {frame.frame_width(), frame.frame_canvas_height() + frame.frame_rows_below()};
 }
+
+int movie_width_pixels(std::pair<double, double> plot_area, const MovieSettings& settings) {
+  const PlotGeometry frame{.canvas_width = canvas_layout(plot_area, settings).canvas_width};
+  return frame.width_pixels();
+}
+
+double pixel_scale(const MovieSettings& settings) { return settings.dpi / 72; }
 
 SceneStyle scene_style(const MovieSettings& settings, const std::optional<ColourScale>& scale) {
   SceneStyle style{

@@ -35,8 +35,12 @@ CanvasLayout canvas_layout(std::pair<double, double> plot_area, const MovieSetti
 // Where the plot area lies on that canvas and how engine pixels map onto image pixels.
 PlotGeometry plot_geometry(std::pair<double, double> plot_area, const MovieSettings& settings);
 
-// The frame size in whole image pixels, as a run encodes it.
+// The frame size in whole image pixels, as a run encodes it (at the settings' dpi).
 std::pair<int, int> frame_size_pixels(std::pair<double, double> plot_area, const MovieSettings& settings);
+// The frame's width in movie pixels (at 72 dpi), the user space its pictures are painted in.
+int movie_width_pixels(std::pair<double, double> plot_area, const MovieSettings& settings);
+// Frame pixels per movie pixel: the settings' dpi over 72.
+double pixel_scale(const MovieSettings& settings);
 
 // The scene's style: dot size, title, scheme and, with the research view, its layers and
 // colours, with the colour bar of `scale` when the settings ask for a legend.

@@ -15,8 +15,8 @@ std::unique_ptr<FramePainter> make_painter(const PreparedTrials& trials, const M
   auto painter =
       std::make_unique<FramePainter>(plot_geometry(trials.plot_area_size_pixels, settings), style, painting);
   if (trials.strip) {
-    painter->set_strip(std::make_unique<StripPainter>(*trials.strip, painter->scene().width(), settings.invert,
-                                                      pause_seconds(settings)));
+    painter->set_strip(std::make_unique<StripPainter>(*trials.strip, painter->scene().movie_width(), settings.invert,
+                                                      pause_seconds(settings), pixel_scale(settings)));
   }
   return painter;
 }

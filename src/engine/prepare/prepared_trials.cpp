@@ -244,7 +244,7 @@ PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings
     if (trial.view.levels.empty()) trial.view.levels = plain_shades(trial.samples, settings.black_pressure);
   }
   if (!settings.strip.empty()) {
-    prepared.strip = strip_layout(prepared, settings, frame_size_pixels(prepared.plot_area_size_pixels, settings).first);
+    prepared.strip = strip_layout(prepared, settings, movie_width_pixels(prepared.plot_area_size_pixels, settings));
   }
   return prepared;
 }

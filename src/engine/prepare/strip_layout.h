@@ -18,7 +18,8 @@ struct StripPanel {
   double low = 0, high = 1;  // the value range shown, bottom to top
 };
 
-// Where the strip's parts lie, in image pixels of the frame; the strip's own rows count from 0.
+// Where the strip's parts lie, in movie pixels (frame pixels at 72 dpi); the strip's own rows
+// count from 0.
 struct StripLayout {
   std::vector<StripPanel> panels;
   int panel_rows = 0;  // each panel's height
@@ -30,7 +31,7 @@ struct StripLayout {
   bool millimetres = false;  // lengths in mm (units_per_mm given): the units read "mm/s"
 };
 
-// Columns left and right of the time axis, in image pixels of the frame.
+// Columns left and right of the time axis, in movie pixels.
 inline constexpr int kStripLabelColumns = 58;  // the names, units and ranges left of the time axis
 inline constexpr int kStripRightColumns = 8;   // room for the last second's label
 
