@@ -12,6 +12,7 @@ namespace {
 
 constexpr double kInkWidth = 2.5;  // logical pixels at full pressure
 constexpr int kMargin = 24;
+constexpr int kNotesRoom = 40;  // below the writing area: the window's notes and keys
 
 // Darker and wider with pressure, never invisible.
 QPen ink_pen(int pressure) {
@@ -32,14 +33,14 @@ void InkSurface::reset(QSize size, qreal pixel_ratio) {
   previous_.reset();
 }
 
-void InkSurface::draw_page(const QString& instruction, const QImage& stimulus) {
+void InkSurface::draw_page(const QString& instruction, const QImage& stimulus, bool framed) {
   image_.fill(Qt::white);
   previous_.reset();
   const QSize size = (QSizeF(image_.size()) / image_.devicePixelRatio()).toSize();
   QPainter painter(&image_);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  int top = kMargin, bottom = size.height() - kMargin;
+  int top = kMargin, bottom = size.height() - kNotesRoom;
   if (!instruction.isEmpty()) {
     QFont font = painter.font();
     font.setPointSizeF(std::max(14.0, size.height() / 40.0));
@@ -58,6 +59,7 @@ void InkSurface::draw_page(const QString& instruction, const QImage& stimulus) {
     bottom = place.top() - kMargin;
   }
   writing_area_ = QRect(QPoint(kMargin, top), QPoint(size.width() - kMargin, std::max(top, bottom)));
+  if (!framed) return;
   painter.setPen(QPen(QColor(200, 200, 200), 1));
   painter.drawRect(writing_area_);
 }

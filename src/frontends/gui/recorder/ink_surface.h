@@ -18,8 +18,9 @@ class InkSurface {
   // A blank picture of `size` logical pixels at `pixel_ratio` device pixels each.
   void reset(QSize size, qreal pixel_ratio);
   // Draws the trial's fixed parts over a white page: the instruction above the writing area,
-  // the stimulus below it (scaled down to fit a third of the height).
-  void draw_page(const QString& instruction, const QImage& stimulus);
+  // the stimulus below it (scaled down to fit a third of the height), and the writing area's
+  // frame unless `framed` is false (a page of text only).
+  void draw_page(const QString& instruction, const QImage& stimulus, bool framed = true);
   // Inks from the previous sample on the surface to this one (a dot when a stroke starts);
   // gives the rectangle to repaint, none for a sample in the air. The sample's y counts
   // upwards from the picture's bottom edge.

@@ -18,7 +18,7 @@ void SelectFilesDialog::init_record_seams() {
   run_recording_window = [](RecordingWindow& window) {
     QEventLoop loop;
     QObject::connect(&window, &RecordingWindow::session_ended, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    window.showFullScreen();
+    window.show_full_screen();
     window.start();
     loop.exec();
   };

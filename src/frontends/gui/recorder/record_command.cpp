@@ -92,7 +92,7 @@ int run_record_command(int argc, char** argv) {
     status = 1;
   });
   QObject::connect(&window, &RecordingWindow::session_ended, &application, &QApplication::quit, Qt::QueuedConnection);
-  window.showFullScreen();
+  window.show_full_screen();
   window.start();
   const int loop_status = application.exec();
   return status != 0 ? status : loop_status;

@@ -69,6 +69,15 @@ RecordingWindow::RecordingWindow(recording::RecordingSession& session, Recording
 
 RecordingWindow::~RecordingWindow() { qApp->removeEventFilter(this); }
 
+void RecordingWindow::show_full_screen() {
+  if (const QScreen* shown_on = screen() != nullptr ? screen() : QGuiApplication::primaryScreen()) {
+    setGeometry(shown_on->geometry());
+  }
+  showFullScreen();
+  activateWindow();
+  setFocus();
+}
+
 void RecordingWindow::start() {
   if (session_.finished()) {
     show_finished();
@@ -100,7 +109,7 @@ void RecordingWindow::redraw_page() {
   if (stage_ == Stage::kFinished) {
     surface_.draw_page(QStringLiteral("The session is recorded in %1.\n\nPress Space or Escape to close.")
                            .arg(QString::fromStdString(session_.folder().string())),
-                       QImage());
+                       QImage(), false);
     return;
   }
   surface_.draw_page(QString::fromStdString(session_.protocol().trials.at(trial_).instruction), stimulus_);
@@ -319,7 +328,7 @@ void RecordingWindow::paintEvent(QPaintEvent* event) {
     painter.drawImage(rect, image, QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio));
   }
   painter.setPen(QColor(120, 120, 120));
-  if (mouse_note_ && event->rect().intersects(note_rect())) painter.drawText(note_rect(), Qt::AlignCenter, mouse_note());
+  if (mouse_note_ && stage_ != Stage::kFinished && event->rect().intersects(note_rect())) painter.drawText(note_rect(), Qt::AlignCenter, mouse_note());
   if (event->rect().intersects(status_rect())) painter.drawText(status_rect(), Qt::AlignCenter, status_text());
 }
 

@@ -44,7 +44,9 @@ class RecordingWindow : public QWidget {
   // Seam: a Yes/No question over the window; true for Yes. Tests replace it.
   std::function<bool(const QString& title, const QString& text)> ask_yes_no;
 
-  // Starts the first trial not recorded; call once the window has its size.
+  // Shows the window over the whole screen, also where no window manager makes it so.
+  void show_full_screen();
+  // Starts the first trial not recorded; call once the window is shown.
   void start();
 
   // What the window does now, for tests and the status line.
