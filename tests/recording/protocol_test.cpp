@@ -48,6 +48,10 @@ TEST(Protocol, RefusesBadProtocolsNamingLineAndColumn) {
   const std::vector<BadProtocol> cases = {
       {"no trial_id", "id,instruction\n1,a\n", ", line 1, column 'trial_id': missing from the header (found: id, instruction)"},
       {"a repeated id", "trial_id\n1\n2\n1\n", ", line 4, column 'trial_id': \"1\" is already the id of line 2"},
+      {"ids that differ in case only", "trial_id\nHouse\nhouse\n",
+       ", line 3, column 'trial_id': \"house\" names the same file as the id of line 2 where letter case is ignored"},
+      {"an id like a redone attempt's file", "trial_id\na\na_attempt1\n",
+       ", line 3, column 'trial_id': \"a_attempt1\" ends like the file of a redone attempt (_attempt and a number)"},
       {"an empty id", "trial_id,instruction\n,a\n", ", line 2, column 'trial_id': empty"},
       {"an id that is a path", "trial_id\n../up\n", ", line 2, column 'trial_id': \"../up\" cannot be part of a file name (it holds '/')"},
       {"an id of a dot", "trial_id\n.\n", ", line 2, column 'trial_id': \".\" cannot be part of a file name"},

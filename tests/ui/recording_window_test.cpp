@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -202,6 +203,21 @@ TEST_F(RecordingWindowTest, EscapeEndsTheSessionAfterAskingWithoutSavingTheTrial
   EXPECT_TRUE(ended);
   EXPECT_EQ(csv_rows(session_file("trials.csv")).size(), 2u);
   EXPECT_FALSE(std::filesystem::exists(session_file("P1_2.csv")));
+}
+
+TEST_F(RecordingWindowTest, FilesThatCannotBeWrittenEndTheSessionWithTheReason) {
+  open("trial_id\n1\n2\n");
+  QString failure;
+  QObject::connect(window.get(), &RecordingWindow::failed, [&failure](const QString& message) { failure = message; });
+  // The session's folder gives way to a file: nothing can be written in it.
+  std::filesystem::remove_all(session->folder());
+  std::ofstream(session->folder()) << "not a folder\n";
+  mouse_stroke(*window, 100, 100, 30, 0);
+  press_key(*window, Qt::Key_Space);
+  EXPECT_TRUE(failure.startsWith(QString::fromStdString("Cannot write " + session_file("P1_1.csv").string() + ": ")))
+      << failure.toStdString();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(ended);
 }
 
 TEST_F(RecordingWindowTest, TimeLimitEndsTheTrialByItself) {

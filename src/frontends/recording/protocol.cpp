@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <regex>
 
 #include "base/csv_reader.h"
 #include "base/number_text.h"
@@ -57,6 +58,20 @@ void check_header(const std::vector<std::string>& names, const ProtocolProblem& 
   if (!seen.contains("trial_id")) fail.at(1, "trial_id", "missing from the header (found: " + names_found(names) + ")");
 }
 
+// ASCII letters in lower case, as case-blind file systems compare names.
+std::string folded_case(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// The ending of a redone attempt's file name: an id ending so would share its name.
+const std::regex& attempt_suffix() {
+  static const std::regex suffix("_attempt[0-9]+$");
+  return suffix;
+}
+
 }  // namespace
 
 std::optional<std::string> file_name_part_problem(std::string_view text) {
@@ -85,7 +100,7 @@ Protocol read_protocol(const std::filesystem::path& path) {
     const auto instruction_column = index_of(protocol.columns, "instruction");
     const auto stimulus_column = index_of(protocol.columns, "stimulus");
     const auto time_limit_column = index_of(protocol.columns, "time_limit");
-    std::map<std::string, std::size_t, std::less<>> id_lines;
+    std::map<std::string, std::size_t, std::less<>> id_lines, file_lines;
     const std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
 
     while (table.next_row()) {
@@ -106,7 +121,17 @@ Protocol read_protocol(const std::filesystem::path& path) {
         fail.at(line, "trial_id", quoted_for_message(trial.trial_id) + " is already the id of line " +
                                       std::to_string(earlier->second));
       }
+      // File systems that ignore letter case (macOS, Windows) would give both ids one file.
+      if (const auto same_file = file_lines.find(folded_case(trial.trial_id)); same_file != file_lines.end()) {
+        fail.at(line, "trial_id", quoted_for_message(trial.trial_id) + " names the same file as the id of line " +
+                                      std::to_string(same_file->second) + " where letter case is ignored");
+      }
+      if (std::regex_search(trial.trial_id, attempt_suffix())) {
+        fail.at(line, "trial_id", quoted_for_message(trial.trial_id) +
+                                      " ends like the file of a redone attempt (_attempt and a number)");
+      }
       id_lines.emplace(trial.trial_id, line);
+      file_lines.emplace(folded_case(trial.trial_id), line);
       if (instruction_column) trial.instruction = trial.values[*instruction_column];
       if (time_limit_column && !trial.values[*time_limit_column].empty()) {
         const std::string& text = trial.values[*time_limit_column];

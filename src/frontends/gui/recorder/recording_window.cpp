@@ -232,9 +232,14 @@ void RecordingWindow::after_saving() {
 
 bool RecordingWindow::save() {
   recording_.screen_mm_per_px = screen_mm_per_px();
+  return with_files([this] { session_.save_trial(recording_); });
+}
+
+bool RecordingWindow::with_files(const std::function<void()>& change) {
   try {
-    session_.save_trial(recording_);
+    change();
   } catch (const std::exception& error) {
+    // A session whose files cannot be written cannot go on: the user hears why, once.
     stage_ = Stage::kIdle;
     emit failed(QString::fromStdString(error.what()));
     close();
@@ -247,19 +252,10 @@ void RecordingWindow::redo_trial() {
   if (stage_ == Stage::kRecording) {
     time_limit_->stop();
     // An attempt with samples is kept, as redone; an empty one leaves nothing behind.
-    if (!recording_.samples.empty()) {
-      if (!save()) return;
-      session_.redo_trial(trial_);
-    }
+    if (!recording_.samples.empty() && (!save() || !with_files([this] { session_.redo_trial(trial_); }))) return;
   } else if (stage_ == Stage::kChecking) {
     replay_->stop();
-    try {
-      session_.redo_trial(trial_);
-    } catch (const std::exception& error) {
-      emit failed(QString::fromStdString(error.what()));
-      close();
-      return;
-    }
+    if (!with_files([this] { session_.redo_trial(trial_); })) return;
   } else {
     return;
   }

@@ -87,6 +87,8 @@ class RecordingWindow : public QWidget {
   bool too_short() const;
   // Saves the trial; false (after `failed`) when its files could not be written.
   bool save();
+  // Runs a change of the session's files; false after `failed` and closing when it throws.
+  bool with_files(const std::function<void()>& change);
   void after_saving();
   void show_finished();
   void set_mouse_note(bool shown);
