@@ -4,7 +4,8 @@
 // ten trials of 30 s at 200 Hz, the process's memory after each, and the time to save one.
 // The ink must be on screen within one frame (16.7 ms at 60 Hz) and memory stay that of one trial.
 //
-// Run: QT_QPA_PLATFORM=offscreen build/bench/recorder_bench
+// Run: QT_QPA_PLATFORM=offscreen build/bench/recorder_bench (or on an X server, such as Xvfb,
+// with QT_QPA_PLATFORM=xcb, where handing the pixels over costs what it costs on screen)
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTabletEvent>
@@ -101,9 +102,10 @@ int run() {
 
   // Latency: each event alone, then the event loop runs the repaint it asked for.
   constexpr long kEvents = 10000;
-  std::vector<double> to_sample, to_ink;
+  std::vector<double> to_sample, to_ink, to_screen;
   to_sample.reserve(kEvents);
   to_ink.reserve(kEvents);
+  to_screen.reserve(kEvents);
   for (long k = 0; k < kEvents; ++k) {
     const PenEvent pen = pen_event(k);
     const std::size_t before = window.samples().size();
@@ -115,14 +117,20 @@ int run() {
       std::fprintf(stderr, "event %ld gave no sample\n", k);
       return 1;
     }
-    QApplication::processEvents();
+    QApplication::processEvents();  // the repaint, and the window's pixels handed to the window system
+    const Clock::time_point handed = Clock::now();
     to_sample.push_back(microseconds(sampled - sent));
-    if (pen.buttons & Qt::LeftButton && window.last_paint != Clock::time_point{}) to_ink.push_back(microseconds(window.last_paint - sent));
+    if (pen.buttons & Qt::LeftButton && window.last_paint != Clock::time_point{}) {
+      to_ink.push_back(microseconds(window.last_paint - sent));
+      to_screen.push_back(microseconds(handed - sent));
+    }
   }
   std::printf("%ld tablet events through the window (1280 x 800):\n", kEvents);
   std::printf("  event to sample: median %.1f us, 99th percentile %.1f us\n", percentile(to_sample, 0.5), percentile(to_sample, 0.99));
   std::printf("  event to ink painted (%zu inking events): median %.1f us, 99th percentile %.1f us, most %.1f us\n",
               to_ink.size(), percentile(to_ink, 0.5), percentile(to_ink, 0.99), percentile(to_ink, 1.0));
+  std::printf("  event to ink handed to the window system: median %.1f us, 99th percentile %.1f us, most %.1f us\n",
+              percentile(to_screen, 0.5), percentile(to_screen, 0.99), percentile(to_screen, 1.0));
 
   // Memory: ten trials of 30 s at 200 Hz, each saved before the next begins.
   auto space = [&] {
