@@ -60,7 +60,11 @@ class RecordingWindowTest : public ::testing::Test {
 };
 
 TEST_F(RecordingWindowTest, TabletEventsAreSavedWithTheirTimestamps) {
+  const bool compressed = QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents);
   open("trial_id\nfirst\nsecond\n");
+  // No move is merged into the next while the window records.
+  EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_CompressTabletEvents));
+  EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
   EXPECT_TRUE(window->shows_mouse_note());  // until a tablet shows itself
   send_proximity(QEvent::TabletEnterProximity, 5000);
   EXPECT_FALSE(window->shows_mouse_note());
@@ -102,6 +106,8 @@ TEST_F(RecordingWindowTest, TabletEventsAreSavedWithTheirTimestamps) {
   const auto table = csv_rows(session_file("trials.csv"));
   ASSERT_EQ(table.size(), 2u);
   EXPECT_EQ(table[1][4], "tablet");
+  window.reset();  // the dialog's own setting comes back
+  EXPECT_EQ(QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents), compressed);
 }
 
 TEST_F(RecordingWindowTest, MouseRecordsFullPressureWhileTheButtonIsDown) {

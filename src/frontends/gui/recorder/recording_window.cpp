@@ -22,16 +22,20 @@ using recording::PenSample;
 
 namespace {
 
+constexpr int kNoteMargin = 12;
+
+}  // namespace
+
 // Qt merges consecutive moves into one unless told not to; every sample counts here.
-class EveryEventKept {
+class RecordingWindow::EventCompressionOff {
  public:
-  EveryEventKept()
+  EventCompressionOff()
       : tablet_(QCoreApplication::testAttribute(Qt::AA_CompressTabletEvents)),
         high_frequency_(QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents)) {
     QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, false);
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
   }
-  ~EveryEventKept() {
+  ~EventCompressionOff() {
     QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, tablet_);
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, high_frequency_);
   }
@@ -39,12 +43,6 @@ class EveryEventKept {
  private:
   bool tablet_, high_frequency_;
 };
-
-constexpr int kNoteMargin = 12;
-
-}  // namespace
-
-struct RecordingWindow::EventCompressionOff : EveryEventKept {};
 
 RecordingWindow::RecordingWindow(recording::RecordingSession& session, RecordingWindowOptions options)
     : session_(session),

@@ -101,7 +101,7 @@ class RecordingWindow : public QWidget {
   recording::RecordingSession& session_;
   RecordingWindowOptions options_;
   // Qt's merging of consecutive moves, off while the window lives.
-  struct EventCompressionOff;
+  class EventCompressionOff;
   std::unique_ptr<EventCompressionOff> compression_off_;
   Stage stage_ = Stage::kIdle;
   std::size_t trial_ = 0;
