@@ -5,6 +5,7 @@
 
 #include <QEventLoop>
 #include <QImage>
+#include <QPaintEvent>
 #include <QTimer>
 
 #include <cmath>
@@ -151,6 +152,39 @@ TEST_F(RecordingWindowTest, InkIsDrawnAsItIsWritten) {
   const QImage after = window->grab().toImage();
   EXPECT_LT(after.pixelColor(195, 215).lightness(), 100);  // on the line
   EXPECT_EQ(after.pixelColor(195, 260), QColor(Qt::white));  // away from it
+}
+
+// The window, keeping the rectangles it repaints.
+class PaintWatchingWindow : public RecordingWindow {
+ public:
+  using RecordingWindow::RecordingWindow;
+  std::vector<QRect> painted;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    painted.push_back(event->rect());
+    RecordingWindow::paintEvent(event);
+  }
+};
+
+TEST_F(RecordingWindowTest, EachSampleRepaintsOnlyTheInkItAdds) {
+  folder = recording_folder();
+  RecordingSession watched_session(recording::read_protocol(write_protocol(folder, "trial_id\n1\n")), "P1", folder, false);
+  PaintWatchingWindow watching(watched_session);
+  watching.resize(kWidth, kHeight);
+  watching.show();
+  watching.start();
+  QApplication::processEvents();
+  send_mouse(watching, QEvent::MouseButtonPress, {100, 100}, 0, Qt::LeftButton, Qt::LeftButton);
+  QApplication::processEvents();
+  for (int i = 1; i <= 20; ++i) {
+    watching.painted.clear();
+    send_mouse(watching, QEvent::MouseMove, {100.0 + 2 * i, 100.0 + i}, 5 * i, Qt::NoButton, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(watching.painted.size(), 1u) << "move " << i;
+    EXPECT_LE(watching.painted[0].width(), 16) << "move " << i;
+    EXPECT_LE(watching.painted[0].height(), 16) << "move " << i;
+  }
 }
 
 TEST_F(RecordingWindowTest, RedoKeepsBothAttempts) {
