@@ -3,12 +3,14 @@
 // optional replay.
 #include "frontends/gui/recorder/recording_window.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QPaintEvent>
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <memory>
 
@@ -46,10 +48,16 @@ class RecordingWindowTest : public ::testing::Test {
 
   std::filesystem::path session_file(const std::string& name) const { return folder / "out" / "P1" / name; }
 
-  static void wait(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
+  // Runs the event loop until `done` holds, for at most five seconds (a loaded machine).
+  static bool wait_until(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 5000) {
+      QEventLoop loop;
+      QTimer::singleShot(10, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+    return done();
   }
 
   std::filesystem::path folder;
@@ -263,8 +271,8 @@ TEST_F(RecordingWindowTest, FilesThatCannotBeWrittenEndTheSessionWithTheReason) 
 TEST_F(RecordingWindowTest, TimeLimitEndsTheTrialByItself) {
   open("trial_id,time_limit\n1,0.3\n2,\n");
   mouse_stroke(*window, 100, 100, 30, 0);
-  wait(600);
-  EXPECT_EQ(window->trial(), 1u);
+  EXPECT_EQ(window->trial(), 0u);  // the timer runs with the event loop only
+  ASSERT_TRUE(wait_until([&] { return window->trial() == 1; }));
   EXPECT_EQ(csv_rows(session_file("P1_1.csv")).size(), 33u);
 }
 
@@ -274,8 +282,8 @@ TEST_F(RecordingWindowTest, ReplayCheckWaitsForNextOrRedo) {
   press_key(*window, Qt::Key_Space);
   EXPECT_EQ(window->stage(), RecordingWindow::Stage::kChecking);
   EXPECT_TRUE(std::filesystem::exists(session_file("P1_1.csv")));
-  wait(100);  // the replay of 0.31 s at 10 times
-  EXPECT_LT(window->grab().toImage().pixelColor(145, 115).lightness(), 100);
+  // The replay of 0.31 s at 10 times inks the stroke again.
+  EXPECT_TRUE(wait_until([&] { return window->grab().toImage().pixelColor(145, 115).lightness() < 100; }));
   press_key(*window, Qt::Key_R);  // the checked trial is redone
   EXPECT_EQ(window->stage(), RecordingWindow::Stage::kRecording);
   EXPECT_TRUE(std::filesystem::exists(session_file("P1_1_attempt1.csv")));
