@@ -8,12 +8,12 @@
 namespace vovirido::recording {
 namespace {
 
-using recording_test::test_folder;
 using recording_test::write_png;
 using recording_test::write_text;
 
 TEST(Protocol, ReadsTrialsWithTheirColumns) {
-  const auto folder = test_folder();
+  const cli_test::TrialFolder scratch;
+  const std::filesystem::path folder = scratch.path();
   std::filesystem::create_directories(folder / "pictures");
   write_png(folder / "pictures" / "house.png");
   write_text(folder / "protocol.csv",
@@ -68,7 +68,8 @@ TEST(Protocol, RefusesBadProtocolsNamingLineAndColumn) {
       {"no trials", "trial_id,instruction\n", ": no trials: the header is followed by no row"},
       {"an empty file", "", ": empty; its first line names the columns, trial_id among them"},
   };
-  const auto folder = std::filesystem::absolute(test_folder());
+  const cli_test::TrialFolder scratch;
+  const std::filesystem::path folder = std::filesystem::absolute(scratch.path());
   std::filesystem::create_directories(folder / "pictures");
   write_text(folder / "fake.png", "not an image\n");
   write_png(folder / "whole.png");
@@ -89,7 +90,8 @@ TEST(Protocol, RefusesBadProtocolsNamingLineAndColumn) {
 }
 
 TEST(Protocol, MissingFileIsNamed) {
-  const auto folder = test_folder();
+  const cli_test::TrialFolder scratch;
+  const std::filesystem::path folder = scratch.path();
   try {
     read_protocol(folder / "absent.csv");
     FAIL() << "accepted";

@@ -17,7 +17,6 @@ namespace vovirido::recording {
 namespace {
 
 using recording_test::read_text;
-using recording_test::test_folder;
 using recording_test::write_text;
 
 Protocol three_trials(const std::filesystem::path& folder) {
@@ -52,7 +51,8 @@ std::vector<std::vector<std::string>> table_rows(const std::filesystem::path& pa
 }
 
 TEST(RecordingSession, WritesPointFilesAndTrialsTable) {
-  const auto folder = test_folder();
+  const cli_test::TrialFolder scratch;
+  const std::filesystem::path folder = scratch.path();
   RecordingSession session(three_trials(folder), "P07", folder / "out", false);
   EXPECT_EQ(session.folder(), folder / "out" / "P07");
   EXPECT_EQ(session.next_trial(), 0u);
@@ -94,7 +94,8 @@ TEST(RecordingSession, WritesPointFilesAndTrialsTable) {
 }
 
 TEST(RecordingSession, RedoKeepsTheEarlierAttemptRenamed) {
-  const auto folder = test_folder();
+  const cli_test::TrialFolder scratch;
+  const std::filesystem::path folder = scratch.path();
   RecordingSession session(three_trials(folder), "P1", folder, false);
   session.save_trial(stroke(2, InputDevice::kMouse));
   session.redo_trial(0);
@@ -119,7 +120,8 @@ TEST(RecordingSession, RedoKeepsTheEarlierAttemptRenamed) {
 }
 
 TEST(RecordingSession, CrashInTrialThreeKeepsTrialsOneAndTwoAndContinueResumesAtThree) {
-  const auto folder = test_folder();
+  const cli_test::TrialFolder scratch;
+  const std::filesystem::path folder = scratch.path();
   // The session runs in a child process that dies abruptly during trial 3: no destructor,
   // no flush of anything but what each saved trial put in place itself.
   const pid_t child = fork();
@@ -158,7 +160,8 @@ TEST(RecordingSession, CrashInTrialThreeKeepsTrialsOneAndTwoAndContinueResumesAt
 }
 
 TEST(RecordingSession, ContinueCountsRedoneAttemptsAndResumesAtARedoneTrial) {
-  const auto folder = test_folder();
+  const cli_test::TrialFolder scratch;
+  const std::filesystem::path folder = scratch.path();
   {
     RecordingSession session(three_trials(folder), "P4", folder, false);
     session.save_trial(stroke(3));
@@ -177,7 +180,8 @@ TEST(RecordingSession, ContinueCountsRedoneAttemptsAndResumesAtARedoneTrial) {
 }
 
 TEST(RecordingSession, RefusesWhatCannotBeRecorded) {
-  const auto folder = test_folder();
+  const cli_test::TrialFolder scratch;
+  const std::filesystem::path folder = scratch.path();
   // A point file of the participant alone marks a session too.
   std::filesystem::create_directories(folder / "P5");
   write_text(folder / "P5/P5_a.csv", "x,y,pressure,time\n");

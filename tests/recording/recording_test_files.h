@@ -1,5 +1,5 @@
 #pragma once
-// Small files the recording tests write: a folder of their own, text files and a PNG image.
+// Small files the recording tests write in their folder (cli/trial_folder.h): text and a PNG image.
 
 #include <cairo.h>
 
@@ -7,22 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include <gtest/gtest.h>
+#include "cli/trial_folder.h"
 
 namespace vovirido::recording_test {
-
-// A fresh folder named after the running test, under the system's temporary folder.
-inline std::filesystem::path test_folder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string("vovirido_recording_") + info->test_suite_name() + "_" + info->name();
-  for (char& c : name) {
-    if (c == '/') c = '_';
-  }
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
 
 inline void write_text(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;

@@ -41,7 +41,8 @@ TEST(RecordSessionDialog, AsksForTheThreeThingsAndTheTwoChoices) {
 }
 
 TEST(RecordAction, RefusesBadProtocolsAndSessionsInAMessage) {
-  const auto folder = recording_folder();
+  const cli_test::TrialFolder scratch;
+  const std::filesystem::path folder = scratch.path();
   RecordedDialog dialog;
   std::optional<RecordRequest> request;
   dialog->ask_record_request = [&] { return request; };
@@ -72,7 +73,8 @@ TEST(RecordAction, RefusesBadProtocolsAndSessionsInAMessage) {
 
 // Records the three trials with the mouse through the dialog, then measures and replays them.
 TEST(RecordAction, RecordsASessionThatTheCommandsRead) {
-  const auto folder = recording_folder();
+  const cli_test::TrialFolder scratch;
+  const std::filesystem::path folder = scratch.path();
   write_protocol(folder, kThreeTrials);
   RecordedDialog dialog;
   dialog->spin_speedup->setValue(4);
@@ -119,7 +121,8 @@ struct RefusedCommand {
 };
 
 TEST(RecordCommand, RefusesOnStandardErrorWithStatus2BeforeAnyWindow) {
-  const auto folder = recording_folder();
+  const cli_test::TrialFolder scratch;
+  const std::filesystem::path folder = scratch.path();
   write_protocol(folder, kThreeTrials);
   std::ofstream(folder / "bad.csv") << "trial_id,stimulus\n1,\n2,missing.png\n";
   std::filesystem::create_directories(folder / "out" / "P9");

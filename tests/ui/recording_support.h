@@ -1,6 +1,6 @@
 #pragma once
-// Synthetic pen, mouse and key events for the recording window, and a session in a folder of
-// the test's own.
+// Synthetic pen, mouse and key events for the recording window, and a protocol in a folder of
+// the test's own (cli/trial_folder.h).
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -16,17 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "base/csv_reader.h"
+#include "cli/trial_folder.h"
 
 namespace vovirido::testing {
-
-inline std::filesystem::path recording_folder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / (std::string("vovirido_ui_recording_") + info->test_suite_name() + "_" + info->name());
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
 
 inline std::filesystem::path write_protocol(const std::filesystem::path& folder, const std::string& text) {
   std::ofstream(folder / "protocol.csv", std::ios::binary) << text;

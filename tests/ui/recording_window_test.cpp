@@ -32,7 +32,8 @@ class RecordingWindowTest : public ::testing::Test {
 
   // A window on the session of `protocol_text`, shown at a fixed size, its questions answered by `answer`.
   void open(const std::string& protocol_text, RecordingWindowOptions options = {}) {
-    folder = recording_folder();
+    scratch = std::make_unique<cli_test::TrialFolder>();
+    folder = scratch->path();
     session = std::make_unique<RecordingSession>(recording::read_protocol(write_protocol(folder, protocol_text)), "P1",
                                                  folder / "out", false);
     window = std::make_unique<RecordingWindow>(*session, options);
@@ -60,6 +61,7 @@ class RecordingWindowTest : public ::testing::Test {
     return done();
   }
 
+  std::unique_ptr<cli_test::TrialFolder> scratch;  // removed after the window and the session
   std::filesystem::path folder;
   std::unique_ptr<RecordingSession> session;
   std::unique_ptr<RecordingWindow> window;
@@ -176,7 +178,8 @@ class PaintWatchingWindow : public RecordingWindow {
 };
 
 TEST_F(RecordingWindowTest, EachSampleRepaintsOnlyTheInkItAdds) {
-  folder = recording_folder();
+  scratch = std::make_unique<cli_test::TrialFolder>();
+  folder = scratch->path();
   RecordingSession watched_session(recording::read_protocol(write_protocol(folder, "trial_id\n1\n")), "P1", folder, false);
   PaintWatchingWindow watching(watched_session);
   watching.resize(kWidth, kHeight);
