@@ -156,6 +156,7 @@ int run() {
                 samples * sizeof(recording::PenSample) / 1024, saved_ms);
   }
   std::printf("  peak: %ld KiB\n", status_kib("VmHWM:"));
+  std::filesystem::remove_all(folder);
   return 0;
 }
 

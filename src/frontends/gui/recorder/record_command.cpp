@@ -42,10 +42,15 @@ int run_record_command(int argc, char** argv) {
   command.allow_extras();  // Qt's own options (-platform ...)
   std::string protocol, participant, output;
   bool resume = false, replay_check = false;
-  command.add_option("--record", protocol, "the protocol: a CSV file with a trial_id column")->required();
-  command.add_option("--participant", participant, "the participant's ID, which names the session's folder and files")
+  command.add_option("--record", protocol, "the protocol: a CSV file with a trial_id column")
+      ->option_text("PROTOCOL.csv REQUIRED")
       ->required();
-  command.add_option("--output", output, "the folder that holds the participants' folders")->required();
+  command.add_option("--participant", participant, "the participant's ID, which names the session's folder and files")
+      ->option_text("ID REQUIRED")
+      ->required();
+  command.add_option("--output", output, "the folder that holds the participants' folders")
+      ->option_text("DIR REQUIRED")
+      ->required();
   command.add_flag("--continue", resume, "resume the participant's session at its first trial not recorded");
   command.add_flag("--replay-check", replay_check,
                    "after each trial, replay it at the dialog's speed-up: Space goes on, R redoes it");
