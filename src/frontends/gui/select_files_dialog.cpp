@@ -128,6 +128,7 @@ SelectFilesDialog::SelectFilesDialog() {
     return ask_plain_yes_no(this, title, text);
   };
   run_progress_dialog = [](PrepareMovieProgressDialog& progress) { progress.exec(); };
+  init_record_seams();
 
   setWindowTitle(QStringLiteral("Vovirido: Movie plotter"));
   resize(900, 600);

@@ -90,7 +90,10 @@ void SelectFilesDialog::build_side_column(QLayout* main_layout) {
       "Save the finished pictures of the listed trials as a PDF, SVG or PNG figure (a contact sheet for several)"));
   btn_restore_defaults = new QPushButton(QStringLiteral("Restore defaults"));
   btn_restore_defaults->setToolTip(QStringLiteral("Set every parameter back to its default"));
+  btn_record = new QPushButton(QStringLiteral("Record…"));
+  btn_record->setToolTip(QStringLiteral("Record a participant's session of trials from a tablet or the mouse"));
   buttons->addWidget(btn_save_figure);
+  buttons->addWidget(btn_record);
   buttons->addStretch(1);
   buttons->addWidget(btn_restore_defaults);
   rows->addLayout(buttons);
@@ -124,6 +127,7 @@ void SelectFilesDialog::build_side_column(QLayout* main_layout) {
   });
   connect(btn_save_figure, &QPushButton::clicked, this, &SelectFilesDialog::on_clicked_save_figure);
   connect(btn_restore_defaults, &QPushButton::clicked, this, &SelectFilesDialog::on_clicked_restore_defaults);
+  connect(btn_record, &QPushButton::clicked, this, &SelectFilesDialog::on_clicked_record);
 
   preview_timer_ = new QTimer(this);
   preview_timer_->setSingleShot(true);
