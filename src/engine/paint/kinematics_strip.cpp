@@ -13,6 +13,7 @@
 
 #include "base/engine_errors.h"
 #include "engine/look/colour_scale.h"
+#include "engine/paint/band_tracks.h"
 #include "engine/look/picture_style.h"
 #include "engine/prepare/prepared_trials.h"
 
@@ -184,9 +185,14 @@ bool StripPainter::update(std::uint8_t* pixels, int stride) {
     const auto word = static_cast<std::uint32_t>(std::lround(kStripCursorColour[0] * 255)) << 16 |
                       static_cast<std::uint32_t>(std::lround(kStripCursorColour[1] * 255)) << 8 |
                       static_cast<std::uint32_t>(std::lround(kStripCursorColour[2] * 255));
-    const int panels = layout_.panel_rows * static_cast<int>(layout_.panels.size());
+    const int panels = layout_.tracks_top();
     for (int row = 0; row < panels; ++row)
       std::memcpy(pixels + static_cast<std::size_t>(row) * stride + *cursor_ * 4, &word, sizeof word);
+    // Across the band tracks in the ink: the orange is their first segment's colour.
+    const auto ink = static_cast<std::uint32_t>(std::lround(strip_colours(invert_).ink * 255));
+    const std::uint32_t ink_word = ink << 16 | ink << 8 | ink;
+    for (int row = panels; row < layout_.cursor_rows(); ++row)
+      std::memcpy(pixels + static_cast<std::size_t>(row) * stride + *cursor_ * 4, &ink_word, sizeof ink_word);
   }
   shown_target_ = pixels;
   shown_valid_ = true;
@@ -276,12 +282,13 @@ void StripPainter::paint_strip(cairo_t* cr, const PreparedTrial& trial, bool sol
     fill_text(cr, labels.high, left - 3, curve_top + 5, 1);
     fill_text(cr, labels.low, left - 3, curve_bottom, 1);
   }
+  paint_band_tracks(cr, trial, layout_, duration_, invert_, solid);
   paint_axis(cr);
 }
 
 void StripPainter::paint_axis(cairo_t* cr) const {
   const StripColours colours = strip_colours(invert_);
-  const double top = static_cast<double>(layout_.panels.size()) * layout_.panel_rows;
+  const double top = layout_.cursor_rows();  // under the panels and the band tracks
   const double left = layout_.left, right = layout_.right;
   cairo_set_source_rgb(cr, colours.axis, colours.axis, colours.axis);
   for (const StripAxisLabel& label : strip_axis_labels(layout_, duration_)) {

@@ -1,7 +1,8 @@
 #pragma once
 // The kinematics strip: panels under the plot area, one per signal, each with the trial's
 // curve over its time axis (from its first to its last drawn sample), in-air time shaded,
-// stroke cuts as ticks and pauses as bars, and a cursor at the pen's time.
+// stroke cuts as ticks and pauses as bars, and a cursor at the pen's time; with the segments
+// shown, their band tracks under the panels (band_tracks.h), which the cursor crosses too.
 //
 // The painter draws each trial's strip twice when the trial starts: faint (not yet written)
 // and solid (written). A frame then shows the solid columns up to the cursor and the faint

@@ -13,7 +13,7 @@ std::unique_ptr<FramePainter> make_painter(const PreparedTrials& trials, const M
   SceneStyle style = scene_style(settings, trials.colour_scale);
   style.ink_colour = ink_colour;
   auto painter =
-      std::make_unique<FramePainter>(plot_geometry(trials.plot_area_size_pixels, settings), style, painting);
+      std::make_unique<FramePainter>(plot_geometry(trials.plot_area_size_pixels, settings, strip_band_tracks(trials)), style, painting);
   if (trials.strip) {
     painter->set_strip(std::make_unique<StripPainter>(*trials.strip, painter->scene().width(), settings.invert,
                                                       pause_seconds(settings)));

@@ -39,6 +39,8 @@ ShownSegments shown_segments(const std::string& file, const std::optional<std::s
   if (std::find(table.levels.begin(), table.levels.end(), shown.level) == table.levels.end())
     throw MoviePlotterError(table.source + " has no segment of level " + shown.level + " (its levels: " +
                             level_list(table.levels) + ")");
+  shown.levels = table.levels;
+  shown.tracks_of_trial.assign(trials.size(), std::vector<std::vector<ShownSegment>>(table.levels.size()));
   shown.warnings = table.warnings;
   const SegmentTrialMatcher matcher(trials, table.folder);
   std::vector<bool> named(trials.size(), false);
@@ -52,7 +54,10 @@ ShownSegments shown_segments(const std::string& file, const std::optional<std::s
       continue;
     }
     named[*trial] = true;
-    if (segment.level == shown.level) shown.of_trial[*trial].push_back({segment.label, segment.start, segment.end});
+    const ShownSegment drawn{segment.label, segment.start, segment.end};
+    const auto level = std::find(table.levels.begin(), table.levels.end(), segment.level);
+    shown.tracks_of_trial[*trial][static_cast<std::size_t>(level - table.levels.begin())].push_back(drawn);
+    if (segment.level == shown.level) shown.of_trial[*trial].push_back(drawn);
   }
   for (std::size_t i = 0; i < trials.size(); ++i) {
     if (!named[i] && !trials[i].empty())
