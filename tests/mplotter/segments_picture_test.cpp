@@ -126,6 +126,28 @@ TEST_F(SegmentsPicture, SegmentsAndTrialsThatMatchNothingAreWarnedOf) {
   for (std::size_t k = 0; k < levels.size(); ++k) EXPECT_EQ(levels[k], k == 5 ? kSegmentShadeFloor : 255) << k;
 }
 
+// A broken hierarchy is warned of as the measures per segment warn of it: a letter that
+// straddles two words, one that overlaps another of its level, one outside every word.
+TEST_F(SegmentsPicture, SegmentsThatBreakTheHierarchyAreWarnedOf) {
+  const std::string trial = write("stroke.csv", kStroke);
+  const std::string segments = write("segments.csv",
+                                     "file,level,label,start,end\n"
+                                     "stroke.csv,word,first,2.0,2.4\n"
+                                     "stroke.csv,word,second,2.5,2.9\n"
+                                     "stroke.csv,letter,a,2.0,2.2\n"
+                                     "stroke.csv,letter,b,2.1,2.3\n"
+                                     "stroke.csv,letter,c,2.3,2.6\n"
+                                     "stroke.csv,letter,d,2.95,3.0\n");
+  const PreparedTrials trials = load_and_prepare_trials({trial}, (folder / "out.png").string(), {.segments = segments});
+  const std::string place = segments + ", line ";
+  EXPECT_EQ(trials.load_warnings,
+            (std::vector<std::string>{
+                place + "5: trial " + trial + ", level letter, label \"b\", 2.1 to 2.3 s: it overlaps \"a\" of its level (2 to 2.2 s, line 4)",
+                place + "6: trial " + trial + ", level letter, label \"c\", 2.3 to 2.6 s: it straddles 2 segments of level word (\"first\" and \"second\")",
+                place + "7: trial " + trial + ", level letter, label \"d\", 2.95 to 3 s: it lies in no segment of level word",
+            }));
+}
+
 // Settings the segments cannot go with, and a level the file does not have.
 TEST_F(SegmentsPicture, RefusedCombinations) {
   const std::string trial = write("stroke.csv", kStroke);

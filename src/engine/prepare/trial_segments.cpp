@@ -6,6 +6,7 @@
 #include "base/engine_errors.h"
 #include "engine/look/colour_scale.h"
 #include "readers/segments_file.h"
+#include "signals/segment_places.h"
 
 namespace vovirido {
 namespace {
@@ -43,7 +44,7 @@ ShownSegments shown_segments(const std::string& file, const std::optional<std::s
   shown.tracks_of_trial.assign(trials.size(), std::vector<std::vector<ShownSegment>>(table.levels.size()));
   shown.warnings = table.warnings;
   const SegmentTrialMatcher matcher(trials, table.folder);
-  std::vector<bool> named(trials.size(), false);
+  std::vector<std::vector<const Segment*>> of_trial(trials.size());
   for (const Segment& segment : table.segments) {
     bool ambiguous = false;
     const std::optional<std::size_t> trial = matcher.match(segment.file, ambiguous);
@@ -53,14 +54,18 @@ ShownSegments shown_segments(const std::string& file, const std::optional<std::s
                                           : ": it names no trial given"));
       continue;
     }
-    named[*trial] = true;
+    of_trial[*trial].push_back(&segment);
     const ShownSegment drawn{segment.label, segment.start, segment.end};
     const auto level = std::find(table.levels.begin(), table.levels.end(), segment.level);
     shown.tracks_of_trial[*trial][static_cast<std::size_t>(level - table.levels.begin())].push_back(drawn);
     if (segment.level == shown.level) shown.of_trial[*trial].push_back(drawn);
   }
   for (std::size_t i = 0; i < trials.size(); ++i) {
-    if (!named[i] && !trials[i].empty())
+    // Segments that straddle or overlap others, worded as the measures per segment word them.
+    if (!of_trial[i].empty()) measures::place_segments(of_trial[i], table.levels, table.source, trials[i], shown.warnings);
+  }
+  for (std::size_t i = 0; i < trials.size(); ++i) {
+    if (of_trial[i].empty() && !trials[i].empty())
       shown.warnings.push_back(trials[i] + ": no segment of " + table.source + " names this trial");
   }
   return shown;

@@ -29,8 +29,9 @@ struct ShownSegments {
 };
 
 // Reads the segments file and gives each trial (its file as given; empty: a point list) the
-// segments of `level` (none: the file's lowest level) that name it, and every level's for the
-// strip's band tracks. Throws MoviePlotterError
+// segments of `level` (none: the file's lowest level) that name it, every level's for the
+// strip's band tracks, and warnings for segments that match no trial, trials no segment names
+// and segments that break the hierarchy (straddling or overlapping). Throws MoviePlotterError
 // when the file cannot be read or has no segment of that level.
 ShownSegments shown_segments(const std::string& file, const std::optional<std::string>& level,
                              const std::vector<std::string>& trials);
