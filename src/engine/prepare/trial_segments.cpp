@@ -1,6 +1,8 @@
 #include "engine/prepare/trial_segments.h"
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 #include <stdexcept>
 
 #include "base/engine_errors.h"
@@ -73,15 +75,48 @@ ShownSegments shown_segments(const std::string& file, const std::optional<std::s
 
 std::vector<std::uint8_t> segment_levels(const TrialPoints& samples, double start,
                                          const std::vector<ShownSegment>& segments, double black_pressure) {
+  // The segments' bounds on the trial's clock (both times less the same start, so a sample at
+  // a bound stays inside), sorted: each bound and each stretch between two is a region that
+  // one segment, the first in the file's order that covers it, colours. Painting the regions
+  // in the file's order, each once, keeps the work near-linear however the segments overlap.
+  std::vector<double> bounds;
+  bounds.reserve(2 * segments.size());
+  for (const ShownSegment& s : segments) {
+    bounds.push_back(s.start - start);
+    bounds.push_back(s.end - start);
+  }
+  std::sort(bounds.begin(), bounds.end());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  // Region 2j is bound j, region 2j + 1 the stretch after it.
+  const std::size_t regions = 2 * bounds.size();
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> holder(regions, kNone);
+  std::vector<std::size_t> next_free(regions + 1);  // the first region from r on not yet coloured
+  std::iota(next_free.begin(), next_free.end(), std::size_t{0});
+  const auto free_from = [&](std::size_t r) {
+    std::size_t root = r;
+    while (next_free[root] != root) root = next_free[root];
+    while (next_free[r] != root) r = std::exchange(next_free[r], root);
+    return root;
+  };
+  const auto bound_index = [&](double t) {
+    return static_cast<std::size_t>(std::lower_bound(bounds.begin(), bounds.end(), t) - bounds.begin());
+  };
+  for (std::size_t k = 0; k < segments.size(); ++k) {
+    const std::size_t last = 2 * bound_index(segments[k].end - start);
+    for (std::size_t r = free_from(2 * bound_index(segments[k].start - start)); r <= last; r = free_from(r)) {
+      holder[r] = k;
+      next_free[r] = r + 1;
+    }
+  }
   std::vector<std::uint8_t> levels;
   levels.reserve(samples.size());
   for (const Point& p : samples) {
-    // Both times less the same start, so a sample at a segment's bound stays inside it.
-    const auto holds = [&](const ShownSegment& s) { return s.start - start <= p.t && p.t <= s.end - start; };
-    const auto segment = std::find_if(segments.begin(), segments.end(), holds);
-    levels.push_back(segment == segments.end()
-                         ? std::max(kSegmentShadeFloor, pressure_shade(p.z, black_pressure))
-                         : segment_level(static_cast<std::size_t>(segment - segments.begin())));
+    const std::size_t j = bound_index(p.t);
+    const std::size_t region = j < bounds.size() && bounds[j] == p.t ? 2 * j : j > 0 ? 2 * j - 1 : kNone;
+    const std::size_t segment = region == kNone ? kNone : holder[region];
+    levels.push_back(segment == kNone ? std::max(kSegmentShadeFloor, pressure_shade(p.z, black_pressure))
+                                      : segment_level(segment));
   }
   return levels;
 }
