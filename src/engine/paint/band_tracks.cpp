@@ -50,7 +50,7 @@ std::vector<BandBar> band_bars(const PreparedTrial& trial, const StripLayout& la
     // On the strip's clock: the trial's recorded clock less its start, as the ink's colours are.
     const double from = segments[k].start - trial.placement.start, to = segments[k].end - trial.placement.start;
     if (to < 0 || from > duration) continue;
-    const double x0 = std::round(column(from));
+    const double x0 = std::min(std::round(column(from)), right - 1);
     const double x1 = std::max(x0 + 1, std::round(column(to)));
     const double grey = greys[ranks[k] % greys.size()];
     bars.push_back({.left = x0,
@@ -75,9 +75,11 @@ void paint_band_tracks(cairo_t* cr, const PreparedTrial& trial, const StripLayou
       cairo_set_source_rgb(cr, colour[0], colour[1], colour[2]);
       cairo_rectangle(cr, bar.left, top + 1, bar.right - bar.left, kBandTrackRows - 2);
       cairo_fill(cr);
+      // Most of thousands of letters on a long trial are too narrow for any text: not measured.
+      if (bar.label.empty() || bar.right - bar.left <= 2 * kBandLabelPadding + 1) continue;
       cairo_text_extents_t extents;
       cairo_text_extents(cr, bar.label.c_str(), &extents);
-      if (bar.label.empty() || extents.x_advance + 2 * kBandLabelPadding > bar.right - bar.left) continue;
+      if (extents.x_advance + 2 * kBandLabelPadding > bar.right - bar.left) continue;
       const double text = band_luminance(colour) < kBandDarkBar ? 1.0 : 0.0;
       cairo_set_source_rgb(cr, text, text, text);
       cairo_move_to(cr, (bar.left + bar.right - extents.x_advance) / 2, baseline);
