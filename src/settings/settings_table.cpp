@@ -200,12 +200,22 @@ const SettingRow kSettings[] = {
     {.name = "segments", .group = kResearchView, .value = field(&MovieSettings::segments), .option = "--segments",
      .help = "A segments file (CSV: file, level, label, start, end): the ink of each segment of --show-level in "
              "its colour from the Okabe-Ito palette, the rest in the plain shading; not with --strokes",
-     .type_name = "FILE", .recorded_when_set = true},
+     .type_name = "FILE", .dialog_section = kSegmentsSection, .dialog_label = "File",
+     .dialog_help = "A segments file (CSV: file, level, label, start, end): the ink of each segment of the level "
+                    "shown in its colour from the Okabe-Ito palette, the rest in the plain shading, and a band "
+                    "track per level under the kinematics strip; not with Strokes or a colour other than pressure; "
+                    "empty: none",
+     .dialog_keys = "segments/file", .dialog_placeholder = "SEGMENTS.csv", .dialog_file_filter = "CSV tables (*.csv)",
+     .recorded_when_set = true},
     {.name = "show_level", .group = kResearchView, .value = field(&MovieSettings::show_level),
      .option = "--show-level",
      .help = "The level of --segments whose segments the ink shows (default: the lowest); without --segments, the "
              "level of the trials' own segments (a UNIPEN file's .SEGMENT lines: word, character, ...)",
-     .type_name = "LEVEL", .recorded_when_set = true},
+     .type_name = "LEVEL", .dialog_section = kSegmentsSection, .dialog_label = "Level shown",
+     .dialog_help = "The level of the segments file whose segments the ink shows (a name from its level column); "
+                    "empty: its lowest level",
+     .dialog_keys = "segments/level", .dialog_placeholder = "lowest", .dialog_greyed_without = "segments", .dialog_unread_when_greyed = true,
+     .recorded_when_set = true},
 
     // Measurements
     {.name = "units_per_mm", .group = kMeasuring, .value = field(&measures::MeasureSettings::units_per_mm),
@@ -396,6 +406,7 @@ std::string_view dialog_section_key(DialogSection section) {
     case DialogSection::kNoSection: return "";
     case DialogSection::kReadingSection: return "reading";
     case DialogSection::kResearchSection: return "research";
+    case DialogSection::kSegmentsSection: return "segments";
     case DialogSection::kTemplateSection:
     case DialogSection::kComparingSection: return "compare";
     case DialogSection::kStripSection: return "strip";

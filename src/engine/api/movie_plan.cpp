@@ -71,14 +71,14 @@ json trials_plan(const PreparedTrials& prepared, const MovieSettings& settings,
 
 void check_comparison_frame_size(const PreparedTrials& trials, const MovieSettings& settings) {
   if (!settings.comparing()) return;
-  const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
+  const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings, strip_band_tracks(trials));
   const ComparisonGrid cells = comparison_frame_cells(settings, trials.trials.size());
   if (std::optional<std::string> problem = grid_frame_size_problem(width, height, cells.columns, cells.rows))
     throw MoviePlotterError(*problem);
 }
 
 MovieFigures movie_figures(const PreparedTrials& trials, const Timeline& timeline, const MovieSettings& settings) {
-  auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
+  auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings, strip_band_tracks(trials));
   if (settings.comparing()) {
     const ComparisonGrid cells = comparison_frame_cells(settings, trials.trials.size());
     width *= cells.columns;
@@ -147,6 +147,7 @@ nlohmann::ordered_json make_movie_plan(const PreparedTrials& trials, const Timel
                      {"panel_height_px", frame_columns(strip->panel_rows)},
                      {"height_px", frame_pixels(strip->rows, scale)},
                      {"ranges", ranges}};
+    if (!strip->tracks.empty()) plan["strip"]["tracks"] = {{"levels", strip->tracks}, {"height_px", kBandTrackRows}};
   }
   return plan;
 }

@@ -79,6 +79,24 @@ inline constexpr double kLegendFrameWidth = 1;
 // Texts, in points.
 inline constexpr double kClockFontSize = 8;
 
+// The kinematics strip's band tracks, one per level of the segments shown, between its panels
+// and its seconds: each segment a bar over its time, the shown level's bars in their ink's
+// colours (segment_level_colours), the other levels' in two greys taken in turn so that
+// neighbours part, each label written on its bar where it fits.
+inline constexpr int kBandTrackRows = 11;    // a track's height, its bars a row short of it at top and foot
+inline constexpr double kBandFontSize = 7;   // the labels and the level's name left of the track
+inline constexpr double kBandLabelPadding = 2;  // columns a label keeps clear of its bar's ends
+// The other levels' greys, 0 black .. 1 white, on a white background and inverted.
+inline constexpr std::array<double, 2> kBandGreys{0.62, 0.8};
+inline constexpr std::array<double, 2> kBandGreysInverted{0.42, 0.27};
+// Not yet written, a bar takes this share of the background (as the faint curve does).
+inline constexpr double kBandFaintShare = 0.6;
+// The strip's cursor crosses the tracks in the strip's ink, not its orange: that is the
+// first segment's colour.
+// A label is white on a bar darker than this luminance, else black.
+inline constexpr double kBandDarkBar = 0.45;
+inline double band_luminance(const Rgb& colour) { return 0.2126 * colour[0] + 0.7152 * colour[1] + 0.0722 * colour[2]; }
+
 // The canvas added right of the plot area for a legend: the colour bar's, or the overlaid
 // trials' names; the legend starts this far right of the plot area.
 inline constexpr double kLegendWidthInches = 1.0;

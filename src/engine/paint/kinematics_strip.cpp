@@ -13,6 +13,7 @@
 
 #include "base/engine_errors.h"
 #include "engine/look/colour_scale.h"
+#include "engine/paint/band_tracks.h"
 #include "engine/look/picture_style.h"
 #include "engine/prepare/prepared_trials.h"
 
@@ -104,6 +105,7 @@ StripPainter::StripPainter(StripLayout layout, int width, bool invert, std::opti
       frame_right_(static_cast<int>(std::lround(layout_.right * pixel_scale))),
       frame_panel_rows_(static_cast<int>(
           std::lround(layout_.panel_rows * static_cast<double>(layout_.panels.size()) * pixel_scale))),
+      frame_cursor_rows_(static_cast<int>(std::lround(layout_.cursor_rows() * pixel_scale))),
       cursor_width_(std::max(1, static_cast<int>(std::lround(pixel_scale)))),
       invert_(invert),
       pause_seconds_(pause_seconds) {}
@@ -203,6 +205,13 @@ bool StripPainter::update(std::uint8_t* pixels, int stride) {
       for (int column = *cursor_; column < std::min(*cursor_ + cursor_width_, frame_width_); ++column)
         std::memcpy(pixels + static_cast<std::size_t>(row) * stride + column * 4, &word, sizeof word);
     }
+    // Across the band tracks in the ink: the orange is their first segment's colour.
+    const auto ink = static_cast<std::uint32_t>(std::lround(strip_colours(invert_).ink * 255));
+    const std::uint32_t ink_word = ink << 16 | ink << 8 | ink;
+    for (int row = frame_panel_rows_; row < std::min(frame_cursor_rows_, frame_rows_); ++row) {
+      for (int column = *cursor_; column < std::min(*cursor_ + cursor_width_, frame_width_); ++column)
+        std::memcpy(pixels + static_cast<std::size_t>(row) * stride + column * 4, &ink_word, sizeof ink_word);
+    }
   }
   shown_target_ = pixels;
   shown_valid_ = true;
@@ -293,12 +302,13 @@ void StripPainter::paint_strip(cairo_t* cr, const PreparedTrial& trial, bool sol
     fill_text(cr, labels.high, left - 3, curve_top + 5, 1);
     fill_text(cr, labels.low, left - 3, curve_bottom, 1);
   }
+  paint_band_tracks(cr, trial, layout_, duration_, invert_, solid);
   paint_axis(cr);
 }
 
 void StripPainter::paint_axis(cairo_t* cr) const {
   const StripColours colours = strip_colours(invert_);
-  const double top = static_cast<double>(layout_.panels.size()) * layout_.panel_rows;
+  const double top = layout_.cursor_rows();  // under the panels and the band tracks
   const double left = layout_.left, right = layout_.right;
   cairo_set_source_rgb(cr, colours.axis, colours.axis, colours.axis);
   for (const StripAxisLabel& label : strip_axis_labels(layout_, duration_)) {

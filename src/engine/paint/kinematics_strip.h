@@ -1,7 +1,8 @@
 #pragma once
 // The kinematics strip: panels under the plot area, one per signal, each with the trial's
 // curve over its time axis (from its first to its last drawn sample), in-air time shaded,
-// stroke cuts as ticks and pauses as bars, and a cursor at the pen's time.
+// stroke cuts as ticks and pauses as bars, and a cursor at the pen's time; with the segments
+// shown, their band tracks under the panels (band_tracks.h), which the cursor crosses too.
 //
 // The painter draws each trial's strip twice when the trial starts: faint (not yet written)
 // and solid (written). A frame then shows the solid columns up to the cursor and the faint
@@ -112,7 +113,8 @@ class StripPainter : public PictureBelow {
   double pixel_scale_ = 1;
   // In frame pixels: the strip's size, its time axis's first and past-the-last columns, the
   // panels' rows and the cursor's width.
-  int frame_width_ = 0, frame_rows_ = 0, frame_left_ = 0, frame_right_ = 0, frame_panel_rows_ = 0;
+  int frame_width_ = 0, frame_rows_ = 0, frame_left_ = 0, frame_right_ = 0, frame_panel_rows_ = 0,
+      frame_cursor_rows_ = 0;  // the panels' rows, and with the band tracks'
   int cursor_width_ = 1;
   bool invert_ = false;
   std::optional<double> pause_seconds_;

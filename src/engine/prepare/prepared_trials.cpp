@@ -67,8 +67,10 @@ PreparedTrials load_and_prepare_trials(std::vector<TrialSource> sources, const s
   return trials;
 }
 
+std::size_t strip_band_tracks(const PreparedTrials& trials) { return trials.strip ? trials.strip->tracks.size() : 0; }
+
 void check_frame_size(const PreparedTrials& trials, const MovieSettings& settings) {
-  const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
+  const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings, strip_band_tracks(trials));
   if (std::optional<std::string> problem = frame_size_problem(width, height)) throw MoviePlotterError(*problem);
 }
 
@@ -173,9 +175,12 @@ void prepare_segments(PreparedTrials& prepared, const std::vector<std::string>& 
     prepared.colour_scale->unit = shown.level;
     prepared.colour_scale->swatch_labels = segment_swatch_labels(shown.of_trial);
   }
+  prepared.segment_levels = shown.levels;
+  prepared.shown_level = shown.level;
   for (std::size_t i = 0; i < prepared.trials.size(); ++i) {
     PreparedTrial& trial = prepared.trials[i];
     trial.segments = std::move(shown.of_trial[i]);
+    trial.segment_tracks = std::move(shown.tracks_of_trial[i]);
     trial.view.levels =
         segment_levels(trial.samples, trial.placement.start, trial.segments, settings.black_pressure);
   }
