@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -71,6 +72,19 @@ Json parse(const std::filesystem::path& path, const std::string& source) {
   }
 }
 
+// The series of this name as a channel, when it holds `count` finite numbers.
+void keep_angles(const Json& object, const char* name, std::size_t count, std::vector<double>& channel) {
+  const auto it = object.find(name);
+  if (it == object.end() || !it->is_array() || it->size() != count) return;
+  std::vector<double> values;
+  values.reserve(count);
+  for (const Json& value : *it) {
+    if (!value.is_number() || !std::isfinite(value.get<double>())) return;
+    values.push_back(value.get<double>());
+  }
+  channel = std::move(values);
+}
+
 }  // namespace
 
 RecordedTrial read_bdalab_json(const std::filesystem::path& path, const ImportOptions& options) {
@@ -99,6 +113,12 @@ RecordedTrial read_bdalab_json(const std::filesystem::path& path, const ImportOp
       s.on_surface = sample ? state == 1 : (static_cast<long long>(state) & 1) != 0;
     }
     trial.samples.push_back(s);
+  }
+  // The pen's angles of a sample are kept where they are whole series of numbers: a file
+  // whose angles are damaged still gives its writing.
+  if (sample) {
+    keep_angles(object, "azimuth", count, trial.channels.azimuth);
+    keep_angles(object, "tilt", count, trial.channels.altitude);
   }
   // Pointer events count milliseconds; a sample's times are seconds when converted and
   // milliseconds from the tablet: as for SVC, a median step of a whole unit means ms.

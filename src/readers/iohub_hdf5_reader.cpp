@@ -1,7 +1,9 @@
 // PsychoPy ioHub data files (HDF5): the pen samples of a Wintab tablet, the table
 // /data_collection/events/wintab/WintabTabletSampleEvent, of which x, y, pressure and time
-// (seconds on PsychoPy's clock) are read by name, whatever the other columns. Tablet
-// coordinates: y grows upwards; a pressure of 0 is the pen in the air (near the tablet).
+// (seconds on PsychoPy's clock) are read by name, whatever the other columns, and z (the pen's
+// height) and type (ioHub's event type) where the table has them. Tablet coordinates: y grows
+// upwards; a pressure of 0 is the pen in the air (near the tablet). The event types 92 and 93
+// are the pen entering and leaving the tablet's range.
 // The HDF5 C library is used behind owners that close every handle on every path. The file
 // is read into memory and opened there, so that any file that can be read can be opened (the
 // library itself resolves names and fails on /proc/self/fd links and pipes).
@@ -9,6 +11,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -71,8 +74,13 @@ std::mutex& library_lock() {
 }
 
 struct Row {
-  double x, y, pressure, time;
+  double x, y, pressure, time, z, type;
 };
+
+// ioHub's event types of the pen entering and leaving the tablet's range.
+constexpr double kEnterRegion = 92;
+constexpr double kLeaveRegion = 93;
+constexpr double kNoHeight = std::numeric_limits<double>::quiet_NaN();
 
 // Whether the bytes start with HDF5's signature, at 0 or after a user block (512 bytes or a
 // power of two times that).
@@ -143,6 +151,10 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
   H5Tinsert(wanted.get(), "y", HOFFSET(Row, y), H5T_NATIVE_DOUBLE);
   H5Tinsert(wanted.get(), "pressure", HOFFSET(Row, pressure), H5T_NATIVE_DOUBLE);
   H5Tinsert(wanted.get(), "time", HOFFSET(Row, time), H5T_NATIVE_DOUBLE);
+  const bool has_height = H5Tget_member_index(type.get(), "z") >= 0;
+  const bool has_types = H5Tget_member_index(type.get(), "type") >= 0;
+  if (has_height) H5Tinsert(wanted.get(), "z", HOFFSET(Row, z), H5T_NATIVE_DOUBLE);
+  if (has_types) H5Tinsert(wanted.get(), "type", HOFFSET(Row, type), H5T_NATIVE_DOUBLE);
   std::vector<Row> read(static_cast<std::size_t>(rows));
   if (rows > 0 && H5Dread(table.get(), wanted.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, read.data()) < 0) {
     fail(source, std::string(kTable) + ": the pen samples cannot be read (the file may be truncated or damaged)");
@@ -157,6 +169,10 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
     }
     trial.samples.push_back({.x = row.x, .y = row.y, .pressure = row.pressure, .time = row.time,
                              .on_surface = row.pressure > 0});
+    if (has_height) record_channel(trial.channels.height, trial, std::isfinite(row.z) ? row.z : kNoHeight);
+    if (has_types && (row.type == kEnterRegion || row.type == kLeaveRegion)) {
+      record_channel(trial.channels.range, trial, row.type == kEnterRegion ? RangeEvent::kEnters : RangeEvent::kLeaves);
+    }
   }
   finish_recording(trial, source, {.recorded = true, .unit = TimeUnit::kSeconds}, false, options);
   return trial;
