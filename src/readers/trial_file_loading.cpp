@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <utility>
 
 #include "base/number_text.h"
 #include "base/engine_errors.h"
 #include "base/regular_file_check.h"
+#include "readers/hover.h"
 #include "readers/pen_state.h"
 #include "readers/points_reader.h"
 #include "readers/recording_reader.h"
@@ -113,6 +115,10 @@ LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& op
     // pressure are loaded as points, which the movie lays out but does not draw.
     points.reserve(trial.samples_on_surface());
     const std::vector<bool> pressure_recorded_at = pressure_recorded(trial);
+    // The research view shows the hover of a recording whose hover is told.
+    const bool hover = keep_in_air && tells_hover(trial, options.out_of_range_ms);
+    const std::vector<std::uint8_t> out_of_range = hover ? out_of_range_steps(trial, options.out_of_range_ms)
+                                                         : std::vector<std::uint8_t>();
     for (std::size_t i = 0; i < trial.samples.size(); ++i) {
       const RecordedSample& s = trial.samples[i];
       if (!s.on_surface) {
@@ -120,6 +126,11 @@ LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& op
           TrialSamplesInAir& air = loaded.in_air;
           if (air.lifts.empty() || air.lifts.back() != points.size()) air.lifts.push_back(points.size());
           air.in_air.push_back({s.x, s.y, 0, s.time});
+          if (hover) {
+            const std::vector<double>& height = trial.channels.height;
+            air.height.push_back(height.empty() ? std::numeric_limits<double>::quiet_NaN() : height[i]);
+            air.out_of_range.push_back(out_of_range[i]);
+          }
         }
         continue;
       }
