@@ -8,9 +8,11 @@
 #include <set>
 #include <system_error>
 
+#include "measures/hover_measures.h"
 #include "measures/measure_settings_check.h"
 #include "measures/segment_rows.h"
 #include "measures/trial_measures.h"
+#include "readers/recording_reader.h"
 #include "readers/trial_samples.h"
 #include "signals/trial_signals.h"
 #include "base/number_text.h"
@@ -31,7 +33,8 @@ class TrialsColumns {
   explicit TrialsColumns(const MeasureRequest& request) {
     if (!request.trials_columns) return;
     std::set<std::string> used;
-    for (const std::string& name : table_columns(request.per, request.group_columns, request.settings.spiral())) {
+    for (const std::string& name :
+         table_columns(request.per, request.group_columns, request.settings.spiral(), hover_columns(request))) {
       used.insert(name);
     }
     for (const TrialGroup& group : request.groups) {
@@ -99,6 +102,34 @@ class TrialsColumns {
   std::vector<std::string> columns_;  // as in the output
 };
 
+}  // namespace
+
+bool hover_columns(const MeasureRequest& request) {
+  if (request.reading.out_of_range_ms) return true;
+  for (const TrialGroup& group : request.groups) {
+    for (std::size_t i = 0; i < group.files.size(); ++i) {
+      if (i < group.read.size() && group.read[i]) {
+        if (group.read[i]->records_hover()) return true;
+        continue;
+      }
+      // Only the formats that can record the pen's height or range are read to see whether they do;
+      // a file that cannot be read fails in its turn.
+      std::error_code ignored;
+      if (!std::filesystem::is_regular_file(group.files[i], ignored)) continue;  // a pipe is read once
+      try {
+        const RecordingFormat* format = find_recording_format(detect_format(group.files[i], request.reading));
+        if (format && format->may_record_hover && load_trial_samples(group.files[i], request.reading).trial.records_hover()) {
+          return true;
+        }
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  return false;
+}
+
+namespace {
+
 // The samples of the trial's longest run on the surface.
 std::size_t longest_stroke(const std::vector<RecordedSample>& samples) {
   std::size_t longest = 0, current = 0;
@@ -157,7 +188,8 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
   std::optional<SegmentRows> segments;
   if (request.per == Per::kSegment) segments.emplace(request, events.warning);
   const std::vector<std::string> labels = all_label_columns(request, trials, segments ? &*segments : nullptr);
-  sink.columns(table_columns(request.per, labels, request.settings.spiral()));
+  const bool hover = request.per != Per::kSample && hover_columns(request);
+  sink.columns(table_columns(request.per, labels, request.settings.spiral(), hover));
 
   std::size_t total = 0, done = 0;
   for (const TrialGroup& group : request.groups) total += group.files.size();
@@ -195,18 +227,26 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
           row.labels.push_back(label.empty() ? std::nullopt : std::optional<std::string>(label));
         }
         for (std::optional<std::string>& cell : trials.cells(file, warnings)) row.labels.push_back(std::move(cell));
+        std::optional<TrialHover> trial_hover_of;
+        if (hover) trial_hover_of = trial_hover(trial, request.reading.out_of_range_ms, request.settings.units_per_mm);
+        const TrialHover* hovering = trial_hover_of ? &*trial_hover_of : nullptr;
         if (request.per == Per::kTrial && !request.settings.spiral()) {
           // One row: the signals are worked out a part at a time, never held whole. The
           // spiral's fit needs them whole.
-          write_trial_row(sink, row, measure_samples(trial.samples, trial.has_pressure, request.settings, window));
+          const TrialMeasures measures = measure_samples(trial.samples, trial.has_pressure, request.settings, window);
+          if (hovering) {
+            write_trial_row(sink, row, measures, measure_hover(*hovering, 0, trial.samples.size()));
+          } else {
+            write_trial_row(sink, row, measures);
+          }
         } else {
           TrialSignals signals;
           compute_signals(trial.samples, trial.has_pressure, request.settings, window, signals);
           stop_if_requested(events.stop);
           if (segments) {
-            segments->write(sink, row, index, trial, signals, warnings);
+            segments->write(sink, row, index, trial, signals, warnings, hovering);
           } else {
-            write_trial_rows(sink, request.per, row, signals, request.settings);
+            write_trial_rows(sink, request.per, row, signals, request.settings, hovering);
           }
         }
       } catch (const PlotStopRequested&) {
