@@ -552,8 +552,18 @@ void Scene::paint_air_marks(cairo_t* cr, std::size_t first, std::size_t end) con
   cairo_set_source_rgb(cr, c[0], c[1], c[2]);
   cairo_set_line_width(cr, kJumpLineWidth);
   cairo_set_dash(cr, kJumpLineDashes.data(), static_cast<int>(kJumpLineDashes.size()), 0);
+  std::uint8_t paleness = 0;  // of the source colour set
   for (std::size_t i = first; i < end; ++i) {
     const AirMark& m = air_marks_[i];
+    const std::uint8_t wanted = m.line ? 0 : m.paleness;
+    if (wanted != paleness) {
+      paleness = wanted;
+      if (paleness == 0) {
+        cairo_set_source_rgb(cr, c[0], c[1], c[2]);
+      } else {
+        cairo_set_source_rgba(cr, c[0], c[1], c[2], hover_opacity(paleness));
+      }
+    }
     cairo_new_path(cr);
     if (m.line) {
       cairo_move_to(cr, g.column(m.x1), g.row(m.y1));
@@ -710,6 +720,10 @@ std::optional<LegendLayout> Scene::legend_layout() const {
   l.middle_baseline = (l.top + l.bottom) / 2 + font.ascent / 2;
   l.low_baseline = l.bottom;
   l.unit_baseline = l.top - font.descent - 3;
+  if (scale.hover_heights) {
+    l.hover = kHoverLegendText;
+    l.hover_baseline = l.bottom + font.ascent + 6;
+  }
   // Swatches instead of the bar: the segments' labels, or by stroke the strokes each colour shows.
   std::vector<std::string> swatch_labels = scale.swatch_labels;
   if (swatch_labels.empty() && scale.by == ColorBy::kStroke) {
@@ -732,8 +746,28 @@ std::optional<LegendLayout> Scene::legend_layout() const {
   return l;
 }
 
+void Scene::paint_hover_entry(cairo_t* cr, const LegendLayout& l) const {
+  if (l.hover.empty()) return;
+  cairo_save(cr);
+  const Rgb& c = style_.in_air_colour;
+  const double radius = std::max(1.5, air_dot_radius(style_.point_size));
+  const double middle = l.hover_baseline - 3;
+  constexpr std::uint8_t kShown[] = {0, 128, 255};  // low, middle, high
+  for (std::size_t k = 0; k < std::size(kShown); ++k) {
+    cairo_set_source_rgba(cr, c[0], c[1], c[2], hover_opacity(kShown[k]));
+    cairo_new_path(cr);
+    cairo_arc(cr, l.left + radius + static_cast<double>(k) * (2 * radius + 2), middle, radius, 0, 2 * std::numbers::pi);
+    cairo_fill(cr);
+  }
+  cairo_set_source_rgb(cr, ink_, ink_, ink_);
+  select_text_font(cr, l.font_size, false);
+  fill_text(cr, l.hover, l.left + 3 * (2 * radius + 2) + 2, l.hover_baseline, 0);
+  cairo_restore(cr);
+}
+
 void Scene::paint_legend(cairo_t* cr) const {
   const LegendLayout l = *legend_layout();
+  paint_hover_entry(cr, l);
   if (!l.swatches.empty()) {
     paint_swatches(cr, l);
     return;
