@@ -69,6 +69,24 @@ void check_extent(const std::string& path, const TrialPoints& points, const Tria
   }
 }
 
+// A point file records no height nor range: its in-air rows are out of range across a gap
+// over the limit with no loaded row between them (readers/hover.h).
+void tell_point_file_hover(const TrialPoints& loaded, TrialSamplesInAir& air, double out_of_range_ms) {
+  std::vector<double> loaded_times;
+  loaded_times.reserve(loaded.size());
+  for (const Point& p : loaded) loaded_times.push_back(p.t);
+  std::sort(loaded_times.begin(), loaded_times.end());
+  const TrialPoints& rows = air.in_air;
+  air.height.assign(rows.size(), std::numeric_limits<double>::quiet_NaN());
+  air.out_of_range.assign(rows.size(), 0);
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    const double from = rows[k - 1].t, to = rows[k].t;
+    const auto between = std::upper_bound(loaded_times.begin(), loaded_times.end(), from);
+    const bool same_stretch = between == loaded_times.end() || *between >= to;
+    air.out_of_range[k] = same_stretch && to - from > out_of_range_ms / 1000 ? 1 : 0;
+  }
+}
+
 }  // namespace
 
 // More than a second between samples is no pen recording in seconds: tablets sample at 100 Hz
@@ -104,6 +122,7 @@ LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& op
     points = read_point_file(path, options, &pen_up_rows, keep_in_air ? &loaded.in_air : nullptr,
                              &loaded.time_back_line);
     median = median_interval(points);
+    if (keep_in_air && options.out_of_range_ms) tell_point_file_hover(points, loaded.in_air, *options.out_of_range_ms);
     // Rows with the pen down but no pressure are loaded, yet in the air by the lift rule.
     const auto pressing = static_cast<std::size_t>(
         std::count_if(points.begin(), points.end(), [](const Point& p) { return presses(p.z); }));
