@@ -91,7 +91,7 @@ TEST_F(HoverViewTest, TheLegendSaysSoAndTheStripHasAHeightPanel) {
   EXPECT_TRUE(plotter.colour_scale()->hover_heights);
   const std::optional<LegendLayout> legend = plotter.scene().legend_layout();
   ASSERT_TRUE(legend);
-  EXPECT_EQ(legend->hover, "hover: paler = higher");
+  EXPECT_EQ(legend->hover, "higher");  // after three hover dots paling towards it
   const nlohmann::ordered_json plan = make_movie_plan(plotter, {trial_path()}, std::nullopt, {});
   EXPECT_EQ(plan.at("strip").at("signals"), nlohmann::ordered_json({"height", "speed"}));
   // Heights 0 on the surface up to 40 in the air, as recorded.

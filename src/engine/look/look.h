@@ -68,8 +68,9 @@ inline double cut_tick_half_length(double point_size) { return 3 * dot_radius(po
 // so that the higher the pen, the paler its dot.
 inline constexpr double kHoverPalest = 0.2;
 inline double hover_opacity(std::uint8_t paleness) { return 1 - (1 - kHoverPalest) * paleness / 255.0; }
-// The legend's entry for it, beside three hover dots from low to high.
-inline constexpr const char* kHoverLegendText = "hover: paler = higher";
+// The legend's entry for it: three hover dots from low to high, paling towards this word (the
+// legend's column is narrow).
+inline constexpr const char* kHoverLegendText = "higher";
 
 // Line widths (image pixels) and dashes.
 inline constexpr double kJumpLineWidth = 0.75;  // the in-air layer's dashed jump lines

@@ -722,7 +722,7 @@ std::optional<LegendLayout> Scene::legend_layout() const {
   l.unit_baseline = l.top - font.descent - 3;
   if (scale.hover_heights) {
     l.hover = kHoverLegendText;
-    l.hover_baseline = l.bottom + font.ascent + 6;
+    l.hover_baseline = l.bottom + font.ascent + 6;  // a line below the bar
   }
   // Swatches instead of the bar: the segments' labels, or by stroke the strokes each colour shows.
   std::vector<std::string> swatch_labels = scale.swatch_labels;
