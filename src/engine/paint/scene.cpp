@@ -704,6 +704,8 @@ std::optional<LegendLayout> Scene::legend_layout() const {
   LegendLayout l;
   l.top = g.row(g.plot_height / 2);
   l.bottom = g.row(-g.plot_height / 2);
+  // The hover entry takes the foot of the bar's column: the picture has no room below it.
+  const bool hover_entry = scale.hover_heights;
   l.left = g.column(g.plot_width / 2) + 72 * kLegendGapInches;
   l.text_x = l.left + l.bar_width + 4;
   const CairoSurface surface = make_surface(1, 1);
@@ -711,6 +713,11 @@ std::optional<LegendLayout> Scene::legend_layout() const {
   select_text_font(context.get(), l.font_size, false);
   cairo_font_extents_t font;
   cairo_font_extents(context.get(), &font);
+  if (hover_entry) {
+    l.hover = kHoverLegendText;
+    l.hover_baseline = l.bottom - font.descent;
+    l.bottom -= font.ascent + font.descent + 8;
+  }
   const auto label = scale.strip_labels ? plain_number_text : legend_value;
   l.high = label(scale.high);
   l.middle = label((scale.low + scale.high) / 2);
@@ -720,10 +727,6 @@ std::optional<LegendLayout> Scene::legend_layout() const {
   l.middle_baseline = (l.top + l.bottom) / 2 + font.ascent / 2;
   l.low_baseline = l.bottom;
   l.unit_baseline = l.top - font.descent - 3;
-  if (scale.hover_heights) {
-    l.hover = kHoverLegendText;
-    l.hover_baseline = l.bottom + font.ascent + 6;  // a line below the bar
-  }
   // Swatches instead of the bar: the segments' labels, or by stroke the strokes each colour shows.
   std::vector<std::string> swatch_labels = scale.swatch_labels;
   if (swatch_labels.empty() && scale.by == ColorBy::kStroke) {

@@ -79,7 +79,7 @@ struct LegendLayout {
     std::string label;
   };
   std::vector<Swatch> swatches;
-  // With hover heights shown: the entry below the bar, three hover dots from low to high, then its words.
+  // With hover heights shown: the entry at the foot of the column (the bar made shorter), three hover dots from low to high, then its words.
   std::string hover;
   double hover_baseline = 0;
 };
