@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -73,13 +74,17 @@ std::mutex& library_lock() {
   return lock;
 }
 
+// z and type are small whole numbers in ioHub's files: narrower fields keep the rows, which
+// are held beside the file's image while it is read, 40 bytes wide.
 struct Row {
-  double x, y, pressure, time, z, type;
+  double x, y, pressure, time;
+  float z;
+  std::uint8_t type;
 };
 
 // ioHub's event types of the pen entering and leaving the tablet's range.
-constexpr double kEnterRegion = 92;
-constexpr double kLeaveRegion = 93;
+constexpr std::uint8_t kEnterRegion = 92;
+constexpr std::uint8_t kLeaveRegion = 93;
 constexpr double kNoHeight = std::numeric_limits<double>::quiet_NaN();
 
 // Whether the bytes start with HDF5's signature, at 0 or after a user block (512 bytes or a
@@ -153,8 +158,8 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
   H5Tinsert(wanted.get(), "time", HOFFSET(Row, time), H5T_NATIVE_DOUBLE);
   const bool has_height = H5Tget_member_index(type.get(), "z") >= 0;
   const bool has_types = H5Tget_member_index(type.get(), "type") >= 0;
-  if (has_height) H5Tinsert(wanted.get(), "z", HOFFSET(Row, z), H5T_NATIVE_DOUBLE);
-  if (has_types) H5Tinsert(wanted.get(), "type", HOFFSET(Row, type), H5T_NATIVE_DOUBLE);
+  if (has_height) H5Tinsert(wanted.get(), "z", HOFFSET(Row, z), H5T_NATIVE_FLOAT);
+  if (has_types) H5Tinsert(wanted.get(), "type", HOFFSET(Row, type), H5T_NATIVE_UINT8);
   std::vector<Row> read(static_cast<std::size_t>(rows));
   if (rows > 0 && H5Dread(table.get(), wanted.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, read.data()) < 0) {
     fail(source, std::string(kTable) + ": the pen samples cannot be read (the file may be truncated or damaged)");
@@ -169,7 +174,7 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
     }
     trial.samples.push_back({.x = row.x, .y = row.y, .pressure = row.pressure, .time = row.time,
                              .on_surface = row.pressure > 0});
-    if (has_height) record_channel(trial.channels.height, trial, std::isfinite(row.z) ? row.z : kNoHeight);
+    if (has_height) record_channel(trial.channels.height, trial, std::isfinite(row.z) ? double{row.z} : kNoHeight);
     if (has_types && (row.type == kEnterRegion || row.type == kLeaveRegion)) {
       record_channel(trial.channels.range, trial, row.type == kEnterRegion ? RangeEvent::kEnters : RangeEvent::kLeaves);
     }
