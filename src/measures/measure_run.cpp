@@ -30,11 +30,11 @@ bool table_exists(const std::filesystem::path& path) {
 // The trials.csv tables of the request's folders, and where each of their columns goes.
 class TrialsColumns {
  public:
-  explicit TrialsColumns(const MeasureRequest& request) {
+  // `hover`: the table has the hover columns.
+  TrialsColumns(const MeasureRequest& request, bool hover) {
     if (!request.trials_columns) return;
     std::set<std::string> used;
-    for (const std::string& name :
-         table_columns(request.per, request.group_columns, request.settings.spiral(), hover_columns(request))) {
+    for (const std::string& name : table_columns(request.per, request.group_columns, request.settings.spiral(), hover)) {
       used.insert(name);
     }
     for (const TrialGroup& group : request.groups) {
@@ -104,29 +104,52 @@ class TrialsColumns {
 
 }  // namespace
 
-bool hover_columns(const MeasureRequest& request) {
-  if (request.reading.out_of_range_ms) return true;
+namespace {
+
+// Whether the table has the hover columns, and the run's first trial when it was read to see.
+struct HoverScan {
+  bool columns = false;
+  std::optional<TrialSamples> first_trial;
+};
+
+HoverScan scan_hover(const MeasureRequest& request) {
+  HoverScan scan;
+  if (request.per == Per::kSample) return scan;
+  if (request.reading.out_of_range_ms) {
+    scan.columns = true;
+    return scan;
+  }
+  bool first = true;  // the run's first trial
   for (const TrialGroup& group : request.groups) {
-    for (std::size_t i = 0; i < group.files.size(); ++i) {
+    for (std::size_t i = 0; i < group.files.size(); ++i, first = false) {
       if (i < group.read.size() && group.read[i]) {
-        if (group.read[i]->records_hover()) return true;
+        if (group.read[i]->records_hover()) scan.columns = true;
+        if (scan.columns) return scan;
         continue;
       }
-      // Only the formats that can record the pen's height or range are read to see whether they do;
-      // a file that cannot be read fails in its turn.
+      // Only the formats that can record the pen's height or range are read to see whether they
+      // do; a file that cannot be read fails in its turn.
       std::error_code ignored;
       if (!std::filesystem::is_regular_file(group.files[i], ignored)) continue;  // a pipe is read once
       try {
         const RecordingFormat* format = find_recording_format(detect_format(group.files[i], request.reading));
-        if (format && format->may_record_hover && load_trial_samples(group.files[i], request.reading).trial.records_hover()) {
-          return true;
-        }
+        if (!format || !format->may_record_hover) continue;
+        TrialSamples samples = load_trial_samples(group.files[i], request.reading);
+        if (!samples.trial.records_hover()) continue;
+        scan.columns = true;
+        // The run starts with it: it is not read again.
+        if (first) scan.first_trial = std::move(samples);
+        return scan;
       } catch (const std::exception&) {
       }
     }
   }
-  return false;
+  return scan;
 }
+
+}  // namespace
+
+bool hover_columns(const MeasureRequest& request) { return scan_hover(request).columns; }
 
 namespace {
 
@@ -176,7 +199,7 @@ std::vector<std::string> all_label_columns(const MeasureRequest& request, const 
 }  // namespace
 
 std::vector<std::string> label_columns(const MeasureRequest& request) {
-  const TrialsColumns trials(request);
+  const TrialsColumns trials(request, hover_columns(request));
   std::optional<SegmentRows> segments;
   if (request.per == Per::kSegment) segments.emplace(request, nullptr);
   return all_label_columns(request, trials, segments ? &*segments : nullptr);
@@ -184,11 +207,12 @@ std::vector<std::string> label_columns(const MeasureRequest& request) {
 
 std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& sink, const MeasureEvents& events) {
   check_measure_settings(request.settings);
-  TrialsColumns trials(request);
+  HoverScan scan = scan_hover(request);
+  const bool hover = scan.columns;
+  TrialsColumns trials(request, hover);
   std::optional<SegmentRows> segments;
   if (request.per == Per::kSegment) segments.emplace(request, events.warning);
   const std::vector<std::string> labels = all_label_columns(request, trials, segments ? &*segments : nullptr);
-  const bool hover = request.per != Per::kSample && hover_columns(request);
   sink.columns(table_columns(request.per, labels, request.settings.spiral(), hover));
 
   std::size_t total = 0, done = 0;
@@ -203,9 +227,9 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
       std::vector<std::string> warnings;
       stop_if_requested(events.stop);
       try {
-        TrialSamples samples = i < group.read.size() && group.read[i]
-                                   ? TrialSamples{.trial = *group.read[i]}
-                                   : load_trial_samples(file, request.reading);
+        TrialSamples samples = i < group.read.size() && group.read[i] ? TrialSamples{.trial = *group.read[i]}
+                               : index == 0 && scan.first_trial     ? std::move(*scan.first_trial)
+                                                                    : load_trial_samples(file, request.reading);
         if (samples.trial.samples.empty()) throw RecordingError(named + ": the trial has no samples");
         for (std::string& warning : samples.warnings) warnings.push_back(std::move(warning));
         const RecordedTrial& trial = samples.trial;
