@@ -98,6 +98,18 @@ TEST_F(HoverViewTest, TheLegendSaysSoAndTheStripHasAHeightPanel) {
   EXPECT_EQ(plan.at("strip").at("ranges").at("height").at("max").get<double>(), 40);
 }
 
+// SVC's angles reach the strip as recorded.
+TEST_F(HoverViewTest, SvcAnglesHaveStripPanels) {
+  const std::string svc = std::string(VOVIRIDO_TEST_DATA_DIR) + "/recordings/small.svc";
+  MovieSettings settings = hover_settings();
+  settings.strip = {"altitude", "azimuth"};
+  HoverPlotter plotter({svc}, movie_path(), settings);
+  const nlohmann::ordered_json plan = make_movie_plan(plotter, {svc}, std::nullopt, {});
+  EXPECT_EQ(plan.at("strip").at("signals"), nlohmann::ordered_json({"altitude", "azimuth"}));
+  EXPECT_EQ(plan.at("strip").at("ranges").at("altitude").at("unit"), "as recorded");
+  EXPECT_NO_THROW(plotter.last_frame());
+}
+
 // Without height or range, and without --out-of-range, the view is today's.
 TEST_F(HoverViewTest, RecordingsWithoutHeightKeepTheirView) {
   std::ofstream(trial_path()) << "x,y,pressure,time,on_paper\n0,0,100,0,1\n10,0,100,0.01,1\n20,5,0,0.02,0\n"

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,25 @@ TEST(HoverChannels, EachFormatKeepsWhatItRecords) {
   }
   const RecordedTrial svc = read(kFixtures / "small.svc");
   EXPECT_FALSE(svc.records_hover());  // angles are no hover
+}
+
+// An InkML Z channel is the pen's height: kept for the traces that have it, NaN for the others.
+TEST(HoverChannels, InkmlZChannelIsTheHeight) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "hover_channels_test.inkml";
+  std::ofstream(path) << R"(<ink xmlns="http://www.w3.org/2003/InkML">
+  <traceFormat id="with"><channel name="X"/><channel name="Y"/><channel name="T"/><channel name="Z"/></traceFormat>
+  <traceFormat id="without"><channel name="X"/><channel name="Y"/><channel name="T"/></traceFormat>
+  <trace contextRef="#with">10 20 0 0, 11 21 8 0</trace>
+  <trace type="penUp" contextRef="#with">12 22 16 3, 13 23 24 7</trace>
+  <trace contextRef="#without">14 24 32, 15 25 40</trace>
+</ink>)";
+  const RecordedTrial trial = read(path);
+  std::filesystem::remove(path);
+  ASSERT_EQ(trial.samples.size(), 6u);
+  ASSERT_EQ(trial.channels.height.size(), 6u);
+  EXPECT_EQ(std::vector<double>(trial.channels.height.begin(), trial.channels.height.begin() + 4),
+            (std::vector<double>{0, 0, 3, 7}));
+  EXPECT_TRUE(std::isnan(trial.channels.height[4]) && std::isnan(trial.channels.height[5]));
 }
 
 // A trial of in-air stretches at 10 ms steps. Each case: what is marked out of range.
