@@ -90,6 +90,24 @@ TEST(HoverMeasures, PerTrialAndPerStrokeByHand) {
   EXPECT_DOUBLE_EQ(limited.at(0, "hover_path_length"), 9);  // the gap does not move
 }
 
+// A segment measures the samples it holds: here the first ink and the hover up to the leave,
+// and the rest.
+TEST(HoverMeasures, PerSegment) {
+  RecordedTrial trial = hover_trial();
+  trial.segment_levels = {"part"};
+  trial.segments = {{.level = "part", .label = "a", .start = 0, .end = 0.03},
+                    {.level = "part", .label = "b", .start = 0.04, .end = 0.32}};
+  const CellSink segments = table_of(Per::kSegment, trial);
+  ASSERT_EQ(segments.rows.size(), 2u);
+  EXPECT_NEAR(segments.at(0, "duration_hover"), 0.01, 1e-12);  // 2-3
+  EXPECT_NEAR(segments.at(0, "duration_out_of_range"), 0, 1e-12);
+  EXPECT_DOUBLE_EQ(segments.at(0, "hover_height_mean"), 6);  // 4 and 8
+  EXPECT_NEAR(segments.at(1, "duration_hover"), 0.01, 1e-12);  // 4-5
+  EXPECT_NEAR(segments.at(1, "duration_out_of_range"), 0.25, 1e-12);  // 5-6
+  EXPECT_DOUBLE_EQ(segments.at(1, "hover_height_min"), 2);
+  EXPECT_EQ(segments.header.back(), "hover_height_min");
+}
+
 // The columns come only where some trial records height or range, or the limit is given, so
 // today's tables of other recordings stay as they were; the sample table never has them.
 TEST(HoverMeasures, ColumnsOnlyWithHoverData) {
