@@ -97,6 +97,22 @@ bool has_signature(std::string_view bytes) {
   return false;
 }
 
+// Whether every column of a table's rows lies within a row: the library converts the rows
+// without checking, so a damaged column offset would have it copy from outside the row.
+bool columns_lie_within_rows(hid_t type) {
+  const std::size_t row_size = H5Tget_size(type);
+  const int columns = H5Tget_nmembers(type);
+  if (row_size == 0 || columns < 0) return false;
+  for (int i = 0; i < columns; ++i) {
+    const Handle column(H5Tget_member_type(type, static_cast<unsigned>(i)), H5Tclose);
+    if (!column) return false;
+    const std::size_t offset = H5Tget_member_offset(type, static_cast<unsigned>(i));
+    const std::size_t size = H5Tget_size(column.get());
+    if (size == 0 || offset > row_size || size > row_size - offset) return false;
+  }
+  return true;
+}
+
 // Whether every group on the way to the table, and the table, exist.
 bool table_exists(hid_t file) {
   const std::string path = kTable;
@@ -139,6 +155,9 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
     if (H5Tget_member_index(type.get(), column) < 0) {
       fail(source, std::string(kTable) + ": expected a column " + column + " (the table has x, y, pressure and time)");
     }
+  }
+  if (!columns_lie_within_rows(type.get())) {
+    fail(source, std::string(kTable) + ": its columns lie outside its rows (the file may be damaged)");
   }
   const Handle space(H5Dget_space(table.get()), H5Sclose);
   if (!space || H5Sget_simple_extent_ndims(space.get()) != 1) {
