@@ -97,9 +97,26 @@ bool has_signature(std::string_view bytes) {
   return false;
 }
 
-// Whether every column of a table's rows lies within a row: the library converts the rows
-// without checking, so a damaged column offset would have it copy from outside the row.
-bool columns_lie_within_rows(hid_t type) {
+// Whether a number column's bits lie within its bytes: the library converts numbers bit by
+// bit as their type says, so a damaged precision would have it read and write past them.
+bool bits_lie_within(hid_t number) {
+  const H5T_class_t kind = H5Tget_class(number);
+  if (kind != H5T_INTEGER && kind != H5T_FLOAT) return true;  // strings and others are not converted here
+  const std::size_t bits = 8 * H5Tget_size(number);
+  const std::size_t precision = H5Tget_precision(number);
+  const int offset = H5Tget_offset(number);
+  if (precision == 0 || offset < 0 || precision > bits || static_cast<std::size_t>(offset) > bits - precision) return false;
+  if (kind == H5T_INTEGER) return true;
+  std::size_t sign = 0, exponent = 0, exponent_bits = 0, mantissa = 0, mantissa_bits = 0;
+  if (H5Tget_fields(number, &sign, &exponent, &exponent_bits, &mantissa, &mantissa_bits) < 0) return false;
+  return sign < precision && exponent_bits <= precision && exponent <= precision - exponent_bits &&
+         mantissa_bits <= precision && mantissa <= precision - mantissa_bits;
+}
+
+// Whether every column of a table's rows lies within a row and its numbers within their bytes:
+// the library converts the rows without checking, so a damaged column offset would have it
+// copy from outside the row.
+bool columns_fit_rows(hid_t type) {
   const std::size_t row_size = H5Tget_size(type);
   const int columns = H5Tget_nmembers(type);
   if (row_size == 0 || columns < 0) return false;
@@ -108,7 +125,7 @@ bool columns_lie_within_rows(hid_t type) {
     if (!column) return false;
     const std::size_t offset = H5Tget_member_offset(type, static_cast<unsigned>(i));
     const std::size_t size = H5Tget_size(column.get());
-    if (size == 0 || offset > row_size || size > row_size - offset) return false;
+    if (size == 0 || offset > row_size || size > row_size - offset || !bits_lie_within(column.get())) return false;
   }
   return true;
 }
@@ -156,8 +173,8 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
       fail(source, std::string(kTable) + ": expected a column " + column + " (the table has x, y, pressure and time)");
     }
   }
-  if (!columns_lie_within_rows(type.get())) {
-    fail(source, std::string(kTable) + ": its columns lie outside its rows (the file may be damaged)");
+  if (!columns_fit_rows(type.get())) {
+    fail(source, std::string(kTable) + ": its columns do not fit its rows (the file may be damaged)");
   }
   const Handle space(H5Dget_space(table.get()), H5Sclose);
   if (!space || H5Sget_simple_extent_ndims(space.get()) != 1) {
