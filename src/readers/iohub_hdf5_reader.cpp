@@ -185,6 +185,12 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
   if (rows < 0 || static_cast<std::uintmax_t>(rows) > image.size() * 64 + 1024) {
     fail(source, std::string(kTable) + ": its row count " + std::to_string(rows) + " does not fit the file (it may be damaged)");
   }
+  // Nor rows wider than the file could hold: the library makes room for all of them to convert.
+  const std::uintmax_t row_bytes = H5Tget_size(type.get());
+  if (rows > 0 && row_bytes > (image.size() * 64 + 1024) / static_cast<std::uintmax_t>(rows)) {
+    fail(source, std::string(kTable) + ": its rows of " + std::to_string(row_bytes) +
+                     " bytes do not fit the file (it may be damaged)");
+  }
 
   // HDF5 converts the columns it finds by name into the doubles of Row.
   const Handle wanted(H5Tcreate(H5T_COMPOUND, sizeof(Row)), H5Tclose);
