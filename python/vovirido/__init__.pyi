@@ -68,6 +68,7 @@ def load_trial(
     rotate: int = 0,
     segment_name: str | None = None,
     unipen_segment: int | None = None,
+    out_of_range: float | None = None,
 ) -> Trial:
     """Reads one trial from a point file or a device recording, as the command reads it."""
 
@@ -103,6 +104,7 @@ def make_movie(
     rotate: int = 0,
     segment_name: str | None = None,
     unipen_segment: int | None = None,
+    out_of_range: float | None = None,
     in_air: bool = False,
     in_air_color: str = "#56B4E9",
     pauses: float | None = None,
@@ -166,6 +168,7 @@ def plan(
     rotate: int = 0,
     segment_name: str | None = None,
     unipen_segment: int | None = None,
+    out_of_range: float | None = None,
     in_air: bool = False,
     in_air_color: str = "#56B4E9",
     pauses: float | None = None,
@@ -228,6 +231,7 @@ def render(
     rotate: int = 0,
     segment_name: str | None = None,
     unipen_segment: int | None = None,
+    out_of_range: float | None = None,
     in_air: bool = False,
     in_air_color: str = "#56B4E9",
     pauses: float | None = None,

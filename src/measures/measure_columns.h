@@ -62,6 +62,16 @@ inline constexpr MeasureColumn<StrokeTotals> kStrokeColumns[] = {
     {"speed_max", [](const StrokeTotals& k) { return k.speed.max; }},
 };
 
+// Where some trial records the pen's height or range (or --out-of-range is given): last in the
+// rows of trials, strokes and segments. Empty without an in-air sample; the heights, without one known.
+inline constexpr MeasureColumn<HoverTotals> kHoverColumns[] = {
+    {"duration_hover", [](const HoverTotals& h) { return h.in_air_samples == 0 ? kMissing : h.hover_time; }},
+    {"duration_out_of_range", [](const HoverTotals& h) { return h.in_air_samples == 0 ? kMissing : h.out_of_range_time; }},
+    {"hover_path_length", [](const HoverTotals& h) { return h.in_air_samples == 0 ? kMissing : h.hover_length; }},
+    {"hover_height_mean", [](const HoverTotals& h) { return h.height.mean(); }},
+    {"hover_height_min", [](const HoverTotals& h) { return h.lowest; }},
+};
+
 // After the per-trial measures when the trials are fitted to the reference spiral.
 inline constexpr MeasureColumn<SpiralReport> kSpiralColumns[] = {
     {"spiral_a", [](const SpiralReport& r) { return r.fit.a; }},

@@ -42,11 +42,14 @@ struct TrialLabels {
 // The columns of a table: file, trial, the label columns, then the table's own (per trial
 // with the reference spiral's after them when `spiral`). Rows of strokes and segments begin
 // with the columns of a segments file, so that such a table is one: file, level, label, start
-// and end, then trial and the label columns.
-std::vector<std::string> table_columns(Per per, const std::vector<std::string>& label_columns, bool spiral = false);
+// and end, then trial and the label columns. With `hover`, the hover measures (kHoverColumns)
+// end the rows of trials, strokes and segments.
+std::vector<std::string> table_columns(Per per, const std::vector<std::string>& label_columns, bool spiral = false,
+                                       bool hover = false);
 
-// Writes the row of one trial's measures (the table per trial).
-void write_trial_row(TableSink& sink, const TrialLabels& labels, std::span<const double> measures);
+// Writes the row of one trial's measures (the table per trial), the hover's after them.
+void write_trial_row(TableSink& sink, const TrialLabels& labels, std::span<const double> measures,
+                     std::span<const double> hover = {});
 
 // Writes the rows of one trial.
 // The five columns that begin the rows of strokes and segments.
@@ -54,7 +57,9 @@ inline constexpr const char* kSegmentColumnNames[] = {"file", "level", "label", 
 void write_segment_labels(TableSink& sink, const TrialLabels& labels, std::string_view level, std::string_view label,
                           double start, double end);
 
+struct TrialHover;
+// `hover`, when the table has the hover columns: the trial's hover.
 void write_trial_rows(TableSink& sink, Per per, const TrialLabels& labels, const TrialSignals& measured,
-                      const MeasureSettings& settings);
+                      const MeasureSettings& settings, const TrialHover* hover = nullptr);
 
 }  // namespace vovirido::measures

@@ -135,7 +135,8 @@ TrialMeasures measure_samples(std::span<const RecordedSample> samples, bool has_
   for (std::size_t begin = 0; begin < samples.size();) {
     std::size_t end = std::min(samples.size(), begin + kPartSamples);
     while (end < samples.size() && samples[end].on_surface == samples[end - 1].on_surface) ++end;
-    compute_signals(samples.subspan(begin, end - begin), has_pressure, settings, window, part, end == samples.size());
+    compute_signals(samples.subspan(begin, end - begin), has_pressure, settings, window, part, nullptr, 0,
+                    end == samples.size());
     measurer.add(part);
     begin = end;
   }

@@ -1,7 +1,9 @@
 // PsychoPy ioHub data files (HDF5): the pen samples of a Wintab tablet, the table
 // /data_collection/events/wintab/WintabTabletSampleEvent, of which x, y, pressure and time
-// (seconds on PsychoPy's clock) are read by name, whatever the other columns. Tablet
-// coordinates: y grows upwards; a pressure of 0 is the pen in the air (near the tablet).
+// (seconds on PsychoPy's clock) are read by name, whatever the other columns, and z (the pen's
+// height) and type (ioHub's event type) where the table has them. Tablet coordinates: y grows
+// upwards; a pressure of 0 is the pen in the air (near the tablet). The event types 92 and 93
+// are the pen entering and leaving the tablet's range.
 // The HDF5 C library is used behind owners that close every handle on every path. The file
 // is read into memory and opened there, so that any file that can be read can be opened (the
 // library itself resolves names and fails on /proc/self/fd links and pipes).
@@ -9,6 +11,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -70,9 +74,18 @@ std::mutex& library_lock() {
   return lock;
 }
 
+// z and type are small whole numbers in ioHub's files: narrower fields keep the rows, which
+// are held beside the file's image while it is read, 40 bytes wide.
 struct Row {
   double x, y, pressure, time;
+  float z;
+  std::uint8_t type;
 };
+
+// ioHub's event types of the pen entering and leaving the tablet's range.
+constexpr std::uint8_t kEnterRegion = 92;
+constexpr std::uint8_t kLeaveRegion = 93;
+constexpr double kNoHeight = std::numeric_limits<double>::quiet_NaN();
 
 // Whether the bytes start with HDF5's signature, at 0 or after a user block (512 bytes or a
 // power of two times that).
@@ -82,6 +95,39 @@ bool has_signature(std::string_view bytes) {
     if (bytes.substr(at).starts_with(kSignature)) return true;
   }
   return false;
+}
+
+// Whether a number column's bits lie within its bytes: the library converts numbers bit by
+// bit as their type says, so a damaged precision would have it read and write past them.
+bool bits_lie_within(hid_t number) {
+  const H5T_class_t kind = H5Tget_class(number);
+  if (kind != H5T_INTEGER && kind != H5T_FLOAT) return true;  // strings and others are not converted here
+  const std::size_t bits = 8 * H5Tget_size(number);
+  const std::size_t precision = H5Tget_precision(number);
+  const int offset = H5Tget_offset(number);
+  if (precision == 0 || offset < 0 || precision > bits || static_cast<std::size_t>(offset) > bits - precision) return false;
+  if (kind == H5T_INTEGER) return true;
+  std::size_t sign = 0, exponent = 0, exponent_bits = 0, mantissa = 0, mantissa_bits = 0;
+  if (H5Tget_fields(number, &sign, &exponent, &exponent_bits, &mantissa, &mantissa_bits) < 0) return false;
+  return sign < precision && exponent_bits <= precision && exponent <= precision - exponent_bits &&
+         mantissa_bits <= precision && mantissa <= precision - mantissa_bits;
+}
+
+// Whether every column of a table's rows lies within a row and its numbers within their bytes:
+// the library converts the rows without checking, so a damaged column offset would have it
+// copy from outside the row.
+bool columns_fit_rows(hid_t type) {
+  const std::size_t row_size = H5Tget_size(type);
+  const int columns = H5Tget_nmembers(type);
+  if (row_size == 0 || columns < 0) return false;
+  for (int i = 0; i < columns; ++i) {
+    const Handle column(H5Tget_member_type(type, static_cast<unsigned>(i)), H5Tclose);
+    if (!column) return false;
+    const std::size_t offset = H5Tget_member_offset(type, static_cast<unsigned>(i));
+    const std::size_t size = H5Tget_size(column.get());
+    if (size == 0 || offset > row_size || size > row_size - offset || !bits_lie_within(column.get())) return false;
+  }
+  return true;
 }
 
 // Whether every group on the way to the table, and the table, exist.
@@ -127,6 +173,9 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
       fail(source, std::string(kTable) + ": expected a column " + column + " (the table has x, y, pressure and time)");
     }
   }
+  if (!columns_fit_rows(type.get())) {
+    fail(source, std::string(kTable) + ": its columns do not fit its rows (the file may be damaged)");
+  }
   const Handle space(H5Dget_space(table.get()), H5Sclose);
   if (!space || H5Sget_simple_extent_ndims(space.get()) != 1) {
     fail(source, std::string(kTable) + ": expected a table of one dimension");
@@ -136,6 +185,12 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
   if (rows < 0 || static_cast<std::uintmax_t>(rows) > image.size() * 64 + 1024) {
     fail(source, std::string(kTable) + ": its row count " + std::to_string(rows) + " does not fit the file (it may be damaged)");
   }
+  // Nor rows wider than the file could hold: the library makes room for all of them to convert.
+  const std::uintmax_t row_bytes = H5Tget_size(type.get());
+  if (rows > 0 && row_bytes > (image.size() * 64 + 1024) / static_cast<std::uintmax_t>(rows)) {
+    fail(source, std::string(kTable) + ": its rows of " + std::to_string(row_bytes) +
+                     " bytes do not fit the file (it may be damaged)");
+  }
 
   // HDF5 converts the columns it finds by name into the doubles of Row.
   const Handle wanted(H5Tcreate(H5T_COMPOUND, sizeof(Row)), H5Tclose);
@@ -143,6 +198,10 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
   H5Tinsert(wanted.get(), "y", HOFFSET(Row, y), H5T_NATIVE_DOUBLE);
   H5Tinsert(wanted.get(), "pressure", HOFFSET(Row, pressure), H5T_NATIVE_DOUBLE);
   H5Tinsert(wanted.get(), "time", HOFFSET(Row, time), H5T_NATIVE_DOUBLE);
+  const bool has_height = H5Tget_member_index(type.get(), "z") >= 0;
+  const bool has_types = H5Tget_member_index(type.get(), "type") >= 0;
+  if (has_height) H5Tinsert(wanted.get(), "z", HOFFSET(Row, z), H5T_NATIVE_FLOAT);
+  if (has_types) H5Tinsert(wanted.get(), "type", HOFFSET(Row, type), H5T_NATIVE_UINT8);
   std::vector<Row> read(static_cast<std::size_t>(rows));
   if (rows > 0 && H5Dread(table.get(), wanted.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, read.data()) < 0) {
     fail(source, std::string(kTable) + ": the pen samples cannot be read (the file may be truncated or damaged)");
@@ -157,6 +216,10 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
     }
     trial.samples.push_back({.x = row.x, .y = row.y, .pressure = row.pressure, .time = row.time,
                              .on_surface = row.pressure > 0});
+    if (has_height) record_channel(trial.channels.height, trial, std::isfinite(row.z) ? double{row.z} : kNoHeight);
+    if (has_types && (row.type == kEnterRegion || row.type == kLeaveRegion)) {
+      record_channel(trial.channels.range, trial, row.type == kEnterRegion ? RangeEvent::kEnters : RangeEvent::kLeaves);
+    }
   }
   finish_recording(trial, source, {.recorded = true, .unit = TimeUnit::kSeconds}, false, options);
   return trial;

@@ -2,7 +2,7 @@
 // X;Y;Z;Pressure;GripAngle;Timestamp;Test ID after an optional header line. A file holds the
 // tests of one subject (0 the static spiral, 1 the dynamic spiral, 2 the stability test, in
 // turn); one file is one trial, so the first test is read and a warning names the others.
-// Screen coordinates: y grows downwards; a pressure of 0 is the pen in the air.
+// Screen coordinates: y grows downwards; a pressure of 0 is the pen in the air, Z its height.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -58,6 +58,7 @@ RecordedTrial read_uci_spiral(const std::filesystem::path& path, const ImportOpt
     }
     trial.samples.push_back({.x = numbers[0], .y = numbers[1], .pressure = numbers[3], .time = numbers[5],
                              .on_surface = numbers[3] > 0});
+    record_channel(trial.channels.height, trial, numbers[2]);
     if (trial.samples.size() == kSamplesBeforeReserve) reserve_for_file(trial.samples, reader.consumed_bytes(), file_bytes);
   }
   if (!others.empty()) {

@@ -131,6 +131,16 @@ const SettingRow kSettings[] = {
      .dialog_help = "Of a UNIPEN file, only its Nth .SEGMENT, counted from 1 in file order (0 = the whole file)",
      .dialog_unset = "the whole file", .dialog_number = {.maximum = 1000000, .decimals = 0, .step = 1},
      .recorded_when_set = true},
+    {.name = "out_of_range_ms", .group = kReading, .value = field(&ImportOptions::out_of_range_ms),
+     .option = "--out-of-range",
+     .help = "A gap longer than MS milliseconds between in-air samples is the pen out of the tablet's range "
+             "(default 5 times the median sample interval, for recordings of the pen's height or range)",
+     .type_name = "MS", .limit = &kPositiveSetting, .keyword = "out_of_range", .dialog_section = kReadingSection,
+     .dialog_label = "Out of range after (ms)",
+     .dialog_help = "A longer gap between in-air samples is the pen out of the tablet's range (0 = 5 times the "
+                    "median sample interval, for recordings of the pen's height or range)",
+     .dialog_unset = "5 sample intervals", .dialog_number = {.maximum = 100000, .decimals = 1, .step = 10},
+     .recorded_when_set = true},
 
     // The research view.
     {.name = "in_air", .group = kResearchView, .value = field(&MovieSettings::in_air), .option = "--in-air",

@@ -41,6 +41,8 @@ struct TrialSignals {
   std::vector<std::uint8_t> on_surface;  // 1: on the surface, 0: in the air
   std::vector<std::uint32_t> stroke;     // index into `strokes`, or kNoStroke
   std::vector<double> speed, vx, vy, acceleration, jerk;  // NaN: none
+  // The channels the recording keeps (SampleChannels), as recorded; empty: not recorded.
+  std::vector<double> height, azimuth, altitude;
   bool has_pressure = true;              // false: the recording holds no pressure
   std::size_t smoothing_window = 0;      // samples of the Savitzky-Golay window; 0: not smoothed
 
@@ -72,18 +74,20 @@ std::vector<Stroke> pen_state_runs(std::span<const std::uint8_t> on_surface);
 std::vector<Stroke> cut_at_speed_minima(const Stroke& run, std::span<const double> speed,
                                         std::span<const double> time, double threshold, double min_seconds);
 
-// Works out the signals. `samples` must not be empty.
+// Works out the signals. `samples` must not be empty; `channels`, when given, are the
+// recording's, of which the values of `samples` are taken beside them.
 TrialSignals compute_signals(std::span<const RecordedSample> samples, bool has_pressure,
-                             const MeasureSettings& settings);
+                             const MeasureSettings& settings, const SampleChannels* channels = nullptr);
 
 // The Savitzky-Golay window, in samples, of settings.smooth_ms at the trial's median
 // sampling interval; 0 when not smoothing (or the times do not advance).
 std::size_t smoothing_window(std::span<const RecordedSample> samples, const MeasureSettings& settings);
 
 // The same signals of some of a trial's samples (whole pen runs of it), smoothed over the
-// trial's `window`, into `signals`, whose storage is reused; `ends_trial`: they end with the
-// trial's last sample.
+// trial's `window`, into `signals`, whose storage is reused. `channels` as above, the samples
+// starting at `first` of them; `ends_trial`: they end with the trial's last sample.
 void compute_signals(std::span<const RecordedSample> samples, bool has_pressure, const MeasureSettings& settings,
-                     std::size_t window, TrialSignals& measured, bool ends_trial = true);
+                     std::size_t window, TrialSignals& measured, const SampleChannels* channels = nullptr,
+                     std::size_t first = 0, bool ends_trial = true);
 
 }  // namespace vovirido::measures

@@ -67,6 +67,14 @@ inline double pause_mark_radius(double point_size, double pause_over_threshold) 
 // Half a cut tick's length: well beyond a dot on both sides of the stroke.
 inline double cut_tick_half_length(double point_size) { return 3 * dot_radius(point_size) + 2; }
 
+// A hover dot's opacity: whole at the trial's lowest hover height, kHoverPalest at its highest,
+// so that the higher the pen, the paler its dot.
+inline constexpr double kHoverPalest = 0.2;
+inline double hover_opacity(std::uint8_t paleness) { return 1 - (1 - kHoverPalest) * paleness / 255.0; }
+// The legend's entry for it: three hover dots from low to high, paling towards this word (the
+// legend's column is narrow).
+inline constexpr const char* kHoverLegendText = "higher";
+
 // Line widths (movie pixels) and dashes.
 inline constexpr double kJumpLineWidth = 0.75;  // the in-air layer's dashed jump lines
 inline constexpr std::array<double, 2> kJumpLineDashes{3, 2};

@@ -562,8 +562,18 @@ void Scene::paint_air_marks(cairo_t* cr, std::size_t first, std::size_t end) con
   cairo_set_source_rgb(cr, c[0], c[1], c[2]);
   cairo_set_line_width(cr, kJumpLineWidth);
   cairo_set_dash(cr, kJumpLineDashes.data(), static_cast<int>(kJumpLineDashes.size()), 0);
+  std::uint8_t paleness = 0;  // of the source colour set
   for (std::size_t i = first; i < end; ++i) {
     const AirMark& m = air_marks_[i];
+    const std::uint8_t wanted = m.line ? 0 : m.paleness;
+    if (wanted != paleness) {
+      paleness = wanted;
+      if (paleness == 0) {
+        cairo_set_source_rgb(cr, c[0], c[1], c[2]);
+      } else {
+        cairo_set_source_rgba(cr, c[0], c[1], c[2], hover_opacity(paleness));
+      }
+    }
     cairo_new_path(cr);
     if (m.line) {
       cairo_move_to(cr, g.column(m.x1), g.row(m.y1));
@@ -704,6 +714,8 @@ std::optional<LegendLayout> Scene::legend_layout() const {
   LegendLayout l;
   l.top = g.row(g.plot_height / 2);
   l.bottom = g.row(-g.plot_height / 2);
+  // The hover entry takes the foot of the bar's column: the picture has no room below it.
+  const bool hover_entry = scale.hover_heights;
   l.left = g.column(g.plot_width / 2) + 72 * kLegendGapInches;
   l.text_x = l.left + l.bar_width + 4;
   const CairoSurface surface = make_surface(1, 1);
@@ -711,6 +723,11 @@ std::optional<LegendLayout> Scene::legend_layout() const {
   select_text_font(context.get(), l.font_size, false);
   cairo_font_extents_t font;
   cairo_font_extents(context.get(), &font);
+  if (hover_entry) {
+    l.hover = kHoverLegendText;
+    l.hover_baseline = l.bottom - font.descent;
+    l.bottom -= font.ascent + font.descent + 8;
+  }
   const auto label = scale.strip_labels ? plain_number_text : legend_value;
   l.high = label(scale.high);
   l.middle = label((scale.low + scale.high) / 2);
@@ -742,8 +759,28 @@ std::optional<LegendLayout> Scene::legend_layout() const {
   return l;
 }
 
+void Scene::paint_hover_entry(cairo_t* cr, const LegendLayout& l) const {
+  if (l.hover.empty()) return;
+  cairo_save(cr);
+  const Rgb& c = style_.in_air_colour;
+  const double radius = std::max(1.5, air_dot_radius(style_.point_size));
+  const double middle = l.hover_baseline - 3;
+  constexpr std::uint8_t kShown[] = {0, 128, 255};  // low, middle, high
+  for (std::size_t k = 0; k < std::size(kShown); ++k) {
+    cairo_set_source_rgba(cr, c[0], c[1], c[2], hover_opacity(kShown[k]));
+    cairo_new_path(cr);
+    cairo_arc(cr, l.left + radius + static_cast<double>(k) * (2 * radius + 2), middle, radius, 0, 2 * std::numbers::pi);
+    cairo_fill(cr);
+  }
+  cairo_set_source_rgb(cr, ink_, ink_, ink_);
+  select_text_font(cr, l.font_size, false);
+  fill_text(cr, l.hover, l.left + 3 * (2 * radius + 2) + 2, l.hover_baseline, 0);
+  cairo_restore(cr);
+}
+
 void Scene::paint_legend(cairo_t* cr) const {
   const LegendLayout l = *legend_layout();
+  paint_hover_entry(cr, l);
   if (!l.swatches.empty()) {
     paint_swatches(cr, l);
     return;

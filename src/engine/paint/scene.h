@@ -35,6 +35,7 @@ struct AirMark {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // engine positions; a dot has one position
   bool line = false;
   double t = 0;                            // trial time it appears at
+  std::uint8_t paleness = 0;               // of a hover dot: 0 as the in-air colour, 255 palest (the pen highest)
 };
 
 // A tick across the ink where a stroke begins after another: at engine position (x, y),
@@ -79,6 +80,9 @@ struct LegendLayout {
     std::string label;
   };
   std::vector<Swatch> swatches;
+  // With hover heights shown: the entry at the foot of the column (the bar made shorter), three hover dots from low to high, then its words.
+  std::string hover;
+  double hover_baseline = 0;
 };
 
 // The stroke numbers (from 1) that colour `level` of `colours` colours shows, up to `strokes`:
@@ -201,6 +205,7 @@ class Scene {
   void paint_overlays(cairo_t* cr) const;
   void paint_legend(cairo_t* cr) const;
   void paint_swatches(cairo_t* cr, const LegendLayout& layout) const;
+  void paint_hover_entry(cairo_t* cr, const LegendLayout& layout) const;
   void paint_backdrop(cairo_t* cr) const;
   void clip_to_plot_area(cairo_t* cr) const;
   // The layered picture: the base, then each layer composited in order, then the overlays.
