@@ -228,6 +228,7 @@ PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings
     const bool has_pressure = !trial.recording || trial.recording->has_pressure;
     trial.strokes =
         trial_strokes(stroke_samples[i], has_pressure, trial.samples, trial.placement.start, settings.measuring);
+    if (settings.annotate) trial.annotation = annotation_samples(stroke_samples[i], trial.strokes->measured);
     stroke_samples[i] = {};
   }
   if (settings.research_view()) prepared.colour_scale = prepare_research_view(prepared.trials, std::move(split), settings);

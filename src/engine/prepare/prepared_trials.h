@@ -18,6 +18,7 @@
 #include "engine/prepare/strip_layout.h"
 #include "settings/movie_settings.h"
 #include "engine/prepare/normalisation.h"
+#include "engine/prepare/annotation_samples.h"
 #include "engine/prepare/research_view.h"
 #include "engine/prepare/spiral_template.h"
 #include "engine/prepare/stimulus_background.h"
@@ -70,6 +71,8 @@ struct PreparedTrial {
   std::optional<TrialStrokes> strokes;
   // With the segments shown: those of the shown level that name this trial.
   std::vector<ShownSegment> segments;
+  // On the annotation page: every sample at its recorded time, and the automatic cuts.
+  std::optional<AnnotationSamples> annotation;
 };
 
 struct PreparedTrials {
