@@ -117,7 +117,8 @@
       const exponent = Number(power);
       const n = digits.length;
       let plain;
-      if (exponent >= n - 1) plain = digits + '0'.repeat(exponent - n + 1);
+      // A whole number is written with all its digits, as its exact value has them.
+      if (exponent >= n - 1) plain = BigInt(Math.abs(value)).toString();
       else if (exponent >= 0) plain = digits.slice(0, exponent + 1) + '.' + digits.slice(exponent + 1);
       else plain = '0.' + '0'.repeat(-exponent - 1) + digits;
       const size = Math.abs(exponent);

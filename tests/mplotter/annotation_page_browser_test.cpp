@@ -1,0 +1,349 @@
+// The annotation page (--annotate) in headless Chromium, driven by a script added to a copy of
+// the page as a user's keys and pointer would drive it: N and Enter make a segment of the first
+// pen-down run, a Shift drag snaps to the lifts, undo and redo restore the list, the saved
+// text is a segments file the measures read, a file loaded comes back byte for byte, a reload
+// keeps the edits, a bad file is refused and a label of markup stays text.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/csv_reader.h"
+#include "base/number_text.h"
+#include "engine/api/engine_runs.h"
+#include "measures/csv_table_sink.h"
+#include "measures/measure_run.h"
+#include "readers/segments_file.h"
+#include "replay_page_reading.h"
+
+namespace vovirido {
+namespace {
+
+using replay_test::BrowserRun;
+using replay_test::TestFolder;
+
+// Three pen-down runs of five samples, 10 ms apart, with two samples in the air between them.
+// SVC times are milliseconds: the seconds read (1.07, ...) have no exact binary form.
+constexpr const char* kThreeRuns =
+    "19\n"
+    "100 100 1000 1 0 0 300\n110 104 1010 1 0 0 320\n120 110 1020 1 0 0 340\n130 118 1030 1 0 0 330\n140 128 1040 1 0 0 310\n"
+    "150 130 1050 0 0 0 0\n160 128 1060 0 0 0 0\n"
+    "170 120 1070 1 0 0 300\n180 110 1080 1 0 0 320\n190 100 1090 1 0 0 340\n200 92 1100 1 0 0 330\n210 86 1110 1 0 0 310\n"
+    "220 84 1120 0 0 0 0\n230 86 1130 0 0 0 0\n"
+    "240 92 1140 1 0 0 300\n250 100 1150 1 0 0 320\n260 110 1160 1 0 0 340\n270 122 1170 1 0 0 330\n280 136 1180 1 0 0 310\n";
+
+// The script's helpers: keys and pointer presses as a user's, and the result written into
+// the page as JSON for --dump-dom.
+constexpr const char* kHarness = R"js(
+const vo = window.vovirido;
+const key = (k, o) => document.dispatchEvent(new KeyboardEvent('keydown', Object.assign({ key: k, bubbles: true, cancelable: true }, o || {})));
+function typeLabel(text) {
+  const field = document.getElementById('segment-label');
+  if (field.hidden || document.activeElement !== field) throw new Error('the label field is not open');
+  field.value = text;
+  field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+}
+function press(type, level, time, shift) {
+  const p = vo.trackPoint(level, time);
+  document.getElementById('tracks').dispatchEvent(new PointerEvent(type, { clientX: p.x, clientY: p.y, pointerId: 1,
+      button: 0, buttons: 1, shiftKey: Boolean(shift), bubbles: true, cancelable: true }));
+}
+function drag(level, from, to, shift) {
+  press('pointerdown', level, from, shift);
+  press('pointermove', level, (from + to) / 2, shift);
+  press('pointermove', level, to, shift);
+  press('pointerup', level, to, shift);
+}
+function finish(result) {
+  const pre = document.createElement('pre');
+  pre.id = 'result';
+  pre.textContent = JSON.stringify(result);
+  document.body.appendChild(pre);
+}
+function run(test) {
+  setTimeout(() => {
+    try { finish(test()); } catch (failure) { finish({ failure: String(failure && failure.stack || failure) }); }
+  }, 50);
+}
+)js";
+
+std::string unescaped(std::string text) {
+  for (const auto& [from, to] : {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&quot;", "\""},
+                                 std::pair{"&nbsp;", "\u00a0"}, std::pair{"&amp;", "&"}}) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += std::string(to).size())
+      text.replace(at, std::string(from).size(), to);
+  }
+  return text;
+}
+
+class AnnotationPageInBrowser : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (replay_test::chromium_path().empty()) GTEST_SKIP() << "Chromium is not installed";
+    std::ofstream(trial) << kThreeRuns;
+  }
+  void make_page(const std::string& segments_csv = "", MovieSettings settings = {}) {
+    settings.annotate = true;
+    if (!segments_csv.empty()) {
+      std::ofstream(folder / "opened.csv") << segments_csv;
+      settings.segments = (folder / "opened.csv").string();
+    }
+    RunObserver quiet;
+    run_movie({{{trial.string()}, settings}, page.string()}, quiet);
+  }
+  // Runs `test` (a function body returning the result) in the page and gives its result.
+  nlohmann::json run_test(const std::string& test) {
+    std::string html = replay_test::read_text(page);
+    const std::size_t end = html.rfind("</body>");
+    html.insert(end, std::string("<script>\n") + kHarness + "run(() => {\n" + test + "\n});\n</script>\n");
+    const std::filesystem::path driven = folder / "driven.html";
+    std::ofstream(driven, std::ios::binary) << html;
+    const BrowserRun browser = replay_test::run_chromium(folder.path(), driven, "",
+                                                         {"--dump-dom", "--virtual-time-budget=2000", "--window-size=900,900"});
+    EXPECT_EQ(browser.exit_status, 0) << browser.err;
+    EXPECT_THAT(browser.out, testing::HasSubstr("<div id=\"errors\" hidden=\"\"></div>"));
+    dom = browser.out;
+    std::smatch match;
+    if (!std::regex_search(browser.out, match, std::regex("<pre id=\"result\">([^<]*)</pre>"))) {
+      ADD_FAILURE() << "the test wrote no result:\n" << browser.err;
+      return nlohmann::json::object();
+    }
+    nlohmann::json result = nlohmann::json::parse(unescaped(match[1].str()));
+    EXPECT_FALSE(result.contains("failure")) << result.value("failure", "");
+    return result;
+  }
+  // The page's samples: their recorded times and pen states, as the page holds them.
+  std::vector<double> sample_times() {
+    const nlohmann::json data = replay_test::page_data(replay_test::read_text(page));
+    const nlohmann::json& own = data["trials"][0]["annotation"];
+    return replay_test::decode_numbers(own["t"], own["count"].get<std::size_t>());
+  }
+
+  TestFolder folder;
+  std::filesystem::path trial = folder / "runs.svc";
+  std::filesystem::path page = folder / "annotate.html";
+  std::string dom;
+};
+
+TEST_F(AnnotationPageInBrowser, NextRunAndEnterMakeASegmentOfTheFirstRunWhoseMarkupLabelStaysText) {
+  make_page();
+  const nlohmann::json result = run_test(R"js(
+    key('n');
+    key('Enter');
+    typeLabel('<' + 'b id="bold">a</' + 'b>');  // markup that the script's own text does not hold
+    key('n');
+    key('N', { shiftKey: true });
+    key('Enter');
+    typeLabel('bc');
+    return { segments: vo.segments(), bold: document.querySelectorAll('b').length };
+  )js");
+  const std::vector<double> t = sample_times();
+  ASSERT_EQ(t.size(), 19u);
+  ASSERT_EQ(result["segments"].size(), 2u) << result.dump();
+  const nlohmann::json& first = result["segments"][0];
+  EXPECT_EQ(first["file"], "runs.svc");
+  EXPECT_EQ(first["level"], "segment");
+  EXPECT_EQ(first["label"], "<b id=\"bold\">a</b>");
+  // Exactly the first run: its first and last samples' times, to the bit.
+  EXPECT_EQ(first["start"].get<double>(), t[0]);
+  EXPECT_EQ(first["end"].get<double>(), t[4]);
+  // Shift+N grew the selection by the third run: from the second run's start to the third's end.
+  EXPECT_EQ(result["segments"][1]["start"].get<double>(), t[7]);
+  EXPECT_EQ(result["segments"][1]["end"].get<double>(), t[18]);
+  EXPECT_EQ(result["bold"], 0);
+  EXPECT_THAT(dom, testing::Not(testing::HasSubstr("<b id=\"bold\">")));
+}
+
+TEST_F(AnnotationPageInBrowser, ADragSnapsToSamplesAndWithShiftToTheLifts) {
+  make_page();
+  // From the gap after the first run (1.055 s) to late in the second run (1.1 s).
+  const nlohmann::json result = run_test(R"js(
+    drag('segment', 1.055, 1.1, false);
+    typeLabel('near');
+    vo.loadSegments('file,level,label,start,end\n');
+    drag('segment', 1.055, 1.1, true);
+    typeLabel('cut');
+    return { segments: vo.segments() };
+  )js");
+  const std::vector<double> t = sample_times();
+  ASSERT_EQ(result["segments"].size(), 1u) << result.dump();
+  // The Shift drag covers the second run: where its stroke begins and where it ends.
+  EXPECT_EQ(result["segments"][0]["label"], "cut");
+  EXPECT_EQ(result["segments"][0]["start"].get<double>(), t[7]);
+  EXPECT_EQ(result["segments"][0]["end"].get<double>(), t[11]);
+}
+
+TEST_F(AnnotationPageInBrowser, ADragWithoutShiftSnapsToTheNearestSamples) {
+  make_page();
+  const nlohmann::json result = run_test(R"js(
+    drag('segment', 1.0562, 1.0982, false);
+    typeLabel('near');
+    return { segments: vo.segments() };
+  )js");
+  const std::vector<double> t = sample_times();
+  ASSERT_EQ(result["segments"].size(), 1u) << result.dump();
+  EXPECT_EQ(result["segments"][0]["start"].get<double>(), t[6]);  // 1.06, the in-air sample
+  EXPECT_EQ(result["segments"][0]["end"].get<double>(), t[10]);   // 1.1
+}
+
+TEST_F(AnnotationPageInBrowser, UndoAndRedoRestoreTheExactListOverMoreThanAHundredEdits) {
+  make_page();
+  const nlohmann::json result = run_test(R"js(
+    const lists = [vo.segmentsCsv()];
+    key('n'); key('Enter'); typeLabel('a'); lists.push(vo.segmentsCsv());
+    key('n'); key('Enter'); typeLabel('b'); lists.push(vo.segmentsCsv());
+    key('F2'); typeLabel('b2'); lists.push(vo.segmentsCsv());
+    key('['); key('Delete'); lists.push(vo.segmentsCsv());
+    // 120 more: renames of the segment left.
+    key(']');
+    for (let k = 0; k < 120; k++) { key('F2'); typeLabel('r' + k); lists.push(vo.segmentsCsv()); }
+    const back = [];
+    for (let k = 0; k < 100; k++) { key('z', { ctrlKey: true }); back.push(vo.segmentsCsv() === lists[lists.length - 2 - k]); }
+    const forward = [];
+    for (let k = 0; k < 100; k++) { key('z', { ctrlKey: true, shiftKey: true }); forward.push(vo.segmentsCsv() === lists[lists.length - 100 + k]); }
+    const further = vo.segmentsCsv();
+    key('y', { ctrlKey: true });  // nothing left to redo
+    return { back: back.every(Boolean), forward: forward.every(Boolean), last: further === lists[lists.length - 1],
+             still: vo.segmentsCsv() === further, edits: lists.length, firstFour: lists.slice(0, 5) };
+  )js");
+  EXPECT_EQ(result["edits"], 125);
+  EXPECT_TRUE(result["back"]);
+  EXPECT_TRUE(result["forward"]);
+  EXPECT_TRUE(result["last"]);
+  EXPECT_TRUE(result["still"]);
+  // The first edits, each as it made the list.
+  const nlohmann::json& lists = result["firstFour"];
+  EXPECT_THAT(lists[1].get<std::string>(), testing::HasSubstr(",a,"));
+  EXPECT_THAT(lists[3].get<std::string>(), testing::HasSubstr(",b2,"));
+  EXPECT_THAT(lists[4].get<std::string>(), testing::Not(testing::HasSubstr(",a,")));
+}
+
+// The saved text read by the measures: one row per segment, with the segment's own times.
+TEST_F(AnnotationPageInBrowser, TheSavedSegmentsAreMeasuredOneRowPerSegment) {
+  make_page();
+  const nlohmann::json result = run_test(R"js(
+    document.getElementById('annotator-name').value = 'RA 1';
+    document.getElementById('annotator-name').dispatchEvent(new Event('input'));
+    for (const label of ['a', 'b', 'c']) { key('n'); key('Enter'); typeLabel(label); }
+    return { csv: vo.segmentsCsv(), segments: vo.segments() };
+  )js");
+  const std::string csv = result["csv"];
+  EXPECT_THAT(csv, testing::StartsWith("file,level,label,start,end,annotator\nruns.svc,segment,a,1,1.04,RA 1\n"));
+  std::ofstream(folder / "saved.csv") << csv;
+  measures::MeasureRequest request{.per = measures::Per::kSegment,
+                                   .groups = {{.files = {trial.string()}}},
+                                   .segments = std::make_shared<const SegmentTable>(read_segments_file(folder / "saved.csv"))};
+  std::ostringstream table;
+  {
+    measures::CsvTableSink sink(table, false);
+    const std::vector<std::string> failures = measures::run_measures(request, sink);
+    EXPECT_THAT(failures, testing::IsEmpty());
+  }
+  CsvTable rows(CsvReader::from_string(table.str()));
+  std::size_t n = 0;
+  while (rows.next_row()) {
+    ASSERT_LT(n, result["segments"].size());
+    const nlohmann::json& segment = result["segments"][n];
+    EXPECT_EQ(rows.field(*rows.column_index("label")).value(), segment["label"].get<std::string>());
+    EXPECT_EQ(std::stod(std::string(rows.field(*rows.column_index("start")).value())), segment["start"].get<double>());
+    EXPECT_EQ(std::stod(std::string(rows.field(*rows.column_index("end")).value())), segment["end"].get<double>());
+    EXPECT_EQ(rows.field(*rows.column_index("samples")).value(), "5");
+    ++n;
+  }
+  EXPECT_EQ(n, 3u);
+}
+
+// A file in the page's own form (quotes, commas and a line break in labels, other columns,
+// several trials and levels in order) comes back byte for byte; its times as the commands
+// write them.
+TEST_F(AnnotationPageInBrowser, ALoadedFileInThePagesOwnFormComesBackByteForByte) {
+  MovieSettings settings;
+  settings.levels = {"word", "letter"};
+  make_page("", settings);
+  const std::string file =
+      "file,level,label,start,end,annotator,note\n"
+      "runs.svc,word,\"say \"\"hi\"\", there\",1,1.11,A,\n"
+      "runs.svc,letter,\"two\nlines\",1,1.04,A,first\n"
+      "runs.svc,letter,b,1.07,1.11,B,\"x,y\"\n"
+      "other.svc,letter,z,1e-05,0.001,,\n";
+  const nlohmann::json result = run_test("vo.loadSegments(" + nlohmann::json(file).dump() + ");\n"
+                                         "return { csv: vo.segmentsCsv(), levels: vo.levels() };");
+  EXPECT_EQ(result["csv"], file);
+  EXPECT_EQ(result["levels"], nlohmann::json({"word", "letter"}));
+}
+
+// Times read in any spelling are written as the commands write them (shortest_text).
+TEST_F(AnnotationPageInBrowser, TimesAreWrittenAsTheCommandsWriteThem) {
+  make_page();
+  const std::vector<std::string> spellings = {"0.0001", "1e-05", "123456789", "1234567890123456789012", "1.5e300",
+                                              "2051.536", "0.1", "1E2", "-0.0", "4.9e-324", "12345678901234567"};
+  std::string csv = "file,level,label,start,end\n";
+  for (const std::string& text : spellings) csv += "runs.svc,x,v," + text + "," + text + "\n";
+  const nlohmann::json result = run_test("vo.loadSegments(" + nlohmann::json(csv).dump() + ");\n"
+                                         "return { starts: vo.segmentsCsv().trim().split('\\n').slice(1).map((line) => line.split(',')[3]) };");
+  std::vector<std::string> expected;
+  for (const std::string& text : spellings) expected.push_back(shortest_text(std::strtod(text.c_str(), nullptr)));
+  std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+    return std::strtod(a.c_str(), nullptr) < std::strtod(b.c_str(), nullptr);
+  });
+  EXPECT_EQ(result["starts"], nlohmann::json(expected));
+}
+
+TEST_F(AnnotationPageInBrowser, AReloadAfterThreeEditsShowsTheThreeEdits) {
+  make_page("file,level,label,start,end\nruns.svc,segment,old,1.14,1.18\n");
+  const nlohmann::json result = run_test(R"js(
+    if (!sessionStorage.getItem('phase')) {
+      key('n'); key('Enter'); typeLabel('a');           // a new segment
+      key(']'); key('Delete');                         // the old one removed
+      key('n'); key('Enter'); typeLabel('b');           // another one
+      sessionStorage.setItem('phase', 'reloaded');
+      sessionStorage.setItem('before', vo.segmentsCsv());
+      location.reload();
+      return { reloading: true };
+    }
+    return { after: vo.segmentsCsv(), before: sessionStorage.getItem('before'), unsaved: vo.unsaved(),
+             shown: document.getElementById('unsaved').textContent };
+  )js");
+  ASSERT_TRUE(result.contains("after")) << result.dump();
+  EXPECT_EQ(result["after"], result["before"]);
+  EXPECT_EQ(result["after"], "file,level,label,start,end,annotator\nruns.svc,segment,a,1,1.04,\nruns.svc,segment,b,1.07,1.11,\n");
+  EXPECT_TRUE(result["unsaved"]);
+  EXPECT_THAT(result["shown"].get<std::string>(), testing::HasSubstr("unsaved"));
+}
+
+// A file that does not read is refused with its line and column; the list stays as it was.
+TEST_F(AnnotationPageInBrowser, ABadFileIsRefusedWithItsLineAndColumn) {
+  make_page("file,level,label,start,end\nruns.svc,segment,kept,1,1.04\n");
+  const nlohmann::json result = run_test(R"js(
+    const bad = [
+      'file,level,label,start\nruns.svc,a,b,1\n',
+      'file,level,label,start,end\nruns.svc,a,b,1,1.1\nruns.svc,a,b,one,1.2\n',
+      'file,level,label,start,end\nruns.svc,a,b,1,1.1\n\nruns.svc,a,b,1.2,1.1\n',
+      'file,level,label,start,end\n,a,b,1,1.1\n',
+      'file,level,label,start,end\nruns.svc,a,"two\nlines",1,1.1\nruns.svc,,b,1,1.1\n',
+    ];
+    const before = vo.segmentsCsv();
+    const refusals = bad.map((text) => { try { vo.loadSegments(text); return 'loaded'; } catch (e) { return e.message; } });
+    return { refusals: refusals, unchanged: vo.segmentsCsv() === before, count: vo.segments().length };
+  )js");
+  EXPECT_TRUE(result["unchanged"]);
+  EXPECT_EQ(result["count"], 1);
+  const std::vector<std::string> expected = {
+      "line 1: no column end", "line 3, column start: \"one\" is not a number",
+      "line 4, column end: the end 1.1 is before the start 1.2", "line 2, column file: the trial file is missing",
+      "line 4, column level: the level is missing"};
+  ASSERT_EQ(result["refusals"].size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k)
+    EXPECT_THAT(result["refusals"][k].get<std::string>(), testing::HasSubstr(expected[k])) << k;
+}
+
+}  // namespace
+}  // namespace vovirido
