@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -58,6 +59,8 @@ class SelectFilesDialog : public QDialog {
   std::function<bool(const QString& title, const QString& text)> ask_yes_no;
   // The modal run of the progress dialog that makes the movie.
   std::function<void(PrepareMovieProgressDialog& progress)> run_progress_dialog;
+  // Opens a written page in the system's browser (QDesktopServices::openUrl); false: it could not.
+  std::function<bool(const QUrl& page)> open_in_browser;
 
   // Widgets, in the order construction creates them; the dialog owns them as Qt children.
   QListWidget* list_widget = nullptr;
@@ -88,6 +91,7 @@ class SelectFilesDialog : public QDialog {
   ImportOptionsBox* import_box = nullptr;
   ResearchViewBox* research_view_box = nullptr;
   QPushButton* btn_save_figure = nullptr;
+  QPushButton* btn_annotate = nullptr;
   QPushButton* btn_restore_defaults = nullptr;
 
   // True once a movie has been started; closing the dialog then leaves the application
@@ -127,6 +131,7 @@ class SelectFilesDialog : public QDialog {
   void on_clicked_preview_titles();
   // Writes the figure of the listed trials.
   void on_clicked_save_figure();
+  void on_clicked_annotate();
   void on_clicked_restore_defaults();
   // Asks the pane for a new picture once the current event has been handled, so a burst
   // of changes makes one request.
