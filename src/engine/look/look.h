@@ -92,7 +92,8 @@ inline constexpr double kTrackEdgeGrabPixels = 5;  // how near a bar's edge a pr
 inline constexpr Rgb kTrackChosenColour = kOverlayColours[7];
 inline constexpr Rgb kTrackCursorColour = kStripCursorColour;
 inline constexpr Rgb kTrackSelectionColour = kOverlayColours[4];
-inline constexpr double kChosenSampleRingWidth = 1.5;
+inline constexpr Rgb kChosenSampleRingColour = kOverlayColours[6];  // reddish purple, apart from ink and marks
+inline constexpr double kChosenSampleRingWidth = 1;
 inline double template_line_grey(bool invert) { return invert ? 0.45 : 0.6; }
 
 }  // namespace vovirido

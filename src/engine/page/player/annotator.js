@@ -64,6 +64,10 @@
     editor.append(tools, choice);
 
     function say(message) { messageText.textContent = message; }
+    trackCanvas.title = 'Drag: a new segment (Shift: to the pen lifts and cuts); drag an edge to move it; ' +
+        'click a bar to play it. N: next free pen-down run, Shift+N: one more, Enter: make it a segment; ' +
+        'F2 or double-click: rename; Delete; [ ]: previous, next segment; L: loop; wheel: zoom, F: whole trial; ' +
+        'Ctrl+Z, Ctrl+Shift+Z: undo, redo; Ctrl+S: save';
 
     // --- Choosing and making segments.
     function levelSegments() { return segmentsOf(view.trial, view.level); }
@@ -88,6 +92,7 @@
     }
     function showInView(start, end) {
       if (start >= view.from && end <= view.to) return;
+      view.fitted = false;
       const span = view.to - view.from;
       view.from = (start + end) / 2 - span / 2;
       view.to = view.from + span;
@@ -341,6 +346,7 @@
     // The wheel zooms the tracks around the pointer; with Shift it moves them along.
     trackCanvas.addEventListener('wheel', (event) => {
       event.preventDefault();
+      view.fitted = false;
       const place = trackPlace(event);
       const span = view.to - view.from;
       const delta = event.deltaY || event.deltaX;
@@ -380,6 +386,7 @@
           'l': () => (span && span.loop ? pause() : chosen ? playSegment(chosen, true) : null),
           'L': () => (span && span.loop ? pause() : chosen ? playSegment(chosen, true) : null),
           'Escape': () => { selection = null; chosen = null; refreshEditor(); },
+          'f': () => fitView(view.trial),
         };
         action = actions[key] || null;
       }

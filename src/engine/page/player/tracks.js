@@ -9,6 +9,7 @@
     const kCursorColour = 'rgb(/*look:track_cursor_colour*/)';
     const kSelectionColour = 'rgba(/*look:track_selection_colour*/,0.35)';
     const kRingWidth = /*look:chosen_sample_ring_width*/;
+    const kRingColour = 'rgb(/*look:chosen_sample_ring_colour*/)';
     const mixGrey = (share) => grey(data.background + (data.ink - data.background) * share);
 
     const editor = document.createElement('div');
@@ -34,7 +35,7 @@
     const ringContext = ringCanvas.getContext('2d');
 
     // What the tracks show: the trial, its level in use, the time span in view.
-    const view = { trial: -1, level: '', from: 0, to: 1 };
+    const view = { trial: -1, level: '', from: 0, to: 1, fitted: true };
     let chosen = null;        // the chosen segment
     let selection = null;     // {trial, level, first, last}: samples chosen to become a segment
     let preview = null;       // {segment (or null: a new one), start, end} while an edge is dragged
@@ -57,8 +58,23 @@
       if (t >= a.t[a.count - 1]) return trial.last_draw_frame;
       return Math.min(trial.draw_start + Math.max(0, t - a.start) / pace(index), trial.last_draw_frame);
     }
+    // The whole trial in view; with a strip, on the strip's own time axis, so that a segment
+    // lies under the stretch of the curves it holds.
     function fitView(index) {
+      view.fitted = true;
       const a = annotatedSamples(index);
+      const own = stripOwnCanvas && stripOf(index);
+      if (own) {
+        const box = stripCanvas.getBoundingClientRect(), tracksBox = trackCanvas.getBoundingClientRect();
+        const column = (pixel) => box.left + pixel * box.width / data.width - tracksBox.left;
+        const left = column(strip.left), right = column(strip.right);
+        if (left > kNameColumn && right > left + 10 && own.duration > 0) {
+          const perSecond = (right - left) / own.duration;
+          view.from = a.start - (left - kNameColumn) / perSecond;
+          view.to = view.from + (trackWidth() - kNameColumn) / perSecond;
+          return;
+        }
+      }
       const from = a.t[0], to = a.t[a.count - 1];
       const margin = Math.max((to - from) * 0.01, 1e-3);
       view.from = from - margin;
@@ -84,13 +100,15 @@
 
     function drawTracks() {
       const index = shownTrial();
-      if (index !== view.trial) {
-        view.trial = index;
-        fitView(index);
-        if (selection && selection.trial !== index) selection = null;
-      }
       if (!state.levels.includes(view.level)) view.level = state.levels[0];
       sizeTracks();
+      if (index !== view.trial) {
+        view.trial = index;
+        view.fitted = true;
+        if (selection && selection.trial !== index) selection = null;
+      }
+      // Until zoomed or moved, the view follows the window's size.
+      if (view.fitted) fitView(index);
       const width = trackWidth();
       const c = trackContext;
       c.font = '12px system-ui, sans-serif';
@@ -173,10 +191,10 @@
       const from = span[0] - a.start - 1e-6, to = span[1] - a.start + 1e-6;
       const c = ringContext;
       c.setTransform(scale, 0, 0, scale, 0, 0);
-      c.strokeStyle = kChosenColour;
+      c.strokeStyle = kRingColour;
       c.lineWidth = kRingWidth;
       c.beginPath();
-      const radius = data.dot_radius + 1.5;
+      const radius = data.dot_radius * 1.6 + kRingWidth;
       for (let i = 0; i < dots.count; i++) {
         const t = dots.times[i];
         if (t < from || t > to) continue;
