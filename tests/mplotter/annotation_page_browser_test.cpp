@@ -194,6 +194,30 @@ TEST_F(AnnotationPageInBrowser, ADragWithoutShiftSnapsToTheNearestSamples) {
   EXPECT_EQ(result["segments"][0]["end"].get<double>(), t[10]);   // 1.1
 }
 
+TEST_F(AnnotationPageInBrowser, AClickOnTheInkSelectsItsRun) {
+  make_page();
+  const nlohmann::json data = replay_test::page_data(replay_test::read_text(page));
+  const nlohmann::json& dots = data["trials"][0];
+  const std::size_t count = dots["count"];
+  ASSERT_EQ(count, 15u) << "the drawn samples: the three runs";
+  const std::vector<double> x = replay_test::decode_numbers(dots["x"], count), y = replay_test::decode_numbers(dots["y"], count);
+  // The middle of the second run, in the frame's pixels.
+  const std::string at = "const frame = [" + std::to_string(x[7]) + ", " + std::to_string(y[7]) + ", " +
+                         std::to_string(data["width"].get<int>()) + ", " + std::to_string(data["height"].get<int>()) + "];\n";
+  const nlohmann::json result = run_test(at + R"js(
+    const picture = document.getElementById('picture'), box = picture.getBoundingClientRect();
+    picture.dispatchEvent(new MouseEvent('click', { clientX: box.left + frame[0] / frame[2] * box.width,
+                                                    clientY: box.top + frame[1] / frame[3] * box.height, bubbles: true }));
+    key('Enter');
+    typeLabel('b');
+    return { segments: vo.segments() };
+  )js");
+  const std::vector<double> t = sample_times();
+  ASSERT_EQ(result["segments"].size(), 1u) << result.dump();
+  EXPECT_EQ(result["segments"][0]["start"].get<double>(), t[7]);
+  EXPECT_EQ(result["segments"][0]["end"].get<double>(), t[11]);
+}
+
 TEST_F(AnnotationPageInBrowser, UndoAndRedoRestoreTheExactListOverMoreThanAHundredEdits) {
   make_page();
   const nlohmann::json result = run_test(R"js(

@@ -65,7 +65,7 @@
 
     function say(message) { messageText.textContent = message; }
     trackCanvas.title = 'Drag: a new segment (Shift: to the pen lifts and cuts); drag an edge to move it; ' +
-        'click a bar to play it. N: next free pen-down run, Shift+N: one more, Enter: make it a segment; ' +
+        'click a bar to play it; click the ink to select its run. N: next free pen-down run, Shift+N: one more, Enter: make it a segment; ' +
         'F2 or double-click: rename; Delete; [ ]: previous, next segment; L: loop; wheel: zoom, F: whole trial; ' +
         'Ctrl+Z, Ctrl+Shift+Z: undo, redo; Ctrl+S: save';
 
@@ -362,6 +362,31 @@
       }
       refreshEditor();
     }, { passive: false });
+
+    // A click on the ink in the picture selects the pen-down run of the nearest drawn sample.
+    canvas.addEventListener('click', (event) => {
+      const index = view.trial;
+      if (index < 0) return;
+      const box = canvas.getBoundingClientRect();
+      const x = (event.clientX - box.left) / box.width * data.width, y = (event.clientY - box.top) / box.height * data.height;
+      const dots = samples(index), shown = pictureAt(now).cells.find((cell) => cell.trial === index);
+      const reach = Math.max(4 * data.dot_radius, 4);
+      let best = -1, nearest = reach * reach;
+      for (let i = 0; i < (shown ? shown.count : 0); i++) {
+        const d = (dots.x[i] - x) ** 2 + (dots.y[i] - y) ** 2;
+        if (d < nearest && (!dots.pen || dots.pen[i])) { nearest = d; best = i; }
+      }
+      if (best < 0) return;
+      const a = annotatedSamples(index);
+      const k = nearestSample(a, a.start + dots.times[best]);
+      const run = a.runs.find(([first, last]) => first <= k && k <= last);
+      if (!run) return;
+      pause();
+      selection = { trial: index, level: view.level, first: run[0], last: run[1] };
+      chosen = null;
+      say('');
+      refreshEditor();
+    });
 
     // --- Keys. The player keeps its own; fields of the editor keep theirs.
     document.addEventListener('keydown', (event) => {
