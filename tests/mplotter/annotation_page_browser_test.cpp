@@ -68,9 +68,11 @@ function finish(result) {
   pre.textContent = JSON.stringify(result);
   document.body.appendChild(pre);
 }
+const later = (ms) => new Promise((done) => setTimeout(done, ms));
 function run(test) {
   setTimeout(() => {
-    try { finish(test()); } catch (failure) { finish({ failure: String(failure && failure.stack || failure) }); }
+    const failed = (failure) => finish({ failure: String(failure && failure.stack || failure) });
+    try { Promise.resolve(test()).then(finish, failed); } catch (failure) { failed(failure); }
   }, 50);
 }
 )js";
@@ -103,11 +105,12 @@ class AnnotationPageInBrowser : public testing::Test {
   nlohmann::json run_test(const std::string& test) {
     std::string html = replay_test::read_text(page);
     const std::size_t end = html.rfind("</body>");
-    html.insert(end, std::string("<script>\n") + kHarness + "run(() => {\n" + test + "\n});\n</script>\n");
+    html.insert(end, std::string("<script>\n") + kHarness + "run(async () => {\n" + test + "\n});\n</script>\n");
     const std::filesystem::path driven = folder / "driven.html";
     std::ofstream(driven, std::ios::binary) << html;
     const BrowserRun browser = replay_test::run_chromium(folder.path(), driven, "",
-                                                         {"--dump-dom", "--virtual-time-budget=2000", "--window-size=900,900"});
+                                                         {"--dump-dom", "--virtual-time-budget=3000", "--disable-frame-rate-limit",
+                                                          "--window-size=900,900"});
     EXPECT_EQ(browser.exit_status, 0) << browser.err;
     EXPECT_THAT(browser.out, testing::HasSubstr("<div id=\"errors\" hidden=\"\"></div>"));
     dom = browser.out;
@@ -181,6 +184,22 @@ TEST_F(AnnotationPageInBrowser, ADragSnapsToSamplesAndWithShiftToTheLifts) {
   EXPECT_EQ(result["segments"][0]["end"].get<double>(), t[11]);
 }
 
+TEST_F(AnnotationPageInBrowser, AnEdgeDraggedWithShiftSnapsToTheNextLift) {
+  make_page("file,level,label,start,end\nruns.svc,segment,a,1,1.04\n");
+  const nlohmann::json result = run_test(R"js(
+    drag('segment', 1.04, 1.1, true);   // the end edge, near the second run's end
+    const moved = vo.segments();
+    drag('segment', 1.0, 1.015, false);  // the start edge, to the nearest sample
+    return { moved: moved, again: vo.segments() };
+  )js");
+  const std::vector<double> t = sample_times();
+  ASSERT_EQ(result["moved"].size(), 1u) << result.dump();
+  EXPECT_EQ(result["moved"][0]["start"].get<double>(), t[0]);
+  EXPECT_EQ(result["moved"][0]["end"].get<double>(), t[11]);
+  EXPECT_EQ(result["again"][0]["start"].get<double>(), t[1]);  // 1.015 lies nearer 1.01 than 1.02
+  EXPECT_EQ(result["again"][0]["end"].get<double>(), t[11]);
+}
+
 TEST_F(AnnotationPageInBrowser, ADragWithoutShiftSnapsToTheNearestSamples) {
   make_page();
   const nlohmann::json result = run_test(R"js(
@@ -248,6 +267,80 @@ TEST_F(AnnotationPageInBrowser, UndoAndRedoRestoreTheExactListOverMoreThanAHundr
   EXPECT_THAT(lists[1].get<std::string>(), testing::HasSubstr(",a,"));
   EXPECT_THAT(lists[3].get<std::string>(), testing::HasSubstr(",b2,"));
   EXPECT_THAT(lists[4].get<std::string>(), testing::Not(testing::HasSubstr(",a,")));
+}
+
+// Ctrl+S downloads the text as PAGE.segments.csv and the edits are then saved; a dropped file
+// is loaded in place of the page's segments or added to them, as the user answers, and one
+// that does not read is refused on the page.
+TEST_F(AnnotationPageInBrowser, SaveDownloadsTheFileAndADroppedFileIsReplacedOrMerged) {
+  make_page("file,level,label,start,end\nruns.svc,segment,a,1,1.04\n");
+  const nlohmann::json result = run_test(R"js(
+    const downloads = [], blobs = [];
+    HTMLAnchorElement.prototype.click = function () { downloads.push({ name: this.download, href: this.href }); };
+    const objectUrl = URL.createObjectURL;
+    URL.createObjectURL = (blob) => { blobs.push(blob); return objectUrl(blob); };
+    key('n'); key('Enter'); typeLabel('b');
+    const before = { unsaved: vo.unsaved(), shown: document.getElementById('unsaved').textContent };
+    key('s', { ctrlKey: true });
+    const saved = await blobs[0].text();
+    const after = { unsaved: vo.unsaved(), shown: document.getElementById('unsaved').textContent };
+    const drop = async (text, answer) => {
+      const files = new DataTransfer();
+      files.items.add(new File([text], 'other.csv', { type: 'text/csv' }));
+      const message = document.getElementById('annotation-message');
+      message.textContent = '';
+      document.dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true }));
+      // The file is read in the background: until the page asks or refuses.
+      for (let k = 0; k < 100 && document.getElementById('load-choice').hidden && message.textContent === ''; k++) await later(20);
+      const asked = !document.getElementById('load-choice').hidden;
+      if (answer) document.getElementById('load-' + answer).click();
+      return asked;
+    };
+    const other = 'file,level,label,start,end\nruns.svc,segment,c,1.14,1.18\n';
+    const mergeAsked = await drop(other, 'merge');
+    const merged = vo.segments().map((s) => s.label);
+    const replaceAsked = await drop(other, 'replace');
+    const replaced = vo.segments().map((s) => s.label);
+    await drop('file,level,label,start,end\nruns.svc,segment,c,late,1.18\n', null);
+    return { name: downloads[0].name, saved: saved, csv: vo.segmentsCsv(), before: before, after: after,
+             mergeAsked: mergeAsked, merged: merged, replaceAsked: replaceAsked, replaced: replaced,
+             refusal: document.getElementById('annotation-message').textContent, still: vo.segments().map((s) => s.label) };
+  )js");
+  EXPECT_EQ(result["name"], "driven.segments.csv");  // the page's name: the test's copy of it
+  EXPECT_EQ(result["saved"], "file,level,label,start,end,annotator\nruns.svc,segment,a,1,1.04,\nruns.svc,segment,b,1.07,1.11,\n");
+  EXPECT_TRUE(result["before"]["unsaved"]);
+  EXPECT_THAT(result["before"]["shown"].get<std::string>(), testing::HasSubstr("unsaved edits"));
+  EXPECT_FALSE(result["after"]["unsaved"]);
+  EXPECT_EQ(result["after"]["shown"], "");
+  EXPECT_TRUE(result["mergeAsked"]);
+  EXPECT_EQ(result["merged"], nlohmann::json({"a", "b", "c"}));
+  EXPECT_TRUE(result["replaceAsked"]);
+  EXPECT_EQ(result["replaced"], nlohmann::json({"c"}));
+  EXPECT_THAT(result["refusal"].get<std::string>(), testing::HasSubstr("other.csv, line 2, column start: \"late\" is not a number"));
+  EXPECT_EQ(result["still"], nlohmann::json({"c"}));
+}
+
+// A pressed bar plays its segment and stops at its end; L loops it until pressed again.
+TEST_F(AnnotationPageInBrowser, APressedBarPlaysItsSegmentAndStopsAtItsEnd) {
+  make_page("file,level,label,start,end\nruns.svc,segment,b,1.07,1.11\n");
+  const nlohmann::json result = run_test(R"js(
+    press('pointerdown', 'segment', 1.09);
+    press('pointerup', 'segment', 1.09);
+    const playing = document.getElementById('play').textContent;
+    await later(600);
+    const stopped = { play: document.getElementById('play').textContent, at: Number(document.getElementById('time').dataset.seconds) };
+    key('l');
+    await later(600);
+    const looping = document.getElementById('play').textContent;
+    key('l');
+    return { playing: playing, stopped: stopped, looping: looping, after: document.getElementById('play').textContent };
+  )js");
+  EXPECT_EQ(result["playing"], "Pause");
+  EXPECT_EQ(result["stopped"]["play"], "Play");
+  // At the movie's moment of the segment's end: 0.11 s into the trial's draw.
+  EXPECT_NEAR(result["stopped"]["at"].get<double>(), 0.11, 0.002);
+  EXPECT_EQ(result["looping"], "Pause");
+  EXPECT_EQ(result["after"], "Play");
 }
 
 // The saved text read by the measures: one row per segment, with the segment's own times.

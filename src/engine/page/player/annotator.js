@@ -220,8 +220,9 @@
     function playSegment(segment, loop) {
       const index = trialOfFile(segment.file);
       if (index < 0) return;
-      span = { start: movieTime(index, segment.start), end: movieTime(index, segment.end), loop: loop };
-      seek(span.start);
+      const start = movieTime(index, segment.start);
+      seek(start);
+      span = { start: start, end: movieTime(index, segment.end), loop: loop };
       play();
     }
     function followSpan() {
