@@ -349,10 +349,10 @@
       event.preventDefault();
       view.fitted = false;
       const place = trackPlace(event);
-      const span = view.to - view.from;
+      const shown = view.to - view.from;
       const delta = event.deltaY || event.deltaX;
       if (event.shiftKey) {
-        const by = span * Math.sign(delta) * 0.1;
+        const by = shown * Math.sign(delta) * 0.1;
         view.from += by;
         view.to += by;
       } else {
@@ -516,8 +516,8 @@
       const kept = stored();
       const source = annotation.segments_name || 'the page\'s segments';
       if (kept) {
-        setState(makeState(kept.levels, parseSegments(kept.csv, 'the kept segments').segments,
-                           parseSegments(kept.csv, 'the kept segments').columns));
+        const parsed = parseSegments(kept.csv, 'the kept segments');
+        setState(makeState(kept.levels, parsed.segments, parsed.columns));
         savedCsv = kept.saved;
         annotatorName = kept.annotator || '';
         if (unsaved()) say('Unsaved edits of this page were kept and are shown.');
@@ -530,5 +530,7 @@
       }
       nameField.value = annotatorName;
       store();
+      const elsewhere = state.segments.filter((s) => trialOfFile(s.file) < 0).length;
+      if (elsewhere) say(elsewhere + ' segments name no trial of this page: they are kept and saved, not shown.');
       if (!location.hash) history.replaceState(null, '', '#trial=1');
     }
