@@ -219,3 +219,21 @@ def test_ctrl_c_stops_a_long_measuring(tmp_path):
     finally:
         timer.cancel()
     assert time.monotonic() - started < 10
+
+
+def test_measure_like_handwriting_features_gives_the_librarys_numbers():
+    # The numbers BDALab's handwriting-features gives for the hand-made trial of the C++ tests.
+    import pathlib
+
+    import pandas
+
+    fixtures = pathlib.Path(__file__).parents[2] / "tests" / "fixtures" / "handwriting_features"
+    reference = pandas.read_csv(fixtures / "reference_trials.csv")
+    reference = reference[reference["folder"] == "fixtures"].iloc[0]
+    ours = vovirido.measure(fixtures / "lifts_at_both_ends.csv", like="handwriting-features").iloc[0]
+    for column in ["duration", "duration_on_surface", "strokes", "interruptions", "path_length", "speed_mean",
+                   "speed_median", "acceleration_sd", "jerk_mean", "pressure_mean", "samples"]:
+        assert ours[column] == pytest.approx(reference[column], rel=1e-10), column
+    assert vovirido.measure(fixtures / "lifts_at_both_ends.csv")["samples"][0] == 19  # the own definitions keep all
+    samples = vovirido.signals(fixtures / "lifts_at_both_ends.csv", like="handwriting-features")
+    assert (samples["vy"].dropna() >= 0).all() and math.isnan(samples["stroke"].iloc[-1])

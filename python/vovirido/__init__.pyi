@@ -91,6 +91,7 @@ def make_movie(
     black_pressure: float = 100,
     invert: bool = False,
     same_scale: bool = False,
+    dpi: float = 72,
     format: Literal["points", "svc", "tablet-csv", "txyp", "inkml", "unipen", "handspy", "iam-ondb", "curious", "uci-spiral", "bdalab-json", "iohub-hdf5", "table"] | None = None,
     time_unit: Literal["s", "ms", "us"] | None = None,
     swap_xy: bool = False,
@@ -155,6 +156,7 @@ def plan(
     black_pressure: float = 100,
     invert: bool = False,
     same_scale: bool = False,
+    dpi: float = 72,
     format: Literal["points", "svc", "tablet-csv", "txyp", "inkml", "unipen", "handspy", "iam-ondb", "curious", "uci-spiral", "bdalab-json", "iohub-hdf5", "table"] | None = None,
     time_unit: Literal["s", "ms", "us"] | None = None,
     swap_xy: bool = False,
@@ -218,6 +220,7 @@ def render(
     black_pressure: float = 100,
     invert: bool = False,
     same_scale: bool = False,
+    dpi: float = 72,
     format: Literal["points", "svc", "tablet-csv", "txyp", "inkml", "unipen", "handspy", "iam-ondb", "curious", "uci-spiral", "bdalab-json", "iohub-hdf5", "table"] | None = None,
     time_unit: Literal["s", "ms", "us"] | None = None,
     swap_xy: bool = False,
@@ -293,6 +296,7 @@ def measure(
     segment_threshold: float = 0.1,
     min_stroke: float = 30,
     pauses: float = 50,
+    like: Literal["handwriting-features"] | None = None,
     template: Literal["spiral"] | None = None,
     **import_options: Any,
 ) -> Any:
@@ -306,6 +310,7 @@ def signals(
     segment: Literal["lifts", "speed-minima"] = "lifts",
     segment_threshold: float = 0.1,
     min_stroke: float = 30,
+    like: Literal["handwriting-features"] | None = None,
     **import_options: Any,
 ) -> Any:
     """The per-sample signals of one trial as a pandas.DataFrame (the --per sample table)."""

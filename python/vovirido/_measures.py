@@ -38,7 +38,9 @@ def measure(trials, per="trial", *, segments=None, level=None, levels=None, **se
         level, label, start, end, ...); None: the trials' own (a UNIPEN file's .SEGMENT lines).
     level: only the rows of this level; levels: the levels' order, top first.
     settings: units_per_mm, smooth (ms), segment ("lifts" or "speed-minima"),
-        segment_threshold, min_stroke (ms), pauses (ms), and the reading options of load_trial.
+        segment_threshold, min_stroke (ms), pauses (ms), like ("handwriting-features": each
+        measure that BDALab's library also computes as it computes it), and the reading
+        options of load_trial.
     The frame's attrs["units"] gives each measure column's unit ("s", "mm" with units_per_mm or
     "units" without, "mm/s", ..., "" for counts), as vovirido-measure --record does.
     Missing values are NaN (numbers) or None (labels). A trial that cannot be read raises

@@ -80,7 +80,11 @@ struct SampleAt {
 };
 
 inline constexpr MeasureColumn<SampleAt> kSampleColumns[] = {
-    {"stroke", [](const SampleAt& at) { return static_cast<double>(at.s.stroke[at.i] + 1); }},
+    {"stroke",
+     [](const SampleAt& at) {
+       const std::uint32_t k = at.s.stroke[at.i];
+       return k == kNoStroke ? kMissing : static_cast<double>(k) + 1;
+     }},
     {"pen", [](const SampleAt& at) { return static_cast<double>(at.s.on_surface[at.i]); }},
     {"time", [](const SampleAt& at) { return at.s.time[at.i]; }},
     {"x", [](const SampleAt& at) { return at.s.x[at.i]; }},

@@ -42,6 +42,8 @@ constexpr ColumnDimension kColumnDimensions[] = {
     {"spiral_b", Dimension::kLength},
 };
 
+constexpr std::string_view kLikeRow = "like";
+
 }  // namespace
 
 std::optional<std::string> column_unit(std::string_view column, bool millimetres) {
@@ -67,7 +69,10 @@ nlohmann::ordered_json measure_record(std::string_view program, const MeasureReq
   settings.measuring = request.settings;
   nlohmann::ordered_json measuring = nlohmann::ordered_json::object();
   for (const SettingRow& row : settings_table()) {
-    if (row.group == SettingGroup::kMeasuring) measuring[std::string(row.name)] = setting_value_record(row, settings);
+    if (row.group != SettingGroup::kMeasuring) continue;
+    // Recorded when asked for, so that the records of runs by this tool's own definitions stay as they were.
+    if (row.name == kLikeRow && holds_default(row, settings)) continue;
+    measuring[std::string(row.name)] = setting_value_record(row, settings);
   }
   measuring["recordings"] = settings_record(settings)["recordings"];
 

@@ -126,6 +126,18 @@ void refuse_times_going_back(const std::string& file, const RecordedTrial& trial
                        ": the time is earlier than the sample's before it; the measures need times in recording order");
 }
 
+// handwriting-sample drops the in-air samples before the first touch and after the last lift
+// as it reads a trial; a trial that never touches the surface it cannot read.
+void keep_from_first_touch_to_last_lift(const std::string& file, std::vector<RecordedSample>& samples) {
+  const auto touches = [](const RecordedSample& sample) { return sample.on_surface; };
+  const auto first = std::find_if(samples.begin(), samples.end(), touches);
+  if (first == samples.end()) {
+    throw RecordingError(file + ": the trial has no samples on the surface, which --like handwriting-features needs");
+  }
+  samples.erase(std::find_if(samples.rbegin(), samples.rend(), touches).base(), samples.end());
+  samples.erase(samples.begin(), first);
+}
+
 }  // namespace
 
 namespace {
@@ -171,13 +183,17 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
       std::vector<std::string> warnings;
       stop_if_requested(events.stop);
       try {
-        TrialSamples samples = i < group.read.size() && group.read[i]
-                                   ? TrialSamples{.trial = *group.read[i]}
-                                   : load_trial_samples(file, request.reading);
+        const bool like_reference = request.settings.like_handwriting_features();
+        TrialSamples samples =
+            i < group.read.size() && group.read[i]
+                ? TrialSamples{.trial = *group.read[i]}
+                : load_trial_samples(file, request.reading,
+                                     like_reference ? PenStateSource::kRecorded : PenStateSource::kLiftRule);
         if (samples.trial.samples.empty()) throw RecordingError(named + ": the trial has no samples");
         for (std::string& warning : samples.warnings) warnings.push_back(std::move(warning));
+        refuse_times_going_back(named, samples.trial);
+        if (like_reference) keep_from_first_touch_to_last_lift(named, samples.trial.samples);
         const RecordedTrial& trial = samples.trial;
-        refuse_times_going_back(named, trial);
         stop_if_requested(events.stop);
         const std::size_t window = smoothing_window(trial.samples, request.settings);
         if (request.settings.smooth_ms > 0 && window < 5) {

@@ -36,6 +36,10 @@ void check_measure_settings(const MeasureSettings& s) {
   for (const SettingRow& row : settings_table()) {
     if (row.group == SettingGroup::kMeasuring) std::visit(CheckMeasureSetting{row, s}, row.value);
   }
+  if (s.like_handwriting_features() && s.segment != Segmentation::kLifts) {
+    throw MeasureSettingsError("--like handwriting-features cuts strokes at pen lifts only, as that library does: "
+                               "leave out --segment " + to_string(s.segment));
+  }
 }
 
 }  // namespace vovirido::measures

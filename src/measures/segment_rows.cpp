@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "measures/segment_measures.h"
-#include "measures/segment_places.h"
 #include "readers/segments_file.h"
+#include "signals/segment_places.h"
 
 namespace vovirido::measures {
 namespace {

@@ -59,13 +59,14 @@ void TrialMeasurer::add(const TrialSignals& s) {
       m.in_air_time += duration(s, run);
       ++m.in_air_runs;
     }
-    // Pen-state changes between successive samples: one where each run begins after another.
-    if (m.last_state >= 0 && m.last_state != static_cast<int>(run.on_surface)) ++m.interruptions;
-    m.last_state = run.on_surface ? 1 : 0;
   }
 
   const double pause_seconds = settings_.pause_ms / 1000;
   for (std::size_t i = 0; i < n; ++i) {
+    // Pen-state changes between successive samples, counted sample by sample: the runs may
+    // leave out the trial's last sample (MeasureSettings::like).
+    if (m.last_state >= 0 && m.last_state != s.on_surface[i]) ++m.interruptions;
+    m.last_state = s.on_surface[i];
     if (!s.on_surface[i]) continue;
     ++m.samples_on_surface;
     m.speed.add(s.speed[i]);
@@ -134,7 +135,7 @@ TrialMeasures measure_samples(std::span<const RecordedSample> samples, bool has_
   for (std::size_t begin = 0; begin < samples.size();) {
     std::size_t end = std::min(samples.size(), begin + kPartSamples);
     while (end < samples.size() && samples[end].on_surface == samples[end - 1].on_surface) ++end;
-    compute_signals(samples.subspan(begin, end - begin), has_pressure, settings, window, part);
+    compute_signals(samples.subspan(begin, end - begin), has_pressure, settings, window, part, end == samples.size());
     measurer.add(part);
     begin = end;
   }

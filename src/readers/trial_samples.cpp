@@ -10,7 +10,9 @@
 
 namespace vovirido::measures {
 
-std::vector<RecordedSample> interleaved_samples(const TrialPoints& drawn, const TrialSamplesInAir& in_air) {
+std::vector<RecordedSample> interleaved_samples(const TrialPoints& drawn, const TrialSamplesInAir& in_air,
+                                                PenStateSource pen_state) {
+  const bool lift_rule = pen_state == PenStateSource::kLiftRule;
   const TrialPoints& air = in_air.in_air;
   const std::vector<std::size_t>& lifts = in_air.lifts;
   std::vector<RecordedSample> samples;
@@ -23,18 +25,19 @@ std::vector<RecordedSample> interleaved_samples(const TrialPoints& drawn, const 
       const Point& p = air[next_air++];
       samples.push_back({p.x, p.y, 0, p.t, false});
     }
-    if (i < drawn.size()) samples.push_back({drawn[i].x, drawn[i].y, drawn[i].z, drawn[i].t, presses(drawn[i].z)});
+    if (i < drawn.size()) samples.push_back({drawn[i].x, drawn[i].y, drawn[i].z, drawn[i].t,
+                                           !lift_rule || presses(drawn[i].z)});
   }
   return samples;
 }
 
-TrialSamples load_trial_samples(const std::string& path, const ImportOptions& options) {
+TrialSamples load_trial_samples(const std::string& path, const ImportOptions& options, PenStateSource pen_state) {
   require_no_special_file(path);
   const std::string format = detect_format(path, options);
   if (format != "points") {
     // Read directly: a device recording holds every sample with its pen state already.
     TrialSamples result{.trial = read_recording(path, format, options)};
-    apply_lift_rule(result.trial);
+    if (pen_state == PenStateSource::kLiftRule) apply_lift_rule(result.trial);
     // Times the format gives in milliseconds were read as such already.
     if (result.trial.times_in_seconds) {
       if (auto warning = milliseconds_warning(path, median_sample_interval(result.trial))) {
@@ -46,7 +49,7 @@ TrialSamples load_trial_samples(const std::string& path, const ImportOptions& op
   LoadedTrialFile loaded = load_trial_file(path, options, /*full_ink_pressure=*/0, /*keep_in_air=*/true);
   TrialSamples result{.warnings = std::move(loaded.warnings)};
   result.trial.format = loaded.reading.format;
-  result.trial.samples = interleaved_samples(loaded.points, loaded.in_air);
+  result.trial.samples = interleaved_samples(loaded.points, loaded.in_air, pen_state);
   result.trial.time_back_line = loaded.time_back_line;
   return result;
 }

@@ -71,6 +71,11 @@ const SettingRow kSettings[] = {
      .option = "--same-scale",
      .help = "Draw every trial at one scale, the largest that fits them all, so sizes compare; by default each "
              "trial fills its picture"},
+    {.name = "dpi", .group = kPicture, .value = field(&MovieSettings::dpi), .commands = kMovieCommand,
+     .option = "--dpi",
+     .help = "Resolution of the frames in dots per inch, as a figure's --dpi: 72 gives one pixel per point; 144 "
+             "frames twice as wide and high, everything in them drawn at that resolution",
+     .type_name = "N", .limit = &kPositiveSetting, .recorded_when_set = true},
 
     // How trial files are read (settings.recordings).
     {.name = "format", .group = kReading, .value = field(&ImportOptions::format), .option = "--format",
@@ -195,10 +200,22 @@ const SettingRow kSettings[] = {
     {.name = "segments", .group = kResearchView, .value = field(&MovieSettings::segments), .option = "--segments",
      .help = "A segments file (CSV: file, level, label, start, end): the ink of each segment of --show-level in "
              "its colour from the Okabe-Ito palette, the rest in the plain shading; not with --strokes",
-     .type_name = "FILE", .recorded_when_set = true},
+     .type_name = "FILE", .dialog_section = kSegmentsSection, .dialog_label = "File",
+     .dialog_help = "A segments file (CSV: file, level, label, start, end): the ink of each segment of the level "
+                    "shown in its colour from the Okabe-Ito palette, the rest in the plain shading, and a band "
+                    "track per level under the kinematics strip; not with Strokes or a colour other than pressure; "
+                    "empty: none",
+     .dialog_keys = "segments/file", .dialog_placeholder = "SEGMENTS.csv", .dialog_file_filter = "CSV tables (*.csv)",
+     .recorded_when_set = true},
     {.name = "show_level", .group = kResearchView, .value = field(&MovieSettings::show_level),
-     .option = "--show-level", .help = "The level of --segments whose segments the ink shows (default: the lowest)",
-     .type_name = "LEVEL", .recorded_when_set = true},
+     .option = "--show-level",
+     .help = "The level of --segments whose segments the ink shows (default: the lowest); without --segments, the "
+             "level of the trials' own segments (a UNIPEN file's .SEGMENT lines: word, character, ...)",
+     .type_name = "LEVEL", .dialog_section = kSegmentsSection, .dialog_label = "Level shown",
+     .dialog_help = "The level of the segments file whose segments the ink shows (a name from its level column); "
+                    "empty: its lowest level",
+     .dialog_keys = "segments/level", .dialog_placeholder = "lowest", .dialog_greyed_without = "segments", .dialog_unread_when_greyed = true,
+     .recorded_when_set = true},
     {.name = "annotate", .group = kPicture, .value = field(&MovieSettings::annotate), .commands = kMovieCommand,
      .option = "--annotate",
      .help = "Make the replay page (-o PAGE.html) a segment editor: tracks of segments per level under the "
@@ -241,6 +258,13 @@ const SettingRow kSettings[] = {
      .help = "A longer interval between drawn samples is a pause (default 50)", .type_name = "MS",
      .limit = &kNotNegativeSetting, .requirement = "must be 0 or more milliseconds", .keyword = "pauses",
      .recorded = false},
+    {.name = "like", .group = kMeasuring, .value = field(&measures::MeasureSettings::like),
+     .commands = kMeasureCommand, .option = "--like",
+     .help = "Give each measure that BDALab's handwriting-features also computes as that library computes it: "
+             "without the in-air samples before the first touch and after the last lift, the pen state as "
+             "recorded (pressure 0 too), the trial's last sample in no stroke, vx and vy absolute (default: "
+             "this tool's own definitions)",
+     .type_name = "handwriting-features", .choices = measures::kLikeNames, .recorded = false},
 
     // Template and background
     {.name = "reference_template", .group = kPicture, .value = field(&MovieSettings::reference_template),
@@ -390,6 +414,7 @@ std::string_view dialog_section_key(DialogSection section) {
     case DialogSection::kNoSection: return "";
     case DialogSection::kReadingSection: return "reading";
     case DialogSection::kResearchSection: return "research";
+    case DialogSection::kSegmentsSection: return "segments";
     case DialogSection::kTemplateSection:
     case DialogSection::kComparingSection: return "compare";
     case DialogSection::kStripSection: return "strip";

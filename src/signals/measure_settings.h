@@ -16,6 +16,9 @@ enum class Segmentation {
 // Their names, in the enumeration's order (the --segment choices).
 inline constexpr const char* kSegmentationNames[] = {"lifts", "speed-minima"};
 
+// Whose definitions the measures follow besides this tool's own (the --like choices).
+inline constexpr const char* kLikeNames[] = {"handwriting-features"};
+
 std::string to_string(Segmentation segmentation);  // "lifts" or "speed-minima"
 // "lifts" or "speed-minima"; nullopt for anything else.
 std::optional<Segmentation> parse_segmentation(std::string_view text);
@@ -29,8 +32,12 @@ struct MeasureSettings {
   double pause_ms = 50;                // a longer interval between drawn samples is a pause
   // "spiral": per trial, the fit of the reference spiral and the samples' deviations from it.
   std::optional<std::string> reference_template;
+  // "handwriting-features": each measure that BDALab's library also computes as it computes
+  // it (its samples, strokes and velocities); none: this tool's own definitions.
+  std::optional<std::string> like;
 
   bool spiral() const { return reference_template.has_value(); }
+  bool like_handwriting_features() const { return like.has_value(); }
   friend bool operator==(const MeasureSettings&, const MeasureSettings&) = default;
 };
 

@@ -20,15 +20,16 @@ std::size_t window_samples(double seconds, const std::vector<double>& time) {
   return 2 * static_cast<std::size_t>(std::max(0.0, std::round((samples - 1) / 2))) + 1;
 }
 
-// First differences within one run, as described in the header.
-void differentiate(TrialSignals& s, const Stroke& run) {
+// First differences within one run, as described in the header; `absolute_axes`: vx and vy
+// as their absolute values.
+void differentiate(TrialSignals& s, const Stroke& run, bool absolute_axes) {
   for (std::size_t i = run.begin + 1; i < run.end; ++i) {
     const double dt = clock_step(s.time[i - 1], s.time[i]);
     if (!(dt > 0)) continue;  // repeated (or backward) times: no derivative for this pair
     const double dx = s.x[i] - s.x[i - 1];
     const double dy = s.y[i] - s.y[i - 1];
-    s.vx[i] = dx / dt;
-    s.vy[i] = dy / dt;
+    s.vx[i] = (absolute_axes ? std::abs(dx) : dx) / dt;
+    s.vy[i] = (absolute_axes ? std::abs(dy) : dy) / dt;
     s.speed[i] = std::sqrt(dx * dx + dy * dy) / dt;
     if (i >= run.begin + 2) s.acceleration[i] = (s.speed[i] - s.speed[i - 1]) / dt;  // NaN propagates
     if (i >= run.begin + 3) s.jerk[i] = (s.acceleration[i] - s.acceleration[i - 1]) / dt;
@@ -41,6 +42,13 @@ void add_pen_state_runs(std::span<const std::uint8_t> on_surface, std::vector<St
     if (i == 0 || on_surface[i] != on_surface[i - 1]) runs.push_back({i, i, on_surface[i] != 0});
     runs.back().end = i + 1;
   }
+}
+
+// handwriting-sample's stroke split ends each stroke where the next one begins, and the last
+// one before the trial's last sample: that sample is in no stroke, and a last stroke of that
+// one sample is none.
+void leave_out_last_sample(std::vector<Stroke>& runs) {
+  if (--runs.back().end == runs.back().begin) runs.pop_back();
 }
 
 }  // namespace
@@ -88,7 +96,7 @@ std::size_t smoothing_window(std::span<const RecordedSample> samples, const Meas
 }
 
 void compute_signals(std::span<const RecordedSample> samples, bool has_pressure, const MeasureSettings& settings,
-                     std::size_t window, TrialSignals& s) {
+                     std::size_t window, TrialSignals& s, bool ends_trial) {
   const std::size_t n = samples.size();
   s.has_pressure = has_pressure;
   s.smoothing_window = 0;
@@ -105,6 +113,8 @@ void compute_signals(std::span<const RecordedSample> samples, bool has_pressure,
   }
   s.pen_runs.clear();
   add_pen_state_runs(s.on_surface, s.pen_runs);
+  const bool like_reference = settings.like_handwriting_features();
+  if (like_reference && ends_trial && n > 0) leave_out_last_sample(s.pen_runs);
 
   if (settings.smooth_ms > 0) {
     s.smoothing_window = window;
@@ -115,7 +125,7 @@ void compute_signals(std::span<const RecordedSample> samples, bool has_pressure,
   }
 
   for (std::vector<double>* signal : {&s.speed, &s.vx, &s.vy, &s.acceleration, &s.jerk}) signal->assign(n, kNone);
-  for (const Stroke& run : s.pen_runs) differentiate(s, run);
+  for (const Stroke& run : s.pen_runs) differentiate(s, run, like_reference);
 
   s.strokes.clear();
   for (const Stroke& run : s.pen_runs) {
@@ -128,6 +138,7 @@ void compute_signals(std::span<const RecordedSample> samples, bool has_pressure,
     }
   }
   s.stroke.resize(n);
+  if (n > 0 && (s.strokes.empty() || s.strokes.back().end < n)) s.stroke[n - 1] = kNoStroke;
   for (std::size_t k = 0; k < s.strokes.size(); ++k) {
     std::fill(s.stroke.begin() + static_cast<std::ptrdiff_t>(s.strokes[k].begin),
               s.stroke.begin() + static_cast<std::ptrdiff_t>(s.strokes[k].end), static_cast<std::uint32_t>(k));

@@ -5,7 +5,8 @@
 // Derivatives are first differences over consecutive samples of one pen-state run, divided by
 // the time step: speed_i = |p_i - p_(i-1)| / (t_i - t_(i-1)), acceleration_i = (speed_i -
 // speed_(i-1)) / (t_i - t_(i-1)), jerk likewise from acceleration. A run's first sample has no
-// speed, its second no acceleration, its third no jerk. A time step of 0 gives no derivative
+// speed, its second no acceleration, its third no jerk. With MeasureSettings::like, vx and vy
+// are absolute values, as handwriting-features gives them. A time step of 0 gives no derivative
 // for its pair (and none for the higher derivatives that need it) rather than an infinity.
 // A time step within the times' rounding of a whole number of milliseconds is taken as that
 // number: the recording's clock, which the times in seconds hold only to their last bits.
@@ -30,17 +31,21 @@ struct Stroke {
   friend bool operator==(const Stroke&, const Stroke&) = default;
 };
 
+// TrialSignals::stroke of a sample in no stroke (the last one, as handwriting-features splits).
+inline constexpr std::uint32_t kNoStroke = 0xffffffff;
+
 struct TrialSignals {
   // Per sample, in recording order. Positions in millimetres when units_per_mm is given,
   // smoothed when asked; times in seconds.
   std::vector<double> time, x, y, pressure;
   std::vector<std::uint8_t> on_surface;  // 1: on the surface, 0: in the air
-  std::vector<std::uint32_t> stroke;     // index into `strokes`
+  std::vector<std::uint32_t> stroke;     // index into `strokes`, or kNoStroke
   std::vector<double> speed, vx, vy, acceleration, jerk;  // NaN: none
   bool has_pressure = true;              // false: the recording holds no pressure
   std::size_t smoothing_window = 0;      // samples of the Savitzky-Golay window; 0: not smoothed
 
-  // Pen-state runs: the strokes as they were written, alternating surface and air.
+  // Pen-state runs: the strokes as they were written, alternating surface and air. With
+  // MeasureSettings::like, the last run leaves out the trial's last sample, as handwriting-features does.
   std::vector<Stroke> pen_runs;
   // The strokes measured: the pen runs, with on-surface runs cut further at slow speed
   // minima under Segmentation::kSpeedMinima (the pieces of a run share their cut samples).
@@ -76,8 +81,9 @@ TrialSignals compute_signals(std::span<const RecordedSample> samples, bool has_p
 std::size_t smoothing_window(std::span<const RecordedSample> samples, const MeasureSettings& settings);
 
 // The same signals of some of a trial's samples (whole pen runs of it), smoothed over the
-// trial's `window`, into `signals`, whose storage is reused.
+// trial's `window`, into `signals`, whose storage is reused; `ends_trial`: they end with the
+// trial's last sample.
 void compute_signals(std::span<const RecordedSample> samples, bool has_pressure, const MeasureSettings& settings,
-                     std::size_t window, TrialSignals& measured);
+                     std::size_t window, TrialSignals& measured, bool ends_trial = true);
 
 }  // namespace vovirido::measures

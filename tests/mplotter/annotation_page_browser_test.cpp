@@ -109,7 +109,7 @@ class AnnotationPageInBrowser : public testing::Test {
     const std::filesystem::path driven = folder / "driven.html";
     std::ofstream(driven, std::ios::binary) << html;
     const BrowserRun browser = replay_test::run_chromium(folder.path(), driven, "",
-                                                         {"--dump-dom", "--virtual-time-budget=3000", "--disable-frame-rate-limit",
+                                                         {"--dump-dom", "--virtual-time-budget=5000", "--disable-frame-rate-limit",
                                                           "--window-size=900,900"});
     EXPECT_EQ(browser.exit_status, 0) << browser.err;
     EXPECT_THAT(browser.out, testing::HasSubstr("<div id=\"errors\" hidden=\"\"></div>"));
@@ -327,10 +327,11 @@ TEST_F(AnnotationPageInBrowser, APressedBarPlaysItsSegmentAndStopsAtItsEnd) {
     press('pointerdown', 'segment', 1.09);
     press('pointerup', 'segment', 1.09);
     const playing = document.getElementById('play').textContent;
-    await later(600);
+    // Until the player has shown frames enough to reach the segment's end (or gives up).
+    for (let k = 0; k < 40 && document.getElementById('play').textContent === 'Pause'; k++) await later(50);
     const stopped = { play: document.getElementById('play').textContent, at: Number(document.getElementById('time').dataset.seconds) };
     key('l');
-    await later(600);
+    await later(300);
     const looping = document.getElementById('play').textContent;
     key('l');
     return { playing: playing, stopped: stopped, looping: looping, after: document.getElementById('play').textContent };

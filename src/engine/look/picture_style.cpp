@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/engine_errors.h"
+#include "engine/look/look.h"
 #include "settings/settings_validation.h"
 #include "base/utf8_text.h"
 
@@ -33,17 +34,17 @@ MovieSettings checked_settings(MovieSettings settings) {
                                         "color_by \"") +
                             color_by_name(settings.color_by) + "\": choose one.");
   }
+  // The setting that asked for the segments: the file, or the level of the trials' own.
+  const std::string segments_setting = settings.segments ? "segments" : "show_level";
   if (settings.shows_segments() && (settings.shows_strokes() || settings.color_by != ColorBy::kPressure)) {
     const std::string other =
         settings.strokes ? "strokes" : "color_by \"" + std::string(color_by_name(settings.color_by)) + "\"";
-    throw MoviePlotterError("Setting 'segments' colours the ink by segment; it cannot be combined with " + other +
-                            ": choose one.");
-  }
-  if (settings.show_level && !settings.segments) {
-    throw MoviePlotterError("Setting 'show_level' names a level of the segments file: give 'segments' too.");
+    throw MoviePlotterError("Setting '" + segments_setting + "' colours the ink by segment; it cannot be combined with " +
+                            other + ": choose one.");
   }
   if (settings.shows_segments() && settings.overlay) {
-    throw MoviePlotterError("Setting 'segments' colours the ink by segment; overlaid trials are coloured by trial.");
+    throw MoviePlotterError("Setting '" + segments_setting +
+                            "' colours the ink by segment; overlaid trials are coloured by trial.");
   }
   if (settings.annotate && settings.comparing()) {
     throw MoviePlotterError("Setting 'annotate' edits the segments of one trial at a time; it cannot be combined "
@@ -78,7 +79,8 @@ CanvasLayout canvas_layout(std::pair<double, double> plot_area, const MovieSetti
           .height = ph / ch};
 }
 
-PlotGeometry plot_geometry(std::pair<double, double> plot_area, const MovieSettings& settings) {
+PlotGeometry plot_geometry(std::pair<double, double> plot_area, const MovieSettings& settings,
+                           std::size_t band_tracks) {
   const CanvasLayout layout = canvas_layout(plot_area, settings);
   return {
       .canvas_width = layout.canvas_width,
@@ -88,16 +90,28 @@ PlotGeometry plot_geometry(std::pair<double, double> plot_area, const MovieSetti
       .inches_per_engine_pixel = inches_per_engine_pixel(plot_area, settings.plot_area_max_size),
       .plot_width = plot_area.first,
       .plot_height = plot_area.second,
-      .rows_below = strip_rows(settings),
+      .rows_below = strip_rows(settings, band_tracks),
+      .pixel_scale = pixel_scale(settings),
   };
 }
 
-std::pair<int, int> frame_size_pixels(std::pair<double, double> plot_area, const MovieSettings& settings) {
+std::pair<int, int> frame_size_pixels(std::pair<double, double> plot_area, const MovieSettings& settings,
+                                      std::size_t band_tracks) {
   // The scene turns the canvas inches into whole, even image pixels; only the size matters here.
   const CanvasLayout layout = canvas_layout(plot_area, settings);
-  const PlotGeometry frame{.canvas_width = layout.canvas_width, .canvas_height = layout.canvas_height};
-  return {frame.width_pixels(), frame.height_pixels() + strip_rows(settings)};
+  const PlotGeometry frame{.canvas_width = layout.canvas_width,
+                           .canvas_height = layout.canvas_height,
+                           .rows_below = strip_rows(settings, band_tracks),
+                           .pixel_scale = pixel_scale(settings)};
+  return {frame.frame_width(), frame.frame_canvas_height() + frame.frame_rows_below()};
 }
+
+int movie_width_pixels(std::pair<double, double> plot_area, const MovieSettings& settings) {
+  const PlotGeometry frame{.canvas_width = canvas_layout(plot_area, settings).canvas_width};
+  return frame.width_pixels();
+}
+
+double pixel_scale(const MovieSettings& settings) { return settings.dpi / 72; }
 
 SceneStyle scene_style(const MovieSettings& settings, const std::optional<ColourScale>& scale) {
   SceneStyle style{
@@ -133,9 +147,10 @@ int strip_panel_rows(const MovieSettings& settings) {
   return std::max(8, static_cast<int>(std::lround(settings.strip_height * 72)));
 }
 
-int strip_rows(const MovieSettings& settings) {
+int strip_rows(const MovieSettings& settings, std::size_t band_tracks) {
   if (settings.strip.empty()) return 0;
-  const int rows = strip_panel_rows(settings) * static_cast<int>(settings.strip.size()) + kStripAxisRows;
+  const int rows = strip_panel_rows(settings) * static_cast<int>(settings.strip.size()) +
+                   kBandTrackRows * static_cast<int>(band_tracks) + kStripAxisRows;
   return rows % 2 == 0 ? rows : rows + 1;
 }
 

@@ -89,7 +89,7 @@ ReplayPage replay_page_pictures(const PreparedTrials& trials, const Scene& scene
                                 std::string provenance) {
   const PlotGeometry& g = scene.geometry();
   ReplayPage page;
-  page.width = scene.width();
+  page.width = scene.movie_width();
   page.height = g.height_pixels();  // the picture; a strip lies under it
   if (trials.strip) page.strip = strip_of(*trials.strip, settings.invert);
   page.background = scene.background_grey();

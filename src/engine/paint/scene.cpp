@@ -28,17 +28,24 @@ void check_status(cairo_status_t status) {
   if (status != CAIRO_STATUS_SUCCESS) throw MoviePlotterError(cairo_status_to_string(status));
 }
 
-CairoSurface make_surface(int width, int height) {
-  CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+// A surface of `width` x `height` frame pixels painted in movie pixels, `scale` frame pixels
+// each: at a resolution other than 72 dpi everything is drawn afresh at it, not resampled.
+CairoSurface at_scale(CairoSurface surface, double scale) {
   check_status(cairo_surface_status(surface.get()));
+  if (scale != 1) cairo_surface_set_device_scale(surface.get(), scale, scale);
   return surface;
 }
 
+CairoSurface make_surface(int width, int height, double scale = 1,
+                          cairo_format_t format = CAIRO_FORMAT_RGB24) {
+  return at_scale(CairoSurface(cairo_image_surface_create(format, width, height)), scale);
+}
+
 // A surface drawing into `pixels`, which the caller sizes and keeps alive.
-CairoSurface make_surface_on(std::vector<std::uint8_t>& pixels, int width, int height, int stride) {
-  CairoSurface surface(cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_RGB24, width, height, stride));
-  check_status(cairo_surface_status(surface.get()));
-  return surface;
+CairoSurface make_surface_on(std::vector<std::uint8_t>& pixels, int width, int height, int stride, double scale) {
+  return at_scale(CairoSurface(cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_RGB24, width,
+                                                                   height, stride)),
+                  scale);
 }
 
 std::vector<std::uint8_t> picture_buffer(int width, int height) {
@@ -81,13 +88,14 @@ RgbImage image_surface_to_rgb(cairo_surface_t* surface) {
 Scene::Scene(const PlotGeometry& geometry, const SceneStyle& style)
     : geometry_(geometry),
       style_(style),
-      width_(geometry.width_pixels()),
-      height_(geometry.height_pixels()),
+      width_(geometry.frame_width()),
+      height_(geometry.frame_canvas_height()),
+      rows_below_(geometry.frame_rows_below()),
       background_(style.invert ? 0.0 : 1.0),
       ink_(style.invert ? 1.0 : 0.0),
-      pixels_(picture_buffer(width_, height_ + geometry.rows_below)),
+      pixels_(picture_buffer(width_, height_ + rows_below_)),
       stride_(cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width_)),
-      surface_(make_surface_on(pixels_, width_, height_, stride_)),
+      surface_(make_surface_on(pixels_, width_, height_, stride_, geometry.pixel_scale)),
       context_(make_context(surface_.get())) {
   fill_rows_below(pixels_);
   palette_ = style.segment_colours ? segment_level_colours(background_, ink_)
@@ -102,8 +110,7 @@ Scene::Scene(const PlotGeometry& geometry, const SceneStyle& style)
           !style.ink_colour;
   if (!composed()) return;
   const auto layer = [this](CairoSurface& surface, CairoContext& context) {
-    surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_));
-    check_status(cairo_surface_status(surface.get()));
+    surface = make_surface(width_, height_, geometry_.pixel_scale, CAIRO_FORMAT_ARGB32);
     context = make_context(surface.get());
   };
   if (style.in_air) {
@@ -111,9 +118,9 @@ Scene::Scene(const PlotGeometry& geometry, const SceneStyle& style)
     layer(ink_layer_, ink_context_);
   }
   if (style.pauses) layer(marker_layer_, marker_context_);
-  output_pixels_ = picture_buffer(width_, height_ + geometry.rows_below);
+  output_pixels_ = picture_buffer(width_, height_ + rows_below_);
   fill_rows_below(output_pixels_);
-  output_ = make_surface_on(output_pixels_, width_, height_, stride_);
+  output_ = make_surface_on(output_pixels_, width_, height_, stride_, geometry.pixel_scale);
   output_context_ = make_context(output_.get());
 }
 
@@ -294,7 +301,7 @@ void Scene::compose(cairo_t* out, cairo_surface_t* base, cairo_surface_t* air, c
 
 RgbImage Scene::render() {
   const FramePicture picture = render_in_place();
-  if (geometry_.rows_below == 0) return image_surface_to_rgb(composed() ? output_.get() : surface_.get());
+  if (rows_below_ == 0) return image_surface_to_rgb(composed() ? output_.get() : surface_.get());
   RgbImage image{.width = picture.width, .height = picture.height};
   image.pixels.reserve(static_cast<std::size_t>(picture.width) * picture.height * 3);
   for (int row = 0; row < picture.height; ++row) {
@@ -312,14 +319,14 @@ RgbImage Scene::render() {
 void Scene::fill_rows_below(std::vector<std::uint8_t>& pixels) const {
   const auto level = static_cast<std::uint32_t>(std::lround(background_ * 255));
   const std::uint32_t word = level << 16 | level << 8 | level;
-  for (int row = height_; row < height_ + geometry_.rows_below; ++row) {
+  for (int row = height_; row < height_ + rows_below_; ++row) {
     for (int column = 0; column < width_; ++column)
       std::memcpy(pixels.data() + static_cast<std::size_t>(row) * stride_ + column * 4, &word, sizeof word);
   }
 }
 
 RgbImage Scene::render_from_scratch() const {
-  CairoSurface surface = make_surface(width_, height_);
+  CairoSurface surface = make_surface(width_, height_, geometry_.pixel_scale);
   CairoContext context = make_context(surface.get());
   if (!composed()) {
     paint_everything(context.get());
@@ -328,13 +335,13 @@ RgbImage Scene::render_from_scratch() const {
   }
   paint_base(context.get(), !layered_ink());
   const auto fresh_layer = [this](bool wanted) {
-    return wanted ? CairoSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_)) : CairoSurface();
+    return wanted ? make_surface(width_, height_, geometry_.pixel_scale, CAIRO_FORMAT_ARGB32) : CairoSurface();
   };
   CairoSurface air = fresh_layer(style_.in_air), ink = fresh_layer(layered_ink()), markers = fresh_layer(style_.pauses);
   if (air) paint_air_marks(make_context(air.get()).get(), 0, air_marks_.size());
   if (ink) paint_dots(make_context(ink.get()).get(), 0, dots_.size());
   if (markers) paint_pause_marks(make_context(markers.get()).get(), 0, pause_marks_.size());
-  CairoSurface out = make_surface(width_, height_);
+  CairoSurface out = make_surface(width_, height_, geometry_.pixel_scale);
   CairoContext out_context = make_context(out.get());
   compose(out_context.get(), surface.get(), air.get(), ink.get(), markers.get());
   check_status(cairo_status(out_context.get()));
@@ -346,14 +353,16 @@ RgbImage Scene::render_from_scratch() const {
 // picture exactly as they do onto a fresh one.
 void Scene::paint(cairo_t* cr) const {
   paint_everything(cr);
-  if (geometry_.rows_below == 0) return;
+  // In movie pixels, the user space of the painting.
+  const PlotGeometry& g = geometry_;
+  if (g.rows_below == 0) return;
   if (below_ != nullptr) {
-    below_->paint_finished(cr, height_);
+    below_->paint_finished(cr, g.height_pixels());
     return;
   }
   cairo_save(cr);
   cairo_set_source_rgb(cr, background_, background_, background_);
-  cairo_rectangle(cr, 0, height_, width_, geometry_.rows_below);
+  cairo_rectangle(cr, 0, g.height_pixels(), g.width_pixels(), g.rows_below);
   cairo_fill(cr);
   cairo_restore(cr);
 }
@@ -467,8 +476,9 @@ class ShadeSources {
 void Scene::paint_image_dots(cairo_t* cr, std::size_t first, std::size_t end, const RowSpan& rows) const {
   const PlotGeometry& g = geometry_;
   const double radius = vovirido::dot_radius(style_.point_size);
-  // A dot's pixels lie within its radius of its centre, and one more pixel for the edge's blend.
-  const double reach = radius + 2;
+  // A dot's pixels lie within its radius of its centre, and one more pixel for the edge's blend
+  // (two frame pixels, more movie pixels than two below 72 dpi).
+  const double reach = radius + 2 / std::min(1.0, g.pixel_scale);
   cairo_save(cr);
   clip_to_plot_area(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);

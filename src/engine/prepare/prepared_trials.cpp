@@ -67,8 +67,10 @@ PreparedTrials load_and_prepare_trials(std::vector<TrialSource> sources, const s
   return trials;
 }
 
+std::size_t strip_band_tracks(const PreparedTrials& trials) { return trials.strip ? trials.strip->tracks.size() : 0; }
+
 void check_frame_size(const PreparedTrials& trials, const MovieSettings& settings) {
-  const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
+  const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings, strip_band_tracks(trials));
   if (std::optional<std::string> problem = frame_size_problem(width, height)) throw MoviePlotterError(*problem);
 }
 
@@ -159,15 +161,26 @@ void prepare_template_and_background(PreparedTrials& prepared, const MovieSettin
 // The segments of the shown level in the ink's colours, their labels in the legend.
 void prepare_segments(PreparedTrials& prepared, const std::vector<std::string>& sources,
                       const MovieSettings& settings) {
-  ShownSegments shown = shown_segments(*settings.segments, settings.show_level, sources);
+  ShownSegments shown;
+  if (settings.segments) {
+    shown = shown_segments(*settings.segments, settings.show_level, sources);
+  } else {
+    // No segments file: those of the recordings themselves.
+    std::vector<const RecordedTrial*> recordings;
+    for (const PreparedTrial& trial : prepared.trials) recordings.push_back(trial.recording ? &*trial.recording : nullptr);
+    shown = own_segments(*settings.show_level, recordings, sources);
+  }
   for (std::string& warning : shown.warnings) prepared.load_warnings.push_back(std::move(warning));
   if (prepared.colour_scale) {
     prepared.colour_scale->unit = shown.level;
     prepared.colour_scale->swatch_labels = segment_swatch_labels(shown.of_trial);
   }
+  prepared.segment_levels = shown.levels;
+  prepared.shown_level = shown.level;
   for (std::size_t i = 0; i < prepared.trials.size(); ++i) {
     PreparedTrial& trial = prepared.trials[i];
     trial.segments = std::move(shown.of_trial[i]);
+    trial.segment_tracks = std::move(shown.tracks_of_trial[i]);
     trial.view.levels =
         segment_levels(trial.samples, trial.placement.start, trial.segments, settings.black_pressure);
   }
@@ -237,7 +250,7 @@ PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings
     if (trial.view.levels.empty()) trial.view.levels = plain_shades(trial.samples, settings.black_pressure);
   }
   if (!settings.strip.empty()) {
-    prepared.strip = strip_layout(prepared, settings, frame_size_pixels(prepared.plot_area_size_pixels, settings).first);
+    prepared.strip = strip_layout(prepared, settings, movie_width_pixels(prepared.plot_area_size_pixels, settings));
   }
   return prepared;
 }

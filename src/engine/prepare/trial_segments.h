@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "readers/point.h"
+#include "readers/recorded_trial.h"
 
 namespace vovirido {
 
@@ -21,15 +22,26 @@ struct ShownSegment {
 
 struct ShownSegments {
   std::string level;                             // the level shown
-  std::vector<std::vector<ShownSegment>> of_trial;  // per trial, in the file's order
+  std::vector<std::string> levels;               // every level of the file, top first
+  std::vector<std::vector<ShownSegment>> of_trial;  // per trial, the shown level's, in the file's order
+  // Per trial, per level of `levels`: its segments in the file's order (the strip's band tracks).
+  std::vector<std::vector<std::vector<ShownSegment>>> tracks_of_trial;
   std::vector<std::string> warnings;             // as vovirido-measure --per segment words them
 };
 
 // Reads the segments file and gives each trial (its file as given; empty: a point list) the
-// segments of `level` (none: the file's lowest level) that name it. Throws MoviePlotterError
+// segments of `level` (none: the file's lowest level) that name it, every level's for the
+// strip's band tracks, and warnings for segments that match no trial, trials no segment names
+// and segments that break the hierarchy (straddling or overlapping). Throws MoviePlotterError
 // when the file cannot be read or has no segment of that level.
 ShownSegments shown_segments(const std::string& file, const std::optional<std::string>& level,
                              const std::vector<std::string>& trials);
+
+// The trials' own segments of `level` (a UNIPEN file's .SEGMENT lines), with `recordings` per
+// trial (null: none, as for a point file). A trial without such segments is a warning; throws
+// MoviePlotterError when no trial has a segment of that level.
+ShownSegments own_segments(const std::string& level, const std::vector<const RecordedTrial*>& recordings,
+                           const std::vector<std::string>& trials);
 
 // The colour level of each drawn sample (trial time, from `start` on the recorded clock): the
 // palette's level of the segment that holds it (its number among the trial's, from 0, in the

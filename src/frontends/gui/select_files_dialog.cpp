@@ -130,6 +130,7 @@ SelectFilesDialog::SelectFilesDialog() {
   };
   run_progress_dialog = [](PrepareMovieProgressDialog& progress) { progress.exec(); };
   open_in_browser = [](const QUrl& page) { return QDesktopServices::openUrl(page); };
+  init_record_seams();
 
   setWindowTitle(QStringLiteral("Vovirido: Movie plotter"));
   resize(900, 600);

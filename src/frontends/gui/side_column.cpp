@@ -95,7 +95,10 @@ void SelectFilesDialog::build_side_column(QLayout* main_layout) {
   btn_annotate->setToolTip(QStringLiteral(
       "Write a replay page with a segment editor for the listed trials beside the output, and open it in the "
       "browser: mark letters, words or strokes on tracks under the picture and save them as a segments file"));
+  btn_record = new QPushButton(QStringLiteral("Record…"));
+  btn_record->setToolTip(QStringLiteral("Record a participant's session of trials from a tablet or the mouse"));
   buttons->addWidget(btn_save_figure);
+  buttons->addWidget(btn_record);
   buttons->addWidget(btn_annotate);
   buttons->addStretch(1);
   buttons->addWidget(btn_restore_defaults);
@@ -131,6 +134,7 @@ void SelectFilesDialog::build_side_column(QLayout* main_layout) {
   connect(btn_save_figure, &QPushButton::clicked, this, &SelectFilesDialog::on_clicked_save_figure);
   connect(btn_annotate, &QPushButton::clicked, this, &SelectFilesDialog::on_clicked_annotate);
   connect(btn_restore_defaults, &QPushButton::clicked, this, &SelectFilesDialog::on_clicked_restore_defaults);
+  connect(btn_record, &QPushButton::clicked, this, &SelectFilesDialog::on_clicked_record);
 
   preview_timer_ = new QTimer(this);
   preview_timer_->setSingleShot(true);
