@@ -84,8 +84,9 @@
         k = Math.min(Math.max(list.indexOf(chosen) + by, 0), list.length - 1);
       } else {
         const t = recordedNow(view.trial);
+        // Nothing chosen: the first after the cursor (or before it), else round to the other end.
         k = by > 0 ? list.findIndex((s) => s.start > t) : list.map((s) => s.end < t).lastIndexOf(true);
-        if (k < 0) k = by > 0 ? list.length - 1 : 0;
+        if (k < 0) k = by > 0 ? 0 : list.length - 1;
       }
       showInView(list[k].start, list[k].end);
       choose(list[k]);
