@@ -398,6 +398,25 @@ TEST_F(AnnotationPageInBrowser, ALoadedFileInThePagesOwnFormComesBackByteForByte
   EXPECT_EQ(result["levels"], nlohmann::json({"word", "letter"}));
 }
 
+// Files in the dialect's other forms read as the commands read them: a byte-order mark, CRLF
+// and CR line ends, empty lines, no last line end, text after a closing quote, columns in
+// another order and repeated (the last one counts).
+TEST_F(AnnotationPageInBrowser, FilesReadInTheDialectsOtherForms) {
+  make_page();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\xEF\xBB\xBF" "file,level,label,start,end\r\nruns.svc,w,a,1,1.04\r\n", "a"},
+      {"file,level,label,start,end\rruns.svc,w,a,1,1.04", "a"},
+      {"file,level,label,start,end\n\n\nruns.svc,w,\"a,\"b,1,1.04\n", "a,b"},
+      {"end,label,start,level,file,label\n1.04,x,1,w,runs.svc,a\n", "a"},
+  };
+  std::string script = "const texts = [";
+  for (const auto& [text, label] : cases) script += nlohmann::json(text).dump() + ",";
+  script += "];\nreturn { labels: texts.map((text) => { vo.loadSegments(text); return vo.segments().map((s) => s.label + '@' + s.start + '-' + s.end).join('|'); }) };";
+  const nlohmann::json result = run_test(script);
+  ASSERT_EQ(result["labels"].size(), cases.size()) << result.dump();
+  for (std::size_t k = 0; k < cases.size(); ++k) EXPECT_EQ(result["labels"][k], cases[k].second + "@1-1.04") << k;
+}
+
 // Times read in any spelling are written as the commands write them (shortest_text).
 TEST_F(AnnotationPageInBrowser, TimesAreWrittenAsTheCommandsWriteThem) {
   make_page();
