@@ -10,6 +10,7 @@
 
 #include "base/engine_errors.h"
 #include "engine/api/engine_runs.h"
+#include "engine/prepare/prepared_trials.h"
 #include "replay_page_reading.h"
 
 namespace vovirido {
@@ -86,6 +87,40 @@ TEST_F(AnnotationPageData, TheLevelsAsGivenThenAsTheFileHasThemAndTheFileAsItIs)
   EXPECT_EQ(data["annotation"]["segments_name"], "s.csv");
   // The ink keeps its plain shading: the segments are the editor's, not the picture's.
   EXPECT_FALSE(data.contains("palette") && !data["palette"].is_null());
+}
+
+// Without a segments file the page opens with the trials' own segments (a UNIPEN file's
+// .SEGMENT lines), written as a segments file of them; the levels are theirs, top first.
+TEST_F(AnnotationPageData, AUnipenFileOpensWithItsOwnSegments) {
+  write("w.unp", ".COORD X Y T\n.SEGMENT WORD 0 ? \"on\"\n.SEGMENT WORD 1 ? \"in\"\n.SEGMENT CHARACTER 0 ? \"o\"\n"
+                 ".PEN_DOWN\n0 0 0\n10 0 10\n20 0 20\n.PEN_DOWN\n50 0 50\n60 0 60\n");
+  MovieSettings settings;
+  settings.annotate = true;
+  RunObserver quiet;
+  run_movie({{{(folder / "w.unp").string(), trial.string()}, settings}, page.string()}, quiet);
+  const nlohmann::json data = replay_test::page_data(replay_test::read_text(page));
+  EXPECT_EQ(data["annotation"]["levels"], nlohmann::json({"word", "character"}));
+  const std::string csv = data["annotation"]["segments_csv"];
+  EXPECT_THAT(csv, testing::StartsWith("file,level,label,start,end\nw.unp,word,on,"));
+  EXPECT_THAT(csv, testing::HasSubstr("\nw.unp,word,in,"));
+  EXPECT_THAT(csv, testing::HasSubstr("\nw.unp,character,o,"));
+  EXPECT_EQ(data["annotation"]["segments_name"], "");
+}
+
+// What the page keeps without showing is said: a segment that names no trial given, a level
+// that --levels leaves out.
+TEST_F(AnnotationPageData, SegmentsThePageCannotShowAreWarnedOf) {
+  write("s.csv", "file,level,label,start,end\nruns.svc,letter,a,1,1.04\nelse.svc,word,w,1,2\n");
+  MovieSettings settings;
+  settings.annotate = true;
+  settings.segments = (folder / "s.csv").string();
+  settings.levels = {"letter"};
+  settings.black_pressure = 400;  // the trial's pressures shaded, so that nothing else is warned of
+  const PreparedTrials prepared = load_and_prepare_trials({trial.string()}, page.string(), settings);
+  EXPECT_THAT(prepared.load_warnings,
+              testing::ElementsAre(testing::HasSubstr("line 3: the level word is not among --levels"),
+                                   testing::AllOf(testing::HasSubstr("line 3"),
+                                                  testing::HasSubstr("it names no trial given (the page keeps it, and saves it)"))));
 }
 
 TEST_F(AnnotationPageData, ThePlainPageHasNoEditor) {

@@ -1,6 +1,6 @@
 #pragma once
 // The annotation page's content (--annotate): each trial's samples at their recorded times,
-// the levels' tracks and the segments the page opens with.
+// the levels' tracks and the segments the page opens with, as the trials were prepared.
 
 #include "engine/page/replay_page_writer.h"
 #include "engine/prepare/prepared_trials.h"
@@ -8,9 +8,7 @@
 
 namespace vovirido {
 
-// Gives `page` (of `trials`, prepared with `settings.annotate`) its segment editor. The
-// segments file is read as the commands read it, so a page never opens with a file they
-// refuse; throws MoviePlotterError with its message (naming the file, line and column).
+// Gives `page` (of `trials`, prepared with `settings.annotate`) its segment editor.
 void add_annotation(ReplayPage& page, const PreparedTrials& trials, const MovieSettings& settings);
 
 }  // namespace vovirido

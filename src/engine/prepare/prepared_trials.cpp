@@ -246,6 +246,12 @@ PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings
   }
   if (settings.research_view()) prepared.colour_scale = prepare_research_view(prepared.trials, std::move(split), settings);
   if (settings.shows_segments()) prepare_segments(prepared, sources, settings);
+  if (settings.annotate) {
+    std::vector<const RecordedTrial*> recordings;
+    for (const PreparedTrial& trial : prepared.trials) recordings.push_back(trial.recording ? &*trial.recording : nullptr);
+    prepared.annotation = annotation_segments(settings, sources, recordings);
+    for (const std::string& warning : prepared.annotation->warnings) prepared.load_warnings.push_back(warning);
+  }
   for (PreparedTrial& trial : prepared.trials) {
     if (trial.view.levels.empty()) trial.view.levels = plain_shades(trial.samples, settings.black_pressure);
   }

@@ -19,6 +19,7 @@
 #include "settings/movie_settings.h"
 #include "engine/prepare/normalisation.h"
 #include "engine/prepare/annotation_samples.h"
+#include "engine/prepare/annotation_segments.h"
 #include "engine/prepare/research_view.h"
 #include "engine/prepare/spiral_template.h"
 #include "engine/prepare/stimulus_background.h"
@@ -84,6 +85,7 @@ struct PreparedTrials {
   std::vector<std::string> load_warnings;
   std::shared_ptr<const StimulusImage> background;  // the stimulus image, read once for every trial
   std::optional<StripLayout> strip;  // with --strip: its panels, ranges and size
+  std::optional<AnnotationSegments> annotation;  // on the annotation page: the segments it opens with
   // With the segments shown: every level of their file, top first, and the one shown.
   std::vector<std::string> segment_levels;
   std::string shown_level;
