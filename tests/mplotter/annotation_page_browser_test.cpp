@@ -393,9 +393,16 @@ TEST_F(AnnotationPageInBrowser, ALoadedFileInThePagesOwnFormComesBackByteForByte
       "runs.svc,letter,b,1.07,1.11,B,\"x,y\"\n"
       "other.svc,letter,z,1e-05,0.001,,\n";
   const nlohmann::json result = run_test("vo.loadSegments(" + nlohmann::json(file).dump() + ");\n"
-                                         "return { csv: vo.segmentsCsv(), levels: vo.levels() };");
+                                         "const csv = vo.segmentsCsv();\n"
+                                         "key('ArrowDown', { altKey: true }); key('n'); key('Enter'); typeLabel('c');\n"
+                                         "const made = vo.segmentsCsv().split('\\n').find((line) => line.includes(',c,'));\n"
+                                         "return { csv: csv, levels: vo.levels(), made: made };");
   EXPECT_EQ(result["csv"], file);
   EXPECT_EQ(result["levels"], nlohmann::json({"word", "letter"}));
+  // Alt+Down, then N on the letters' track: the free third run, its times as read (1140 ms is
+  // 1.1400000000000001 s), no annotator, an empty note.
+  const std::vector<double> t = sample_times();
+  EXPECT_EQ(result["made"], "runs.svc,letter,c," + shortest_text(t[14]) + "," + shortest_text(t[18]) + ",,");
 }
 
 // Files in the dialect's other forms read as the commands read them: a byte-order mark, CRLF

@@ -66,7 +66,8 @@
     function say(message) { messageText.textContent = message; }
     trackCanvas.title = 'Drag: a new segment (Shift: to the pen lifts and cuts); drag an edge to move it; ' +
         'click a bar to play it; click the ink to select its run. N: next free pen-down run, Shift+N: one more, Enter: make it a segment; ' +
-        'F2 or double-click: rename; Delete; [ ]: previous, next segment; L: loop; wheel: zoom, F: whole trial; ' +
+        'F2 or double-click: rename; Delete; [ ]: previous, next segment; L: loop; Alt+Up, Alt+Down: the level above, ' +
+        'below; wheel: zoom, F: whole trial; ' +
         'Ctrl+Z, Ctrl+Shift+Z: undo, redo; Ctrl+S: save';
 
     // --- Choosing and making segments.
@@ -395,7 +396,11 @@
       const command = event.ctrlKey || event.metaKey;
       const key = event.key;
       let action = null;
-      if (command && !event.altKey) {
+      if (event.altKey && !command && (key === 'ArrowUp' || key === 'ArrowDown')) {
+        // Alt+Up, Alt+Down: the level above or below is the one in use.
+        const k = state.levels.indexOf(view.level) + (key === 'ArrowUp' ? -1 : 1);
+        action = () => { view.level = state.levels[Math.min(Math.max(k, 0), state.levels.length - 1)]; selection = null; };
+      } else if (command && !event.altKey) {
         const lower = key.toLowerCase();
         if (lower === 'z') action = () => (event.shiftKey ? redo() : undo());
         else if (lower === 'y') action = redo;
