@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <regex>
+#include <tuple>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -422,6 +424,79 @@ TEST_F(AnnotationPageInBrowser, FilesReadInTheDialectsOtherForms) {
   const nlohmann::json result = run_test(script);
   ASSERT_EQ(result["labels"].size(), cases.size()) << result.dump();
   for (std::size_t k = 0; k < cases.size(); ++k) EXPECT_EQ(result["labels"][k], cases[k].second + "@1-1.04") << k;
+}
+
+// The page reads segments files as the commands read them: the same segments, or a refusal
+// naming the same line and column, for random files of quotes, commas, line ends, white space
+// and numbers in many spellings.
+TEST_F(AnnotationPageInBrowser, ReadsRandomFilesAsTheCommandsReadThem) {
+  make_page();
+  std::mt19937 random(37);
+  const auto pick = [&](const std::vector<std::string>& words) {
+    return words[std::uniform_int_distribution<std::size_t>(0, words.size() - 1)(random)];
+  };
+  const auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
+  const std::vector<std::string> texts = {"a", "b c", "\"q,\"x", "\"two\nlines\"", "\"\"\"\"", "x\"y", "\"a\"\"b\""};
+  // Times that read, by their value, and times that do not.
+  const std::vector<std::pair<std::string, double>> good_times = {
+      {"1", 1}, {"1.5", 1.5}, {" 2 ", 2}, {".5", 0.5}, {"5.", 5}, {"-1", -1}, {"+3", 3}, {"1e2", 100},
+      {"1E-3", 0.001}, {"4.9e-324", 4.9e-324}, {"\"7\"", 7}, {"\t8\t", 8}};
+  const std::vector<std::string> bad_times = {"1e400", "inf", "nan", "0x10", "", "1,5", "1.2.3", "2e", "e2", " "};
+  const std::vector<std::string> ends = {"\n", "\r\n", "\r", "\n\n"};
+  std::vector<std::string> files;
+  for (int k = 0; k < 150; ++k) {
+    std::string file = k % 7 == 0 ? "file,label,end,level,start" : "file,level,label,start,end";
+    const bool reordered = k % 7 == 0;
+    file += k % 5 == 0 ? ",note" : "";
+    file += pick(ends);
+    const int rows = std::uniform_int_distribution<int>(1, 4)(random);
+    for (int r = 0; r < rows; ++r) {
+      std::pair<std::string, double> start = good_times[random() % good_times.size()], end = good_times[random() % good_times.size()];
+      if (end.second < start.second) std::swap(start, end);
+      const std::string start_text = chance(0.95) ? start.first : pick(bad_times);
+      const std::string end_text = chance(0.95) ? end.first : chance(0.5) ? pick(bad_times) : "-5";
+      const std::string name = chance(0.95) ? pick({"runs.svc", "a.svc", "\"r,s\""}) : "";
+      const std::string level = chance(0.95) ? pick(texts) : "";
+      const std::string label = chance(0.8) ? pick(texts) : "";
+      file += reordered ? name + "," + label + "," + end_text + "," + level + "," + start_text
+                        : name + "," + level + "," + label + "," + start_text + "," + end_text;
+      file += r == rows - 1 && k % 3 == 0 ? "" : pick(ends);
+    }
+    files.push_back(file);
+  }
+  // Each file's segments, sorted, or its refusal's place "line N, column C".
+  using Row = std::tuple<std::string, std::string, std::string, double, double>;
+  const auto place = [](const std::string& message) {
+    std::smatch match;
+    return std::regex_search(message, match, std::regex("line [0-9]+(, column [a-z]+)?")) ? match[0].str() : message;
+  };
+  const nlohmann::json result = run_test("const files = " + nlohmann::json(files).dump() + R"js(;
+    const place = (message) => { const m = /line [0-9]+(, column [a-z]+)?/.exec(message); return m ? m[0] : message; };
+    return { read: files.map((file) => {
+      try { vo.loadSegments(file); return vo.segments(); } catch (failure) { return place(failure.message); }
+    }) };
+  )js");
+  ASSERT_EQ(result["read"].size(), files.size()) << result.dump();
+  int refused = 0;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const nlohmann::json& read = result["read"][k];
+    try {
+      const SegmentTable table = read_segments(CsvReader::from_string(files[k]), folder.path());
+      std::vector<Row> rows, page_rows;
+      for (const Segment& segment : table.segments) rows.emplace_back(segment.file, segment.level, segment.label, segment.start, segment.end);
+      ASSERT_TRUE(read.is_array()) << "the page refused what the commands read: " << read << "\n" << files[k];
+      for (const nlohmann::json& segment : read)
+        page_rows.emplace_back(segment["file"], segment["level"], segment["label"], segment["start"], segment["end"]);
+      std::sort(rows.begin(), rows.end());
+      std::sort(page_rows.begin(), page_rows.end());
+      EXPECT_EQ(page_rows, rows) << files[k];
+    } catch (const SegmentsFileError& error) {
+      ++refused;
+      EXPECT_EQ(read, place(error.what())) << files[k];
+    }
+  }
+  EXPECT_GT(refused, 20) << "the random files should hold refusals of many kinds";
+  EXPECT_LT(refused, 140) << "and files that read";
 }
 
 // Times read in any spelling are written as the commands write them (shortest_text).

@@ -57,14 +57,16 @@
       return records;
     }
 
-    // A time cell as the commands read one: a finite decimal number, in seconds.
+    // A time cell as the commands read one: a finite decimal number, in seconds, white space
+    // around it dropped.
     const kNumberForm = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
     function timeCell(text, source, line, column) {
       if (text === '') throw new SegmentsFileError(source + ', line ' + line + ', column ' + column + ': the time is missing');
-      const value = kNumberForm.test(text) ? Number(text) : NaN;
+      const number = text.replace(/^[ \t\n\r\f\v]+|[ \t\n\r\f\v]+$/g, '');
+      const value = kNumberForm.test(number) ? Number(number) : NaN;
       if (!Number.isFinite(value)) {
-        throw new SegmentsFileError(source + ', line ' + line + ', column ' + column + ': "' + text +
-                                    '" is not a number (seconds expected)');
+        throw new SegmentsFileError(source + ', line ' + line + ', column ' + column + ': "' + text + '" ' +
+                                    (Number.isNaN(value) ? 'is not a number' : 'is out of range') + ' (seconds expected)');
       }
       return value;
     }
