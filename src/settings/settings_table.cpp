@@ -226,6 +226,14 @@ const SettingRow kSettings[] = {
                     "empty: its lowest level",
      .dialog_keys = "segments/level", .dialog_placeholder = "lowest", .dialog_greyed_without = "segments", .dialog_unread_when_greyed = true,
      .recorded_when_set = true},
+    {.name = "annotate", .group = kPicture, .value = field(&MovieSettings::annotate), .commands = kMovieCommand,
+     .option = "--annotate",
+     .help = "Make the replay page (-o PAGE.html) a segment editor: tracks of segments per level under the "
+             "picture, saved as a segments file (PAGE.segments.csv); --segments: the segments it opens with",
+     .recorded_when_set = true},
+    {.name = "levels", .group = kPicture, .value = field(&MovieSettings::levels), .commands = kMovieCommand,
+     .option = "--levels", .help = "--annotate: the levels' tracks, top first (otherwise as --segments has them)",
+     .type_name = "LEVELS", .recorded_when_set = true},
 
     // Measurements
     {.name = "units_per_mm", .group = kMeasuring, .value = field(&measures::MeasureSettings::units_per_mm),

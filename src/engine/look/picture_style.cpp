@@ -46,6 +46,13 @@ MovieSettings checked_settings(MovieSettings settings) {
     throw MoviePlotterError("Setting '" + segments_setting +
                             "' colours the ink by segment; overlaid trials are coloured by trial.");
   }
+  if (settings.annotate && settings.comparing()) {
+    throw MoviePlotterError("Setting 'annotate' edits the segments of one trial at a time; it cannot be combined "
+                            "with trials played together (side by side or overlaid).");
+  }
+  if (!settings.levels.empty() && !settings.annotate) {
+    throw MoviePlotterError("Setting 'levels' orders the annotation page's tracks: give 'annotate' too.");
+  }
   if (settings.titles) {
     for (std::string& title : *settings.titles) {
       if (!is_valid_utf8(title)) title = with_invalid_utf8_replaced(title);

@@ -257,10 +257,17 @@ PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings
     const bool has_pressure = !trial.recording || trial.recording->has_pressure;
     trial.strokes = trial_strokes(stroke_samples[i], has_pressure, trial.samples, trial.placement.start,
                                   settings.measuring, trial.recording ? &trial.recording->channels : nullptr);
+    if (settings.annotate) trial.annotation = annotation_samples(stroke_samples[i], trial.strokes->measured);
     stroke_samples[i] = {};
   }
   if (settings.research_view()) prepared.colour_scale = prepare_research_view(prepared.trials, std::move(split), settings);
   if (settings.shows_segments()) prepare_segments(prepared, sources, settings);
+  if (settings.annotate) {
+    std::vector<const RecordedTrial*> recordings;
+    for (const PreparedTrial& trial : prepared.trials) recordings.push_back(trial.recording ? &*trial.recording : nullptr);
+    prepared.annotation = annotation_segments(settings, sources, recordings);
+    for (const std::string& warning : prepared.annotation->warnings) prepared.load_warnings.push_back(warning);
+  }
   for (PreparedTrial& trial : prepared.trials) {
     if (trial.view.levels.empty()) trial.view.levels = plain_shades(trial.samples, settings.black_pressure);
   }

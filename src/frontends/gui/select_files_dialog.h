@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,6 +66,8 @@ class SelectFilesDialog : public QDialog {
   // full-screen recording window until its session ends.
   std::function<std::optional<RecordRequest>()> ask_record_request;
   std::function<void(RecordingWindow& window)> run_recording_window;
+  // Opens a written page in the system's browser (QDesktopServices::openUrl); false: it could not.
+  std::function<bool(const QUrl& page)> open_in_browser;
 
   // Widgets, in the order construction creates them; the dialog owns them as Qt children.
   QListWidget* list_widget = nullptr;
@@ -96,6 +99,7 @@ class SelectFilesDialog : public QDialog {
   ResearchViewBox* research_view_box = nullptr;
   QPushButton* btn_save_figure = nullptr;
   QPushButton* btn_record = nullptr;
+  QPushButton* btn_annotate = nullptr;
   QPushButton* btn_restore_defaults = nullptr;
 
   // True once a movie has been started; closing the dialog then leaves the application
@@ -135,6 +139,7 @@ class SelectFilesDialog : public QDialog {
   void on_clicked_preview_titles();
   // Writes the figure of the listed trials.
   void on_clicked_save_figure();
+  void on_clicked_annotate();
   void on_clicked_restore_defaults();
   // Asks for a protocol, a participant and an output folder, and records the session.
   void on_clicked_record();
