@@ -66,10 +66,12 @@ class FigureStrip : public ::testing::Test {
   std::string segments = (folder / "segments.csv").string();
 };
 
-// At 72 and 144 dpi the PNG figure's strip is the strip of the movie's hold frame at that --dpi,
-// row for row, but for the cursor's columns at its right end, which a figure leaves out.
+// At 72, 144 and 216 dpi the PNG figure's strip is the strip of the movie's hold frame at that
+// --dpi, row for row, but for the cursor's columns at its right end, which a figure leaves out.
+// (Between whole multiples of 72 the movie rounds its canvas and its strip to whole frame pixels
+// each, and the two layouts part by a row or two.)
 TEST_F(FigureStrip, PngStripAtTheMoviesDpiIsItsHoldStripWithoutTheCursor) {
-  for (const double dpi : {72.0, 144.0}) {
+  for (const double dpi : {72.0, 144.0, 216.0}) {
     SCOPED_TRACE(std::to_string(dpi) + " dpi");
     MovieSettings at_dpi = look();
     at_dpi.dpi = dpi;
@@ -88,8 +90,8 @@ TEST_F(FigureStrip, PngStripAtTheMoviesDpiIsItsHoldStripWithoutTheCursor) {
     long long differing = 0, differing_at_cursor = 0;
     const int strip_top = run.scene().height() - frame_pixels(strip.rows, scale);
     ASSERT_EQ(strip_top, static_cast<int>(run.scene().geometry().height_pixels() * scale));
-    for (int y = strip_top; y < hold.height; ++y) {
-      for (int x = 0; x < hold.width; ++x) {
+    for (int y = strip_top; y < png.height; ++y) {
+      for (int x = 0; x < png.width; ++x) {
         if (pixel(hold, x, y) == pixel(png, x, y)) continue;
         (x >= cursor_left && x < cursor_right ? differing_at_cursor : differing) += 1;
       }
