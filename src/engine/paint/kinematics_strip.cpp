@@ -22,6 +22,8 @@ namespace {
 
 // Samples further apart than this many of the trial's usual sampling intervals leave a gap.
 constexpr double kGapInSamplingIntervals = 10;
+// A vector strip's curve keeps the samples of 8 columns per movie pixel (576 dpi).
+constexpr double kVectorCurvePixelScale = 8;
 
 // The median time between successive samples; infinite for fewer than two samples.
 double typical_time_step(std::span<const double> times) {
@@ -85,6 +87,18 @@ struct ColumnRun {
   }
 };
 
+// One point per pixel column would do; a 100,000-point path would take Cairo minutes.
+int curve_columns_per_pixel(double pixel_scale) { return std::max(1, static_cast<int>(std::ceil(pixel_scale))); }
+
+// Pixels per movie pixel of the target: its own on an image, a fine fixed one on a vector
+// target (PDF, SVG), whose curves a reader may enlarge.
+double target_pixel_scale(cairo_t* cr) {
+  if (cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE) return kVectorCurvePixelScale;
+  double x = 1, y = 0;
+  cairo_user_to_device_distance(cr, &x, &y);
+  return std::hypot(x, y);
+}
+
 void fill_text(cairo_t* cr, const std::string& text, double x, double baseline, double align) {
   cairo_text_extents_t extents;
   cairo_text_extents(cr, text.c_str(), &extents);
@@ -129,10 +143,10 @@ void StripPainter::start_trial(const PreparedTrial& trial) {
     // Painted in movie pixels at the frame's resolution.
     if (pixel_scale_ != 1) cairo_surface_set_device_scale(surface->get(), pixel_scale_, pixel_scale_);
     CairoContext cr(cairo_create(surface->get()));
-    paint_strip(cr.get(), trial, solid);
+    paint_strip(cr.get(), trial, solid, curve_columns_per_pixel(pixel_scale_));
     cairo_surface_flush(surface->get());
   }
-  has_trial_ = true;
+  trial_ = &trial;
   blank_ = false;
   solid_end_ = frame_left_;
   cursor_.reset();
@@ -140,7 +154,7 @@ void StripPainter::start_trial(const PreparedTrial& trial) {
 }
 
 void StripPainter::show_time(double time) {
-  if (!has_trial_) return;
+  if (trial_ == nullptr) return;
   blank_ = false;
   const int column = cursor_column(time);
   solid_end_ = column;
@@ -148,7 +162,7 @@ void StripPainter::show_time(double time) {
 }
 
 void StripPainter::show_hold() {
-  if (!has_trial_) return;
+  if (trial_ == nullptr) return;
   blank_ = false;
   solid_end_ = frame_right_;
   cursor_ = std::max(frame_left_, frame_right_ - cursor_width_);
@@ -167,7 +181,7 @@ void StripPainter::copy_columns(std::uint8_t* pixels, int stride, int first, int
 }
 
 bool StripPainter::update(std::uint8_t* pixels, int stride) {
-  const bool empty = blank_ || !has_trial_;
+  const bool empty = blank_ || trial_ == nullptr;
   const bool same_target = shown_valid_ && shown_target_ == pixels;
   if (same_target && shown_blank_ == empty && (empty || (shown_solid_end_ == solid_end_ && shown_cursor_ == cursor_)))
     return false;
@@ -221,20 +235,24 @@ bool StripPainter::update(std::uint8_t* pixels, int stride) {
   return true;
 }
 
+// Painted afresh rather than copied from the frame's strip, so that the figure's own
+// resolution, or none (PDF, SVG), draws it: one movie pixel per user unit, as the canvas.
 void StripPainter::paint_finished(cairo_t* cr, double top) const {
   cairo_save(cr);
-  if (has_trial_) {
-    cairo_set_source_surface(cr, solid_.get(), 0, top);
+  cairo_rectangle(cr, 0, top, width_, layout_.rows);
+  cairo_clip(cr);
+  if (trial_ != nullptr) {
+    cairo_translate(cr, 0, top);
+    paint_strip(cr, *trial_, true, curve_columns_per_pixel(target_pixel_scale(cr)));
   } else {
     const double background = strip_colours(invert_).background;
     cairo_set_source_rgb(cr, background, background, background);
+    cairo_paint(cr);
   }
-  cairo_rectangle(cr, 0, top, width_, layout_.rows);
-  cairo_fill(cr);
   cairo_restore(cr);
 }
 
-void StripPainter::paint_strip(cairo_t* cr, const PreparedTrial& trial, bool solid) const {
+void StripPainter::paint_strip(cairo_t* cr, const PreparedTrial& trial, bool solid, int columns_per_pixel) const {
   const StripColours colours = strip_colours(invert_);
   cairo_set_source_rgb(cr, colours.background, colours.background, colours.background);
   cairo_paint(cr);
@@ -266,9 +284,7 @@ void StripPainter::paint_strip(cairo_t* cr, const PreparedTrial& trial, bool sol
     cairo_set_source_rgb(cr, grey, grey, grey);
     cairo_set_line_width(cr, kStripCurveWidth);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    // One point per pixel column would do; a 100,000-point path would take Cairo minutes.
-    const StripCurve curve =
-        strip_curve(trial, layout_.panels[k], layout_, std::max(1, static_cast<int>(std::ceil(pixel_scale_))));
+    const StripCurve curve = strip_curve(trial, layout_.panels[k], layout_, columns_per_pixel);
     for (std::size_t i = 0; i < curve.times.size(); ++i) {
       const double x = column(curve.times[i]), y = curve_bottom - curve.shares[i] * (curve_bottom - curve_top);
       if (curve.starts[i]) {

@@ -89,6 +89,7 @@ class StripPainter : public PictureBelow {
   const StripLayout& layout() const { return layout_; }
 
   // Draws the trial's strip (which must have strokes) and shows it unwritten, without a cursor.
+  // The trial stays in use until the next start_trial: paint_finished paints it again.
   void start_trial(const PreparedTrial& trial);
   // Written up to trial time `time`, the cursor there.
   void show_time(double time);
@@ -98,13 +99,14 @@ class StripPainter : public PictureBelow {
   void blank();
 
   bool update(std::uint8_t* pixels, int stride) override;
+  // Written, without a cursor, drawn at the target's resolution (vectors on PDF and SVG).
   void paint_finished(cairo_t* cr, double top) const override;
 
   // The first frame column of the cursor at trial time `time`; the cursor is a movie pixel wide.
   int cursor_column(double time) const;
 
  private:
-  void paint_strip(cairo_t* cr, const PreparedTrial& trial, bool solid) const;
+  void paint_strip(cairo_t* cr, const PreparedTrial& trial, bool solid, int columns_per_pixel) const;
   void paint_axis(cairo_t* cr) const;
   void copy_columns(std::uint8_t* pixels, int stride, int first, int end, const std::uint8_t* source) const;
 
@@ -120,7 +122,7 @@ class StripPainter : public PictureBelow {
   std::optional<double> pause_seconds_;
   double duration_ = 0;
   CairoSurface faint_, solid_;  // the current trial's strip, unwritten and written
-  bool has_trial_ = false;
+  const PreparedTrial* trial_ = nullptr;  // the current trial, kept by the caller
   // What the frame should show: nothing, or solid columns before `solid_end_` and the cursor.
   bool blank_ = true;
   int solid_end_ = 0;
