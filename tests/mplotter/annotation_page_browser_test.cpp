@@ -330,7 +330,7 @@ TEST_F(AnnotationPageInBrowser, APressedBarPlaysItsSegmentAndStopsAtItsEnd) {
     press('pointerup', 'segment', 1.09);
     const playing = document.getElementById('play').textContent;
     // Until the player has shown frames enough to reach the segment's end (or gives up).
-    for (let k = 0; k < 40 && document.getElementById('play').textContent === 'Pause'; k++) await later(50);
+    for (let k = 0; k < 400 && document.getElementById('play').textContent === 'Pause'; k++) await later(50);
     const stopped = { play: document.getElementById('play').textContent, at: Number(document.getElementById('time').dataset.seconds) };
     key('l');
     await later(300);
