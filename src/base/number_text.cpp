@@ -1,6 +1,9 @@
 #include "base/number_text.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -87,6 +90,88 @@ bool read_short_plain_decimal(std::string_view body, double& value) {
   return true;
 }
 
+// Writes significant digits (digits[0] not 0) times 10^exponent as %g lays them out: without
+// trailing zeros, in plain decimals for exponents from -4 to 14, else as d.ddde+XX.
+char* write_general(const char* digits, int count, int exponent, bool negative, char* out) {
+  while (count > 1 && digits[count - 1] == '0') --count;
+  if (negative) *out++ = '-';
+  if (exponent < -4 || exponent >= 15) {
+    *out++ = digits[0];
+    if (count > 1) {
+      *out++ = '.';
+      for (int i = 1; i < count; ++i) *out++ = digits[i];
+    }
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude < 10) *out++ = '0';
+    return std::to_chars(out, out + 4, magnitude).ptr;
+  }
+  if (exponent < 0) {
+    *out++ = '0';
+    *out++ = '.';
+    for (int i = 0; i < -exponent - 1; ++i) *out++ = '0';
+    for (int i = 0; i < count; ++i) *out++ = digits[i];
+    return out;
+  }
+  for (int i = 0; i <= exponent; ++i) *out++ = i < count ? digits[i] : '0';
+  if (count > exponent + 1) {
+    *out++ = '.';
+    for (int i = exponent + 1; i < count; ++i) *out++ = digits[i];
+  }
+  return out;
+}
+
+__extension__ using Wide = unsigned __int128;  // GCC's and Clang's 128-bit integers
+
+// Powers of ten up to 10^22, exact in 128 bits.
+constexpr auto kPowersOfTen128 = [] {
+  std::array<Wide, 23> powers{};
+  powers[0] = 1;
+  for (std::size_t p = 1; p < powers.size(); ++p) powers[p] = powers[p - 1] * 10;
+  return powers;
+}();
+
+// The value to 15 significant digits as %.15g writes it, computed exactly: a double is m·2^k
+// with m below 2^53, so for the decimal exponent e of the value, m·10^(14-e)/2^k is a 128-bit
+// quotient whose remainder tells the rounding (to nearest, halves to even) without error.
+// Null outside 1e-8 to 1e15 (the powers of ten would overflow), for normal doubles only.
+char* write_fifteen_digits(double value, char* out) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const bool negative = bits >> 63;
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int k = biased - 1075;  // |value| = m * 2^k, with 2^52 <= m < 2^53
+  // floor(log10(2^(k+52))): the exponent of the value or one below it.
+  int exponent = ((k + 52) * 78913) >> 18;
+  constexpr std::uint64_t kLowest = 100'000'000'000'000, kBeyond = 1'000'000'000'000'000;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int power = 14 - exponent;
+    const int shift = -k;
+    if (power < 0 || power > 22 || shift <= 0 || shift >= 128) return nullptr;
+    const Wide product = static_cast<Wide>(m) * kPowersOfTen128[static_cast<std::size_t>(power)];
+    Wide rounded = product >> shift;
+    const Wide rest = product - (rounded << shift);
+    const Wide half = Wide{1} << (shift - 1);
+    if (rest > half || (rest == half && (rounded & 1) != 0)) ++rounded;
+    // 10^15 when the exponent was one too low or the rounding carried into a 16th digit: one
+    // power of ten less then rounds to exactly 10^14.
+    if (rounded >= kBeyond) {
+      ++exponent;
+      continue;
+    }
+    if (rounded < kLowest) {
+      --exponent;
+      continue;
+    }
+    char digits[16];
+    std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(rounded));
+    return write_general(digits, 15, exponent, negative, out);
+  }
+  return nullptr;
+}
+
 // The value to 15 significant digits as %.15g writes it, from its shortest text (much
 // quicker to find). With at most 15 digits that text is the rounding: the value lies closer to
 // it than half a unit of the 15th digit. With 16 or 17 the value lies within 0.111 units of
@@ -122,33 +207,7 @@ char* write_rounded_from_shortest(double value, char* out) {
       }
     }
   }
-  while (count > 1 && digits[count - 1] == '0') --count;
-  if (negative) *out++ = '-';
-  if (exponent < -4 || exponent >= 15) {
-    *out++ = digits[0];
-    if (count > 1) {
-      *out++ = '.';
-      for (int i = 1; i < count; ++i) *out++ = digits[i];
-    }
-    *out++ = 'e';
-    *out++ = exponent < 0 ? '-' : '+';
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude < 10) *out++ = '0';
-    return std::to_chars(out, out + 4, magnitude).ptr;
-  }
-  if (exponent < 0) {
-    *out++ = '0';
-    *out++ = '.';
-    for (int i = 0; i < -exponent - 1; ++i) *out++ = '0';
-    for (int i = 0; i < count; ++i) *out++ = digits[i];
-    return out;
-  }
-  for (int i = 0; i <= exponent; ++i) *out++ = i < count ? digits[i] : '0';
-  if (count > exponent + 1) {
-    *out++ = '.';
-    for (int i = exponent + 1; i < count; ++i) *out++ = digits[i];
-  }
-  return out;
+  return write_general(digits, count, exponent, negative, out);
 }
 
 }  // namespace
@@ -236,8 +295,10 @@ char* write_table_number(double value, char* first) {
   if (std::abs(value) < 1e15 && value == std::trunc(value))
     return std::to_chars(first, last, static_cast<std::int64_t>(value)).ptr;
   // Below the normal range doubles are spaced more widely than the shortest text assumes.
-  if (std::abs(value) >= std::numeric_limits<double>::min())
+  if (std::abs(value) >= std::numeric_limits<double>::min()) {
+    if (char* const end = write_fifteen_digits(value, first)) return end;
     if (char* const end = write_rounded_from_shortest(value, first)) return end;
+  }
   return std::to_chars(first, last, value, std::chars_format::general, 15).ptr;
 }
 
