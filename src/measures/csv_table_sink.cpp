@@ -77,10 +77,11 @@ void CsvTableSink::write_field(std::string_view cell) {
 }
 
 void CsvTableSink::number(double cell) {
-  separate();
-  if (!std::isfinite(cell)) return;
-  char* const first = room(kTableNumberChars);
-  used_ += static_cast<std::size_t>(write_table_number(cell, first) - first);
+  char* out = room(kTableNumberChars + 1);  // the separator and the number
+  if (row_started_) *out++ = ',';
+  row_started_ = true;
+  if (std::isfinite(cell)) out = write_table_number(cell, out);
+  used_ = static_cast<std::size_t>(out - buffer_.data());
 }
 
 void CsvTableSink::exact_number(double cell) {
