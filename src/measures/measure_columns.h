@@ -73,14 +73,15 @@ inline constexpr MeasureColumn<SpiralReport> kSpiralColumns[] = {
     {"hausdorff", [](const SpiralReport& r) { return r.hausdorff; }},
 };
 
-// One sample of a trial's signals.
+// One sample of a trial's signals, or of a part of them that follows `strokes_before` strokes.
 struct SampleAt {
   const TrialSignals& s;
   std::size_t i;
+  std::size_t strokes_before = 0;
 };
 
 inline constexpr MeasureColumn<SampleAt> kSampleColumns[] = {
-    {"stroke", [](const SampleAt& at) { return static_cast<double>(at.s.stroke[at.i] + 1); }},
+    {"stroke", [](const SampleAt& at) { return static_cast<double>(at.strokes_before + at.s.stroke[at.i] + 1); }},
     {"pen", [](const SampleAt& at) { return static_cast<double>(at.s.on_surface[at.i]); }},
     {"time", [](const SampleAt& at) { return at.s.time[at.i]; }},
     {"x", [](const SampleAt& at) { return at.s.x[at.i]; }},

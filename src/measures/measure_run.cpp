@@ -199,6 +199,9 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
           // One row: the signals are worked out a part at a time, never held whole. The
           // spiral's fit needs them whole.
           write_trial_row(sink, row, measure_samples(trial.samples, trial.has_pressure, request.settings, window));
+        } else if (request.per == Per::kSample && !segments) {
+          // Rows a part of the signals at a time, as for the one row per trial.
+          write_sample_rows(sink, row, trial.samples, trial.has_pressure, request.settings, window);
         } else {
           TrialSignals signals;
           compute_signals(trial.samples, trial.has_pressure, request.settings, window, signals);

@@ -57,4 +57,9 @@ void write_segment_labels(TableSink& sink, const TrialLabels& labels, std::strin
 void write_trial_rows(TableSink& sink, Per per, const TrialLabels& labels, const TrialSignals& measured,
                       const MeasureSettings& settings);
 
+// Writes the rows of one trial per sample from its samples, a part of the signals at a time
+// (never held whole): the same rows as write_trial_rows gives per sample.
+void write_sample_rows(TableSink& sink, const TrialLabels& labels, std::span<const RecordedSample> samples,
+                       bool has_pressure, const MeasureSettings& settings, std::size_t window);
+
 }  // namespace vovirido::measures
