@@ -2,7 +2,7 @@
 // and peak resident memory of the whole process, as /usr/bin/time gives them):
 //  - vovirido-measure --per sample of the 60 MB SVC recording of measure_bench;
 //  - vovirido-movie of a 60-second scribble with and without --strip speed,pressure: the
-//    strip's CPU as a multiple of the plain movie's;
+//    strip's CPU as a multiple of the plain movie's, with the encoder's own threads and with one;
 //  - vovirido-movie of a 2,000,000-row point file at the default frame size (speed-up 100,
 //    2,000 frames): peak resident bytes per point.
 // The best of N runs is kept for times (other programs share the machine), the largest peak
@@ -125,6 +125,13 @@ int main(int argc, char** argv) {
   const ChildCost strip = best_of(runs, {movie, "-q", "-o", out, "--strip", "speed,pressure", scribble.string()});
   std::printf("vovirido-movie, 60 s scribble: %.2f s CPU; with --strip speed,pressure %.2f s CPU, %.2f times\n", plain.cpu,
               strip.cpu, strip.cpu / plain.cpu);
+  // One encoder thread: the work alone, without the threads' hand-offs, whose cost swings
+  // with the load of the machine.
+  const ChildCost plain_one = best_of(runs, {movie, "-q", "--encoder-threads", "1", "-o", out, scribble.string()});
+  const ChildCost strip_one =
+      best_of(runs, {movie, "-q", "--encoder-threads", "1", "-o", out, "--strip", "speed,pressure", scribble.string()});
+  std::printf("  the same with --encoder-threads 1: %.2f s CPU; with the strip %.2f s CPU, %.2f times\n", plain_one.cpu,
+              strip_one.cpu, strip_one.cpu / plain_one.cpu);
 
   constexpr long kPoints = 2'000'000;
   const fs::path points = folder / "points.csv";
