@@ -84,6 +84,16 @@ void CsvTableSink::number(double cell) {
   used_ = static_cast<std::size_t>(out - buffer_.data());
 }
 
+void CsvTableSink::numbers(std::span<const double> cells) {
+  char* out = room(cells.size() * (kTableNumberChars + 1));  // room for the whole run at once
+  for (const double cell : cells) {
+    if (row_started_) *out++ = ',';
+    row_started_ = true;
+    if (std::isfinite(cell)) out = write_table_number(cell, out);
+  }
+  used_ = static_cast<std::size_t>(out - buffer_.data());
+}
+
 void CsvTableSink::exact_number(double cell) {
   separate();
   if (std::isfinite(cell)) write_field(shortest_text(cell));

@@ -25,6 +25,7 @@ class CsvTableSink : public TableSink {
   void columns(const std::vector<std::string>& names) override;
   void text(std::string_view cell) override;
   void number(double cell) override;
+  void numbers(std::span<const double> cells) override;
   void exact_number(double cell) override;  // the shortest text that reads back to it
   void missing_text() override;
   void end_row() override;

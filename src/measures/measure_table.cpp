@@ -35,7 +35,7 @@ void write_labels(TableSink& sink, const TrialLabels& labels) {
 void write_sample_rows_of(TableSink& sink, const TrialLabels& labels, const TrialSignals& s, std::size_t strokes_before) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     write_labels(sink, labels);
-    for (const MeasureColumn<SampleAt>& column : kSampleColumns) sink.number(column.value({s, i, strokes_before}));
+    sink.numbers(column_values(kSampleColumns, SampleAt{s, i, strokes_before}));
     sink.end_row();
   }
 }

@@ -25,6 +25,10 @@ class TableSink {
   virtual void columns(const std::vector<std::string>& names) = 0;
   virtual void text(std::string_view cell) = 0;      // a label
   virtual void number(double cell) = 0;              // NaN: a missing value
+  // Numbers one after another in the row (a row of the table per sample, say).
+  virtual void numbers(std::span<const double> cells) {
+    for (const double cell : cells) number(cell);
+  }
   // A time that must read back exactly (a segment's start and end), as a number.
   virtual void exact_number(double cell) { number(cell); }
   virtual void missing_text() = 0;                   // a label without a value
