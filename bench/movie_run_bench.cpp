@@ -150,6 +150,7 @@ std::string encode_command(int width, int height, double fps, const std::filesys
   return "ffmpeg -v error -nostdin -y -f rawvideo -pix_fmt " + raw_format + " -s " + std::to_string(width) + "x" +
          std::to_string(height) + " -r " + std::to_string(static_cast<int>(fps)) + " -i - -c:v libx264 -preset " +
          kX264Settings.preset + " -tune " + kX264Settings.tune + " -crf " + std::to_string(kX264Settings.crf) + " -mbtree " + (kX264Settings.mbtree ? "1" : "0") +
+         " -x264-params sync-lookahead=" + std::to_string(kX264Settings.sync_lookahead) +
          " -pix_fmt yuv420p -movflags +faststart -an " + shell_quote(output.string()) + " < " +
          shell_quote(raw.string());
 }
@@ -266,7 +267,7 @@ int main(int argc, char** argv) {
 
   std::cout << "Movie run benchmark: 10 trials of 4 s at 200 Hz, default settings at " << settings.dpi << " dpi ("
             << kX264Settings.preset << ", tune " << kX264Settings.tune << ", crf " << kX264Settings.crf
-            << ", mbtree " << kX264Settings.mbtree << ")\n";
+            << ", mbtree " << kX264Settings.mbtree << ", sync-lookahead " << kX264Settings.sync_lookahead << ")\n";
 
   // Memory first, while this process is still small (children start as copies of it).
   if (!skip_memory) {

@@ -83,17 +83,18 @@ inline constexpr MeasureColumn<SpiralReport> kSpiralColumns[] = {
     {"hausdorff", [](const SpiralReport& r) { return r.hausdorff; }},
 };
 
-// One sample of a trial's signals.
+// One sample of a trial's signals, or of a part of them that follows `strokes_before` strokes.
 struct SampleAt {
   const TrialSignals& s;
   std::size_t i;
+  std::size_t strokes_before = 0;
 };
 
 inline constexpr MeasureColumn<SampleAt> kSampleColumns[] = {
     {"stroke",
      [](const SampleAt& at) {
        const std::uint32_t k = at.s.stroke[at.i];
-       return k == kNoStroke ? kMissing : static_cast<double>(k) + 1;
+       return k == kNoStroke ? kMissing : static_cast<double>(at.strokes_before + k + 1);
      }},
     {"pen", [](const SampleAt& at) { return static_cast<double>(at.s.on_surface[at.i]); }},
     {"time", [](const SampleAt& at) { return at.s.time[at.i]; }},

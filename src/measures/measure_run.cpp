@@ -302,6 +302,9 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
           } else {
             write_trial_row(sink, row, measures);
           }
+        } else if (request.per == Per::kSample && !segments) {
+          // Rows a part of the signals at a time, as for the one row per trial.
+          write_sample_rows(sink, row, trial.samples, trial.has_pressure, request.settings, window);
         } else {
           TrialSignals signals;
           compute_signals(trial.samples, trial.has_pressure, request.settings, window, signals);

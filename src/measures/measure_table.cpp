@@ -32,6 +32,15 @@ void write_labels(TableSink& sink, const TrialLabels& labels) {
   write_label_cells(sink, labels);
 }
 
+// A row per sample of some signals (a trial's, or a part of them after `strokes_before` strokes).
+void write_sample_rows_of(TableSink& sink, const TrialLabels& labels, const TrialSignals& s, std::size_t strokes_before) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    write_labels(sink, labels);
+    sink.numbers(column_values(kSampleColumns, SampleAt{s, i, strokes_before}));
+    sink.end_row();
+  }
+}
+
 // kStrokeColumns's start and end lead a stroke's row, among the segment columns.
 constexpr std::size_t kStrokeSpan = 2;
 static_assert(kStrokeMeasureNames[0] == "start" && kStrokeMeasureNames[1] == "end");
@@ -128,12 +137,17 @@ void write_trial_rows(TableSink& sink, Per per, const TrialLabels& labels, const
       sink.end_row();
     }
   } else if (per == Per::kSample) {
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      write_labels(sink, labels);
-      for (const MeasureColumn<SampleAt>& column : kSampleColumns) sink.number(column.value({s, i}));
-      sink.end_row();
-    }
+    write_sample_rows_of(sink, labels, s, 0);
   }
+}
+
+void write_sample_rows(TableSink& sink, const TrialLabels& labels, std::span<const RecordedSample> samples,
+                       bool has_pressure, const MeasureSettings& settings, std::size_t window) {
+  std::size_t strokes_before = 0;
+  for_each_signal_part(samples, has_pressure, settings, window, [&](const TrialSignals& part, std::size_t) {
+    write_sample_rows_of(sink, labels, part, strokes_before);
+    strokes_before += part.strokes.size();
+  });
 }
 
 }  // namespace vovirido::measures

@@ -25,6 +25,10 @@ class TableSink {
   virtual void columns(const std::vector<std::string>& names) = 0;
   virtual void text(std::string_view cell) = 0;      // a label
   virtual void number(double cell) = 0;              // NaN: a missing value
+  // Numbers one after another in the row (a row of the table per sample, say).
+  virtual void numbers(std::span<const double> cells) {
+    for (const double cell : cells) number(cell);
+  }
   // A time that must read back exactly (a segment's start and end), as a number.
   virtual void exact_number(double cell) { number(cell); }
   virtual void missing_text() = 0;                   // a label without a value
@@ -61,5 +65,10 @@ struct TrialHover;
 // `hover`, when the table has the hover columns: the trial's hover.
 void write_trial_rows(TableSink& sink, Per per, const TrialLabels& labels, const TrialSignals& measured,
                       const MeasureSettings& settings, const TrialHover* hover = nullptr);
+
+// Writes the rows of one trial per sample from its samples, a part of the signals at a time
+// (never held whole): the same rows as write_trial_rows gives per sample.
+void write_sample_rows(TableSink& sink, const TrialLabels& labels, std::span<const RecordedSample> samples,
+                       bool has_pressure, const MeasureSettings& settings, std::size_t window);
 
 }  // namespace vovirido::measures

@@ -12,6 +12,7 @@
 // number: the recording's clock, which the times in seconds hold only to their last bits.
 // A missing value is NaN here and an empty cell in every table.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -89,5 +90,25 @@ std::size_t smoothing_window(std::span<const RecordedSample> samples, const Meas
 void compute_signals(std::span<const RecordedSample> samples, bool has_pressure, const MeasureSettings& settings,
                      std::size_t window, TrialSignals& measured, const SampleChannels* channels = nullptr,
                      std::size_t first = 0, bool ends_trial = true);
+
+// Calls use(part, first_sample) with the signals of consecutive parts of the samples, a few
+// thousand each, so that a long trial's signals are never held whole. A part ends where a pen
+// run does: derivatives, smoothing and cuts never cross one, so each part's signals are the
+// whole trial's over its samples (its strokes numbered from 0 within the part).
+template <class Use>
+void for_each_signal_part(std::span<const RecordedSample> samples, bool has_pressure, const MeasureSettings& settings,
+                          std::size_t window, Use&& use) {
+  // Parts of a few thousand samples stay in the cache and are reused.
+  constexpr std::size_t kPartSamples = 4096;
+  TrialSignals part;
+  for (std::size_t begin = 0; begin < samples.size();) {
+    std::size_t end = std::min(samples.size(), begin + kPartSamples);
+    while (end < samples.size() && samples[end].on_surface == samples[end - 1].on_surface) ++end;
+    compute_signals(samples.subspan(begin, end - begin), has_pressure, settings, window, part, nullptr, 0,
+                    end == samples.size());
+    use(static_cast<const TrialSignals&>(part), begin);
+    begin = end;
+  }
+}
 
 }  // namespace vovirido::measures
