@@ -116,12 +116,16 @@ class AnnotationPageInBrowser : public testing::Test {
     EXPECT_EQ(browser.exit_status, 0) << browser.err;
     EXPECT_THAT(browser.out, testing::HasSubstr("<div id=\"errors\" hidden=\"\"></div>"));
     dom = browser.out;
-    std::smatch match;
-    if (!std::regex_search(browser.out, match, std::regex("<pre id=\"result\">([^<]*)</pre>"))) {
+    // Not std::regex: it recurses once per character, and a long result overflows the stack.
+    const std::string opening = "<pre id=\"result\">";
+    const std::size_t begin = browser.out.find(opening);
+    const std::size_t closing = begin == std::string::npos ? begin : browser.out.find("</pre>", begin);
+    if (closing == std::string::npos) {
       ADD_FAILURE() << "the test wrote no result:\n" << browser.err;
       return nlohmann::json::object();
     }
-    nlohmann::json result = nlohmann::json::parse(unescaped(match[1].str()));
+    const std::size_t text = begin + opening.size();
+    nlohmann::json result = nlohmann::json::parse(unescaped(browser.out.substr(text, closing - text)));
     EXPECT_FALSE(result.contains("failure")) << result.value("failure", "");
     return result;
   }
