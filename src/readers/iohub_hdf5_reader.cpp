@@ -2,6 +2,9 @@
 // /data_collection/events/wintab/WintabTabletSampleEvent, of which x, y, pressure and time
 // (seconds on PsychoPy's clock) are read by name, whatever the other columns. Tablet
 // coordinates: y grows upwards; a pressure of 0 is the pen in the air (near the tablet).
+// The table also holds ioHub's events of the pen entering and leaving the tablet's range
+// (types 92 and 93): PsychoPy writes them with no position and a time far before the session
+// (a device time of 0 on its clock), so they are no samples.
 // The HDF5 C library is used behind owners that close every handle on every path. The file
 // is read into memory and opened there, so that any file that can be read can be opened (the
 // library itself resolves names and fails on /proc/self/fd links and pipes).
@@ -71,8 +74,12 @@ std::mutex& library_lock() {
 }
 
 struct Row {
-  double x, y, pressure, time;
+  double x, y, pressure, time, type;
 };
+
+// ioHub's event types of the pen entering and leaving the tablet's range.
+constexpr double kEnterRegion = 92;
+constexpr double kLeaveRegion = 93;
 
 // Whether the bytes start with HDF5's signature, at 0 or after a user block (512 bytes or a
 // power of two times that).
@@ -143,6 +150,8 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
   H5Tinsert(wanted.get(), "y", HOFFSET(Row, y), H5T_NATIVE_DOUBLE);
   H5Tinsert(wanted.get(), "pressure", HOFFSET(Row, pressure), H5T_NATIVE_DOUBLE);
   H5Tinsert(wanted.get(), "time", HOFFSET(Row, time), H5T_NATIVE_DOUBLE);
+  const bool has_types = H5Tget_member_index(type.get(), "type") >= 0;
+  if (has_types) H5Tinsert(wanted.get(), "type", HOFFSET(Row, type), H5T_NATIVE_DOUBLE);
   std::vector<Row> read(static_cast<std::size_t>(rows));
   if (rows > 0 && H5Dread(table.get(), wanted.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, read.data()) < 0) {
     fail(source, std::string(kTable) + ": the pen samples cannot be read (the file may be truncated or damaged)");
@@ -152,6 +161,7 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
   trial.samples.reserve(read.size());
   for (std::size_t i = 0; i < read.size(); ++i) {
     const Row& row = read[i];
+    if (has_types && (row.type == kEnterRegion || row.type == kLeaveRegion)) continue;
     if (!std::isfinite(row.x) || !std::isfinite(row.y) || !std::isfinite(row.pressure) || !std::isfinite(row.time)) {
       fail(source, std::string(kTable) + ", row " + std::to_string(i + 1) + ": expected finite x, y, pressure and time");
     }

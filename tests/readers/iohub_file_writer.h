@@ -16,6 +16,7 @@ struct WintabSample {
   std::int32_t x = 0, y = 0, z = 0;
   std::int32_t buttons = 0;
   std::uint32_t pressure = 0;
+  std::uint8_t type = 82;  // ioHub's event type; 92 and 93: the pen enters and leaves the range
 };
 
 // The rows as the file holds them: ioHub's event columns first, then the tablet's.
@@ -63,7 +64,7 @@ inline void write_iohub_file(const std::string& path, const std::vector<WintabSa
   rows.reserve(samples.size());
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const WintabSample& s = samples[i];
-    rows.push_back({1, 1, 0, static_cast<std::uint32_t>(i + 1), 82, s.time, s.time, s.time, 0, 0, 0, s.x, s.y, s.z,
+    rows.push_back({1, 1, 0, static_cast<std::uint32_t>(i + 1), s.type, s.time, s.time, s.time, 0, 0, 0, s.x, s.y, s.z,
                     s.buttons, s.pressure});
   }
   const hsize_t count = rows.size();

@@ -230,6 +230,30 @@ TEST(IohubReader, ReadsChunkedAndCompressedTables) {
   }
 }
 
+// PsychoPy writes the pen entering and leaving the tablet's range into the sample table with
+// no position and a time far before the session: such rows are no samples, wherever they are.
+TEST(IohubReader, RangeEventsAreNoSamples) {
+  constexpr double kNoTime = -398635.34;  // as PsychoPy's own sessions hold them
+  const testing_files::WintabSample enter{.time = kNoTime, .type = 92}, leave{.time = kNoTime, .type = 93};
+  const std::vector<testing_files::WintabSample> rows = {
+      enter,
+      {.time = 45.30, .x = 10, .y = 20, .pressure = 0, .type = 91},
+      {.time = 45.31, .x = 11, .y = 21, .pressure = 300, .type = 91},
+      leave,
+      enter,
+      {.time = 47.00, .x = 30, .y = 40, .pressure = 250, .type = 91},
+      leave,
+  };
+  TempFile file("range.hdf5", "");
+  testing_files::write_iohub_file(file.path().string(), rows);
+  const RecordedTrial trial = read(file.path());
+  ASSERT_EQ(trial.samples.size(), 3u);
+  EXPECT_EQ(trial.samples[0], (RecordedSample{10, 20, 0, 45.30, false}));
+  EXPECT_EQ(trial.samples[2], (RecordedSample{30, 40, 250, 47.00, true}));
+  EXPECT_EQ(trial.time_back_line, 0u);
+  EXPECT_TRUE(trial.warnings.empty());
+}
+
 // A file reached by a link the library would not resolve (a memory file, a descriptor passed
 // on) reads as from its own path.
 TEST(IohubReader, ReadsFilesThroughDescriptorLinks) {
