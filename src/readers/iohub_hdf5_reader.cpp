@@ -101,6 +101,22 @@ bool table_exists(hid_t file) {
   }
 }
 
+// Whether every member of a compound type lies within the type's size. The library does not
+// check this when it decodes a damaged header, and converting rows of such a type reads far
+// beyond each row.
+bool members_fit(hid_t compound) {
+  const std::size_t size = H5Tget_size(compound);
+  const int members = H5Tget_nmembers(compound);
+  if (size == 0 || members < 0) return false;
+  for (int i = 0; i < members; ++i) {
+    const Handle member(H5Tget_member_type(compound, static_cast<unsigned>(i)), H5Tclose);
+    const std::size_t member_size = member ? H5Tget_size(member.get()) : 0;
+    const std::size_t offset = H5Tget_member_offset(compound, static_cast<unsigned>(i));
+    if (member_size == 0 || offset > size || member_size > size - offset) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOptions& options) {
@@ -133,6 +149,9 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
     if (H5Tget_member_index(type.get(), column) < 0) {
       fail(source, std::string(kTable) + ": expected a column " + column + " (the table has x, y, pressure and time)");
     }
+  }
+  if (!members_fit(type.get())) {
+    fail(source, std::string(kTable) + ": its columns lie outside its rows (the file may be damaged)");
   }
   const Handle space(H5Dget_space(table.get()), H5Sclose);
   if (!space || H5Sget_simple_extent_ndims(space.get()) != 1) {
