@@ -10,11 +10,13 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace vovirido {
 
 struct ImportOptions;
 struct RecordedTrial;
+struct RecordedPart;
 
 // The first bytes of a file as detection by content sees them (a byte-order mark left out).
 struct FileStart {
@@ -26,6 +28,8 @@ struct FileStart {
 
 using ContentCheck = bool (*)(const FileStart& start);
 using RecordingReader = RecordedTrial (*)(const std::filesystem::path& path, const ImportOptions& options);
+using RecordingPartsReader = std::vector<RecordedPart> (*)(const std::filesystem::path& path,
+                                                          const ImportOptions& options);
 
 struct RecordingFormat {
   const char* name;  // as --format takes it
@@ -45,6 +49,9 @@ struct RecordingFormat {
   int content_rank = 0;  // 1 or more with a check; 0 without one
   // Null for point files, which the point reader turns into points rather than samples.
   RecordingReader read = nullptr;
+  // For formats whose files may hold several trials (trial_parts.h): every trial of the file,
+  // in the file's order; null for formats of one trial a file.
+  RecordingPartsReader read_parts = nullptr;
 };
 
 // The content checks and readers the table names.
@@ -73,6 +80,7 @@ RecordedTrial read_handspy(const std::filesystem::path& path, const ImportOption
 RecordedTrial read_iam_ondb(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_curious(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_uci_spiral(const std::filesystem::path& path, const ImportOptions& options);
+std::vector<RecordedPart> read_uci_spiral_tests(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_bdalab_json(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOptions& options);
 
@@ -117,7 +125,8 @@ inline constexpr RecordingFormat kRecordingFormats[] = {
     {.name = "curious", .shared_extensions = readers::extensions::kCsv, .looks_like = readers::looks_like_curious,
      .content_rank = 32, .read = readers::read_curious},
     {.name = "uci-spiral", .generic_extensions = readers::extensions::kTxt,
-     .looks_like = readers::looks_like_uci_spiral, .content_rank = 35, .read = readers::read_uci_spiral},
+     .looks_like = readers::looks_like_uci_spiral, .content_rank = 35, .read = readers::read_uci_spiral,
+     .read_parts = readers::read_uci_spiral_tests},
     {.name = "bdalab-json", .generic_extensions = readers::extensions::kJson,
      .looks_like = readers::looks_like_bdalab_json, .content_rank = 15, .read = readers::read_bdalab_json},
     {.name = "iohub-hdf5", .own_extensions = readers::extensions::kHdf5, .looks_like = readers::looks_like_hdf5,
