@@ -83,6 +83,7 @@ RecordedTrial read_uci_spiral(const std::filesystem::path& path, const ImportOpt
 std::vector<RecordedPart> read_uci_spiral_tests(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_bdalab_json(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOptions& options);
+std::vector<RecordedPart> read_iohub_hdf5_trials(const std::filesystem::path& path, const ImportOptions& options);
 
 namespace extensions {
 inline constexpr std::string_view kCsv[] = {".csv"};
@@ -130,7 +131,8 @@ inline constexpr RecordingFormat kRecordingFormats[] = {
     {.name = "bdalab-json", .generic_extensions = readers::extensions::kJson,
      .looks_like = readers::looks_like_bdalab_json, .content_rank = 15, .read = readers::read_bdalab_json},
     {.name = "iohub-hdf5", .own_extensions = readers::extensions::kHdf5, .looks_like = readers::looks_like_hdf5,
-     .content_rank = 1, .read = readers::read_iohub_hdf5},
+     .content_rank = 1, .read = readers::read_iohub_hdf5,
+     .read_parts = readers::read_iohub_hdf5_trials},
     // Mapped tables are read so when their columns are given; nothing else tells them.
     {.name = "table", .read = readers::read_mapped_table},
 };

@@ -14,6 +14,7 @@
 #include "readers/iohub_file_writer.h"
 #include "readers/pen_state.h"
 #include "readers/recording_reader.h"
+#include "readers/trial_parts.h"
 
 namespace vovirido {
 namespace {
@@ -252,6 +253,45 @@ TEST(IohubReader, RangeEventsAreNoSamples) {
   EXPECT_EQ(trial.samples[2], (RecordedSample{30, 40, 250, 47.00, true}));
   EXPECT_EQ(trial.time_back_line, 0u);
   EXPECT_TRUE(trial.warnings.empty());
+}
+
+// A session with a condition-variables table is a trial per row, the samples of its time
+// window, named session[trial N].hdf5 by its row; samples between trials belong to none.
+// Without the table the session is one trial; a table without trial times is refused.
+TEST(IohubReader, ConditionRowsAreTrials) {
+  std::vector<testing_files::WintabSample> samples;
+  for (int i = 0; i < 40; ++i) {
+    samples.push_back({.time = 10 + i * 0.5, .x = i, .y = i, .pressure = i % 5 == 4 ? 0u : 200u, .type = 91});
+  }
+  TempFile file("session.hdf5", "");
+  testing_files::write_iohub_file(file.path().string(), samples);
+  EXPECT_EQ(with_trial_parts({file.path().string()}, {}), std::vector<std::string>{file.path().string()});
+  // Four trials, with a pause between the second and the third.
+  testing_files::write_condition_variables(file.path().string(),
+                                           {{1, 10, 13.9}, {2, 14, 17.9}, {3, 20, 23.9}, {4, 24, 29.5}});
+  const std::vector<std::string> trials = with_trial_parts({file.path().string()}, {});
+  ASSERT_EQ(trials.size(), 4u);
+  const std::size_t counts[] = {8, 8, 8, 12};
+  for (std::size_t i = 0; i < trials.size(); ++i) {
+    EXPECT_EQ(trials[i], trial_part_address(file.path(), "trial " + std::to_string(i + 1)));
+    const RecordedTrial trial = read_recording(trials[i], detect_format(trials[i], {}), {});
+    EXPECT_EQ(trial.samples.size(), counts[i]) << trials[i];
+  }
+  const RecordedTrial third = read_recording(trials[2], "iohub-hdf5", {});
+  EXPECT_DOUBLE_EQ(third.samples.front().time, 20);
+  EXPECT_DOUBLE_EQ(third.samples.back().time, 23.5);
+
+  TempFile bad("bad.hdf5", "");
+  testing_files::write_iohub_file(bad.path().string(), samples);
+  testing_files::write_condition_variables(bad.path().string(), {{1, 10, 13.9}, {2, 14, 17.9}}, /*with_end=*/false);
+  try {
+    read_recording(trial_part_address(bad.path(), "trial 1"), "iohub-hdf5", {});
+    ADD_FAILURE() << "read";
+  } catch (const RecordingError& error) {
+    EXPECT_EQ(std::string(error.what()), bad.path().string() +
+                                             ": /data_collection/condition_variables/EXP_CV_1: expected the columns "
+                                             "DV_TRIAL_START and DV_TRIAL_END (each trial's times)");
+  }
 }
 
 // A file reached by a link the library would not resolve (a memory file, a descriptor passed
