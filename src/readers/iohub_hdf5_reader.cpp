@@ -102,9 +102,26 @@ bool table_exists(hid_t file) {
   }
 }
 
-// Whether every member of a compound type lies within the type's size. The library does not
-// check this when it decodes a damaged header, and converting rows of such a type reads far
-// beyond each row.
+// Whether a number type's bits lie within its bytes (for a float, its sign, exponent and
+// mantissa within its bits). The library does not check this when it decodes a damaged
+// header, and converting such numbers writes beyond its own buffers.
+bool bits_fit(hid_t number) {
+  const H5T_class_t kind = H5Tget_class(number);
+  if (kind != H5T_INTEGER && kind != H5T_FLOAT) return true;  // converted by name only when a number
+  const std::size_t bits = 8 * H5Tget_size(number);
+  const std::size_t precision = H5Tget_precision(number);
+  const int offset = H5Tget_offset(number);
+  if (precision == 0 || offset < 0 || precision > bits || static_cast<std::size_t>(offset) > bits - precision) return false;
+  if (kind == H5T_INTEGER) return true;
+  std::size_t sign = 0, exponent_at = 0, exponent_bits = 0, mantissa_at = 0, mantissa_bits = 0;
+  if (H5Tget_fields(number, &sign, &exponent_at, &exponent_bits, &mantissa_at, &mantissa_bits) < 0) return false;
+  const auto within = [precision](std::size_t at, std::size_t count) { return at <= precision && count <= precision - at; };
+  return sign < precision && within(exponent_at, exponent_bits) && within(mantissa_at, mantissa_bits);
+}
+
+// Whether every member of a compound type lies within the type's size, its bits within its
+// bytes. The library does not check this when it decodes a damaged header, and converting
+// rows of such a type reads far beyond each row.
 bool members_fit(hid_t compound) {
   const std::size_t size = H5Tget_size(compound);
   const int members = H5Tget_nmembers(compound);
@@ -113,7 +130,7 @@ bool members_fit(hid_t compound) {
     const Handle member(H5Tget_member_type(compound, static_cast<unsigned>(i)), H5Tclose);
     const std::size_t member_size = member ? H5Tget_size(member.get()) : 0;
     const std::size_t offset = H5Tget_member_offset(compound, static_cast<unsigned>(i));
-    if (member_size == 0 || offset > size || member_size > size - offset) return false;
+    if (member_size == 0 || offset > size || member_size > size - offset || !bits_fit(member.get())) return false;
   }
   return true;
 }
@@ -152,7 +169,7 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
     }
   }
   if (!members_fit(type.get())) {
-    fail(source, std::string(kTable) + ": its columns lie outside its rows (the file may be damaged)");
+    fail(source, std::string(kTable) + ": its columns do not fit its rows (the file may be damaged)");
   }
   const Handle space(H5Dget_space(table.get()), H5Sclose);
   if (!space || H5Sget_simple_extent_ndims(space.get()) != 1) {
@@ -244,7 +261,7 @@ std::vector<TrialWindow> trial_windows(const std::string& image, const std::stri
       H5Tget_member_index(type.get(), kTrialEnd) < 0) {
     fail(source, where + ": expected the columns " + kTrialStart + " and " + kTrialEnd + " (each trial's times)");
   }
-  if (!members_fit(type.get())) fail(source, where + ": its columns lie outside its rows (the file may be damaged)");
+  if (!members_fit(type.get())) fail(source, where + ": its columns do not fit its rows (the file may be damaged)");
   const Handle space(H5Dget_space(table.get()), H5Sclose);
   if (!space || H5Sget_simple_extent_ndims(space.get()) != 1) fail(source, where + ": expected a table of one dimension");
   const hssize_t rows = H5Sget_simple_extent_npoints(space.get());
