@@ -135,6 +135,17 @@ bool members_fit(hid_t compound) {
   return true;
 }
 
+// Whether a table's rows, as its header claims them, could be in a file of `file_bytes`: stored
+// as they are, or in chunks compressed at most as zlib can (about 1032 to 1). A damaged header
+// may claim rows of gigabytes, which the library would make room for.
+bool rows_fit_the_file(hid_t table, hid_t type, hssize_t rows, std::size_t file_bytes) {
+  const Handle create(H5Dget_create_plist(table), H5Pclose);
+  const bool chunked = create && H5Pget_layout(create.get()) == H5D_CHUNKED;
+  const std::uintmax_t room = static_cast<std::uintmax_t>(file_bytes) * (chunked ? 1032 : 1) + 1024;
+  const std::size_t row_bytes = H5Tget_size(type);
+  return rows >= 0 && row_bytes > 0 && static_cast<std::uintmax_t>(rows) <= room / row_bytes;
+}
+
 }  // namespace
 
 RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOptions& options) {
@@ -177,7 +188,8 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
   }
   const hssize_t rows = H5Sget_simple_extent_npoints(space.get());
   // A damaged header may claim more rows than the file could hold even compressed.
-  if (rows < 0 || static_cast<std::uintmax_t>(rows) > image.size() * 64 + 1024) {
+  if (rows < 0 || static_cast<std::uintmax_t>(rows) > image.size() * 64 + 1024 ||
+      !rows_fit_the_file(table.get(), type.get(), rows, image.size())) {
     fail(source, std::string(kTable) + ": its row count " + std::to_string(rows) + " does not fit the file (it may be damaged)");
   }
 
@@ -265,7 +277,8 @@ std::vector<TrialWindow> trial_windows(const std::string& image, const std::stri
   const Handle space(H5Dget_space(table.get()), H5Sclose);
   if (!space || H5Sget_simple_extent_ndims(space.get()) != 1) fail(source, where + ": expected a table of one dimension");
   const hssize_t rows = H5Sget_simple_extent_npoints(space.get());
-  if (rows < 0 || static_cast<std::uintmax_t>(rows) > image.size() + 1024) {
+  if (rows < 0 || static_cast<std::uintmax_t>(rows) > image.size() + 1024 ||
+      !rows_fit_the_file(table.get(), type.get(), rows, image.size())) {
     fail(source, where + ": its row count " + std::to_string(rows) + " does not fit the file (it may be damaged)");
   }
   const Handle wanted(H5Tcreate(H5T_COMPOUND, sizeof(TrialWindow)), H5Tclose);
