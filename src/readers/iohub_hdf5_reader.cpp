@@ -136,14 +136,24 @@ bool members_fit(hid_t compound) {
 }
 
 // Whether a table's rows, as its header claims them, could be in a file of `file_bytes`: stored
-// as they are, or in chunks compressed at most as zlib can (about 1032 to 1). A damaged header
-// may claim rows of gigabytes, which the library would make room for.
+// as they are, or in chunks compressed at most as zlib can (about 1032 to 1); and whether rows
+// stored as they are fill the storage the header gives them. A damaged header may claim rows
+// of gigabytes, which the library would make room for, or more rows than its storage holds,
+// which the library would read past.
 bool rows_fit_the_file(hid_t table, hid_t type, hssize_t rows, std::size_t file_bytes) {
   const Handle create(H5Dget_create_plist(table), H5Pclose);
-  const bool chunked = create && H5Pget_layout(create.get()) == H5D_CHUNKED;
+  if (!create) return false;
+  const H5D_layout_t layout = H5Pget_layout(create.get());
+  const bool chunked = layout == H5D_CHUNKED;
   const std::uintmax_t room = static_cast<std::uintmax_t>(file_bytes) * (chunked ? 1032 : 1) + 1024;
   const std::size_t row_bytes = H5Tget_size(type);
-  return rows >= 0 && row_bytes > 0 && static_cast<std::uintmax_t>(rows) <= room / row_bytes;
+  if (rows < 0 || row_bytes == 0 || static_cast<std::uintmax_t>(rows) > room / row_bytes) return false;
+  const std::uintmax_t needed = static_cast<std::uintmax_t>(rows) * row_bytes;
+  const hsize_t stored = H5Dget_storage_size(table);
+  // Compact rows are always stored; contiguous ones not yet written (0) read as fill values.
+  if (layout == H5D_COMPACT) return stored >= needed;
+  if (layout == H5D_CONTIGUOUS) return stored == 0 || stored >= needed;
+  return chunked;
 }
 
 }  // namespace
