@@ -4,7 +4,10 @@
 //    three 10-second trials on a 20 x 16 inch plot area (1456 x 1098 pixels), and at the
 //    default size with and without --strip speed,pressure;
 //  - peak resident memory per point of a 2,000,000-point trial given as a point list, for the
-//    dry run (engine and timeline) and for the whole movie, each in a child process of its own.
+//    dry run (engine and timeline) and for the whole movie, each in a child process of its own;
+//  - the same per sample of a 2,000,000-sample ioHub recording that keeps the pen's height (a
+//    third of it hovering), as a movie with --in-air and a height strip: what a recording with
+//    the optional channels costs.
 //
 //   frame_path_bench [--frames-only | --memory-only]
 
@@ -25,6 +28,7 @@
 #include "engine/video/frame_conversion.h"
 #include "engine/video/ffmpeg_log.h"
 #include "engine/api/movie_plotter.h"
+#include "readers/iohub_file_writer.h"
 
 namespace {
 
@@ -157,6 +161,30 @@ void memory_per_point() {
     QuietPlotter engine(std::move(trials), movie, settings);
     engine.plot();
   });
+  // An ioHub recording of the same length: two thirds on the surface, a third hovering.
+  const std::string recording = "/tmp/frame_path_bench-" + std::to_string(getpid()) + ".hdf5";
+  {
+    std::vector<vovirido::testing_files::WintabSample> samples;
+    samples.reserve(kPoints);
+    for (long long i = 0; i < kPoints; ++i) {
+      const bool down = (i / 500) % 3 != 2;
+      samples.push_back({.time = static_cast<double>(i) * 0.005,
+                         .x = static_cast<std::int32_t>(5000 * std::sin(static_cast<double>(i) / 700.0)) +
+                              static_cast<std::int32_t>(i / 2000),
+                         .y = static_cast<std::int32_t>(3000 * std::cos(static_cast<double>(i) / 300.0)),
+                         .z = down ? 0 : static_cast<std::int32_t>(i % 500) / 10,
+                         .pressure = down ? 400u : 0u});
+    }
+    vovirido::testing_files::write_iohub_file(recording, samples);
+  }
+  MovieSettings hover = settings;
+  hover.in_air = true;
+  hover.strip = {"height"};
+  const double hover_movie = peak_bytes_of([&] {
+    QuietPlotter engine({recording}, movie, hover);
+    engine.plot();
+  });
+  std::remove(recording.c_str());
   std::remove(movie.c_str());
   const auto per_point = [&](double bytes) { return bytes / static_cast<double>(kPoints); };
   std::printf("2,000,000-point trial: baseline (engine of one point) %.0f MB\n", baseline / 1e6);
@@ -166,6 +194,9 @@ void memory_per_point() {
               " two points, which peaks at %.0f MB)\n",
               whole_movie / 1e6, per_point(whole_movie), per_point(whole_movie - baseline),
               per_point(whole_movie - movie_baseline), movie_baseline / 1e6);
+  std::printf("2,000,000-sample ioHub recording with height, --in-air --strip height: whole movie peak %.0f MB, %.1f"
+              " bytes per sample\n",
+              hover_movie / 1e6, per_point(hover_movie));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Measuring speed: --per trial, stroke and sample over one large SVC recording (MB/s of CPU time), and a study
-// of many small trials with a trials.csv (wall and CPU seconds for the whole table).
+// Measuring speed: --per trial, stroke and sample over one large SVC recording (MB/s of CPU time, the table
+// counted as it is written and not kept), and a study of many small trials with a trials.csv (wall and CPU
+// seconds for the whole table). command_bench times the command itself, writing its file.
 //
 // Usage: measure_bench [megabytes, default 60] [small trials, default 1000] [directory]
 
@@ -8,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "bench_recordings.h"
@@ -25,8 +26,29 @@ struct Timing {
   std::size_t bytes_written = 0;
 };
 
+// Takes the table as a file would, counting its bytes without holding them: a string of the
+// whole table would cost its own growth (a table per sample is some 190 MB).
+class CountingBuffer : public std::streambuf {
+ public:
+  std::size_t bytes() const { return bytes_; }
+
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize count) override {
+    bytes_ += static_cast<std::size_t>(count);
+    return count;
+  }
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) ++bytes_;
+    return traits_type::not_eof(c);
+  }
+
+ private:
+  std::size_t bytes_ = 0;
+};
+
 Timing time_run(const measures::MeasureRequest& request) {
-  std::ostringstream table;
+  CountingBuffer counted;
+  std::ostream table(&counted);
   const double cpu_start = cpu_seconds();
   const auto wall_start = std::chrono::steady_clock::now();
   std::vector<std::string> failures;
@@ -35,7 +57,7 @@ Timing time_run(const measures::MeasureRequest& request) {
     failures = measures::run_measures(request, sink);
   }
   Timing t{cpu_seconds() - cpu_start,
-           std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count(), table.str().size()};
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count(), counted.bytes()};
   if (!failures.empty()) std::fprintf(stderr, "failed: %s\n", failures.front().c_str());
   return t;
 }

@@ -1,9 +1,10 @@
 // Whole movie run against the encode-only floor, and peak memory against movie length.
 //
-//   movie_run_bench [--runs N] [--keep FOLDER] [--plot-area WIDTH HEIGHT] [--skip-memory]
+//   movie_run_bench [--runs N] [--keep FOLDER] [--plot-area WIDTH HEIGHT] [--dpi N] [--skip-memory]
 //
-// --plot-area sets the largest plot area in inches (default 5 x 4); --skip-memory leaves out
-// step 1. Compare CPU seconds rather than wall time where other programs share the machine.
+// --plot-area sets the largest plot area in inches (default 5 x 4), --dpi the frames'
+// resolution (default 72; run at 72 and 144 to see what a resolution costs); --skip-memory
+// leaves out step 1. Compare CPU seconds rather than wall time where other programs share the machine.
 //
 // 1. Peak memory (maximum resident set, each run in a child process of its own) of the run
 //    for 10 trials and for 100 trials, 4 s each at 200 Hz, default settings.
@@ -149,6 +150,7 @@ std::string encode_command(int width, int height, double fps, const std::filesys
   return "ffmpeg -v error -nostdin -y -f rawvideo -pix_fmt " + raw_format + " -s " + std::to_string(width) + "x" +
          std::to_string(height) + " -r " + std::to_string(static_cast<int>(fps)) + " -i - -c:v libx264 -preset " +
          kX264Settings.preset + " -tune " + kX264Settings.tune + " -crf " + std::to_string(kX264Settings.crf) + " -mbtree " + (kX264Settings.mbtree ? "1" : "0") +
+         " -x264-params sync-lookahead=" + std::to_string(kX264Settings.sync_lookahead) +
          " -pix_fmt yuv420p -movflags +faststart -an " + shell_quote(output.string()) + " < " +
          shell_quote(raw.string());
 }
@@ -252,6 +254,8 @@ int main(int argc, char** argv) {
     else if (arg == "--plot-area" && i + 2 < argc) {
       settings.plot_area_max_size.first = std::atof(argv[++i]);
       settings.plot_area_max_size.second = std::atof(argv[++i]);
+    } else if (arg == "--dpi" && i + 1 < argc) {
+      settings.dpi = std::atof(argv[++i]);
     } else if (arg == "--skip-memory") skip_memory = true;
   }
   const std::filesystem::path folder =
@@ -261,9 +265,9 @@ int main(int argc, char** argv) {
   const auto floor_movie = folder / "floor.mp4";
   const auto raw = folder / "frames.rgb";
 
-  std::cout << "Movie run benchmark: 10 trials of 4 s at 200 Hz, default settings ("
+  std::cout << "Movie run benchmark: 10 trials of 4 s at 200 Hz, default settings at " << settings.dpi << " dpi ("
             << kX264Settings.preset << ", tune " << kX264Settings.tune << ", crf " << kX264Settings.crf
-            << ", mbtree " << kX264Settings.mbtree << ")\n";
+            << ", mbtree " << kX264Settings.mbtree << ", sync-lookahead " << kX264Settings.sync_lookahead << ")\n";
 
   // Memory first, while this process is still small (children start as copies of it).
   if (!skip_memory) {

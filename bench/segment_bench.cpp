@@ -1,6 +1,9 @@
 // Segments: --per segment over one large SVC recording cut into 10,000 words (and the same
 // words each cut into 3 letters), against --per trial over it, in MB/s of CPU time; and the
-// agreement of two 10,000-segment files of it, from reading the files to the table.
+// agreement of two 10,000-segment files of it, from reading the files to the table; and the
+// pictures' preparation of the trial with the ink of its 30,000 letters coloured
+// (--segments --show-level letter) against its preparation without them, and the strip's
+// band tracks of those segments painted.
 //
 // Usage: segment_bench [megabytes, default 20] [segments, default 10000] [directory]
 
@@ -13,6 +16,9 @@
 #include <string>
 
 #include "base/number_text.h"
+#include "engine/look/cairo_owners.h"
+#include "engine/paint/band_tracks.h"
+#include "engine/prepare/prepared_trials.h"
 #include "bench_recordings.h"
 #include "measures/csv_table_sink.h"
 #include "measures/measure_run.h"
@@ -104,5 +110,30 @@ int main(int argc, char** argv) {
   });
   std::printf("agreement of two %zu-segment files: %.3f s wall, %.3f s CPU (reading the files and the trial)\n", count,
               agreement.wall, agreement.cpu);
+
+  // Pictures: the letters' colours on top of preparing the trial.
+  const std::string picture = (folder / "picture.png").string();
+  const Timing plain = timed([&] { load_and_prepare_trials({svc}, picture, {}); });
+  const MovieSettings coloured{.segments = (folder / "letters.csv").string(), .show_level = "letter"};
+  std::size_t held = 0;
+  const Timing letters = timed([&] {
+    const PreparedTrials trials = load_and_prepare_trials({svc}, picture, coloured);
+    for (std::uint8_t level : trials.trials.front().view.levels) held += level < kSegmentShadeFloor;
+  });
+  std::printf("pictures of %zu samples: prepared in %.2f s CPU, with %zu letters coloured in %.2f s CPU "
+              "(%.2f s more; %zu samples in a letter)\n",
+              sample_count, plain.cpu, 3 * count, letters.cpu, letters.cpu - plain.cpu, held);
+  // The strip's band tracks of those 40,000 segments, painted once (a trial's start paints
+  // them twice: faint and written).
+  MovieSettings with_strip = coloured;
+  with_strip.strip = {"speed"};
+  const PreparedTrials strip_trials = load_and_prepare_trials({svc}, picture, with_strip);
+  const StripLayout& layout = *strip_trials.strip;
+  const CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout.right + kStripRightColumns, layout.rows));
+  const CairoContext cr(cairo_create(surface.get()));
+  const PreparedTrial& prepared = strip_trials.trials.front();
+  const Timing tracks = timed([&] { paint_band_tracks(cr.get(), prepared, layout, strip_duration(prepared), false, true); });
+  std::printf("band tracks of %zu segments on a %d-column time axis: painted in %.3f s CPU\n", 4 * count,
+              layout.right - layout.left, tracks.cpu);
   std::filesystem::remove_all(folder);
 }

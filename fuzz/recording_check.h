@@ -16,6 +16,12 @@ inline void check_recording(const RecordedTrial& trial) {
     FUZZ_CHECK(std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.pressure) && !std::isnan(s.time));
     if (!trial.has_pressure) FUZZ_CHECK(s.pressure == 0);
   }
+  // A kept channel has one value per sample.
+  const SampleChannels& kept = trial.channels;
+  for (const auto* channel : {&kept.height, &kept.azimuth, &kept.altitude}) {
+    FUZZ_CHECK(channel->empty() || channel->size() == trial.samples.size());
+  }
+  FUZZ_CHECK(kept.range.empty() || kept.range.size() == trial.samples.size());
 }
 
 }  // namespace vovirido::fuzzing

@@ -32,7 +32,8 @@ ALLOWED = {
     "measures": ENGINE_BELOW + ["titles"],
     "frontends/cli": ENGINE_BELOW + ["titles", "engine", "measures"],
     "frontends/uiutils": ["base"],
-    "frontends/gui": ENGINE_BELOW + ["titles", "engine", "measures", "frontends/uiutils"],
+    "frontends/recording": ["base"],
+    "frontends/gui": ENGINE_BELOW + ["titles", "engine", "measures", "frontends/uiutils", "frontends/recording"],
     ".": ["base", "utils", "commonio"],  # the library root's own header
 }
 QT_ALLOWED = ("frontends/gui", "frontends/uiutils")

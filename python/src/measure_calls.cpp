@@ -109,12 +109,8 @@ class InterruptCheck {
 };
 
 // A Trial's points and its samples in the air, as a trial file's are measured: points without
-// pressure are in the air too.
-RecordedTrial recorded_trial(const Trial& trial) {
-  RecordedTrial recorded;
-  recorded.samples = measures::interleaved_samples(trial.points, trial.in_air);
-  return recorded;
-}
+// pressure are in the air too. The hover of a recording's Trial comes along.
+RecordedTrial recorded_trial(const Trial& trial) { return measures::interleaved_trial(trial.points, trial.in_air); }
 
 // in_sequence: a trials.csv among the paths (a glob of a folder takes it) titles the trials
 // and is none.

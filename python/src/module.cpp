@@ -115,8 +115,8 @@ the paths written.
 make_figure(trials, output, *, titles=None, grid=None, dpi=300, **settings) -> list[str]
 
 The format follows output's extension: .pdf (vector, one page per trial or per sheet), .svg
-(vector) or .png (raster at dpi; 72 gives the movie's pixels). grid="COLSxROWS" (or "COLS")
-makes contact sheets; several trials in an .svg or .png need a grid or {stem} / {n} in output
+(vector) or .png (raster at dpi; at make_movie's dpi, 72 by default, the movie's pixels).
+grid="COLSxROWS" (or "COLS") makes contact sheets; several trials in an .svg or .png need a grid or {stem} / {n} in output
 (one file per trial or sheet). same_scale=True draws every trial at one scale. Titles and
 settings as for make_movie. Each file carries how it was made in its metadata.
 )doc");

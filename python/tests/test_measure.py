@@ -237,3 +237,23 @@ def test_measure_like_handwriting_features_gives_the_librarys_numbers():
     assert vovirido.measure(fixtures / "lifts_at_both_ends.csv")["samples"][0] == 19  # the own definitions keep all
     samples = vovirido.signals(fixtures / "lifts_at_both_ends.csv", like="handwriting-features")
     assert (samples["vy"].dropna() >= 0).all() and math.isnan(samples["stroke"].iloc[-1])
+
+
+def test_hover_of_a_loaded_trial_is_measured_as_its_file(tmp_path):
+    # A UCI spiral file keeps the pen's height (Z): ink, hover at heights 2, 20, 40, a gap of
+    # 200 ms out of range, then ink again.
+    spiral = tmp_path / "spiral.txt"
+    spiral.write_text(
+        "X;Y;Z;Pressure;GripAngle;Timestamp;Test ID\n"
+        "0;0;0;100;900;1000;0\n0;20;0;100;900;1008;0\n"
+        "30;20;2;0;900;1016;0\n45;20;20;0;900;1024;0\n60;20;40;0;900;1032;0\n80;20;30;0;900;1232;0\n"
+        "110;0;0;100;900;1240;0\n110;20;0;100;900;1248;0\n")
+    columns = ["duration_hover", "duration_out_of_range", "hover_path_length", "hover_height_mean", "hover_height_min"]
+    from_file = vovirido.measure([spiral])
+    from_trial = vovirido.measure([vovirido.load_trial(spiral)])
+    assert list(from_file.columns[-5:]) == columns
+    assert from_file["duration_hover"][0] == pytest.approx(0.016)
+    assert from_file["duration_out_of_range"][0] == pytest.approx(0.2)
+    assert from_file["hover_height_min"][0] == 2
+    for column in columns:
+        assert from_trial[column][0] == pytest.approx(from_file[column][0])

@@ -184,6 +184,23 @@ def test_replay_page_from_arrays_holds_the_command_s_data(short_trial_file, tmp_
     assert data["trials"][0]["count"] == vovirido.plan([short_trial_file], **FAST)["trials"][0]["points_retained"]
 
 
+def test_annotation_page_holds_the_editor_the_levels_and_the_segments(examples, tmp_path):
+    segments = tmp_path / "words.csv"
+    segments.write_text("file,level,label,start,end\ntrial_01.csv,word,lemon,3.637,6.197\n", encoding="utf-8")
+    page = vovirido.make_movie([examples[0]], tmp_path / "annotate.html", annotate=True, segments=str(segments),
+                               levels=["word", "letter"], progress=False, **FAST)
+    text = open(page, encoding="utf-8").read()
+    start = text.index('<script type="application/json" id="replay-data">') + len(
+        '<script type="application/json" id="replay-data">')
+    data = json.loads(text[start:text.index("</script>", start)])
+    assert data["annotation"]["levels"] == ["word", "letter"]
+    assert data["annotation"]["segments_csv"] == segments.read_text(encoding="utf-8")
+    assert data["trials"][0]["annotation"]["file"] == "trial_01.csv"
+    assert "window.vovirido" in text
+    plain = open(vovirido.make_movie([examples[0]], tmp_path / "plain.html", progress=False, **FAST), encoding="utf-8").read()
+    assert "window.vovirido" not in plain and "annotation" not in plain
+
+
 def test_research_view_keywords_are_the_commands_options(examples, tmp_path):
     command = os.environ.get("VOVIRIDO_MOVIE")
     if not command:

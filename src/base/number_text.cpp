@@ -1,6 +1,9 @@
 #include "base/number_text.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -87,6 +90,156 @@ bool read_short_plain_decimal(std::string_view body, double& value) {
   return true;
 }
 
+// "00" to "99".
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The 8 digits of n (below 10^8), leading zeros included, two at a time.
+void write_eight_digits(std::uint32_t n, char* out) {
+  for (int i = 6; i >= 0; i -= 2) {
+    std::memcpy(out + i, &kDigitPairs[2 * (n % 100)], 2);
+    n /= 100;
+  }
+}
+
+// The 15 digits of n (from 10^14 to below 10^15): two halves of 32-bit arithmetic.
+void write_fifteen_digit_number(std::uint64_t n, char* out) {
+  constexpr std::uint64_t kHalf = 100'000'000;
+  auto high = static_cast<std::uint32_t>(n / kHalf);  // 7 digits
+  write_eight_digits(static_cast<std::uint32_t>(n % kHalf), out + 7);
+  for (int i = 5; i >= 1; i -= 2) {
+    std::memcpy(out + i, &kDigitPairs[2 * (high % 100)], 2);
+    high /= 100;
+  }
+  out[0] = static_cast<char>('0' + high);
+}
+
+// The 15 significant digits of n times 10^(exponent - 14) as %g lays them out, written where
+// they go: digits are read back one byte at a time only (wider reads of bytes just written
+// wait for the stores).
+char* lay_out_fifteen_digits(std::uint64_t n, int exponent, bool negative, char* out) {
+  if (negative) *out++ = '-';
+  char* end = nullptr;
+  if (exponent >= 0 && exponent < 15) {
+    // Plain: the whole part's digits moved one place left to make room for the point.
+    const int whole = exponent + 1;
+    write_fifteen_digit_number(n, out + 1);
+    for (int i = 0; i < whole; ++i) out[i] = out[i + 1];
+    out[whole] = '.';
+    end = out + 16;
+  } else if (exponent < 0 && exponent >= -4) {
+    const int zeros = -exponent - 1;
+    out[0] = '0';
+    out[1] = '.';
+    for (int i = 0; i < zeros; ++i) out[2 + i] = '0';
+    write_fifteen_digit_number(n, out + 2 + zeros);
+    end = out + 2 + zeros + 15;
+  } else {
+    write_fifteen_digit_number(n, out + 1);
+    out[0] = out[1];
+    out[1] = '.';
+    end = out + 16;
+  }
+  while (end[-1] == '0') --end;
+  if (end[-1] == '.') --end;
+  if (exponent >= -4 && exponent < 15) return end;
+  *end++ = 'e';
+  *end++ = exponent < 0 ? '-' : '+';
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude < 10) *end++ = '0';
+  return std::to_chars(end, end + 4, magnitude).ptr;
+}
+
+// Writes significant digits (digits[0] not 0) times 10^exponent as %g lays them out: without
+// trailing zeros, in plain decimals for exponents from -4 to 14, else as d.ddde+XX.
+char* write_general(const char* digits, int count, int exponent, bool negative, char* out) {
+  while (count > 1 && digits[count - 1] == '0') --count;
+  if (negative) *out++ = '-';
+  if (exponent < -4 || exponent >= 15) {
+    *out++ = digits[0];
+    if (count > 1) {
+      *out++ = '.';
+      for (int i = 1; i < count; ++i) *out++ = digits[i];
+    }
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude < 10) *out++ = '0';
+    return std::to_chars(out, out + 4, magnitude).ptr;
+  }
+  if (exponent < 0) {
+    *out++ = '0';
+    *out++ = '.';
+    for (int i = 0; i < -exponent - 1; ++i) *out++ = '0';
+    for (int i = 0; i < count; ++i) *out++ = digits[i];
+    return out;
+  }
+  for (int i = 0; i <= exponent; ++i) *out++ = i < count ? digits[i] : '0';
+  if (count > exponent + 1) {
+    *out++ = '.';
+    for (int i = exponent + 1; i < count; ++i) *out++ = digits[i];
+  }
+  return out;
+}
+
+__extension__ using Wide = unsigned __int128;  // GCC's and Clang's 128-bit integers
+
+// Powers of ten up to 10^22, exact in 128 bits.
+constexpr auto kPowersOfTen128 = [] {
+  std::array<Wide, 23> powers{};
+  powers[0] = 1;
+  for (std::size_t p = 1; p < powers.size(); ++p) powers[p] = powers[p - 1] * 10;
+  return powers;
+}();
+
+// The value to 15 significant digits as %.15g writes it, computed exactly: a double is m·2^k
+// with m below 2^53, so for the decimal exponent e of the value, m·10^(14-e)/2^k is a 128-bit
+// quotient whose remainder tells the rounding (to nearest, halves to even) without error.
+// Null outside 1e-8 to 1e15 (the powers of ten would overflow), for normal doubles only.
+char* write_fifteen_digits(double value, char* out) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const bool negative = bits >> 63;
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int k = biased - 1075;  // |value| = m * 2^k, with 2^52 <= m < 2^53
+  // floor(log10(2^(k+52))): the exponent of the value or one below it, which the nearest
+  // double of the next power of ten tells apart (the loop below mends a value on the edge).
+  int exponent = ((k + 52) * 78913) >> 18;
+  static constexpr double kPowers[] = {1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,
+                                       1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (exponent >= -9 && exponent <= 14 && std::abs(value) >= kPowers[exponent + 9]) ++exponent;
+  constexpr std::uint64_t kLowest = 100'000'000'000'000, kBeyond = 1'000'000'000'000'000;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int power = 14 - exponent;
+    const int shift = -k;
+    if (power < 0 || power > 22 || shift <= 0 || shift >= 128) return nullptr;
+    const Wide product = static_cast<Wide>(m) * kPowersOfTen128[static_cast<std::size_t>(power)];
+    Wide rounded = product >> shift;
+    const Wide rest = product - (rounded << shift);
+    const Wide half = Wide{1} << (shift - 1);
+    if (rest > half || (rest == half && (rounded & 1) != 0)) ++rounded;
+    // 10^15 when the exponent was one too low or the rounding carried into a 16th digit: one
+    // power of ten less then rounds to exactly 10^14.
+    if (rounded >= kBeyond) {
+      ++exponent;
+      continue;
+    }
+    if (rounded < kLowest) {
+      --exponent;
+      continue;
+    }
+    return lay_out_fifteen_digits(static_cast<std::uint64_t>(rounded), exponent, negative, out);
+  }
+  return nullptr;
+}
+
 // The value to 15 significant digits as %.15g writes it, from its shortest text (much
 // quicker to find). With at most 15 digits that text is the rounding: the value lies closer to
 // it than half a unit of the 15th digit. With 16 or 17 the value lies within 0.111 units of
@@ -122,33 +275,7 @@ char* write_rounded_from_shortest(double value, char* out) {
       }
     }
   }
-  while (count > 1 && digits[count - 1] == '0') --count;
-  if (negative) *out++ = '-';
-  if (exponent < -4 || exponent >= 15) {
-    *out++ = digits[0];
-    if (count > 1) {
-      *out++ = '.';
-      for (int i = 1; i < count; ++i) *out++ = digits[i];
-    }
-    *out++ = 'e';
-    *out++ = exponent < 0 ? '-' : '+';
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude < 10) *out++ = '0';
-    return std::to_chars(out, out + 4, magnitude).ptr;
-  }
-  if (exponent < 0) {
-    *out++ = '0';
-    *out++ = '.';
-    for (int i = 0; i < -exponent - 1; ++i) *out++ = '0';
-    for (int i = 0; i < count; ++i) *out++ = digits[i];
-    return out;
-  }
-  for (int i = 0; i <= exponent; ++i) *out++ = i < count ? digits[i] : '0';
-  if (count > exponent + 1) {
-    *out++ = '.';
-    for (int i = exponent + 1; i < count; ++i) *out++ = digits[i];
-  }
-  return out;
+  return write_general(digits, count, exponent, negative, out);
 }
 
 }  // namespace
@@ -233,11 +360,15 @@ char* write_table_number(double value, char* first) {
   char* const last = first + kTableNumberChars;
   if (value == 0) value = 0;  // -0 is written 0, as R writes it
   // Whole numbers below 1e15 are their digits.
-  if (std::abs(value) < 1e15 && value == std::trunc(value))
-    return std::to_chars(first, last, static_cast<std::int64_t>(value)).ptr;
+  if (std::abs(value) < 1e15) {
+    const auto whole = static_cast<std::int64_t>(value);  // toward zero
+    if (static_cast<double>(whole) == value) return std::to_chars(first, last, whole).ptr;
+  }
   // Below the normal range doubles are spaced more widely than the shortest text assumes.
-  if (std::abs(value) >= std::numeric_limits<double>::min())
+  if (std::abs(value) >= std::numeric_limits<double>::min()) {
+    if (char* const end = write_fifteen_digits(value, first)) return end;
     if (char* const end = write_rounded_from_shortest(value, first)) return end;
+  }
   return std::to_chars(first, last, value, std::chars_format::general, 15).ptr;
 }
 

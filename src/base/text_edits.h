@@ -7,8 +7,8 @@
 namespace vovirido {
 
 // White space as the "C" locale has it: space, tab, newline, carriage return, form feed and
-// vertical tab.
-bool is_blank(char c);
+// vertical tab. Inline: readers ask it of both ends of every field.
+inline bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // `text` without the white space at its start and end.
 std::string_view trimmed(std::string_view text);

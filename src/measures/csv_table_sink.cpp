@@ -1,6 +1,7 @@
 #include "measures/csv_table_sink.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "base/number_text.h"
@@ -11,21 +12,36 @@ namespace {
 // Written to the stream in blocks of about this size.
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
+// Whether a field must be quoted: it holds a comma, a quote or a line break.
+bool needs_quotes(std::string_view cell) {
+  for (const char c : cell) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-CsvTableSink::CsvTableSink(std::ostream& out, bool spreadsheet_safe) : out_(out), spreadsheet_safe_(spreadsheet_safe) {
-  buffer_.reserve(kBlockBytes + 4096);
-}
+CsvTableSink::CsvTableSink(std::ostream& out, bool spreadsheet_safe)
+    : out_(out), spreadsheet_safe_(spreadsheet_safe), buffer_(kBlockBytes, '\0') {}
 
 CsvTableSink::~CsvTableSink() { flush(); }
 
 void CsvTableSink::flush() {
-  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-  buffer_.clear();
+  out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
+  used_ = 0;
+}
+
+char* CsvTableSink::room(std::size_t bytes) {
+  if (used_ + bytes > buffer_.size()) {
+    flush();
+    if (bytes > buffer_.size()) buffer_.resize(bytes);  // a text cell longer than a block
+  }
+  return buffer_.data() + used_;
 }
 
 void CsvTableSink::separate() {
-  if (row_started_) buffer_.push_back(',');
+  if (row_started_) *room(1) = ',', ++used_;
   row_started_ = true;
 }
 
@@ -44,36 +60,51 @@ void CsvTableSink::text(std::string_view cell) {
 }
 
 void CsvTableSink::write_field(std::string_view cell) {
-  if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
-    buffer_.append(cell);
+  if (!needs_quotes(cell)) {
+    std::memcpy(room(cell.size()), cell.data(), cell.size());
+    used_ += cell.size();
     return;
   }
-  buffer_.push_back('"');
+  char* out = room(cell.size() * 2 + 2);  // every character a quote, and the two around
+  char* const first = out;
+  *out++ = '"';
   for (char c : cell) {
-    if (c == '"') buffer_.push_back('"');
-    buffer_.push_back(c);
+    if (c == '"') *out++ = '"';
+    *out++ = c;
   }
-  buffer_.push_back('"');
+  *out++ = '"';
+  used_ += static_cast<std::size_t>(out - first);
 }
 
 void CsvTableSink::number(double cell) {
-  separate();
-  if (!std::isfinite(cell)) return;
-  char digits[kTableNumberChars];
-  buffer_.append(digits, write_table_number(cell, digits));
+  char* out = room(kTableNumberChars + 1);  // the separator and the number
+  if (row_started_) *out++ = ',';
+  row_started_ = true;
+  if (std::isfinite(cell)) out = write_table_number(cell, out);
+  used_ = static_cast<std::size_t>(out - buffer_.data());
+}
+
+void CsvTableSink::numbers(std::span<const double> cells) {
+  char* out = room(cells.size() * (kTableNumberChars + 1));  // room for the whole run at once
+  for (const double cell : cells) {
+    if (row_started_) *out++ = ',';
+    row_started_ = true;
+    if (std::isfinite(cell)) out = write_table_number(cell, out);
+  }
+  used_ = static_cast<std::size_t>(out - buffer_.data());
 }
 
 void CsvTableSink::exact_number(double cell) {
   separate();
-  if (std::isfinite(cell)) buffer_.append(shortest_text(cell));
+  if (std::isfinite(cell)) write_field(shortest_text(cell));
 }
 
 void CsvTableSink::missing_text() { separate(); }
 
 void CsvTableSink::end_row() {
-  buffer_.push_back('\n');
+  *room(1) = '\n';
+  ++used_;
   row_started_ = false;
-  if (buffer_.size() >= kBlockBytes) flush();
 }
 
 }  // namespace vovirido::measures

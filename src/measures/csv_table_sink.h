@@ -4,9 +4,9 @@
 // quoted only when they hold a comma, quote or line break.
 // Text is written as it is, for R and pandas; `spreadsheet_safe` writes a text cell that a
 // spreadsheet would run as a formula (=, +, -, @, a tab or a carriage return first) after an
-// apostrophe, which spreadsheets show it behind. The text is gathered in a large buffer and
-// written to the stream a block at a time (a table per sample holds millions of cells):
-// flush() or the sink's end hands over the rest.
+// apostrophe, which spreadsheets show it behind. The cells are written straight into a block
+// of memory, numbers included, and the stream gets a whole block at a time (a table per
+// sample holds millions of cells): flush() or the sink's end hands over the rest.
 
 #include <ostream>
 #include <string>
@@ -25,6 +25,7 @@ class CsvTableSink : public TableSink {
   void columns(const std::vector<std::string>& names) override;
   void text(std::string_view cell) override;
   void number(double cell) override;
+  void numbers(std::span<const double> cells) override;
   void exact_number(double cell) override;  // the shortest text that reads back to it
   void missing_text() override;
   void end_row() override;
@@ -32,11 +33,14 @@ class CsvTableSink : public TableSink {
   void flush();
 
  private:
+  // Where `bytes` more can be written, flushing the block first when it has no room left.
+  char* room(std::size_t bytes);
   void separate();
   void write_field(std::string_view cell);
   std::ostream& out_;
   bool spreadsheet_safe_ = false;
-  std::string buffer_;
+  std::string buffer_;   // the block, of its full size
+  std::size_t used_ = 0;  // bytes of it written
   bool row_started_ = false;
 };
 

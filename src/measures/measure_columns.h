@@ -62,6 +62,16 @@ inline constexpr MeasureColumn<StrokeTotals> kStrokeColumns[] = {
     {"speed_max", [](const StrokeTotals& k) { return k.speed.max; }},
 };
 
+// Where some trial records the pen's height or range (or --out-of-range is given): last in the
+// rows of trials, strokes and segments. Empty without an in-air sample; the heights, without one known.
+inline constexpr MeasureColumn<HoverTotals> kHoverColumns[] = {
+    {"duration_hover", [](const HoverTotals& h) { return h.in_air_samples == 0 ? kMissing : h.hover_time; }},
+    {"duration_out_of_range", [](const HoverTotals& h) { return h.in_air_samples == 0 ? kMissing : h.out_of_range_time; }},
+    {"hover_path_length", [](const HoverTotals& h) { return h.in_air_samples == 0 ? kMissing : h.hover_length; }},
+    {"hover_height_mean", [](const HoverTotals& h) { return h.height.mean(); }},
+    {"hover_height_min", [](const HoverTotals& h) { return h.lowest; }},
+};
+
 // After the per-trial measures when the trials are fitted to the reference spiral.
 inline constexpr MeasureColumn<SpiralReport> kSpiralColumns[] = {
     {"spiral_a", [](const SpiralReport& r) { return r.fit.a; }},
@@ -73,17 +83,18 @@ inline constexpr MeasureColumn<SpiralReport> kSpiralColumns[] = {
     {"hausdorff", [](const SpiralReport& r) { return r.hausdorff; }},
 };
 
-// One sample of a trial's signals.
+// One sample of a trial's signals, or of a part of them that follows `strokes_before` strokes.
 struct SampleAt {
   const TrialSignals& s;
   std::size_t i;
+  std::size_t strokes_before = 0;
 };
 
 inline constexpr MeasureColumn<SampleAt> kSampleColumns[] = {
     {"stroke",
      [](const SampleAt& at) {
        const std::uint32_t k = at.s.stroke[at.i];
-       return k == kNoStroke ? kMissing : static_cast<double>(k) + 1;
+       return k == kNoStroke ? kMissing : static_cast<double>(at.strokes_before + k + 1);
      }},
     {"pen", [](const SampleAt& at) { return static_cast<double>(at.s.on_surface[at.i]); }},
     {"time", [](const SampleAt& at) { return at.s.time[at.i]; }},

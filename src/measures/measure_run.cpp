@@ -8,9 +8,11 @@
 #include <set>
 #include <system_error>
 
+#include "measures/hover_measures.h"
 #include "measures/measure_settings_check.h"
 #include "measures/segment_rows.h"
 #include "measures/trial_measures.h"
+#include "readers/recording_reader.h"
 #include "readers/trial_samples.h"
 #include "signals/trial_signals.h"
 #include "base/number_text.h"
@@ -28,10 +30,11 @@ bool table_exists(const std::filesystem::path& path) {
 // The trials.csv tables of the request's folders, and where each of their columns goes.
 class TrialsColumns {
  public:
-  explicit TrialsColumns(const MeasureRequest& request) {
+  // `hover`: the table has the hover columns.
+  TrialsColumns(const MeasureRequest& request, bool hover) {
     if (!request.trials_columns) return;
     std::set<std::string> used;
-    for (const std::string& name : table_columns(request.per, request.group_columns, request.settings.spiral())) {
+    for (const std::string& name : table_columns(request.per, request.group_columns, request.settings.spiral(), hover)) {
       used.insert(name);
     }
     for (const TrialGroup& group : request.groups) {
@@ -99,6 +102,62 @@ class TrialsColumns {
   std::vector<std::string> columns_;  // as in the output
 };
 
+}  // namespace
+
+namespace {
+
+// Whether the table has the hover columns, and the run's first trial when it was read to see.
+struct HoverScan {
+  bool columns = false;
+  std::optional<TrialSamples> first_trial;
+};
+
+// The pen state the run's trials are read with.
+PenStateSource pen_state_source(const MeasureRequest& request) {
+  return request.settings.like_handwriting_features() ? PenStateSource::kRecorded : PenStateSource::kLiftRule;
+}
+
+HoverScan scan_hover(const MeasureRequest& request) {
+  HoverScan scan;
+  if (request.per == Per::kSample) return scan;
+  if (request.reading.out_of_range_ms) {
+    scan.columns = true;
+    return scan;
+  }
+  bool first = true;  // the run's first trial
+  for (const TrialGroup& group : request.groups) {
+    for (std::size_t i = 0; i < group.files.size(); ++i, first = false) {
+      if (i < group.read.size() && group.read[i]) {
+        if (group.read[i]->records_hover()) scan.columns = true;
+        if (scan.columns) return scan;
+        continue;
+      }
+      // Only the formats that can record the pen's height or range are read to see whether they
+      // do; a file that cannot be read fails in its turn.
+      std::error_code ignored;
+      if (!std::filesystem::is_regular_file(group.files[i], ignored)) continue;  // a pipe is read once
+      try {
+        const RecordingFormat* format = find_recording_format(detect_format(group.files[i], request.reading));
+        if (!format || !format->may_record_hover) continue;
+        TrialSamples samples = load_trial_samples(group.files[i], request.reading, pen_state_source(request));
+        if (!samples.trial.records_hover()) continue;
+        scan.columns = true;
+        // The run starts with it: it is not read again.
+        if (first) scan.first_trial = std::move(samples);
+        return scan;
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  return scan;
+}
+
+}  // namespace
+
+bool hover_columns(const MeasureRequest& request) { return scan_hover(request).columns; }
+
+namespace {
+
 // The samples of the trial's longest run on the surface.
 std::size_t longest_stroke(const std::vector<RecordedSample>& samples) {
   std::size_t longest = 0, current = 0;
@@ -128,14 +187,33 @@ void refuse_times_going_back(const std::string& file, const RecordedTrial& trial
 
 // handwriting-sample drops the in-air samples before the first touch and after the last lift
 // as it reads a trial; a trial that never touches the surface it cannot read.
-void keep_from_first_touch_to_last_lift(const std::string& file, std::vector<RecordedSample>& samples) {
+void keep_from_first_touch_to_last_lift(const std::string& file, RecordedTrial& trial) {
+  std::vector<RecordedSample>& samples = trial.samples;
   const auto touches = [](const RecordedSample& sample) { return sample.on_surface; };
   const auto first = std::find_if(samples.begin(), samples.end(), touches);
   if (first == samples.end()) {
     throw RecordingError(file + ": the trial has no samples on the surface, which --like handwriting-features needs");
   }
-  samples.erase(std::find_if(samples.rbegin(), samples.rend(), touches).base(), samples.end());
-  samples.erase(samples.begin(), first);
+  const auto begin = static_cast<std::size_t>(first - samples.begin());
+  const auto end = static_cast<std::size_t>(std::find_if(samples.rbegin(), samples.rend(), touches).base() -
+                                            samples.begin());
+  const auto keep = [&](auto& values) {
+    if (values.size() != samples.size()) return;  // a channel not recorded
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(end), values.end());
+    values.erase(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(begin));
+  };
+  // The channels beside the samples first, while they still have the samples' length.
+  keep(trial.channels.height);
+  keep(trial.channels.azimuth);
+  keep(trial.channels.altitude);
+  keep(trial.channels.range);
+  std::vector<std::pair<std::size_t, std::size_t>> without_pressure;
+  for (const auto& [from, to] : trial.without_pressure) {
+    const std::size_t kept_from = std::max(from, begin), kept_to = std::min(to, end);
+    if (kept_from < kept_to) without_pressure.emplace_back(kept_from - begin, kept_to - begin);
+  }
+  trial.without_pressure = std::move(without_pressure);
+  keep(samples);
 }
 
 }  // namespace
@@ -157,7 +235,7 @@ std::vector<std::string> all_label_columns(const MeasureRequest& request, const 
 }  // namespace
 
 std::vector<std::string> label_columns(const MeasureRequest& request) {
-  const TrialsColumns trials(request);
+  const TrialsColumns trials(request, hover_columns(request));
   std::optional<SegmentRows> segments;
   if (request.per == Per::kSegment) segments.emplace(request, nullptr);
   return all_label_columns(request, trials, segments ? &*segments : nullptr);
@@ -165,11 +243,13 @@ std::vector<std::string> label_columns(const MeasureRequest& request) {
 
 std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& sink, const MeasureEvents& events) {
   check_measure_settings(request.settings);
-  TrialsColumns trials(request);
+  HoverScan scan = scan_hover(request);
+  const bool hover = scan.columns;
+  TrialsColumns trials(request, hover);
   std::optional<SegmentRows> segments;
   if (request.per == Per::kSegment) segments.emplace(request, events.warning);
   const std::vector<std::string> labels = all_label_columns(request, trials, segments ? &*segments : nullptr);
-  sink.columns(table_columns(request.per, labels, request.settings.spiral()));
+  sink.columns(table_columns(request.per, labels, request.settings.spiral(), hover));
 
   std::size_t total = 0, done = 0;
   for (const TrialGroup& group : request.groups) total += group.files.size();
@@ -184,15 +264,14 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
       stop_if_requested(events.stop);
       try {
         const bool like_reference = request.settings.like_handwriting_features();
-        TrialSamples samples =
-            i < group.read.size() && group.read[i]
-                ? TrialSamples{.trial = *group.read[i]}
-                : load_trial_samples(file, request.reading,
-                                     like_reference ? PenStateSource::kRecorded : PenStateSource::kLiftRule);
+        TrialSamples samples = i < group.read.size() && group.read[i] ? TrialSamples{.trial = *group.read[i]}
+                               : index == 0 && scan.first_trial     ? std::move(*scan.first_trial)
+                                                                    : load_trial_samples(file, request.reading,
+                                                                                         pen_state_source(request));
         if (samples.trial.samples.empty()) throw RecordingError(named + ": the trial has no samples");
         for (std::string& warning : samples.warnings) warnings.push_back(std::move(warning));
         refuse_times_going_back(named, samples.trial);
-        if (like_reference) keep_from_first_touch_to_last_lift(named, samples.trial.samples);
+        if (like_reference) keep_from_first_touch_to_last_lift(named, samples.trial);
         const RecordedTrial& trial = samples.trial;
         stop_if_requested(events.stop);
         const std::size_t window = smoothing_window(trial.samples, request.settings);
@@ -211,18 +290,29 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
           row.labels.push_back(label.empty() ? std::nullopt : std::optional<std::string>(label));
         }
         for (std::optional<std::string>& cell : trials.cells(file, warnings)) row.labels.push_back(std::move(cell));
+        std::optional<TrialHover> trial_hover_of;
+        if (hover) trial_hover_of = trial_hover(trial, request.reading.out_of_range_ms, request.settings.units_per_mm);
+        const TrialHover* hovering = trial_hover_of ? &*trial_hover_of : nullptr;
         if (request.per == Per::kTrial && !request.settings.spiral()) {
           // One row: the signals are worked out a part at a time, never held whole. The
           // spiral's fit needs them whole.
-          write_trial_row(sink, row, measure_samples(trial.samples, trial.has_pressure, request.settings, window));
+          const TrialMeasures measures = measure_samples(trial.samples, trial.has_pressure, request.settings, window);
+          if (hovering) {
+            write_trial_row(sink, row, measures, measure_hover(*hovering, 0, trial.samples.size()));
+          } else {
+            write_trial_row(sink, row, measures);
+          }
+        } else if (request.per == Per::kSample && !segments) {
+          // Rows a part of the signals at a time, as for the one row per trial.
+          write_sample_rows(sink, row, trial.samples, trial.has_pressure, request.settings, window);
         } else {
           TrialSignals signals;
           compute_signals(trial.samples, trial.has_pressure, request.settings, window, signals);
           stop_if_requested(events.stop);
           if (segments) {
-            segments->write(sink, row, index, trial, signals, warnings);
+            segments->write(sink, row, index, trial, signals, warnings, hovering);
           } else {
-            write_trial_rows(sink, request.per, row, signals, request.settings);
+            write_trial_rows(sink, request.per, row, signals, request.settings, hovering);
           }
         }
       } catch (const PlotStopRequested&) {

@@ -59,6 +59,11 @@ struct MeasureEvents {
 // Throws TitleError or CsvFileError naming a trials.csv that cannot be read.
 std::vector<std::string> label_columns(const MeasureRequest& request);
 
+// Whether the table has the hover columns (kHoverColumns): --out-of-range is given, or some
+// trial records the pen's height or range. Of the trials not read yet, only those of formats
+// that can record them are read to see.
+bool hover_columns(const MeasureRequest& request);
+
 // Writes the table; gives the messages of the trials that failed, each naming its file.
 // Throws PlotStopRequested when asked to stop (what was written stays written).
 std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& sink, const MeasureEvents& events = {});

@@ -1,5 +1,6 @@
 #include "measures/measure_table.h"
 
+#include "measures/hover_measures.h"
 #include "measures/measure_columns.h"
 #include "measures/spiral_measures.h"
 #include "measures/trial_measures.h"
@@ -29,6 +30,15 @@ void write_labels(TableSink& sink, const TrialLabels& labels) {
   write_file_cell(sink, labels);
   sink.number(static_cast<double>(labels.trial));
   write_label_cells(sink, labels);
+}
+
+// A row per sample of some signals (a trial's, or a part of them after `strokes_before` strokes).
+void write_sample_rows_of(TableSink& sink, const TrialLabels& labels, const TrialSignals& s, std::size_t strokes_before) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    write_labels(sink, labels);
+    sink.numbers(column_values(kSampleColumns, SampleAt{s, i, strokes_before}));
+    sink.end_row();
+  }
 }
 
 // kStrokeColumns's start and end lead a stroke's row, among the segment columns.
@@ -65,7 +75,8 @@ std::optional<Per> parse_per(std::string_view text) {
   return std::nullopt;
 }
 
-std::vector<std::string> table_columns(Per per, const std::vector<std::string>& label_columns, bool spiral) {
+std::vector<std::string> table_columns(Per per, const std::vector<std::string>& label_columns, bool spiral,
+                                       bool hover) {
   std::vector<std::string> names{"file"};
   if (per == Per::kStroke || per == Per::kSegment) names.assign(std::begin(kSegmentColumnNames), std::end(kSegmentColumnNames));
   names.emplace_back("trial");
@@ -88,22 +99,28 @@ std::vector<std::string> table_columns(Per per, const std::vector<std::string>& 
       for (const MeasureColumn<SampleAt>& column : kSampleColumns) names.emplace_back(column.name);
       break;
   }
+  if (hover && per != Per::kSample) names.insert(names.end(), kHoverMeasureNames.begin(), kHoverMeasureNames.end());
   return names;
 }
 
-void write_trial_row(TableSink& sink, const TrialLabels& labels, std::span<const double> measures) {
+void write_trial_row(TableSink& sink, const TrialLabels& labels, std::span<const double> measures,
+                     std::span<const double> hover) {
   write_labels(sink, labels);
   for (double value : measures) sink.number(value);
+  for (double value : hover) sink.number(value);
   sink.end_row();
 }
 
 void write_trial_rows(TableSink& sink, Per per, const TrialLabels& labels, const TrialSignals& s,
-                      const MeasureSettings& settings) {
+                      const MeasureSettings& settings, const TrialHover* hover) {
   if (per == Per::kTrial) {
     write_labels(sink, labels);
     for (double value : measure_trial(s, settings)) sink.number(value);
     if (settings.spiral()) {
       for (double value : measure_spiral(s)) sink.number(value);
+    }
+    if (hover) {
+      for (double value : measure_hover(*hover, 0, s.size())) sink.number(value);
     }
     sink.end_row();
   } else if (per == Per::kStroke) {
@@ -114,15 +131,23 @@ void write_trial_rows(TableSink& sink, Per per, const TrialLabels& labels, const
       sink.number(static_cast<double>(k + 1));
       sink.text(stroke_kind(s.strokes[k]));
       for (std::size_t i = kStrokeSpan; i < measures.size(); ++i) sink.number(measures[i]);
+      if (hover) {
+        for (double value : measure_hover(*hover, s.strokes[k].begin, s.strokes[k].end)) sink.number(value);
+      }
       sink.end_row();
     }
   } else if (per == Per::kSample) {
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      write_labels(sink, labels);
-      for (const MeasureColumn<SampleAt>& column : kSampleColumns) sink.number(column.value({s, i}));
-      sink.end_row();
-    }
+    write_sample_rows_of(sink, labels, s, 0);
   }
+}
+
+void write_sample_rows(TableSink& sink, const TrialLabels& labels, std::span<const RecordedSample> samples,
+                       bool has_pressure, const MeasureSettings& settings, std::size_t window) {
+  std::size_t strokes_before = 0;
+  for_each_signal_part(samples, has_pressure, settings, window, [&](const TrialSignals& part, std::size_t) {
+    write_sample_rows_of(sink, labels, part, strokes_before);
+    strokes_before += part.strokes.size();
+  });
 }
 
 }  // namespace vovirido::measures

@@ -25,6 +25,10 @@ class TableSink {
   virtual void columns(const std::vector<std::string>& names) = 0;
   virtual void text(std::string_view cell) = 0;      // a label
   virtual void number(double cell) = 0;              // NaN: a missing value
+  // Numbers one after another in the row (a row of the table per sample, say).
+  virtual void numbers(std::span<const double> cells) {
+    for (const double cell : cells) number(cell);
+  }
   // A time that must read back exactly (a segment's start and end), as a number.
   virtual void exact_number(double cell) { number(cell); }
   virtual void missing_text() = 0;                   // a label without a value
@@ -42,11 +46,14 @@ struct TrialLabels {
 // The columns of a table: file, trial, the label columns, then the table's own (per trial
 // with the reference spiral's after them when `spiral`). Rows of strokes and segments begin
 // with the columns of a segments file, so that such a table is one: file, level, label, start
-// and end, then trial and the label columns.
-std::vector<std::string> table_columns(Per per, const std::vector<std::string>& label_columns, bool spiral = false);
+// and end, then trial and the label columns. With `hover`, the hover measures (kHoverColumns)
+// end the rows of trials, strokes and segments.
+std::vector<std::string> table_columns(Per per, const std::vector<std::string>& label_columns, bool spiral = false,
+                                       bool hover = false);
 
-// Writes the row of one trial's measures (the table per trial).
-void write_trial_row(TableSink& sink, const TrialLabels& labels, std::span<const double> measures);
+// Writes the row of one trial's measures (the table per trial), the hover's after them.
+void write_trial_row(TableSink& sink, const TrialLabels& labels, std::span<const double> measures,
+                     std::span<const double> hover = {});
 
 // Writes the rows of one trial.
 // The five columns that begin the rows of strokes and segments.
@@ -54,7 +61,14 @@ inline constexpr const char* kSegmentColumnNames[] = {"file", "level", "label", 
 void write_segment_labels(TableSink& sink, const TrialLabels& labels, std::string_view level, std::string_view label,
                           double start, double end);
 
+struct TrialHover;
+// `hover`, when the table has the hover columns: the trial's hover.
 void write_trial_rows(TableSink& sink, Per per, const TrialLabels& labels, const TrialSignals& measured,
-                      const MeasureSettings& settings);
+                      const MeasureSettings& settings, const TrialHover* hover = nullptr);
+
+// Writes the rows of one trial per sample from its samples, a part of the signals at a time
+// (never held whole): the same rows as write_trial_rows gives per sample.
+void write_sample_rows(TableSink& sink, const TrialLabels& labels, std::span<const RecordedSample> samples,
+                       bool has_pressure, const MeasureSettings& settings, std::size_t window);
 
 }  // namespace vovirido::measures

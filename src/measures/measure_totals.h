@@ -110,4 +110,13 @@ struct StrokeTotals {
   SpeedSummary speed;  // from the stroke's second sample
 };
 
+// The hover of some samples (measure_hover): the stretches between successive in-air samples,
+// in range or out of it, and the heights of the in-air samples.
+struct HoverTotals {
+  std::size_t in_air_samples = 0;
+  double hover_time = 0, out_of_range_time = 0, hover_length = 0;
+  Moments height;
+  double lowest = kMissing;
+};
+
 }  // namespace vovirido::measures

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "measures/hover_measures.h"
 #include "measures/segment_measures.h"
-#include "measures/segment_places.h"
 #include "readers/segments_file.h"
+#include "signals/segment_places.h"
 
 namespace vovirido::measures {
 namespace {
@@ -60,7 +61,7 @@ std::vector<std::string> SegmentRows::columns(const std::vector<std::string>& ta
 }
 
 void SegmentRows::write(TableSink& sink, const TrialLabels& labels, std::size_t index, const RecordedTrial& trial,
-                        const TrialSignals& signals, std::vector<std::string>& warnings) const {
+                        const TrialSignals& signals, std::vector<std::string>& warnings, const TrialHover* hover) const {
   const SegmentTable* table = request_.segments.get();
   std::vector<const Segment*> segments;
   if (table) {
@@ -108,6 +109,9 @@ void SegmentRows::write(TableSink& sink, const TrialLabels& labels, std::size_t 
       for (std::string_view name : kTrialMeasureNames) sink.number(name == "samples" ? 0.0 : kMissing);
     }
     sink.number(place.pause_before);
+    if (hover) {
+      for (double value : measure_hover(*hover, first, end)) sink.number(value);
+    }
     sink.end_row();
   }
 }

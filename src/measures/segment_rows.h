@@ -27,8 +27,9 @@ class SegmentRows {
   std::vector<std::string> columns(const std::vector<std::string>& taken) const;
 
   // Writes the rows of the run's trial number `index` (from 0, over every group).
+  // `hover`, when the table has the hover columns: the trial's hover.
   void write(TableSink& sink, const TrialLabels& labels, std::size_t index, const RecordedTrial& trial,
-             const TrialSignals& signals, std::vector<std::string>& warnings) const;
+             const TrialSignals& signals, std::vector<std::string>& warnings, const TrialHover* hover = nullptr) const;
 
  private:
   const MeasureRequest& request_;

@@ -127,18 +127,9 @@ TrialMeasures measure_trial(const TrialSignals& s, const MeasureSettings& settin
 
 TrialMeasures measure_samples(std::span<const RecordedSample> samples, bool has_pressure,
                               const MeasureSettings& settings, std::size_t window) {
-  // Parts of a few thousand samples stay in the cache and are reused; a part ends where a
-  // pen run does, since derivatives, smoothing and cuts never cross one.
-  constexpr std::size_t kPartSamples = 4096;
   TrialMeasurer measurer(settings, samples.size());
-  TrialSignals part;
-  for (std::size_t begin = 0; begin < samples.size();) {
-    std::size_t end = std::min(samples.size(), begin + kPartSamples);
-    while (end < samples.size() && samples[end].on_surface == samples[end - 1].on_surface) ++end;
-    compute_signals(samples.subspan(begin, end - begin), has_pressure, settings, window, part, end == samples.size());
-    measurer.add(part);
-    begin = end;
-  }
+  for_each_signal_part(samples, has_pressure, settings, window,
+                       [&](const TrialSignals& part, std::size_t) { measurer.add(part); });
   return measurer.result();
 }
 

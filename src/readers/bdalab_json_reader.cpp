@@ -26,10 +26,10 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The series read, in the order their faults are reported.
-enum SeriesName : std::size_t { kX, kY, kTime, kPressure, kPenStatus, kButtons, kSeriesCount };
-constexpr std::array<std::string_view, kSeriesCount> kSeriesNames = {"x", "y", "time", "pressure", "pen_status",
-                                                                     "buttons"};
+// The series read, in the order their faults are reported (the angles' faults are not).
+enum SeriesName : std::size_t { kX, kY, kTime, kPressure, kPenStatus, kButtons, kAzimuth, kTilt, kSeriesCount };
+constexpr std::array<std::string_view, kSeriesCount> kSeriesNames = {"x",          "y",       "time",    "pressure",
+                                                                     "pen_status", "buttons", "azimuth", "tilt"};
 
 // One named value of the object that holds the series: absent, not an array (its type kept for
 // the message), or an array whose numbers are kept and whose first non-number is remembered.
@@ -234,6 +234,12 @@ class Series {
   std::array<SeriesValue, kSeriesCount>& values_;
 };
 
+// The series as a channel, when it holds `count` numbers.
+void keep_angles(const SeriesValue& series, std::size_t count, std::vector<double>& channel) {
+  if (!series.present || series.non_array_type || series.first_bad || series.numbers.size() != count) return;
+  channel = series.numbers;
+}
+
 }  // namespace
 
 RecordedTrial read_bdalab_json(const std::filesystem::path& path, const ImportOptions& options) {
@@ -266,6 +272,12 @@ RecordedTrial read_bdalab_json(const std::filesystem::path& path, const ImportOp
       s.on_surface = sample ? state == 1 : (static_cast<long long>(state) & 1) != 0;
     }
     trial.samples.push_back(s);
+  }
+  // The pen's angles of a sample are kept where they are whole series of numbers: a file
+  // whose angles are damaged still gives its writing.
+  if (sample) {
+    keep_angles(layouts.data[kAzimuth], count, trial.channels.azimuth);
+    keep_angles(layouts.data[kTilt], count, trial.channels.altitude);
   }
   // Pointer events count milliseconds; a sample's times are seconds when converted and
   // milliseconds from the tablet: as for SVC, a median step of a whole unit means ms.

@@ -49,6 +49,8 @@ struct RecordingFormat {
   int content_rank = 0;  // 1 or more with a check; 0 without one
   // Null for point files, which the point reader turns into points rather than samples.
   RecordingReader read = nullptr;
+  // Whether its files can record the pen's height or range (readers/hover.h).
+  bool may_record_hover = false;
   // For formats whose files may hold several trials (trial_parts.h): every trial of the file,
   // in the file's order; null for formats of one trial a file.
   RecordingPartsReader read_parts = nullptr;
@@ -114,7 +116,7 @@ inline constexpr RecordingFormat kRecordingFormats[] = {
      .looks_like = readers::looks_like_txyp, .content_rank = 40, .read = readers::read_txyp},
     {.name = "inkml", .own_extensions = readers::extensions::kInkml, .generic_extensions = readers::extensions::kXml,
      .holds = readers::holds_ink_document, .looks_like = readers::looks_like_inkml, .content_rank = 10,
-     .read = readers::read_inkml},
+     .read = readers::read_inkml, .may_record_hover = true},
     {.name = "unipen", .own_extensions = readers::extensions::kUnipen,
      .generic_extensions = readers::extensions::kDatOrTxt, .looks_like = readers::looks_like_unipen,
      .content_rank = 20, .read = readers::read_unipen},
@@ -127,11 +129,11 @@ inline constexpr RecordingFormat kRecordingFormats[] = {
      .content_rank = 32, .read = readers::read_curious},
     {.name = "uci-spiral", .generic_extensions = readers::extensions::kTxt,
      .looks_like = readers::looks_like_uci_spiral, .content_rank = 35, .read = readers::read_uci_spiral,
-     .read_parts = readers::read_uci_spiral_tests},
+     .may_record_hover = true, .read_parts = readers::read_uci_spiral_tests},
     {.name = "bdalab-json", .generic_extensions = readers::extensions::kJson,
      .looks_like = readers::looks_like_bdalab_json, .content_rank = 15, .read = readers::read_bdalab_json},
     {.name = "iohub-hdf5", .own_extensions = readers::extensions::kHdf5, .looks_like = readers::looks_like_hdf5,
-     .content_rank = 1, .read = readers::read_iohub_hdf5,
+     .content_rank = 1, .read = readers::read_iohub_hdf5, .may_record_hover = true,
      .read_parts = readers::read_iohub_hdf5_trials},
     // Mapped tables are read so when their columns are given; nothing else tells them.
     {.name = "table", .read = readers::read_mapped_table},

@@ -53,6 +53,8 @@ struct ImportOptions {
   int rotate = 0;                             // degrees clockwise, after the swap and flip: 0, 90, 180, 270
   std::optional<std::string> segment_name;    // UNIPEN: only the first .SEGMENT of this label
   std::optional<std::size_t> segment_number;  // UNIPEN: only the Nth .SEGMENT of the file (from 1)
+  // Hover: a longer gap (ms) between in-air samples is the pen out of range (hover.h).
+  std::optional<double> out_of_range_ms;
 
   // Whether point files are read differently from their plain reading.
   bool changes_points() const { return time_unit || swap_xy || flip_y || rotate != 0; }

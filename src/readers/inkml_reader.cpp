@@ -1,6 +1,6 @@
 // W3C InkML: channels from <traceFormat>, values in the trace text (explicit or as first or
-// second differences), traces of type penUp as hovering, each pen-down trace a contact of its
-// own unless it continues the one before, time from the T channel or from the
+// second differences), traces of type penUp as hovering (Z: the pen's height), each pen-down
+// trace a contact of its own unless it continues the one before, time from the T channel or from the
 // trace's timeOffset and a sample rate. The XML itself is parsed by pugixml.
 #include <algorithm>
 #include <cmath>
@@ -356,7 +356,7 @@ std::optional<double> sample_rate_of(const pugi::xml_document& xml, const Import
 // Where a trace's values are among its channels, and how they become millimetres and seconds.
 struct TraceChannels {
   std::size_t x = 0, y = 0;
-  std::optional<std::size_t> t, f;
+  std::optional<std::size_t> t, f, z;  // z: the pen's height above the surface
   double x_scale = 1, y_scale = 1;  // millimetres per unit
   double t_scale = 1e-3;            // seconds per unit of T
 };
@@ -371,6 +371,7 @@ TraceChannels trace_channels(const TraceFormat& format, const ImportOptions& opt
     if (name == "Y" && !y) y = i;
     if (name == "T" && !channels.t) channels.t = i;
     if (name == "F" && !channels.f) channels.f = i;
+    if (name == "Z" && !channels.z) channels.z = i;
   }
   if (!x || !y) where.fail_at_element(trace, "its trace format has no X and Y channels");
   channels.x = *x;
@@ -489,6 +490,7 @@ class TraceSamples {
         times_differ = times_differ || sample.time != *first_time;
       }
       trial.samples.push_back(sample);
+      if (channels.z) record_channel(trial.channels.height, trial, point[*channels.z]);
     });
     const std::size_t count = trial.samples.size() - first_sample;
     if (lifts_first && count == 0) {  // no contact followed

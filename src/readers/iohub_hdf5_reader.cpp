@@ -1,10 +1,11 @@
 // PsychoPy ioHub data files (HDF5): the pen samples of a Wintab tablet, the table
 // /data_collection/events/wintab/WintabTabletSampleEvent, of which x, y, pressure and time
-// (seconds on PsychoPy's clock) are read by name, whatever the other columns. Tablet
-// coordinates: y grows upwards; a pressure of 0 is the pen in the air (near the tablet).
-// The table also holds ioHub's events of the pen entering and leaving the tablet's range
-// (types 92 and 93): PsychoPy writes them with no position and a time far before the session
-// (a device time of 0 on its clock), so they are no samples.
+// (seconds on PsychoPy's clock) are read by name, whatever the other columns, and z (the pen's
+// height) and type (ioHub's event type) where the table has them. Tablet coordinates: y grows
+// upwards; a pressure of 0 is the pen in the air (near the tablet). The event types 92 and 93
+// are the pen entering and leaving the tablet's range.
+// PsychoPy writes the range events without a position and at a time far before the session
+// (a device time of 0 on its clock): they are no samples, but mark the samples beside them.
 // The HDF5 C library is used behind owners that close every handle on every path. The file
 // is read into memory and opened there, so that any file that can be read can be opened (the
 // library itself resolves names and fails on /proc/self/fd links and pipes).
@@ -12,6 +13,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -74,13 +77,18 @@ std::mutex& library_lock() {
   return lock;
 }
 
+// z and type are small whole numbers in ioHub's files: narrower fields keep the rows, which
+// are held beside the file's image while it is read, 40 bytes wide.
 struct Row {
-  double x, y, pressure, time, type;
+  double x, y, pressure, time;
+  float z;
+  std::uint8_t type;
 };
 
 // ioHub's event types of the pen entering and leaving the tablet's range.
-constexpr double kEnterRegion = 92;
-constexpr double kLeaveRegion = 93;
+constexpr std::uint8_t kEnterRegion = 92;
+constexpr std::uint8_t kLeaveRegion = 93;
+constexpr double kNoHeight = std::numeric_limits<double>::quiet_NaN();
 
 // Whether the bytes start with HDF5's signature, at 0 or after a user block (512 bytes or a
 // power of two times that).
@@ -92,6 +100,39 @@ bool has_signature(std::string_view bytes) {
   return false;
 }
 
+// Whether a number column's bits lie within its bytes: the library converts numbers bit by
+// bit as their type says, so a damaged precision would have it read and write past them.
+bool bits_lie_within(hid_t number) {
+  const H5T_class_t kind = H5Tget_class(number);
+  if (kind != H5T_INTEGER && kind != H5T_FLOAT) return true;  // strings and others are not converted here
+  const std::size_t bits = 8 * H5Tget_size(number);
+  const std::size_t precision = H5Tget_precision(number);
+  const int offset = H5Tget_offset(number);
+  if (precision == 0 || offset < 0 || precision > bits || static_cast<std::size_t>(offset) > bits - precision) return false;
+  if (kind == H5T_INTEGER) return true;
+  std::size_t sign = 0, exponent = 0, exponent_bits = 0, mantissa = 0, mantissa_bits = 0;
+  if (H5Tget_fields(number, &sign, &exponent, &exponent_bits, &mantissa, &mantissa_bits) < 0) return false;
+  return sign < precision && exponent_bits <= precision && exponent <= precision - exponent_bits &&
+         mantissa_bits <= precision && mantissa <= precision - mantissa_bits;
+}
+
+// Whether every column of a table's rows lies within a row and its numbers within their bytes:
+// the library converts the rows without checking, so a damaged column offset would have it
+// copy from outside the row.
+bool columns_fit_rows(hid_t type) {
+  const std::size_t row_size = H5Tget_size(type);
+  const int columns = H5Tget_nmembers(type);
+  if (row_size == 0 || columns < 0) return false;
+  for (int i = 0; i < columns; ++i) {
+    const Handle column(H5Tget_member_type(type, static_cast<unsigned>(i)), H5Tclose);
+    if (!column) return false;
+    const std::size_t offset = H5Tget_member_offset(type, static_cast<unsigned>(i));
+    const std::size_t size = H5Tget_size(column.get());
+    if (size == 0 || offset > row_size || size > row_size - offset || !bits_lie_within(column.get())) return false;
+  }
+  return true;
+}
+
 // Whether every group on the way to the table, and the table, exist.
 bool table_exists(hid_t file) {
   const std::string path = kTable;
@@ -100,39 +141,6 @@ bool table_exists(hid_t file) {
     if (H5Lexists(file, part.c_str(), H5P_DEFAULT) <= 0) return false;
     if (slash == std::string::npos) return true;
   }
-}
-
-// Whether a number type's bits lie within its bytes (for a float, its sign, exponent and
-// mantissa within its bits). The library does not check this when it decodes a damaged
-// header, and converting such numbers writes beyond its own buffers.
-bool bits_fit(hid_t number) {
-  const H5T_class_t kind = H5Tget_class(number);
-  if (kind != H5T_INTEGER && kind != H5T_FLOAT) return true;  // converted by name only when a number
-  const std::size_t bits = 8 * H5Tget_size(number);
-  const std::size_t precision = H5Tget_precision(number);
-  const int offset = H5Tget_offset(number);
-  if (precision == 0 || offset < 0 || precision > bits || static_cast<std::size_t>(offset) > bits - precision) return false;
-  if (kind == H5T_INTEGER) return true;
-  std::size_t sign = 0, exponent_at = 0, exponent_bits = 0, mantissa_at = 0, mantissa_bits = 0;
-  if (H5Tget_fields(number, &sign, &exponent_at, &exponent_bits, &mantissa_at, &mantissa_bits) < 0) return false;
-  const auto within = [precision](std::size_t at, std::size_t count) { return at <= precision && count <= precision - at; };
-  return sign < precision && within(exponent_at, exponent_bits) && within(mantissa_at, mantissa_bits);
-}
-
-// Whether every member of a compound type lies within the type's size, its bits within its
-// bytes. The library does not check this when it decodes a damaged header, and converting
-// rows of such a type reads far beyond each row.
-bool members_fit(hid_t compound) {
-  const std::size_t size = H5Tget_size(compound);
-  const int members = H5Tget_nmembers(compound);
-  if (size == 0 || members < 0) return false;
-  for (int i = 0; i < members; ++i) {
-    const Handle member(H5Tget_member_type(compound, static_cast<unsigned>(i)), H5Tclose);
-    const std::size_t member_size = member ? H5Tget_size(member.get()) : 0;
-    const std::size_t offset = H5Tget_member_offset(compound, static_cast<unsigned>(i));
-    if (member_size == 0 || offset > size || member_size > size - offset || !bits_fit(member.get())) return false;
-  }
-  return true;
 }
 
 // Whether a table's rows, as its header claims them, could be in a file of `file_bytes`: stored
@@ -189,7 +197,7 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
       fail(source, std::string(kTable) + ": expected a column " + column + " (the table has x, y, pressure and time)");
     }
   }
-  if (!members_fit(type.get())) {
+  if (!columns_fit_rows(type.get())) {
     fail(source, std::string(kTable) + ": its columns do not fit its rows (the file may be damaged)");
   }
   const Handle space(H5Dget_space(table.get()), H5Sclose);
@@ -202,6 +210,12 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
       !rows_fit_the_file(table.get(), type.get(), rows, image.size())) {
     fail(source, std::string(kTable) + ": its row count " + std::to_string(rows) + " does not fit the file (it may be damaged)");
   }
+  // Nor rows wider than the file could hold: the library makes room for all of them to convert.
+  const std::uintmax_t row_bytes = H5Tget_size(type.get());
+  if (rows > 0 && row_bytes > (image.size() * 64 + 1024) / static_cast<std::uintmax_t>(rows)) {
+    fail(source, std::string(kTable) + ": its rows of " + std::to_string(row_bytes) +
+                     " bytes do not fit the file (it may be damaged)");
+  }
 
   // HDF5 converts the columns it finds by name into the doubles of Row.
   const Handle wanted(H5Tcreate(H5T_COMPOUND, sizeof(Row)), H5Tclose);
@@ -209,8 +223,10 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
   H5Tinsert(wanted.get(), "y", HOFFSET(Row, y), H5T_NATIVE_DOUBLE);
   H5Tinsert(wanted.get(), "pressure", HOFFSET(Row, pressure), H5T_NATIVE_DOUBLE);
   H5Tinsert(wanted.get(), "time", HOFFSET(Row, time), H5T_NATIVE_DOUBLE);
+  const bool has_height = H5Tget_member_index(type.get(), "z") >= 0;
   const bool has_types = H5Tget_member_index(type.get(), "type") >= 0;
-  if (has_types) H5Tinsert(wanted.get(), "type", HOFFSET(Row, type), H5T_NATIVE_DOUBLE);
+  if (has_height) H5Tinsert(wanted.get(), "z", HOFFSET(Row, z), H5T_NATIVE_FLOAT);
+  if (has_types) H5Tinsert(wanted.get(), "type", HOFFSET(Row, type), H5T_NATIVE_UINT8);
   std::vector<Row> read(static_cast<std::size_t>(rows));
   if (rows > 0 && H5Dread(table.get(), wanted.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, read.data()) < 0) {
     fail(source, std::string(kTable) + ": the pen samples cannot be read (the file may be truncated or damaged)");
@@ -218,14 +234,26 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
 
   RecordedTrial trial{.format = "iohub-hdf5"};
   trial.samples.reserve(read.size());
+  bool entered = false;  // an enter event waits for the sample it comes into range at
   for (std::size_t i = 0; i < read.size(); ++i) {
     const Row& row = read[i];
-    if (has_types && (row.type == kEnterRegion || row.type == kLeaveRegion)) continue;
+    // A range event marks the sample before it (left after it) or the next one (entered at it).
+    if (has_types && row.type == kLeaveRegion) {
+      record_channel(trial.channels.range, trial, RangeEvent::kLeaves);
+      continue;
+    }
+    if (has_types && row.type == kEnterRegion) {
+      entered = true;
+      continue;
+    }
     if (!std::isfinite(row.x) || !std::isfinite(row.y) || !std::isfinite(row.pressure) || !std::isfinite(row.time)) {
       fail(source, std::string(kTable) + ", row " + std::to_string(i + 1) + ": expected finite x, y, pressure and time");
     }
     trial.samples.push_back({.x = row.x, .y = row.y, .pressure = row.pressure, .time = row.time,
                              .on_surface = row.pressure > 0});
+    if (has_height) record_channel(trial.channels.height, trial, std::isfinite(row.z) ? double{row.z} : kNoHeight);
+    if (entered) record_channel(trial.channels.range, trial, RangeEvent::kEnters);
+    entered = false;
   }
   finish_recording(trial, source, {.recorded = true, .unit = TimeUnit::kSeconds}, false, options);
   return trial;
@@ -283,7 +311,7 @@ std::vector<TrialWindow> trial_windows(const std::string& image, const std::stri
       H5Tget_member_index(type.get(), kTrialEnd) < 0) {
     fail(source, where + ": expected the columns " + kTrialStart + " and " + kTrialEnd + " (each trial's times)");
   }
-  if (!members_fit(type.get())) fail(source, where + ": its columns do not fit its rows (the file may be damaged)");
+  if (!columns_fit_rows(type.get())) fail(source, where + ": its columns do not fit its rows (the file may be damaged)");
   const Handle space(H5Dget_space(table.get()), H5Sclose);
   if (!space || H5Sget_simple_extent_ndims(space.get()) != 1) fail(source, where + ": expected a table of one dimension");
   const hssize_t rows = H5Sget_simple_extent_npoints(space.get());
@@ -318,8 +346,15 @@ std::vector<RecordedPart> read_iohub_hdf5_trials(const std::filesystem::path& pa
   for (std::size_t row = 0; row < windows.size(); ++row) {
     RecordedPart& part = parts.emplace_back(RecordedPart{.name = "trial " + std::to_string(row + 1)});
     part.trial.format = session.format;
-    for (const RecordedSample& sample : session.samples) {
-      if (sample.time >= windows[row].start && sample.time <= windows[row].end) part.trial.samples.push_back(sample);
+    const SampleChannels& all = session.channels;
+    SampleChannels& kept = part.trial.channels;
+    for (std::size_t i = 0; i < session.samples.size(); ++i) {
+      const RecordedSample& sample = session.samples[i];
+      if (sample.time < windows[row].start || sample.time > windows[row].end) continue;
+      part.trial.samples.push_back(sample);
+      // The session's channels are as long as its samples, or empty.
+      if (!all.height.empty()) kept.height.push_back(all.height[i]);
+      if (!all.range.empty()) kept.range.push_back(all.range[i]);
     }
     // A trial without samples is left empty, so that it alone fails when it is read.
     if (!part.trial.samples.empty()) {

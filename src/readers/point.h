@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace vovirido {
@@ -21,6 +22,9 @@ using TrialPoints = std::vector<Point>;
 struct TrialSamplesInAir {
   TrialPoints in_air;                     // in-air samples whose positions are numbers, as read
   std::vector<std::size_t> lifts;     // indices of loaded points that follow a pen lift
+  // Of a recording whose hover is told (hover.h), one per in-air sample; empty otherwise.
+  std::vector<double> height;               // the pen's height; NaN: not recorded
+  std::vector<std::uint8_t> out_of_range;   // 1: the stretch from the in-air sample before was out of range
 };
 
 }  // namespace vovirido

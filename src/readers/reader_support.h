@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -80,8 +82,22 @@ void begin_pen_down_run(RecordedTrial& trial, const RecordedSample& first);
 // Adds a sample of a pen-down run: the first of a new run (as above) where `starts_run`.
 void add_run_sample(RecordedTrial& trial, const RecordedSample& sample, bool starts_run);
 
+// Gives the latest sample a value of one of its trial's channels; the samples before it that
+// have none get NaN (or RangeEvent::kNone), so that a channel kept for some samples only still
+// has one value per sample once the trial is finished.
+template <class Value>
+void record_channel(std::vector<Value>& channel, const RecordedTrial& trial, Value value) {
+  if (trial.samples.empty()) return;
+  if constexpr (std::is_same_v<Value, double>) {
+    channel.resize(trial.samples.size(), std::numeric_limits<double>::quiet_NaN());
+  } else {
+    channel.resize(trial.samples.size(), Value{});
+  }
+  channel.back() = value;
+}
+
 // Turns the samples' times into seconds (or makes them from the sample rate), swaps and flips
-// positions, and checks that the trial has samples. y_points_down: the format's y grows
+// positions, makes every channel kept as long as the samples, and checks that the trial has samples. y_points_down: the format's y grows
 // downwards, so it is turned over unless the options turn it back.
 void finish_recording(RecordedTrial& trial, const std::string& source, TimeSource times, bool y_points_down,
                       const ImportOptions& options);

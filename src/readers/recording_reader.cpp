@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -98,6 +99,11 @@ void finish_recording(RecordedTrial& trial, const std::string& source, TimeSourc
   if (!times.recorded) turn.seconds_per_unit = 1;  // made in seconds
   trial.times_in_seconds = turn.seconds_per_unit == 1;
   for (RecordedSample& s : trial.samples) turn.apply(s.x, s.y, s.time);
+  SampleChannels& kept = trial.channels;
+  for (std::vector<double>* channel : {&kept.height, &kept.azimuth, &kept.altitude}) {
+    if (!channel->empty()) channel->resize(trial.samples.size(), std::numeric_limits<double>::quiet_NaN());
+  }
+  if (!kept.range.empty()) kept.range.resize(trial.samples.size(), RangeEvent::kNone);
 }
 
 void begin_pen_down_run(RecordedTrial& trial, const RecordedSample& first) {

@@ -1,7 +1,7 @@
 // Wacom SVC text: an optional first line holding a sample count (not trusted), then one
 // sample per line, X Y timestamp button azimuth altitude pressure, separated by spaces. The
 // SVC2004 signatures of its first task hold only X Y timestamp button: a file whose first
-// sample has 4 values is read so, without pressure.
+// sample has 4 values is read so, without pressure. The pen's azimuth and altitude are kept.
 #include <array>
 
 #include "base/csv_reader.h"
@@ -71,6 +71,10 @@ RecordedTrial read_svc(const std::filesystem::path& path, const ImportOptions& o
     }
     trial.samples.push_back({.x = numbers[0], .y = numbers[1], .pressure = columns == 7 ? numbers[6] : 0, .time = numbers[2],
                              .on_surface = numbers[3] == 1});
+    if (columns == 7) {
+      record_channel(trial.channels.azimuth, trial, numbers[4]);
+      record_channel(trial.channels.altitude, trial, numbers[5]);
+    }
     if (trial.samples.size() == kSamplesBeforeReserve) reserve_for_file(trial.samples, reader.consumed_bytes(), file_bytes);
   }
   // Device files count milliseconds from a large offset; converted files hold seconds. A

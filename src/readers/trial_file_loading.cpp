@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <utility>
 
 #include "base/number_text.h"
 #include "base/engine_errors.h"
 #include "base/regular_file_check.h"
+#include "readers/hover.h"
 #include "readers/pen_state.h"
 #include "readers/points_reader.h"
 #include "readers/recording_reader.h"
@@ -67,6 +69,24 @@ void check_extent(const std::string& path, const TrialPoints& points, const Tria
   }
 }
 
+// A point file records no height nor range: its in-air rows are out of range across a gap
+// over the limit with no loaded row between them (readers/hover.h).
+void tell_point_file_hover(const TrialPoints& loaded, TrialSamplesInAir& air, double out_of_range_ms) {
+  std::vector<double> loaded_times;
+  loaded_times.reserve(loaded.size());
+  for (const Point& p : loaded) loaded_times.push_back(p.t);
+  std::sort(loaded_times.begin(), loaded_times.end());
+  const TrialPoints& rows = air.in_air;
+  air.height.assign(rows.size(), std::numeric_limits<double>::quiet_NaN());
+  air.out_of_range.assign(rows.size(), 0);
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    const double from = rows[k - 1].t, to = rows[k].t;
+    const auto between = std::upper_bound(loaded_times.begin(), loaded_times.end(), from);
+    const bool same_stretch = between == loaded_times.end() || *between >= to;
+    air.out_of_range[k] = same_stretch && to - from > out_of_range_ms / 1000 ? 1 : 0;
+  }
+}
+
 }  // namespace
 
 // More than a second between samples is no pen recording in seconds: tablets sample at 100 Hz
@@ -102,6 +122,7 @@ LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& op
     points = read_point_file(path, options, &pen_up_rows, keep_in_air ? &loaded.in_air : nullptr,
                              &loaded.time_back_line);
     median = median_interval(points);
+    if (keep_in_air && options.out_of_range_ms) tell_point_file_hover(points, loaded.in_air, *options.out_of_range_ms);
     // Rows with the pen down but no pressure are loaded, yet in the air by the lift rule.
     const auto pressing = static_cast<std::size_t>(
         std::count_if(points.begin(), points.end(), [](const Point& p) { return presses(p.z); }));
@@ -113,6 +134,10 @@ LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& op
     // pressure are loaded as points, which the movie lays out but does not draw.
     points.reserve(trial.samples_on_surface());
     const std::vector<bool> pressure_recorded_at = pressure_recorded(trial);
+    // The research view shows the hover of a recording whose hover is told.
+    const bool hover = keep_in_air && tells_hover(trial, options.out_of_range_ms);
+    const std::vector<std::uint8_t> out_of_range = hover ? out_of_range_steps(trial, options.out_of_range_ms)
+                                                         : std::vector<std::uint8_t>();
     for (std::size_t i = 0; i < trial.samples.size(); ++i) {
       const RecordedSample& s = trial.samples[i];
       if (!s.on_surface) {
@@ -120,6 +145,11 @@ LoadedTrialFile load_trial_file(const std::string& path, const ImportOptions& op
           TrialSamplesInAir& air = loaded.in_air;
           if (air.lifts.empty() || air.lifts.back() != points.size()) air.lifts.push_back(points.size());
           air.in_air.push_back({s.x, s.y, 0, s.time});
+          if (hover) {
+            const std::vector<double>& height = trial.channels.height;
+            air.height.push_back(height.empty() ? std::numeric_limits<double>::quiet_NaN() : height[i]);
+            air.out_of_range.push_back(out_of_range[i]);
+          }
         }
         continue;
       }

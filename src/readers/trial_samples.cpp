@@ -1,6 +1,8 @@
 #include "readers/trial_samples.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "base/regular_file_check.h"
@@ -10,8 +12,11 @@
 
 namespace vovirido::measures {
 
-std::vector<RecordedSample> interleaved_samples(const TrialPoints& drawn, const TrialSamplesInAir& in_air,
-                                                PenStateSource pen_state) {
+namespace {
+
+// Interleaves as below; `air_at`, when given, gets each in-air sample's place among the samples.
+std::vector<RecordedSample> interleave(const TrialPoints& drawn, const TrialSamplesInAir& in_air,
+                                       PenStateSource pen_state, std::vector<std::size_t>* air_at) {
   const bool lift_rule = pen_state == PenStateSource::kLiftRule;
   const TrialPoints& air = in_air.in_air;
   const std::vector<std::size_t>& lifts = in_air.lifts;
@@ -23,12 +28,39 @@ std::vector<RecordedSample> interleaved_samples(const TrialPoints& drawn, const 
     while (next_air < air.size() &&
            (i == drawn.size() || air[next_air].t < drawn[i].t || (after_lift && air[next_air].t == drawn[i].t))) {
       const Point& p = air[next_air++];
+      if (air_at) air_at->push_back(samples.size());
       samples.push_back({p.x, p.y, 0, p.t, false});
     }
     if (i < drawn.size()) samples.push_back({drawn[i].x, drawn[i].y, drawn[i].z, drawn[i].t,
                                            !lift_rule || presses(drawn[i].z)});
   }
   return samples;
+}
+
+}  // namespace
+
+std::vector<RecordedSample> interleaved_samples(const TrialPoints& drawn, const TrialSamplesInAir& in_air,
+                                                PenStateSource pen_state) {
+  return interleave(drawn, in_air, pen_state, nullptr);
+}
+
+RecordedTrial interleaved_trial(const TrialPoints& drawn, const TrialSamplesInAir& in_air) {
+  RecordedTrial trial;
+  std::vector<std::size_t> air_at;
+  trial.samples = interleave(drawn, in_air, PenStateSource::kLiftRule, &air_at);
+  if (in_air.out_of_range.size() != air_at.size()) return trial;
+  SampleChannels& kept = trial.channels;
+  const bool heights = std::any_of(in_air.height.begin(), in_air.height.end(), [](double h) { return !std::isnan(h); });
+  if (heights) kept.height.assign(trial.samples.size(), std::numeric_limits<double>::quiet_NaN());
+  kept.range.assign(trial.samples.size(), RangeEvent::kNone);
+  for (std::size_t k = 0; k < air_at.size(); ++k) {
+    if (heights && k < in_air.height.size()) kept.height[air_at[k]] = in_air.height[k];
+    if (in_air.out_of_range[k] && air_at[k] > 0) {
+      kept.range[air_at[k] - 1] = RangeEvent::kLeaves;
+      kept.range[air_at[k]] = RangeEvent::kEnters;
+    }
+  }
+  return trial;
 }
 
 TrialSamples load_trial_samples(const std::string& path, const ImportOptions& options, PenStateSource pen_state) {

@@ -30,6 +30,10 @@ struct TrialSamples {
 std::vector<RecordedSample> interleaved_samples(const TrialPoints& drawn, const TrialSamplesInAir& in_air,
                                                 PenStateSource pen_state = PenStateSource::kLiftRule);
 
+// The same as a trial, with the hover the in-air samples keep (TrialSamplesInAir's height and
+// out_of_range) as its channels: heights, and a leave and an enter around each stretch out of range.
+RecordedTrial interleaved_trial(const TrialPoints& drawn, const TrialSamplesInAir& in_air);
+
 // Reads the file as the movie command does. Throws the reader's error naming the file.
 TrialSamples load_trial_samples(const std::string& path, const ImportOptions& options,
                                 PenStateSource pen_state = PenStateSource::kLiftRule);

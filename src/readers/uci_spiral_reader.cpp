@@ -3,7 +3,7 @@
 // tests of one subject (0 the static spiral, 1 the dynamic spiral, 2 the stability test, in
 // turn); each test is one trial, a part of the file named "test ID" (trial_parts.h). Read as
 // one trial, the file gives its first test and a warning names the others.
-// Screen coordinates: y grows downwards; a pressure of 0 is the pen in the air.
+// Screen coordinates: y grows downwards; a pressure of 0 is the pen in the air, Z its height.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -68,6 +68,7 @@ Tests read_tests(const std::filesystem::path& path, bool first_only, std::string
     RecordedTrial& trial = tests.trials[current];
     trial.samples.push_back({.x = numbers[0], .y = numbers[1], .pressure = numbers[3], .time = numbers[5],
                              .on_surface = numbers[3] > 0});
+    record_channel(trial.channels.height, trial, numbers[2]);
     if (tests.trials.size() == 1 && trial.samples.size() == kSamplesBeforeReserve) {
       reserve_for_file(trial.samples, reader.consumed_bytes(), file_bytes);
     }

@@ -54,6 +54,9 @@ struct MovieSettings {
   // Every trial at one scale (the largest that fits them all) instead of each filling the
   // plot area, so that sizes compare across trials.
   bool same_scale = false;
+  // Frame pixels per inch of movies and replay pages: at 72 one pixel per point; at 144 every
+  // side and everything drawn twice as large, drawn afresh at that resolution.
+  double dpi = 72;
   ImportOptions recordings;           // how trial files are read (format, units, turns)
 
   // The research view; every part is off by default, which is the plain movie.
@@ -83,6 +86,11 @@ struct MovieSettings {
   // trials' own segments of that level (a UNIPEN file's .SEGMENT lines).
   std::optional<std::string> segments;
   std::optional<std::string> show_level;
+  // The replay page as a segment editor: tracks of segments under the picture, made and
+  // corrected on the page and saved as a segments file; `segments` are the ones it opens with
+  // (the ink keeps its plain shading), `levels` the tracks' order, top first.
+  bool annotate = false;
+  std::vector<std::string> levels;
 
   // How trials are measured: units, smoothing, where strokes are cut, what a pause is.
   measures::MeasureSettings measuring;
@@ -123,10 +131,11 @@ struct MovieSettings {
   bool strip_shows_cuts() const {
     return shows_strokes() || measuring.segment != measures::Segmentation::kLifts;
   }
-  // Whether the ink shows segments: a segments file's, or the trials' own of a level.
-  bool shows_segments() const { return segments.has_value() || show_level.has_value(); }
+  // Whether the ink shows segments: a segments file's, or the trials' own of a level; on the
+  // annotation page they are the editor's instead.
+  bool shows_segments() const { return (segments.has_value() || show_level.has_value()) && !annotate; }
   // Whether the trials' strokes and the signals along them are worked out.
-  bool wants_strokes() const { return !strip.empty() || shows_strokes(); }
+  bool wants_strokes() const { return !strip.empty() || shows_strokes() || annotate; }
 
   // Any part of the research view asked for: a setting of the research view away from its
   // default (the settings table says which settings ask for it).

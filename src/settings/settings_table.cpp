@@ -71,6 +71,11 @@ const SettingRow kSettings[] = {
      .option = "--same-scale",
      .help = "Draw every trial at one scale, the largest that fits them all, so sizes compare; by default each "
              "trial fills its picture"},
+    {.name = "dpi", .group = kPicture, .value = field(&MovieSettings::dpi), .commands = kMovieCommand,
+     .option = "--dpi",
+     .help = "Resolution of the frames in dots per inch, as a figure's --dpi: 72 gives one pixel per point; 144 "
+             "frames twice as wide and high, everything in them drawn at that resolution",
+     .type_name = "N", .limit = &kPositiveSetting, .recorded_when_set = true},
 
     // How trial files are read (settings.recordings).
     {.name = "format", .group = kReading, .value = field(&ImportOptions::format), .option = "--format",
@@ -125,6 +130,16 @@ const SettingRow kSettings[] = {
      .type_name = "N", .dialog_section = kReadingSection, .dialog_label = "UNIPEN segment number",
      .dialog_help = "Of a UNIPEN file, only its Nth .SEGMENT, counted from 1 in file order (0 = the whole file)",
      .dialog_unset = "the whole file", .dialog_number = {.maximum = 1000000, .decimals = 0, .step = 1},
+     .recorded_when_set = true},
+    {.name = "out_of_range_ms", .group = kReading, .value = field(&ImportOptions::out_of_range_ms),
+     .option = "--out-of-range",
+     .help = "A gap longer than MS milliseconds between in-air samples is the pen out of the tablet's range "
+             "(default 5 times the median sample interval, for recordings of the pen's height or range)",
+     .type_name = "MS", .limit = &kPositiveSetting, .keyword = "out_of_range", .dialog_section = kReadingSection,
+     .dialog_label = "Out of range after (ms)",
+     .dialog_help = "A longer gap between in-air samples is the pen out of the tablet's range (0 = 5 times the "
+                    "median sample interval, for recordings of the pen's height or range)",
+     .dialog_unset = "5 sample intervals", .dialog_number = {.maximum = 100000, .decimals = 1, .step = 10},
      .recorded_when_set = true},
 
     // The research view.
@@ -195,12 +210,30 @@ const SettingRow kSettings[] = {
     {.name = "segments", .group = kResearchView, .value = field(&MovieSettings::segments), .option = "--segments",
      .help = "A segments file (CSV: file, level, label, start, end): the ink of each segment of --show-level in "
              "its colour from the Okabe-Ito palette, the rest in the plain shading; not with --strokes",
-     .type_name = "FILE", .recorded_when_set = true},
+     .type_name = "FILE", .dialog_section = kSegmentsSection, .dialog_label = "File",
+     .dialog_help = "A segments file (CSV: file, level, label, start, end): the ink of each segment of the level "
+                    "shown in its colour from the Okabe-Ito palette, the rest in the plain shading, and a band "
+                    "track per level under the kinematics strip; not with Strokes or a colour other than pressure; "
+                    "empty: none",
+     .dialog_keys = "segments/file", .dialog_placeholder = "SEGMENTS.csv", .dialog_file_filter = "CSV tables (*.csv)",
+     .recorded_when_set = true},
     {.name = "show_level", .group = kResearchView, .value = field(&MovieSettings::show_level),
      .option = "--show-level",
      .help = "The level of --segments whose segments the ink shows (default: the lowest); without --segments, the "
              "level of the trials' own segments (a UNIPEN file's .SEGMENT lines: word, character, ...)",
-     .type_name = "LEVEL", .recorded_when_set = true},
+     .type_name = "LEVEL", .dialog_section = kSegmentsSection, .dialog_label = "Level shown",
+     .dialog_help = "The level of the segments file whose segments the ink shows (a name from its level column); "
+                    "empty: its lowest level",
+     .dialog_keys = "segments/level", .dialog_placeholder = "lowest", .dialog_greyed_without = "segments", .dialog_unread_when_greyed = true,
+     .recorded_when_set = true},
+    {.name = "annotate", .group = kPicture, .value = field(&MovieSettings::annotate), .commands = kMovieCommand,
+     .option = "--annotate",
+     .help = "Make the replay page (-o PAGE.html) a segment editor: tracks of segments per level under the "
+             "picture, saved as a segments file (PAGE.segments.csv); --segments: the segments it opens with",
+     .recorded_when_set = true},
+    {.name = "levels", .group = kPicture, .value = field(&MovieSettings::levels), .commands = kMovieCommand,
+     .option = "--levels", .help = "--annotate: the levels' tracks, top first (otherwise as --segments has them)",
+     .type_name = "LEVELS", .recorded_when_set = true},
 
     // Measurements
     {.name = "units_per_mm", .group = kMeasuring, .value = field(&measures::MeasureSettings::units_per_mm),
@@ -391,6 +424,7 @@ std::string_view dialog_section_key(DialogSection section) {
     case DialogSection::kNoSection: return "";
     case DialogSection::kReadingSection: return "reading";
     case DialogSection::kResearchSection: return "research";
+    case DialogSection::kSegmentsSection: return "segments";
     case DialogSection::kTemplateSection:
     case DialogSection::kComparingSection: return "compare";
     case DialogSection::kStripSection: return "strip";

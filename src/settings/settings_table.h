@@ -90,7 +90,15 @@ enum class SettingGroup { kPicture, kReading, kResearchView, kMeasuring };
 
 // The dialog's section that shows a setting, in the order the dialog shows them; its rows come
 // in the table's order. kNoSection: not in the dialog's generated sections.
-enum class DialogSection { kNoSection, kReadingSection, kResearchSection, kTemplateSection, kComparingSection, kStripSection };
+enum class DialogSection {
+  kNoSection,
+  kReadingSection,
+  kResearchSection,
+  kSegmentsSection,
+  kTemplateSection,
+  kComparingSection,
+  kStripSection
+};
 
 // A spin box's largest value, decimals and step; its lowest is the setting's limit (0, or
 // one step for a number that must be greater than 0).

@@ -8,15 +8,22 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "signals/trial_signals.h"
 
 namespace vovirido {
 
-enum class StripSignal { kSpeed, kPressure, kVx, kVy, kAcceleration, kJerk, kAltitude, kAzimuth };
+enum class StripSignal { kSpeed, kPressure, kVx, kVy, kAcceleration, kJerk, kAltitude, kAzimuth, kHeight };
 
 // The value at each sample (NaN: none); none when the trial's format does not record it.
 using StripValues = std::optional<std::span<const double>>;
+
+// A channel's values; none where the recording keeps none.
+inline StripValues recorded(const std::vector<double>& channel) {
+  if (channel.empty()) return std::nullopt;
+  return std::span<const double>(channel);
+}
 
 struct StripSignalKind {
   StripSignal key;
@@ -37,9 +44,10 @@ inline constexpr StripSignalKind kStripSignals[] = {
     {StripSignal::kAcceleration, "acceleration", "units/s\u00b2",
      [](const measures::TrialSignals& s) -> StripValues { return s.acceleration; }},
     {StripSignal::kJerk, "jerk", "units/s\u00b3", [](const measures::TrialSignals& s) -> StripValues { return s.jerk; }},
-    // No format read so far records the pen's angles.
-    {StripSignal::kAltitude, "altitude", "degrees", [](const measures::TrialSignals&) -> StripValues { return {}; }},
-    {StripSignal::kAzimuth, "azimuth", "degrees", [](const measures::TrialSignals&) -> StripValues { return {}; }},
+    // The pen's angles and height as the device records them (SVC's angles in its own units).
+    {StripSignal::kAltitude, "altitude", "as recorded", [](const measures::TrialSignals& s) { return recorded(s.altitude); }},
+    {StripSignal::kAzimuth, "azimuth", "as recorded", [](const measures::TrialSignals& s) { return recorded(s.azimuth); }},
+    {StripSignal::kHeight, "height", "as recorded", [](const measures::TrialSignals& s) { return recorded(s.height); }},
 };
 
 // The entries stand in their keys' order, so that a key is its entry's index.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "signals/savitzky_golay.h"
 #include "readers/recording_reader.h"
@@ -96,8 +97,17 @@ std::size_t smoothing_window(std::span<const RecordedSample> samples, const Meas
 }
 
 void compute_signals(std::span<const RecordedSample> samples, bool has_pressure, const MeasureSettings& settings,
-                     std::size_t window, TrialSignals& s, bool ends_trial) {
+                     std::size_t window, TrialSignals& s, const SampleChannels* channels, std::size_t first,
+                     bool ends_trial) {
   const std::size_t n = samples.size();
+  const std::pair<const std::vector<double>*, std::vector<double>*> kept[] = {
+      {channels ? &channels->height : nullptr, &s.height},
+      {channels ? &channels->azimuth : nullptr, &s.azimuth},
+      {channels ? &channels->altitude : nullptr, &s.altitude}};
+  for (const auto& [from, to] : kept) {
+    to->clear();
+    if (from && from->size() >= first + n) to->assign(from->begin() + first, from->begin() + first + n);
+  }
   s.has_pressure = has_pressure;
   s.smoothing_window = 0;
   for (std::vector<double>* values : {&s.time, &s.x, &s.y, &s.pressure}) values->resize(n);
@@ -146,9 +156,9 @@ void compute_signals(std::span<const RecordedSample> samples, bool has_pressure,
 }
 
 TrialSignals compute_signals(std::span<const RecordedSample> samples, bool has_pressure,
-                             const MeasureSettings& settings) {
+                             const MeasureSettings& settings, const SampleChannels* channels) {
   TrialSignals signals;
-  compute_signals(samples, has_pressure, settings, smoothing_window(samples, settings), signals);
+  compute_signals(samples, has_pressure, settings, smoothing_window(samples, settings), signals, channels);
   return signals;
 }
 

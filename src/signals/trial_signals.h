@@ -12,6 +12,7 @@
 // number: the recording's clock, which the times in seconds hold only to their last bits.
 // A missing value is NaN here and an empty cell in every table.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -41,6 +42,8 @@ struct TrialSignals {
   std::vector<std::uint8_t> on_surface;  // 1: on the surface, 0: in the air
   std::vector<std::uint32_t> stroke;     // index into `strokes`, or kNoStroke
   std::vector<double> speed, vx, vy, acceleration, jerk;  // NaN: none
+  // The channels the recording keeps (SampleChannels), as recorded; empty: not recorded.
+  std::vector<double> height, azimuth, altitude;
   bool has_pressure = true;              // false: the recording holds no pressure
   std::size_t smoothing_window = 0;      // samples of the Savitzky-Golay window; 0: not smoothed
 
@@ -72,18 +75,40 @@ std::vector<Stroke> pen_state_runs(std::span<const std::uint8_t> on_surface);
 std::vector<Stroke> cut_at_speed_minima(const Stroke& run, std::span<const double> speed,
                                         std::span<const double> time, double threshold, double min_seconds);
 
-// Works out the signals. `samples` must not be empty.
+// Works out the signals. `samples` must not be empty; `channels`, when given, are the
+// recording's, of which the values of `samples` are taken beside them.
 TrialSignals compute_signals(std::span<const RecordedSample> samples, bool has_pressure,
-                             const MeasureSettings& settings);
+                             const MeasureSettings& settings, const SampleChannels* channels = nullptr);
 
 // The Savitzky-Golay window, in samples, of settings.smooth_ms at the trial's median
 // sampling interval; 0 when not smoothing (or the times do not advance).
 std::size_t smoothing_window(std::span<const RecordedSample> samples, const MeasureSettings& settings);
 
 // The same signals of some of a trial's samples (whole pen runs of it), smoothed over the
-// trial's `window`, into `signals`, whose storage is reused; `ends_trial`: they end with the
-// trial's last sample.
+// trial's `window`, into `signals`, whose storage is reused. `channels` as above, the samples
+// starting at `first` of them; `ends_trial`: they end with the trial's last sample.
 void compute_signals(std::span<const RecordedSample> samples, bool has_pressure, const MeasureSettings& settings,
-                     std::size_t window, TrialSignals& measured, bool ends_trial = true);
+                     std::size_t window, TrialSignals& measured, const SampleChannels* channels = nullptr,
+                     std::size_t first = 0, bool ends_trial = true);
+
+// Calls use(part, first_sample) with the signals of consecutive parts of the samples, a few
+// thousand each, so that a long trial's signals are never held whole. A part ends where a pen
+// run does: derivatives, smoothing and cuts never cross one, so each part's signals are the
+// whole trial's over its samples (its strokes numbered from 0 within the part).
+template <class Use>
+void for_each_signal_part(std::span<const RecordedSample> samples, bool has_pressure, const MeasureSettings& settings,
+                          std::size_t window, Use&& use) {
+  // Parts of a few thousand samples stay in the cache and are reused.
+  constexpr std::size_t kPartSamples = 4096;
+  TrialSignals part;
+  for (std::size_t begin = 0; begin < samples.size();) {
+    std::size_t end = std::min(samples.size(), begin + kPartSamples);
+    while (end < samples.size() && samples[end].on_surface == samples[end - 1].on_surface) ++end;
+    compute_signals(samples.subspan(begin, end - begin), has_pressure, settings, window, part, nullptr, 0,
+                    end == samples.size());
+    use(static_cast<const TrialSignals&>(part), begin);
+    begin = end;
+  }
+}
 
 }  // namespace vovirido::measures

@@ -121,6 +121,7 @@ TEST_F(DryRun, ResearchOptionsRejectBadValues) {
       {{"--in-air-color", "blue"}, "--in-air-color: Value blue is not a colour as #RRGGBB"},
       {{"--pauses", "0"}, "--pauses: Value 0 is not a finite number greater than 0"},
       {{"--colormap", "jet"}, "--colormap: jet not in {grey,viridis,cividis,magma}"},
+      {{"--dpi", "0"}, "--dpi: Value 0 is not a finite number greater than 0"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"--dry-run", "-o", "movie.mp4"};
@@ -135,6 +136,18 @@ TEST_F(DryRun, ResearchOptionsRejectBadValues) {
   EXPECT_EQ(range.exit_status, 1);
   EXPECT_EQ(range.err,
             "Error: Setting 'color_range' must be two finite numbers, the first below the second, got (5, 1).\n");
+}
+
+// Away from 72 dpi the canvas names its resolution and the strip's pixels scale with the frame's;
+// at 72 the record has no resolution, as before it could be chosen.
+TEST_F(DryRun, ResolutionScalesTheStripAndIsNamed) {
+  const json plain = dry_run({"--strip", "speed"});
+  const json twice = dry_run({"--strip", "speed", "--dpi", "144"});
+  EXPECT_FALSE(plain["canvas"].contains("dpi"));
+  EXPECT_EQ(twice["canvas"]["dpi"], 144.0);
+  for (const char* figure : {"panel_width_px", "panel_height_px", "height_px"})
+    EXPECT_EQ(twice["strip"][figure], 2 * plain["strip"][figure].get<int>()) << figure;
+  EXPECT_EQ(twice["canvas"]["height_px"], 2 * plain["canvas"]["height_px"].get<int>());
 }
 
 // The comparing options reach the engine, whose plan then shows the groups and cells.
@@ -272,7 +285,11 @@ INSTANTIATE_TEST_SUITE_P(
                    5.2, 2.5 + 8.0 / 72 + 0.2, 376, 204},
         // Scale 2 enters the plot area twice: 100 x 2 x 2 + 30 = 430 by 50 x 2 x 2 + 30 = 230.
         LayoutCase{"Scale", {"--scale", "2"}, {430.0, 230.0},
-                   5.2, 230 * (5.0 / 430) + 8.0 / 72 + 0.2, 376, 216}),
+                   5.2, 230 * (5.0 / 430) + 8.0 / 72 + 0.2, 376, 216},
+        // The resolution leaves the layout in inches and scales the 72 dpi frame's pixels,
+        // rounded up to even sides: 376 x 100/72 = 522.2 and 244 x 100/72 = 338.9.
+        LayoutCase{"Dpi144", {"--dpi", "144"}, {130.0, 80.0}, 5.2, 80 * (5.0 / 130) + 8.0 / 72 + 0.2, 752, 488},
+        LayoutCase{"Dpi100", {"--dpi", "100"}, {130.0, 80.0}, 5.2, 80 * (5.0 / 130) + 8.0 / 72 + 0.2, 524, 340}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -108,3 +108,36 @@ TEST(ReplayPageCommandTest, AGridTooLargeForAFrameWritesNoPage) {
 
 }  // namespace
 }  // namespace vovirido::cli_test
+
+namespace vovirido::cli_test {
+namespace {
+
+// --annotate with --segments and --levels: the page opens with the file's segments on the
+// levels in the given order; the options go into the provenance only when given.
+TEST(ReplayPageCommandTest, AnnotateMakesTheEditorPageWithTheSegmentsAndLevels) {
+  TrialFolder folder;
+  const std::string segments = (kExamples / "segments" / "words.csv").string();
+  const CommandResult run = run_movie_command({"-o", "words.html", "--annotate", "--segments", segments, "--levels",
+                                               "line,word", (kExamples / "trial_01.csv").string()},
+                                              folder.path());
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  const std::string html = folder.read("words.html");
+  const json data = page_data(html);
+  EXPECT_EQ(data["annotation"]["levels"], json({"line", "word"}));
+  EXPECT_EQ(data["annotation"]["segments_name"], "words.csv");
+  EXPECT_EQ(data["trials"][0]["annotation"]["file"], "trial_01.csv");
+  EXPECT_THAT(html, testing::Not(testing::ContainsRegex("(src|href)=")));
+  EXPECT_THAT(data["provenance"].get<std::string>(), testing::HasSubstr("\"annotate\":true"));
+
+  const CommandResult plain = run_movie_command({"-o", "plain.html", (kExamples / "trial_01.csv").string()}, folder.path());
+  ASSERT_EQ(plain.exit_status, 0) << plain.err;
+  EXPECT_THAT(page_data(folder.read("plain.html"))["provenance"].get<std::string>(),
+              testing::Not(testing::HasSubstr("annotate")));
+
+  const CommandResult movie = run_movie_command({"-o", "m.mp4", "--annotate", (kExamples / "trial_01.csv").string()}, folder.path());
+  EXPECT_NE(movie.exit_status, 0);
+  EXPECT_THAT(movie.err, testing::HasSubstr("give an output file ending in .html"));
+}
+
+}  // namespace
+}  // namespace vovirido::cli_test

@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "a.mp4,t.csv,jerkk,\n"
                     "b.mp4,t.csv,speed pressure,true\n",
                     "Error: plan.csv, line 3: Setting 'strip' must be a comma list of speed, pressure, vx, vy, "
-                    "acceleration, jerk, altitude, azimuth, got \"jerkk\".\n"
+                    "acceleration, jerk, altitude, azimuth, height, got \"jerkk\".\n"
                     "Error: plan.csv, line 4: Settings 'strip' and 'overlay' do not go together: a strip shows "
                     "one trial's signals under its picture, and overlaid trials share one picture. Side by side, "
                     "each cell has a strip of its own.\n"

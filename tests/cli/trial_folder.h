@@ -14,7 +14,7 @@ namespace vovirido::cli_test {
 class TrialFolder {
  public:
   TrialFolder() {
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(test->test_suite_name()) + "_" + test->name();
     for (char& c : name) {
       if (c == '/') c = '_';

@@ -126,8 +126,17 @@ TEST(NumberText, TableNumbersAsTheCLibraryRoundsThem) {
                                 0.0001,    0.00012, 0.000099999, 100000000,        1e14,              -4503599627370497.0,
                                 354642.408, 0.5,    9.5,       99999.99999999999, 5e-324,            1.7976931348623157e308,
                                 1.4166424313243229e-310, 2.2250738585072009e-308, 2.2250738585072014e-308, 0.1 + 0.2, 1e21 / 3};
+  // Each side of every power of ten the 15-digit rounding passes through (its exponent changes there).
+  for (int exponent = -12; exponent <= 17; ++exponent) {
+    const double power = std::pow(10.0, exponent);
+    for (const double near : {std::nextafter(power, 0.0), power, std::nextafter(power, 1e300),
+                              power * (1 - 5e-16), power * (1 - 4e-16), power * (1 - 6e-16)})
+      values.push_back(near);
+  }
   std::mt19937_64 random(11);
   for (int i = 0; i < 100000; ++i) {
+    // A 16th digit of exactly 5: halves go to the even neighbour.
+    values.push_back(static_cast<double>(100000000000000 + random() % 900000000000000) + 0.5);
     const std::uint64_t bits = random();
     double any;
     std::memcpy(&any, &bits, sizeof any);

@@ -147,6 +147,25 @@ TEST(LikeHandwritingFeatures, TheTrialsLastSampleIsInNoStroke) {
   EXPECT_EQ(samples.back().at("speed"), "");
 }
 
+TEST(LikeHandwritingFeatures, TheHeightLeftOutWithItsSamples) {
+  // A UCI spiral file keeps the pen's height: the hover before the first touch (height 30) and
+  // after the last lift (50) goes with its samples, so the heights stay beside their samples.
+  TrialFolder folder;
+  folder.write("spiral.txt",
+                                          "X;Y;Z;Pressure;GripAngle;Timestamp;Test ID\n5;5;30;0;900;990;0\n"
+                                          "0;0;0;100;900;1000;0\n0;20;0;100;900;1008;0\n30;20;2;0;900;1016;0\n"
+                                          "45;20;20;0;900;1024;0\n60;20;40;0;900;1032;0\n80;20;30;0;900;1232;0\n"
+                                          "110;0;0;100;900;1240;0\n110;20;0;100;900;1248;0\n120;20;50;0;900;1256;0\n");
+  const CommandResult result =
+      run_program({VOVIRIDO_MEASURE_EXE, "--like", "handwriting-features", "-o", "-", "spiral.txt"}, folder.path());
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  const std::vector<Row> rows = read_table(CsvReader::from_string(result.out));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].at("samples"), "8");
+  EXPECT_EQ(rows[0].at("hover_height_mean"), "23");  // of 2, 20, 40 and 30
+  EXPECT_EQ(rows[0].at("hover_height_min"), "2");
+}
+
 TEST(LikeHandwritingFeatures, UsageAndTrialErrors) {
   TrialFolder folder;
   folder.write("air.svc", "2\n10 10 0 0 0 0 0\n11 11 10 0 0 0 0\n");  // hovering only

@@ -28,7 +28,7 @@ TEST(StripSignals, EachReadsItsOwnSignalOfAStraightStroke) {
   const std::map<std::string, std::optional<double>> expected{
       {"speed", 50},        {"pressure", 0.5}, {"vx", 30},
       {"vy", 40},           {"acceleration", 0}, {"jerk", 0},
-      {"altitude", std::nullopt}, {"azimuth", std::nullopt},
+      {"altitude", std::nullopt}, {"azimuth", std::nullopt}, {"height", std::nullopt},
   };
   for (bool has_pressure : {true, false}) {
     const measures::TrialSignals signals = straight_stroke(has_pressure);

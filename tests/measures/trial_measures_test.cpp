@@ -3,9 +3,13 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "measures/csv_table_sink.h"
+#include "measures/measure_table.h"
 #include "measures/trial_measures.h"
 #include "signals/trial_signals.h"
 
@@ -217,10 +221,9 @@ TEST(TrialMeasures, NcvIsTheMeanOverOnSurfaceStrokes) {
   expect_measures(measure_trial(s, {}), {{"strokes", 2}, {"ncv", 0.5}, {"nca", 0}});
 }
 
-// Measured a few thousand samples at a time, a long trial gives the very numbers of its whole
-// signals: with long and short strokes across the parts' borders, repeated times, a trial
-// that begins in the air, smoothing and cuts at speed minima.
-TEST(TrialMeasures, MeasuredInPartsAsWhole) {
+// A long trial measured a few thousand samples at a time: long and short strokes across the
+// parts' borders, repeated times, a start in the air.
+std::vector<RecordedSample> long_trial() {
   std::vector<RecordedSample> samples;
   double t = 0;
   for (std::size_t i = 0; samples.size() < 30000; ++i) {
@@ -233,12 +236,20 @@ TEST(TrialMeasures, MeasuredInPartsAsWhole) {
     }
     if (i % 11 == 0) t += 0.3;  // a pause
   }
-  const struct {
-    double smooth_ms;
-    Segmentation segment;
-  } cases[] = {{0, Segmentation::kLifts}, {25, Segmentation::kLifts}, {0, Segmentation::kSpeedMinima},
-               {25, Segmentation::kSpeedMinima}};
-  for (const auto& c : cases) {
+  return samples;
+}
+
+// Without and with smoothing and cuts at speed minima.
+const struct {
+  double smooth_ms;
+  Segmentation segment;
+} kPartCases[] = {{0, Segmentation::kLifts}, {25, Segmentation::kLifts}, {0, Segmentation::kSpeedMinima},
+                  {25, Segmentation::kSpeedMinima}};
+
+// Measured in parts, a long trial gives the very numbers of its whole signals.
+TEST(TrialMeasures, MeasuredInPartsAsWhole) {
+  const std::vector<RecordedSample> samples = long_trial();
+  for (const auto& c : kPartCases) {
     const MeasureSettings settings{.smooth_ms = c.smooth_ms, .segment = c.segment, .pause_ms = 100};
     const TrialMeasures whole = measure_trial(compute_signals(samples, true, settings), settings);
     const TrialMeasures parts = measure_samples(samples, true, settings, smoothing_window(samples, settings));
@@ -249,6 +260,33 @@ TEST(TrialMeasures, MeasuredInPartsAsWhole) {
         EXPECT_EQ(parts[m], whole[m]) << kTrialMeasureNames[m] << " smoothing " << c.smooth_ms;
       }
     }
+  }
+}
+
+// Written in parts, its table per sample is the table of its whole signals, byte for byte:
+// the strokes numbered on across the parts.
+TEST(TrialMeasures, SampleRowsInPartsAsWhole) {
+  const std::vector<RecordedSample> samples = long_trial();
+  const TrialLabels labels{.file = "long.csv", .trial = 3, .labels = {"P01", std::nullopt}};
+  for (const auto& c : kPartCases) {
+    const MeasureSettings settings{.smooth_ms = c.smooth_ms, .segment = c.segment, .pause_ms = 100};
+    std::ostringstream whole, parts;
+    {
+      CsvTableSink sink(whole);
+      write_trial_rows(sink, Per::kSample, labels, compute_signals(samples, true, settings), settings);
+    }
+    {
+      CsvTableSink sink(parts);
+      write_sample_rows(sink, labels, samples, true, settings, smoothing_window(samples, settings));
+    }
+    // The first line that differs, rather than tables of 30,000 rows.
+    std::istringstream whole_rows(whole.str()), part_rows(parts.str());
+    std::string whole_row, part_row;
+    for (int line = 1; std::getline(whole_rows, whole_row); ++line) {
+      ASSERT_TRUE(std::getline(part_rows, part_row)) << "ends at line " << line;
+      ASSERT_EQ(part_row, whole_row) << "line " << line << ", smoothing " << c.smooth_ms;
+    }
+    EXPECT_FALSE(std::getline(part_rows, part_row)) << "more rows in parts";
   }
 }
 

@@ -416,8 +416,9 @@ TEST_F(KinematicsStripTest, UnknownOrUnrecordedSignalsAndBadRangesAreNamed) {
   } cases[] = {
       {{"altitude"}, {}, "The strip's signal 'altitude' is not recorded in " + trial_path() + "."},
       {{"speed", "azimuth"}, {}, "The strip's signal 'azimuth' is not recorded in " + trial_path() + "."},
+      {{"height"}, {}, "The strip's signal 'height' is not recorded in " + trial_path() + "."},
       {{"sped"}, {}, "Setting 'strip' must be a comma list of speed, pressure, vx, vy, acceleration, jerk, altitude, "
-                     "azimuth, got \"sped\"."},
+                     "azimuth, height, got \"sped\"."},
       {{"speed"}, {{"speed", 5, 5}}, "Setting 'strip_ranges' must name a strip signal and two finite numbers, the "
                                      "first below the second, got speed 5 5."},
       {{"speed"}, {{"spin", 0, 1}}, "Setting 'strip_ranges' must name a strip signal and two finite numbers, the "

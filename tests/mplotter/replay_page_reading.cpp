@@ -107,7 +107,9 @@ BrowserRun run_chromium(const std::filesystem::path& folder, const std::filesyst
   const std::filesystem::path out = folder / "browser.out";
   const std::filesystem::path err = folder / "browser.err";
   std::string command = quoted(chromium_path()) +
-                        " --headless --no-sandbox --disable-gpu --no-first-run --disable-extensions"
+                        // Chromium's sandbox cannot run as root, and is kept for everyone else.
+                        (geteuid() == 0 ? " --headless --no-sandbox" : " --headless") +
+                        " --disable-gpu --no-first-run --disable-extensions"
                         " --disable-background-networking --disable-component-update --disable-sync"
                         " --hide-scrollbars --enable-logging=stderr --v=0"
                         " --proxy-server=127.0.0.1:9 --host-resolver-rules='MAP * ~NOTFOUND'"

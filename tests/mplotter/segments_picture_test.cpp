@@ -4,10 +4,12 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -126,6 +128,57 @@ TEST_F(SegmentsPicture, SegmentsAndTrialsThatMatchNothingAreWarnedOf) {
   for (std::size_t k = 0; k < levels.size(); ++k) EXPECT_EQ(levels[k], k == 5 ? kSegmentShadeFloor : 255) << k;
 }
 
+// A broken hierarchy is warned of as the measures per segment warn of it: a letter that
+// straddles two words, one that overlaps another of its level, one outside every word.
+TEST_F(SegmentsPicture, SegmentsThatBreakTheHierarchyAreWarnedOf) {
+  const std::string trial = write("stroke.csv", kStroke);
+  const std::string segments = write("segments.csv",
+                                     "file,level,label,start,end\n"
+                                     "stroke.csv,word,first,2.0,2.4\n"
+                                     "stroke.csv,word,second,2.5,2.9\n"
+                                     "stroke.csv,letter,a,2.0,2.2\n"
+                                     "stroke.csv,letter,b,2.1,2.3\n"
+                                     "stroke.csv,letter,c,2.3,2.6\n"
+                                     "stroke.csv,letter,d,2.95,3.0\n");
+  const PreparedTrials trials = load_and_prepare_trials({trial}, (folder / "out.png").string(), {.segments = segments});
+  const std::string place = segments + ", line ";
+  EXPECT_EQ(trials.load_warnings,
+            (std::vector<std::string>{
+                place + "5: trial " + trial + ", level letter, label \"b\", 2.1 to 2.3 s: it overlaps \"a\" of its level (2 to 2.2 s, line 4)",
+                place + "6: trial " + trial + ", level letter, label \"c\", 2.3 to 2.6 s: it straddles 2 segments of level word (\"first\" and \"second\")",
+                place + "7: trial " + trial + ", level letter, label \"d\", 2.95 to 3 s: it lies in no segment of level word",
+            }));
+}
+
+// Each sample takes the first segment in the file's order that holds it, bounds included,
+// however the segments overlap, nest or touch, and whatever the samples' order: checked
+// against that definition, sample by sample, on segments laid over one another.
+TEST(SegmentLevels, TheFirstSegmentThatHoldsASampleColoursIt) {
+  const double start = 10;
+  const std::vector<ShownSegment> segments = {
+      {"wide", 10.2, 10.8}, {"inside", 10.3, 10.4}, {"before", 10.0, 10.25}, {"point", 10.5, 10.5},
+      {"touching", 10.8, 10.9}, {"again", 10.2, 10.8}, {"late", 10.95, 11.5},
+  };
+  TrialPoints samples;
+  for (int k = 0; k <= 120; ++k) samples.push_back({.x = 0, .y = 0, .z = k % 7 == 0 ? 1.0 : 100.0, .t = (k * 37 % 121) / 100.0});
+  for (double t : {0.2, 0.25, 0.5, 0.8, 0.9, 0.95, -0.1, 1.6}) samples.push_back({.x = 0, .y = 0, .z = 100, .t = t});
+  const std::vector<std::uint8_t> levels = segment_levels(samples, start, segments, 100);
+  ASSERT_EQ(levels.size(), samples.size());
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double t = samples[i].t;
+    std::optional<std::size_t> first;
+    for (std::size_t k = 0; k < segments.size() && !first; ++k)
+      if (segments[k].start - start <= t && t <= segments[k].end - start) first = k;
+    const std::uint8_t expected =
+        first ? segment_level(*first) : std::max(kSegmentShadeFloor, pressure_shade(samples[i].z, 100));
+    EXPECT_EQ(levels[i], expected) << "sample at " << t;
+  }
+  // No segment: every sample in the plain shading.
+  const std::vector<std::uint8_t> plain = segment_levels(samples, start, {}, 100);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    EXPECT_EQ(plain[i], std::max(kSegmentShadeFloor, pressure_shade(samples[i].z, 100))) << "sample " << i;
+}
+
 // Settings the segments cannot go with, and a level the file does not have.
 TEST_F(SegmentsPicture, RefusedCombinations) {
   const std::string trial = write("stroke.csv", kStroke);
@@ -179,6 +232,12 @@ TEST_F(SegmentsPicture, AUnipenFileShowsItsOwnSegments) {
   EXPECT_EQ(trials.load_warnings,
             (std::vector<std::string>{plain + ": the trial has no segments of its own (give them with 'segments')"}));
   for (std::uint8_t level : trials.trials[1].view.levels) EXPECT_GE(level, kSegmentShadeFloor);
+  // The strip's band tracks: a track per level of the file's own hierarchy, none for the plain trial.
+  EXPECT_EQ(trials.segment_levels, (std::vector<std::string>{"word", "character"}));
+  ASSERT_EQ(trials.trials[0].segment_tracks.size(), 2u);
+  EXPECT_EQ(trials.trials[0].segment_tracks[0].size(), 2u);
+  EXPECT_EQ(trials.trials[0].segment_tracks[1].size(), 1u);
+  for (const auto& track : trials.trials[1].segment_tracks) EXPECT_TRUE(track.empty());
 
   // The lower level, and one the file does not have.
   const PreparedTrials letters = load_and_prepare_trials({unipen}, (folder / "out.mp4").string(), {.show_level = "character"});

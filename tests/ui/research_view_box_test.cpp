@@ -294,5 +294,51 @@ TEST_F(ResearchViewTest, TemplateAndBackgroundReachTheMovieSettings) {
   EXPECT_EQ(settings.background_extent, (std::array<double, 4>{-10, 20, 110, -80}));
 }
 
+// A segments file chosen with the file chooser colours the picture as the movie would, with a
+// band track per level under the strip; the level shown is greyed until a file is chosen and
+// read only then, and a level the file lacks is the engine's error in the pane.
+TEST_F(ResearchViewTest, SegmentsChosenInTheDialogColourThePicture) {
+  const std::string segments = dir.filePath("words.csv").toStdString();
+  std::ofstream(segments) << "file,level,label,start,end\n"
+                             "trial.csv,word,first,0,0.39\n"
+                             "trial.csv,word,second,0.5,0.85\n"
+                             "trial.csv,letter,a,0,0.2\n"
+                             "trial.csv,letter,b,0.2,0.39\n";
+  auto* level = box().widget<QLineEdit>("show_level");
+  level->setText("word");
+  EXPECT_FALSE(level->isEnabled());
+  EXPECT_EQ(dialog->config().show_level, std::nullopt);
+  box().widget<QLineEdit>("strip")->setText("speed");
+  ASSERT_TRUE(wait_until_shown(pane()));
+  const int plain_height = pane().picture().height();
+
+  box().choose_file = [&](QWidget*, const QString& filter) {
+    EXPECT_EQ(filter, "CSV tables (*.csv)");
+    return QString::fromStdString(segments);
+  };
+  box().chooser("segments")->click();
+  EXPECT_TRUE(level->isEnabled());
+  ASSERT_TRUE(wait_until_shown(pane()));
+  MovieSettings settings = dialog->config();
+  EXPECT_EQ(settings.segments, segments);
+  EXPECT_EQ(settings.show_level, "word");
+  GeneratedTitles titles = generate_titles_for_files(files, dialog->title_lineedit->text().trimmed().toStdString());
+  const MoviePreview expected = preview_movie(files, 0, testing::with_titles(settings, std::move(titles.titles)));
+  EXPECT_EQ(pane().message(), "");
+  EXPECT_EQ(pane().picture(), as_qimage(expected.picture));
+  EXPECT_EQ(pane().picture().height(), plain_height + 2 * kBandTrackRows);
+
+  level->setText("sentence");
+  ASSERT_TRUE(wait_until_shown(pane()));
+  EXPECT_TRUE(pane().picture().isNull());
+  EXPECT_EQ(pane().message(),
+            QString::fromStdString("Error: " + segments + " has no segment of level sentence (its levels: word, letter)"));
+
+  box().widget<QLineEdit>("segments")->clear();
+  EXPECT_FALSE(level->isEnabled());
+  EXPECT_EQ(dialog->config().segments, std::nullopt);
+  EXPECT_EQ(dialog->config().show_level, std::nullopt);
+}
+
 }  // namespace
 }  // namespace vovirido

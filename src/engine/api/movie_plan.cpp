@@ -1,6 +1,7 @@
 #include "engine/api/movie_plan.h"
 #include "signals/length_unit.h"
 
+#include <cmath>
 #include <cstddef>
 
 #include "base/engine_errors.h"
@@ -70,14 +71,14 @@ json trials_plan(const PreparedTrials& prepared, const MovieSettings& settings,
 
 void check_comparison_frame_size(const PreparedTrials& trials, const MovieSettings& settings) {
   if (!settings.comparing()) return;
-  const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
+  const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings, strip_band_tracks(trials));
   const ComparisonGrid cells = comparison_frame_cells(settings, trials.trials.size());
   if (std::optional<std::string> problem = grid_frame_size_problem(width, height, cells.columns, cells.rows))
     throw MoviePlotterError(*problem);
 }
 
 MovieFigures movie_figures(const PreparedTrials& trials, const Timeline& timeline, const MovieSettings& settings) {
-  auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
+  auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings, strip_band_tracks(trials));
   if (settings.comparing()) {
     const ComparisonGrid cells = comparison_frame_cells(settings, trials.trials.size());
     width *= cells.columns;
@@ -121,6 +122,8 @@ nlohmann::ordered_json make_movie_plan(const PreparedTrials& trials, const Timel
       {"trials", trials_plan(trials, settings, sources, titles)},
       {"warnings", warnings},
   };
+  // Frames at another resolution than one pixel per point say which.
+  if (settings.dpi != 72) plan["canvas"]["dpi"] = settings.dpi;
   if (settings.comparing()) plan["comparison"] = comparison_plan(lay_out_comparison(trials, settings), settings);
   if (const std::optional<ColourScale>& scale = trials.colour_scale) {
     plan["color_scale"] = {{"by", color_by_name(scale->by)},
@@ -136,12 +139,15 @@ nlohmann::ordered_json make_movie_plan(const PreparedTrials& trials, const Timel
       ranges[strip_signal_name(panel.signal)] = {
           {"min", panel.low}, {"max", panel.high}, {"unit", unit_in_millimetres(strip_signal_unit(panel.signal), strip->millimetres)}};
     }
-    // The panels' plotting area; the strip's rows are part of the frame's height.
+    // The panels' plotting area in frame pixels; the strip's rows are part of the frame's height.
+    const double scale = pixel_scale(settings);
+    const auto frame_columns = [scale](int columns) { return static_cast<int>(std::lround(columns * scale)); };
     plan["strip"] = {{"signals", signals},
-                     {"panel_width_px", strip->right - strip->left},
-                     {"panel_height_px", strip->panel_rows},
-                     {"height_px", strip->rows},
+                     {"panel_width_px", frame_columns(strip->right) - frame_columns(strip->left)},
+                     {"panel_height_px", frame_columns(strip->panel_rows)},
+                     {"height_px", frame_pixels(strip->rows, scale)},
                      {"ranges", ranges}};
+    if (!strip->tracks.empty()) plan["strip"]["tracks"] = {{"levels", strip->tracks}, {"height_px", kBandTrackRows}};
   }
   return plan;
 }

@@ -7,6 +7,7 @@
 #include "engine/paint/frame_painter.h"
 #include "engine/paint/scene.h"
 #include "engine/paint/trial_pictures.h"
+#include "engine/video/movie_formats.h"
 #include "readers/points_reader.h"
 
 namespace vovirido {
@@ -16,6 +17,8 @@ MoviePlotter::MoviePlotter(std::vector<TrialSource> data, std::string out_fn, Mo
     : filename_(std::move(out_fn)),
       settings_(checked_settings(std::move(settings))),
       trials_(load_and_prepare_trials(std::move(data), filename_, settings_, stop_requested)) {
+  // The replay page's player draws the strip without band tracks.
+  if (is_replay_page_path(filename_) && trials_.strip) leave_out_band_tracks(*trials_.strip);
   check_comparison_frame_size(trials_, settings_);
 }
 

@@ -37,6 +37,8 @@ void MoviePlotter::plot() {
   _setup_figure();
   last_ind_in_segment_.reset();
 
+  if (settings_.annotate && !is_replay_page_path(filename_))
+    throw MoviePlotterError("Setting 'annotate' makes an annotation page: give an output file ending in .html.");
   if (is_replay_page_path(filename_)) {
     encoder_used_.clear();
     write_replay_page(replay_page(), filename_);

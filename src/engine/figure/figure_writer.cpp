@@ -290,8 +290,8 @@ void check_figure_pages(const FigureJob& job) {
   for (const FigureFile& file : job.files) {
     if (file.format == FigureFormat::kPng || file.sheets.empty() || file.sheets.front().empty()) continue;
     const Scene& first = job.trial_scene(file.sheets.front().front());
-    const double width = static_cast<double>(first.width()) * job.columns / 72;
-    const double height = static_cast<double>(first.height()) * job.rows / 72;
+    const double width = static_cast<double>(first.movie_width()) * job.columns / 72;
+    const double height = static_cast<double>(first.movie_height()) * job.rows / 72;
     if (!(width <= kLargestPageInches && height <= kLargestPageInches))
       throw FigureError("Cannot write the figure " + in_quotes(file.path) + ": its pages would be " + number(width) +
                         " by " + number(height) + " inches, and a page can be at most " + number(kLargestPageInches) +
@@ -311,8 +311,8 @@ void write_figures(const FigureJob& job) {
       continue;
     }
     const Scene& first = job.trial_scene(file.sheets.front().front());
-    const double cell_width = first.width();
-    const double cell_height = first.height();
+    const double cell_width = first.movie_width();
+    const double cell_height = first.movie_height();
     const double width = cell_width * job.columns;
     const double height = cell_height * job.rows;
 

@@ -48,6 +48,9 @@ struct ColourScale {
   // Whether the legend writes its numbers as the strip does (plain_number_text): when a strip
   // panel shows the same signal, over this same range, so the two read alike.
   bool strip_labels = false;
+  // Whether hovering samples are drawn paler the higher the pen (some trial records heights
+  // that differ): the legend says so.
+  bool hover_heights = false;
 };
 
 // A number as the strip's labels write it: three digits, without an exponent below a million.

@@ -6,6 +6,9 @@
 //
 // Frames are compared byte for byte between versions: each value and each formula here keeps
 // the exact arithmetic the pictures were drawn with.
+//
+// Sizes are in movie pixels (one per point, 72 dpi): a frame at another resolution draws them
+// scaled with everything else (PlotGeometry::pixel_scale).
 
 #include <array>
 #include <cmath>
@@ -50,7 +53,7 @@ inline constexpr Rgb kCategoricalInAirColour{0.65, 0.65, 0.65};
 // (the settings give it exactly, as --in-air-color's default #56B4E9).
 inline constexpr Rgb kInAirColourRounded{0.337, 0.706, 0.914};
 
-// Radii in image pixels, from the dot area in square points.
+// Radii in movie pixels, from the dot area in square points.
 inline double dot_radius(double point_size) { return std::sqrt(point_size) / 2; }
 // A hover dot has a third of an ink dot's area.
 inline double air_dot_radius(double point_size) { return std::sqrt(point_size / 3) / 2; }
@@ -64,7 +67,15 @@ inline double pause_mark_radius(double point_size, double pause_over_threshold) 
 // Half a cut tick's length: well beyond a dot on both sides of the stroke.
 inline double cut_tick_half_length(double point_size) { return 3 * dot_radius(point_size) + 2; }
 
-// Line widths (image pixels) and dashes.
+// A hover dot's opacity: whole at the trial's lowest hover height, kHoverPalest at its highest,
+// so that the higher the pen, the paler its dot.
+inline constexpr double kHoverPalest = 0.2;
+inline double hover_opacity(std::uint8_t paleness) { return 1 - (1 - kHoverPalest) * paleness / 255.0; }
+// The legend's entry for it: three hover dots from low to high, paling towards this word (the
+// legend's column is narrow).
+inline constexpr const char* kHoverLegendText = "higher";
+
+// Line widths (movie pixels) and dashes.
 inline constexpr double kJumpLineWidth = 0.75;  // the in-air layer's dashed jump lines
 inline constexpr std::array<double, 2> kJumpLineDashes{3, 2};
 inline constexpr double kPauseCircleWidth = 1;
@@ -76,12 +87,42 @@ inline constexpr double kLegendFrameWidth = 1;
 // Texts, in points.
 inline constexpr double kClockFontSize = 8;
 
+// The kinematics strip's band tracks, one per level of the segments shown, between its panels
+// and its seconds: each segment a bar over its time, the shown level's bars in their ink's
+// colours (segment_level_colours), the other levels' in two greys taken in turn so that
+// neighbours part, each label written on its bar where it fits.
+inline constexpr int kBandTrackRows = 11;    // a track's height, its bars a row short of it at top and foot
+inline constexpr double kBandFontSize = 7;   // the labels and the level's name left of the track
+inline constexpr double kBandLabelPadding = 2;  // columns a label keeps clear of its bar's ends
+// The other levels' greys, 0 black .. 1 white, on a white background and inverted.
+inline constexpr std::array<double, 2> kBandGreys{0.62, 0.8};
+inline constexpr std::array<double, 2> kBandGreysInverted{0.42, 0.27};
+// Not yet written, a bar takes this share of the background (as the faint curve does).
+inline constexpr double kBandFaintShare = 0.6;
+// The strip's cursor crosses the tracks in the strip's ink, not its orange: that is the
+// first segment's colour.
+// A label is white on a bar darker than this luminance, else black.
+inline constexpr double kBandDarkBar = 0.45;
+inline double band_luminance(const Rgb& colour) { return 0.2126 * colour[0] + 0.7152 * colour[1] + 0.0722 * colour[2]; }
+
 // The canvas added right of the plot area for a legend: the colour bar's, or the overlaid
 // trials' names; the legend starts this far right of the plot area.
 inline constexpr double kLegendWidthInches = 1.0;
 inline constexpr double kLegendGapInches = 0.15;
 // The reference template's thin grey line, clearly lighter than full ink on either scheme.
 inline constexpr double kTemplateLineWidth = 0.75;
+
+// The annotation page's tracks: one row per level under the picture, its name in a column at
+// the left; the segments' bars in the palette's colours in turn (as the ink shows segments),
+// the chosen one outlined, and its samples ringed in the picture.
+inline constexpr double kTrackRowPixels = 22;
+inline constexpr double kTrackNameColumnPixels = 110;
+inline constexpr double kTrackEdgeGrabPixels = 5;  // how near a bar's edge a press takes the edge
+inline constexpr Rgb kTrackChosenColour = kOverlayColours[7];
+inline constexpr Rgb kTrackCursorColour = kStripCursorColour;
+inline constexpr Rgb kTrackSelectionColour = kOverlayColours[4];
+inline constexpr Rgb kChosenSampleRingColour = kOverlayColours[6];  // reddish purple, apart from ink and marks
+inline constexpr double kChosenSampleRingWidth = 1;
 inline double template_line_grey(bool invert) { return invert ? 0.45 : 0.6; }
 
 }  // namespace vovirido

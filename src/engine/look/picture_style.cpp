@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/engine_errors.h"
+#include "engine/look/look.h"
 #include "settings/settings_validation.h"
 #include "base/utf8_text.h"
 
@@ -45,6 +46,13 @@ MovieSettings checked_settings(MovieSettings settings) {
     throw MoviePlotterError("Setting '" + segments_setting +
                             "' colours the ink by segment; overlaid trials are coloured by trial.");
   }
+  if (settings.annotate && settings.comparing()) {
+    throw MoviePlotterError("Setting 'annotate' edits the segments of one trial at a time; it cannot be combined "
+                            "with trials played together (side by side or overlaid).");
+  }
+  if (!settings.levels.empty() && !settings.annotate) {
+    throw MoviePlotterError("Setting 'levels' orders the annotation page's tracks: give 'annotate' too.");
+  }
   if (settings.titles) {
     for (std::string& title : *settings.titles) {
       if (!is_valid_utf8(title)) title = with_invalid_utf8_replaced(title);
@@ -71,7 +79,8 @@ CanvasLayout canvas_layout(std::pair<double, double> plot_area, const MovieSetti
           .height = ph / ch};
 }
 
-PlotGeometry plot_geometry(std::pair<double, double> plot_area, const MovieSettings& settings) {
+PlotGeometry plot_geometry(std::pair<double, double> plot_area, const MovieSettings& settings,
+                           std::size_t band_tracks) {
   const CanvasLayout layout = canvas_layout(plot_area, settings);
   return {
       .canvas_width = layout.canvas_width,
@@ -81,16 +90,28 @@ PlotGeometry plot_geometry(std::pair<double, double> plot_area, const MovieSetti
       .inches_per_engine_pixel = inches_per_engine_pixel(plot_area, settings.plot_area_max_size),
       .plot_width = plot_area.first,
       .plot_height = plot_area.second,
-      .rows_below = strip_rows(settings),
+      .rows_below = strip_rows(settings, band_tracks),
+      .pixel_scale = pixel_scale(settings),
   };
 }
 
-std::pair<int, int> frame_size_pixels(std::pair<double, double> plot_area, const MovieSettings& settings) {
+std::pair<int, int> frame_size_pixels(std::pair<double, double> plot_area, const MovieSettings& settings,
+                                      std::size_t band_tracks) {
   // The scene turns the canvas inches into whole, even image pixels; only the size matters here.
   const CanvasLayout layout = canvas_layout(plot_area, settings);
-  const PlotGeometry frame{.canvas_width = layout.canvas_width, .canvas_height = layout.canvas_height};
-  return {frame.width_pixels(), frame.height_pixels() + strip_rows(settings)};
+  const PlotGeometry frame{.canvas_width = layout.canvas_width,
+                           .canvas_height = layout.canvas_height,
+                           .rows_below = strip_rows(settings, band_tracks),
+                           .pixel_scale = pixel_scale(settings)};
+  return {frame.frame_width(), frame.frame_canvas_height() + frame.frame_rows_below()};
 }
+
+int movie_width_pixels(std::pair<double, double> plot_area, const MovieSettings& settings) {
+  const PlotGeometry frame{.canvas_width = canvas_layout(plot_area, settings).canvas_width};
+  return frame.width_pixels();
+}
+
+double pixel_scale(const MovieSettings& settings) { return settings.dpi / 72; }
 
 SceneStyle scene_style(const MovieSettings& settings, const std::optional<ColourScale>& scale) {
   SceneStyle style{
@@ -126,9 +147,10 @@ int strip_panel_rows(const MovieSettings& settings) {
   return std::max(8, static_cast<int>(std::lround(settings.strip_height * 72)));
 }
 
-int strip_rows(const MovieSettings& settings) {
+int strip_rows(const MovieSettings& settings, std::size_t band_tracks) {
   if (settings.strip.empty()) return 0;
-  const int rows = strip_panel_rows(settings) * static_cast<int>(settings.strip.size()) + kStripAxisRows;
+  const int rows = strip_panel_rows(settings) * static_cast<int>(settings.strip.size()) +
+                   kBandTrackRows * static_cast<int>(band_tracks) + kStripAxisRows;
   return rows % 2 == 0 ? rows : rows + 1;
 }
 

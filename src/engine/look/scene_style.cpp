@@ -1,5 +1,6 @@
 #include "engine/look/scene_style.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -23,6 +24,15 @@ int even_pixels(double inches) {
 }
 
 }  // namespace
+
+int frame_pixels(int movie_pixels, double pixel_scale) {
+  if (pixel_scale == 1) return movie_pixels;
+  // Far beyond any frame an encoder or Cairo takes: the size checks name it and refuse it.
+  constexpr double kBeyondEveryLimit = 1 << 30;
+  const double pixels = std::min(std::ceil(movie_pixels * pixel_scale - 1e-6), kBeyondEveryLimit);
+  const int whole = pixels > 0 ? static_cast<int>(pixels) : 0;
+  return whole % 2 == 0 ? whole : whole + 1;
+}
 
 int PlotGeometry::width_pixels() const { return even_pixels(canvas_width); }
 int PlotGeometry::height_pixels() const { return even_pixels(canvas_height); }

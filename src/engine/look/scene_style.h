@@ -16,7 +16,14 @@
 
 namespace vovirido {
 
-// Where the plot area lies on the canvas and how engine pixels map onto image pixels.
+// The frame's pixels for `movie_pixels` pixels at 72 dpi, at `pixel_scale` frame pixels per
+// movie pixel: scaled, rounded up and made even (encoders need even sides); 0 stays 0, and at
+// scale 1 the count is the one given.
+int frame_pixels(int movie_pixels, double pixel_scale);
+
+// Where the plot area lies on the canvas and how engine pixels map onto image pixels. Positions
+// and sizes are in movie pixels (one per point, 72 dpi), the user space every picture is painted
+// in; the frame has `pixel_scale` of its own pixels for each (the resolution over 72 dpi).
 struct PlotGeometry {
   double canvas_width = 0;             // inches
   double canvas_height = 0;            // inches
@@ -26,6 +33,7 @@ struct PlotGeometry {
   double plot_width = 0;               // W, engine pixels
   double plot_height = 0;              // H, engine pixels
   int rows_below = 0;                  // image rows under the canvas, for a picture below it
+  double pixel_scale = 1;              // frame pixels per movie pixel: dpi / 72
 
   // Continuous image coordinates of an engine position, from the frame's left and top edges.
   double column(double x) const { return 72 * (h_margin + (x + plot_width / 2) * inches_per_engine_pixel); }
@@ -37,6 +45,11 @@ struct PlotGeometry {
   // pixel at the right or bottom where needed to make it even (the video encoder needs that).
   int width_pixels() const;
   int height_pixels() const;
+  // The same in the frame's own pixels (frame_pixels): the canvas's width and height, and the
+  // rows under it.
+  int frame_width() const { return frame_pixels(width_pixels(), pixel_scale); }
+  int frame_canvas_height() const { return frame_pixels(height_pixels(), pixel_scale); }
+  int frame_rows_below() const { return frame_pixels(rows_below, pixel_scale); }
 };
 
 struct SceneStyle {

@@ -62,10 +62,10 @@ ReplayPage comparison_page_content(const PreparedTrials& trials, const MovieSett
   ReplayPage page = replay_page_pictures(placed, cell_scene, cell_settings, std::move(provenance));
   page.timeline = replay_segments(layout.timeline, settings.fps);
   // The frame holds every cell, each with the strip under its picture.
-  page.width = cell_scene.width() * layout.columns;
-  page.height = cell_scene.height() * layout.rows;
+  page.width = cell_scene.movie_width() * layout.columns;
+  page.height = cell_scene.movie_height() * layout.rows;
   ReplayComparison comparison{.overlay = settings.overlay,
-                              .cell_width = cell_scene.width(),
+                              .cell_width = cell_scene.movie_width(),
                               .cell_height = cell_scene.geometry().height_pixels()};
 
   const std::vector<MovieSegment>& segments = layout.timeline.segments();
@@ -85,8 +85,8 @@ ReplayPage comparison_page_content(const PreparedTrials& trials, const MovieSett
       const long long first = draw->frame1 + cell.delay;
       trial.draw_start = frame_seconds(first, settings.fps);
       trial.last_draw_frame = frame_seconds(first + static_cast<long long>(cell.schedule.size()) - 1, settings.fps);
-      ReplayCell placement{.left = static_cast<double>(cell.column * cell_scene.width()),
-                           .top = static_cast<double>(cell.row * cell_scene.height()),
+      ReplayCell placement{.left = static_cast<double>(cell.column * cell_scene.movie_width()),
+                           .top = static_cast<double>(cell.row * cell_scene.movie_height()),
                            .pace = settings.speedup_factor * cell.time_factor};
       if (settings.overlay) {
         const Scene& layer = painters[k]->scene();

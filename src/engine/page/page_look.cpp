@@ -20,9 +20,17 @@ std::string js_list(const std::array<double, 2>& values) {
   return text;
 }
 
+// The segments' colours as the ink shows them (the palette less its black), as a script's
+// list of rgb() byte texts: '230,159,0', '86,180,233', ...
+std::string segment_colour_list() {
+  std::string text;
+  for (std::size_t k = 0; k + 1 < kOverlayColours.size(); ++k) text += (text.empty() ? "'" : ", '") + rgb_bytes(kOverlayColours[k]) + "'";
+  return text;
+}
+
 // Each place's text, by name.
 std::string look_text(std::string_view name, const MarkColours& marks) {
-  const std::array<std::pair<std::string_view, std::string>, 10> kLook{{
+  const std::array<std::pair<std::string_view, std::string>, 19> kLook{{
       {"jump_line_width", js_number(kJumpLineWidth)},
       {"jump_line_dashes", js_list(kJumpLineDashes)},
       {"legend_frame_width", js_number(kLegendFrameWidth)},
@@ -33,6 +41,15 @@ std::string look_text(std::string_view name, const MarkColours& marks) {
       {"pen_tip_air_width", js_number(kPenTipAirWidth)},
       {"clock_font_size", js_number(kClockFontSize)},
       {"strip_curve_width", js_number(kStripCurveWidth)},
+      {"track_row_pixels", js_number(kTrackRowPixels)},
+      {"track_name_column_pixels", js_number(kTrackNameColumnPixels)},
+      {"track_edge_grab_pixels", js_number(kTrackEdgeGrabPixels)},
+      {"track_chosen_colour", rgb_bytes(kTrackChosenColour)},
+      {"track_cursor_colour", rgb_bytes(kTrackCursorColour)},
+      {"track_selection_colour", rgb_bytes(kTrackSelectionColour)},
+      {"chosen_sample_ring_width", js_number(kChosenSampleRingWidth)},
+      {"chosen_sample_ring_colour", rgb_bytes(kChosenSampleRingColour)},
+      {"track_bar_colours", segment_colour_list()},
   }};
   for (const auto& [key, text] : kLook)
     if (key == name) return text;

@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include "base/engine_errors.h"
+#include "engine/page/annotation_content.h"
 #include "engine/paint/backdrop_matrix.h"
 #include "engine/look/colour_scale.h"
 #include "engine/look/look.h"
@@ -88,7 +89,7 @@ ReplayPage replay_page_pictures(const PreparedTrials& trials, const Scene& scene
                                 std::string provenance) {
   const PlotGeometry& g = scene.geometry();
   ReplayPage page;
-  page.width = scene.width();
+  page.width = scene.movie_width();
   page.height = g.height_pixels();  // the picture; a strip lies under it
   if (trials.strip) page.strip = strip_of(*trials.strip, settings.invert);
   page.background = scene.background_grey();
@@ -194,6 +195,7 @@ ReplayPage replay_page_content(const PreparedTrials& trials, const Timeline& tim
     trial.draw_start = frame_seconds(segment.frame1, settings.fps);
     trial.last_draw_frame = frame_seconds(segment.frame1 + std::max(segment.n_frames - 1, 0LL), settings.fps);
   }
+  if (settings.annotate) add_annotation(page, trials, settings);
   return page;
 }
 

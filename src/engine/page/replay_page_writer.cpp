@@ -75,6 +75,18 @@ json number_column(const std::vector<double>& values, double steps) {
   return {{"encoding", "f64"}, {"data", base64(bytes)}};
 }
 
+// A column of numbers as 64-bit floats, each exactly as it is.
+json exact_number_column(const std::vector<double>& values) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(values.size() * 8);
+  for (double value : values) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    append_little_endian(bytes, bits, 8);
+  }
+  return {{"encoding", "f64"}, {"data", base64(bytes)}};
+}
+
 json byte_column(const std::vector<std::uint8_t>& values) {
   return {{"encoding", "u8"}, {"data", base64(values)}};
 }
@@ -203,6 +215,17 @@ json trial_data(const ReplayTrial& trial, bool research) {
                     {"in_air_colour", cell->in_air_colour ? json(*cell->in_air_colour) : json(nullptr)},
                     {"clock", cell->clock}};
   }
+  if (const std::optional<ReplayTrialAnnotation>& a = trial.annotation) {
+    if (a->on_surface.size() != a->times.size() || a->cuts.size() != a->times.size())
+      throw OutputFileError("Cannot write the replay page: each sample to annotate needs a time, a pen state and its cuts.");
+    // Exact times: the segments saved from the page hold them as they were read.
+    data["annotation"] = {{"file", a->file},
+                          {"start", a->start},
+                          {"count", a->times.size()},
+                          {"t", exact_number_column(a->times)},
+                          {"pen", byte_column(a->on_surface)},
+                          {"cuts", byte_column(a->cuts)}};
+  }
   if (!trial.template_columns.empty()) {
     data["template"] = {{"count", trial.template_columns.size()},
                         {"x", number_column(trial.template_columns, kPositionSteps)},
@@ -229,6 +252,15 @@ json comparison_data(const ReplayComparison& comparison) {
           {"cell_height", comparison.cell_height},
           {"legend_font_size", comparison.legend_font_size},
           {"groups", groups}};
+}
+
+// The page's template with the segment editor in its place, or without it.
+std::string player_page_template(bool annotator) {
+  std::string page(replay_page_template());
+  const std::size_t place = page.find(kAnnotatorPlace);
+  if (place == std::string::npos) throw OutputFileError("Cannot write the replay page: its template has no place for the editor.");
+  page.replace(place, kAnnotatorPlace.size(), annotator ? annotator_script() : std::string_view());
+  return page;
 }
 
 }  // namespace
@@ -270,6 +302,12 @@ nlohmann::ordered_json replay_page_data(const ReplayPage& page) {
   }
   if (page.strip) data["strip"] = strip_data(*page.strip);
   if (page.comparison) data["comparison"] = comparison_data(*page.comparison);
+  if (const std::optional<ReplayAnnotation>& a = page.annotation) {
+    data["annotation"] = {{"levels", a->levels},
+                          {"segments_csv", a->segments_csv},
+                          {"segments_name", a->segments_name},
+                          {"cuts", a->cuts}};
+  }
   const bool templates = std::any_of(page.trials.begin(), page.trials.end(),
                                      [](const ReplayTrial& trial) { return !trial.template_columns.empty(); });
   if (!page.background_png.empty()) {
@@ -307,12 +345,17 @@ std::string script_safe_json(const nlohmann::ordered_json& data) {
 
 std::string replay_page_html(const ReplayPage& page) {
   // The look goes into the template alone, before the data (whose titles are anyone's text).
-  static const std::string plain_template = fill_look(replay_page_template());
+  const bool annotating = page.annotation.has_value();
+  static const std::string player_template = player_page_template(false);
+  static const std::string annotator_template = player_page_template(true);
+  const std::string& unfilled = annotating ? annotator_template : player_template;
+  static const std::string plain_template = fill_look(player_template);
+  static const std::string plain_annotator = fill_look(annotator_template);
   const MarkColours marks = page.research ? page.research->marks : MarkColours{};
   const bool plain_marks = marks.pen_tip == MarkColours{}.pen_tip && marks.pause == MarkColours{}.pause;
   std::string filled;
-  if (!plain_marks) filled = fill_look(replay_page_template(), marks);
-  const std::string& page_template = plain_marks ? plain_template : filled;
+  if (!plain_marks) filled = fill_look(unfilled, marks);
+  const std::string& page_template = plain_marks ? (annotating ? plain_annotator : plain_template) : filled;
   const std::size_t marker = page_template.find(kDataMarker);
   if (marker == std::string::npos) throw OutputFileError("Cannot write the replay page: its template has no place for the data.");
   std::string html = page_template.substr(0, marker);

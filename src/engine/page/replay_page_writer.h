@@ -57,6 +57,26 @@ struct ReplayCell {
   bool clock = true;
 };
 
+// A trial on the annotation page: the name segments files give it, and every sample (drawn or
+// in the air) at its exact recorded time, with its pen state and the automatic cuts
+// (AnnotationSamples::kCutBegins, kCutEnds).
+struct ReplayTrialAnnotation {
+  std::string file;
+  double start = 0;  // the recorded time of trial time 0 (the picture's times start there)
+  std::vector<double> times;
+  std::vector<std::uint8_t> on_surface;
+  std::vector<std::uint8_t> cuts;
+};
+
+// The annotation page's segment editor: the levels' tracks, top first, and the segments it
+// opens with, as the text of their segments file (the page reads it as it reads any other).
+struct ReplayAnnotation {
+  std::vector<std::string> levels;
+  std::string segments_csv;
+  std::string segments_name;  // the file's name; empty without one
+  std::string cuts;           // where strokes are cut: "lifts" or "speed-minima"
+};
+
 // One trial as the movie shows it: its dots in image pixels of the frame, in drawing order.
 struct ReplayTrial {
   std::optional<std::string> title;  // absent in a movie without titles
@@ -81,6 +101,7 @@ struct ReplayTrial {
   double draw_start = 0;       // movie seconds of the first draw frame
   double last_draw_frame = 0;  // movie seconds of the frame that shows the finished trial
   std::optional<ReplayCell> cell;  // compared trials only
+  std::optional<ReplayTrialAnnotation> annotation;  // on the annotation page only
 };
 
 // One stretch of the timeline in movie seconds: "draw", "hold" or "blank".
@@ -156,6 +177,7 @@ struct ReplayPage {
   // Trials played together; absent, one after another. The frame (width, height) then holds
   // every cell with its strip, and the timeline's `trial` numbers the groups.
   std::optional<ReplayComparison> comparison;
+  std::optional<ReplayAnnotation> annotation;  // absent: the player alone
   std::string generator;   // "vovirido 2.0.0"
   std::string provenance;  // how the page was made (JSON text)
 };

@@ -201,6 +201,9 @@ void ComparisonFrames::paint_legend() {
   for (const ComparisonCell& cell : group.cells) names.push_back(legend_name(trials_, settings_, cell.trial));
   CairoSurface surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels_.data()),
                                                            CAIRO_FORMAT_RGB24, width_, height_, width_ * 4));
+  // The legend in movie pixels, at the frame's resolution.
+  const double scale = cells_.front().painter->scene().geometry().pixel_scale;
+  if (scale != 1) cairo_surface_set_device_scale(surface.get(), scale, scale);
   CairoContext cr(cairo_create(surface.get()));
   paint_overlay_legend(cr.get(), cells_.front().painter->scene(), settings_.title_fontsize, names);
   cairo_surface_flush(surface.get());

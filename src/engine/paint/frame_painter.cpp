@@ -29,23 +29,28 @@ std::string clock_text(double seconds) {
 std::vector<AirMark> in_air_marks(const TrialPoints& points, const TrialView& view) {
   // Hover samples at their time; a jump line where nothing was recorded between two strokes,
   // appearing as the pen touches down.
+  // A stretch out of the tablet's range is a jump line too, from the sample before.
   std::vector<AirMark> marks;
   std::size_t next_air = 0;
   const TrialPoints& air = view.in_air;
+  const auto add_air = [&](std::size_t k) {
+    const Point& a = air[k];
+    if (k > 0 && k < view.in_air_out_of_range.size() && view.in_air_out_of_range[k]) {
+      marks.push_back({air[k - 1].x, air[k - 1].y, a.x, a.y, true, a.t});
+    }
+    const std::uint8_t paleness = k < view.in_air_paleness.size() ? view.in_air_paleness[k] : 0;
+    marks.push_back({a.x, a.y, a.x, a.y, false, a.t, paleness});
+  };
   for (std::size_t i = 0; i < points.size(); ++i) {
     const bool hovered_before = next_air < air.size() && air[next_air].t <= points[i].t;
-    while (next_air < air.size() && air[next_air].t <= points[i].t) {
-      const Point& a = air[next_air++];
-      marks.push_back({a.x, a.y, a.x, a.y, false, a.t});
-    }
+    while (next_air < air.size() && air[next_air].t <= points[i].t) add_air(next_air++);
     const bool starts = i > 0 && i < view.stroke_starts.size() && view.stroke_starts[i];
     if (starts && !hovered_before) {
       const Point& from = points[i - 1];
       marks.push_back({from.x, from.y, points[i].x, points[i].y, true, points[i].t});
     }
   }
-  for (; next_air < air.size(); ++next_air)
-    marks.push_back({air[next_air].x, air[next_air].y, air[next_air].x, air[next_air].y, false, air[next_air].t});
+  for (; next_air < air.size(); ++next_air) add_air(next_air);
   return marks;
 }
 

@@ -13,6 +13,7 @@
 
 #include "base/engine_errors.h"
 #include "engine/look/colour_scale.h"
+#include "engine/paint/band_tracks.h"
 #include "engine/look/picture_style.h"
 #include "engine/prepare/prepared_trials.h"
 
@@ -21,6 +22,8 @@ namespace {
 
 // Samples further apart than this many of the trial's usual sampling intervals leave a gap.
 constexpr double kGapInSamplingIntervals = 10;
+// A vector strip's curve keeps the samples of 8 columns per movie pixel (576 dpi).
+constexpr double kVectorCurvePixelScale = 8;
 
 // The median time between successive samples; infinite for fewer than two samples.
 double typical_time_step(std::span<const double> times) {
@@ -84,6 +87,18 @@ struct ColumnRun {
   }
 };
 
+// One point per pixel column would do; a 100,000-point path would take Cairo minutes.
+int curve_columns_per_pixel(double pixel_scale) { return std::max(1, static_cast<int>(std::ceil(pixel_scale))); }
+
+// Pixels per movie pixel of the target: its own on an image, a fine fixed one on a vector
+// target (PDF, SVG), whose curves a reader may enlarge.
+double target_pixel_scale(cairo_t* cr) {
+  if (cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE) return kVectorCurvePixelScale;
+  double x = 1, y = 0;
+  cairo_user_to_device_distance(cr, &x, &y);
+  return std::hypot(x, y);
+}
+
 void fill_text(cairo_t* cr, const std::string& text, double x, double baseline, double align) {
   cairo_text_extents_t extents;
   cairo_text_extents(cr, text.c_str(), &extents);
@@ -93,37 +108,53 @@ void fill_text(cairo_t* cr, const std::string& text, double x, double baseline, 
 
 }  // namespace
 
-StripPainter::StripPainter(StripLayout layout, int width, bool invert, std::optional<double> pause_seconds)
-    : layout_(std::move(layout)), width_(width), invert_(invert), pause_seconds_(pause_seconds) {}
+StripPainter::StripPainter(StripLayout layout, int width, bool invert, std::optional<double> pause_seconds,
+                           double pixel_scale)
+    : layout_(std::move(layout)),
+      width_(width),
+      pixel_scale_(pixel_scale),
+      frame_width_(frame_pixels(width, pixel_scale)),
+      frame_rows_(frame_pixels(layout_.rows, pixel_scale)),
+      frame_left_(static_cast<int>(std::lround(layout_.left * pixel_scale))),
+      frame_right_(static_cast<int>(std::lround(layout_.right * pixel_scale))),
+      frame_panel_rows_(static_cast<int>(
+          std::lround(layout_.panel_rows * static_cast<double>(layout_.panels.size()) * pixel_scale))),
+      frame_cursor_rows_(static_cast<int>(std::lround(layout_.cursor_rows() * pixel_scale))),
+      cursor_width_(std::max(1, static_cast<int>(std::lround(pixel_scale)))),
+      invert_(invert),
+      pause_seconds_(pause_seconds) {}
 
 StripPainter::~StripPainter() = default;
 
 int StripPainter::cursor_column(double time) const {
-  const int span = layout_.right - layout_.left;
+  const int span = frame_right_ - frame_left_;
   const double share = duration_ > 0 ? std::clamp(time / duration_, 0.0, 1.0) : 1.0;
-  return layout_.left + std::min(span - 1, static_cast<int>(std::floor(share * span)));
+  // Within the axis, even on an axis narrower than the cursor (frames of a few pixels).
+  return frame_left_ + std::max(0, std::min(span - cursor_width_, static_cast<int>(std::floor(share * span))));
 }
 
 void StripPainter::start_trial(const PreparedTrial& trial) {
   duration_ = strip_duration(trial);
   for (auto [surface, solid] : {std::pair{&faint_, false}, std::pair{&solid_, true}}) {
-    surface->reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, layout_.rows));
+    surface->reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, frame_width_, frame_rows_));
     if (cairo_surface_status(surface->get()) != CAIRO_STATUS_SUCCESS)
       throw MoviePlotterError("The strip cannot be drawn: " +
                               std::string(cairo_status_to_string(cairo_surface_status(surface->get()))));
+    // Painted in movie pixels at the frame's resolution.
+    if (pixel_scale_ != 1) cairo_surface_set_device_scale(surface->get(), pixel_scale_, pixel_scale_);
     CairoContext cr(cairo_create(surface->get()));
-    paint_strip(cr.get(), trial, solid);
+    paint_strip(cr.get(), trial, solid, curve_columns_per_pixel(pixel_scale_));
     cairo_surface_flush(surface->get());
   }
-  has_trial_ = true;
+  trial_ = &trial;
   blank_ = false;
-  solid_end_ = layout_.left;
+  solid_end_ = frame_left_;
   cursor_.reset();
   shown_valid_ = false;
 }
 
 void StripPainter::show_time(double time) {
-  if (!has_trial_) return;
+  if (trial_ == nullptr) return;
   blank_ = false;
   const int column = cursor_column(time);
   solid_end_ = column;
@@ -131,10 +162,10 @@ void StripPainter::show_time(double time) {
 }
 
 void StripPainter::show_hold() {
-  if (!has_trial_) return;
+  if (trial_ == nullptr) return;
   blank_ = false;
-  solid_end_ = layout_.right;
-  cursor_ = layout_.right - 1;
+  solid_end_ = frame_right_;
+  cursor_ = std::max(frame_left_, frame_right_ - cursor_width_);
 }
 
 void StripPainter::blank() { blank_ = true; }
@@ -143,22 +174,22 @@ void StripPainter::copy_columns(std::uint8_t* pixels, int stride, int first, int
                                 const std::uint8_t* source) const {
   if (first >= end) return;
   const int source_stride = cairo_image_surface_get_stride(solid_.get());
-  for (int row = 0; row < layout_.rows; ++row) {
+  for (int row = 0; row < frame_rows_; ++row) {
     std::memcpy(pixels + static_cast<std::size_t>(row) * stride + first * 4,
                 source + static_cast<std::size_t>(row) * source_stride + first * 4, static_cast<std::size_t>(end - first) * 4);
   }
 }
 
 bool StripPainter::update(std::uint8_t* pixels, int stride) {
-  const bool empty = blank_ || !has_trial_;
+  const bool empty = blank_ || trial_ == nullptr;
   const bool same_target = shown_valid_ && shown_target_ == pixels;
   if (same_target && shown_blank_ == empty && (empty || (shown_solid_end_ == solid_end_ && shown_cursor_ == cursor_)))
     return false;
   if (empty) {
     const auto level = static_cast<std::uint32_t>(std::lround(strip_colours(invert_).background * 255));
     const std::uint32_t word = level << 16 | level << 8 | level;
-    for (int row = 0; row < layout_.rows; ++row) {
-      for (int column = 0; column < width_; ++column)
+    for (int row = 0; row < frame_rows_; ++row) {
+      for (int column = 0; column < frame_width_; ++column)
         std::memcpy(pixels + static_cast<std::size_t>(row) * stride + column * 4, &word, sizeof word);
     }
     shown_target_ = pixels;
@@ -169,8 +200,8 @@ bool StripPainter::update(std::uint8_t* pixels, int stride) {
   const std::uint8_t* faint = cairo_image_surface_get_data(faint_.get());
   const std::uint8_t* solid = cairo_image_surface_get_data(solid_.get());
   if (!same_target || shown_blank_) {
-    copy_columns(pixels, stride, 0, width_, faint);
-    shown_solid_end_ = layout_.left;
+    copy_columns(pixels, stride, 0, frame_width_, faint);
+    shown_solid_end_ = frame_left_;
     shown_cursor_.reset();
   }
   // The old cursor's column and the columns written or unwritten since, from their source.
@@ -178,15 +209,23 @@ bool StripPainter::update(std::uint8_t* pixels, int stride) {
     copy_columns(pixels, stride, first, std::min(end, solid_end_), solid);
     copy_columns(pixels, stride, std::max(first, solid_end_), end, faint);
   };
-  if (shown_cursor_) restore(*shown_cursor_, *shown_cursor_ + 1);
+  if (shown_cursor_) restore(*shown_cursor_, std::min(*shown_cursor_ + cursor_width_, frame_width_));
   restore(std::min(shown_solid_end_, solid_end_), std::max(shown_solid_end_, solid_end_));
   if (cursor_) {
     const auto word = static_cast<std::uint32_t>(std::lround(kStripCursorColour[0] * 255)) << 16 |
                       static_cast<std::uint32_t>(std::lround(kStripCursorColour[1] * 255)) << 8 |
                       static_cast<std::uint32_t>(std::lround(kStripCursorColour[2] * 255));
-    const int panels = layout_.panel_rows * static_cast<int>(layout_.panels.size());
-    for (int row = 0; row < panels; ++row)
-      std::memcpy(pixels + static_cast<std::size_t>(row) * stride + *cursor_ * 4, &word, sizeof word);
+    for (int row = 0; row < std::min(frame_panel_rows_, frame_rows_); ++row) {
+      for (int column = *cursor_; column < std::min(*cursor_ + cursor_width_, frame_width_); ++column)
+        std::memcpy(pixels + static_cast<std::size_t>(row) * stride + column * 4, &word, sizeof word);
+    }
+    // Across the band tracks in the ink: the orange is their first segment's colour.
+    const auto ink = static_cast<std::uint32_t>(std::lround(strip_colours(invert_).ink * 255));
+    const std::uint32_t ink_word = ink << 16 | ink << 8 | ink;
+    for (int row = frame_panel_rows_; row < std::min(frame_cursor_rows_, frame_rows_); ++row) {
+      for (int column = *cursor_; column < std::min(*cursor_ + cursor_width_, frame_width_); ++column)
+        std::memcpy(pixels + static_cast<std::size_t>(row) * stride + column * 4, &ink_word, sizeof ink_word);
+    }
   }
   shown_target_ = pixels;
   shown_valid_ = true;
@@ -196,20 +235,24 @@ bool StripPainter::update(std::uint8_t* pixels, int stride) {
   return true;
 }
 
+// Painted afresh rather than copied from the frame's strip, so that the figure's own
+// resolution, or none (PDF, SVG), draws it: one movie pixel per user unit, as the canvas.
 void StripPainter::paint_finished(cairo_t* cr, double top) const {
   cairo_save(cr);
-  if (has_trial_) {
-    cairo_set_source_surface(cr, solid_.get(), 0, top);
+  cairo_rectangle(cr, 0, top, width_, layout_.rows);
+  cairo_clip(cr);
+  if (trial_ != nullptr) {
+    cairo_translate(cr, 0, top);
+    paint_strip(cr, *trial_, true, curve_columns_per_pixel(target_pixel_scale(cr)));
   } else {
     const double background = strip_colours(invert_).background;
     cairo_set_source_rgb(cr, background, background, background);
+    cairo_paint(cr);
   }
-  cairo_rectangle(cr, 0, top, width_, layout_.rows);
-  cairo_fill(cr);
   cairo_restore(cr);
 }
 
-void StripPainter::paint_strip(cairo_t* cr, const PreparedTrial& trial, bool solid) const {
+void StripPainter::paint_strip(cairo_t* cr, const PreparedTrial& trial, bool solid, int columns_per_pixel) const {
   const StripColours colours = strip_colours(invert_);
   cairo_set_source_rgb(cr, colours.background, colours.background, colours.background);
   cairo_paint(cr);
@@ -241,8 +284,7 @@ void StripPainter::paint_strip(cairo_t* cr, const PreparedTrial& trial, bool sol
     cairo_set_source_rgb(cr, grey, grey, grey);
     cairo_set_line_width(cr, kStripCurveWidth);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    // One point per pixel column would do; a 100,000-point path would take Cairo minutes.
-    const StripCurve curve = strip_curve(trial, layout_.panels[k], layout_, 1);
+    const StripCurve curve = strip_curve(trial, layout_.panels[k], layout_, columns_per_pixel);
     for (std::size_t i = 0; i < curve.times.size(); ++i) {
       const double x = column(curve.times[i]), y = curve_bottom - curve.shares[i] * (curve_bottom - curve_top);
       if (curve.starts[i]) {
@@ -276,12 +318,13 @@ void StripPainter::paint_strip(cairo_t* cr, const PreparedTrial& trial, bool sol
     fill_text(cr, labels.high, left - 3, curve_top + 5, 1);
     fill_text(cr, labels.low, left - 3, curve_bottom, 1);
   }
+  paint_band_tracks(cr, trial, layout_, duration_, invert_, solid);
   paint_axis(cr);
 }
 
 void StripPainter::paint_axis(cairo_t* cr) const {
   const StripColours colours = strip_colours(invert_);
-  const double top = static_cast<double>(layout_.panels.size()) * layout_.panel_rows;
+  const double top = layout_.cursor_rows();  // under the panels and the band tracks
   const double left = layout_.left, right = layout_.right;
   cairo_set_source_rgb(cr, colours.axis, colours.axis, colours.axis);
   for (const StripAxisLabel& label : strip_axis_labels(layout_, duration_)) {

@@ -1,7 +1,8 @@
 #pragma once
 // The kinematics strip: panels under the plot area, one per signal, each with the trial's
 // curve over its time axis (from its first to its last drawn sample), in-air time shaded,
-// stroke cuts as ticks and pauses as bars, and a cursor at the pen's time.
+// stroke cuts as ticks and pauses as bars, and a cursor at the pen's time; with the segments
+// shown, their band tracks under the panels (band_tracks.h), which the cursor crosses too.
 //
 // The painter draws each trial's strip twice when the trial starts: faint (not yet written)
 // and solid (written). A frame then shows the solid columns up to the cursor and the faint
@@ -25,7 +26,7 @@ namespace vovirido {
 struct PreparedTrials;
 struct PreparedTrial;
 
-// How every picture of a strip draws it, in image pixels of the frame.
+// How every picture of a strip draws it, in movie pixels (frame pixels at 72 dpi).
 inline constexpr int kStripPanelPadding = 3;   // rows above and below a panel's curve
 inline constexpr double kStripFontSize = 7;
 
@@ -78,13 +79,17 @@ StripCurve strip_curve(const PreparedTrial& trial, const StripPanel& panel, cons
 
 class StripPainter : public PictureBelow {
  public:
-  StripPainter(StripLayout layout, int width, bool invert, std::optional<double> pause_seconds);
+  // `width` and the layout in movie pixels; the strip's own pixels are `pixel_scale` times as
+  // many each way (PlotGeometry::pixel_scale), its curves and texts drawn at that resolution.
+  StripPainter(StripLayout layout, int width, bool invert, std::optional<double> pause_seconds,
+               double pixel_scale = 1);
   ~StripPainter() override;
 
-  int rows() const override { return layout_.rows; }
+  int rows() const override { return frame_rows_; }
   const StripLayout& layout() const { return layout_; }
 
   // Draws the trial's strip (which must have strokes) and shows it unwritten, without a cursor.
+  // The trial stays in use until the next start_trial: paint_finished paints it again.
   void start_trial(const PreparedTrial& trial);
   // Written up to trial time `time`, the cursor there.
   void show_time(double time);
@@ -94,23 +99,30 @@ class StripPainter : public PictureBelow {
   void blank();
 
   bool update(std::uint8_t* pixels, int stride) override;
+  // Written, without a cursor, drawn at the target's resolution (vectors on PDF and SVG).
   void paint_finished(cairo_t* cr, double top) const override;
 
-  // The column of the cursor at trial time `time`.
+  // The first frame column of the cursor at trial time `time`; the cursor is a movie pixel wide.
   int cursor_column(double time) const;
 
  private:
-  void paint_strip(cairo_t* cr, const PreparedTrial& trial, bool solid) const;
+  void paint_strip(cairo_t* cr, const PreparedTrial& trial, bool solid, int columns_per_pixel) const;
   void paint_axis(cairo_t* cr) const;
   void copy_columns(std::uint8_t* pixels, int stride, int first, int end, const std::uint8_t* source) const;
 
   StripLayout layout_;
-  int width_ = 0;
+  int width_ = 0;  // movie pixels
+  double pixel_scale_ = 1;
+  // In frame pixels: the strip's size, its time axis's first and past-the-last columns, the
+  // panels' rows and the cursor's width.
+  int frame_width_ = 0, frame_rows_ = 0, frame_left_ = 0, frame_right_ = 0, frame_panel_rows_ = 0,
+      frame_cursor_rows_ = 0;  // the panels' rows, and with the band tracks'
+  int cursor_width_ = 1;
   bool invert_ = false;
   std::optional<double> pause_seconds_;
   double duration_ = 0;
   CairoSurface faint_, solid_;  // the current trial's strip, unwritten and written
-  bool has_trial_ = false;
+  const PreparedTrial* trial_ = nullptr;  // the current trial, kept by the caller
   // What the frame should show: nothing, or solid columns before `solid_end_` and the cursor.
   bool blank_ = true;
   int solid_end_ = 0;

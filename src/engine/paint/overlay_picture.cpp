@@ -224,7 +224,8 @@ void OverlaidPicture::paint_on_image(cairo_t* cr) const {
   // At the movie's own pixels (72 dpi) each layer is the picture the movie's frames show, which
   // composes research layers exactly as they do; at other scales it is painted afresh.
   const bool movie_pixels = matrix.xx == 1 && matrix.yy == 1 && matrix.xy == 0 && matrix.yx == 0 &&
-                            matrix.x0 == std::floor(matrix.x0) && matrix.y0 == std::floor(matrix.y0);
+                            matrix.x0 == std::floor(matrix.x0) && matrix.y0 == std::floor(matrix.y0) &&
+                            first_scene().geometry().pixel_scale == 1;
   const auto painted = [&](std::size_t k) {
     CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
     if (movie_pixels) {

@@ -40,8 +40,9 @@ unsigned usable_cores() {
   return std::thread::hardware_concurrency();
 }
 
-// Whether painting on `cr` is painting on its image's pixels one for one, with nothing
-// clipped away and Cairo's defaults: then a fresh context on a copy paints the same pixels.
+// Whether painting on `cr` is painting on its image's pixels one for one (or at the image's own
+// device scale, the same in both directions), with nothing clipped away and Cairo's defaults:
+// then a fresh context on a copy of the same scale paints the same pixels.
 bool plain_image_context(cairo_t* cr) {
   cairo_surface_t* target = cairo_get_target(cr);
   if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
@@ -50,7 +51,7 @@ bool plain_image_context(cairo_t* cr) {
   double offset_x = 0, offset_y = 0, scale_x = 1, scale_y = 1;
   cairo_surface_get_device_offset(target, &offset_x, &offset_y);
   cairo_surface_get_device_scale(target, &scale_x, &scale_y);
-  if (offset_x != 0 || offset_y != 0 || scale_x != 1 || scale_y != 1) return false;
+  if (offset_x != 0 || offset_y != 0 || scale_x != scale_y || !(scale_x > 0)) return false;
   cairo_matrix_t matrix;
   cairo_get_matrix(cr, &matrix);
   if (matrix.xx != 1 || matrix.yx != 0 || matrix.xy != 0 || matrix.yy != 1 || matrix.x0 != 0 || matrix.y0 != 0)
@@ -60,15 +61,16 @@ bool plain_image_context(cairo_t* cr) {
     return false;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-  return x1 <= 0 && y1 <= 0 && x2 >= cairo_image_surface_get_width(target) &&
-         y2 >= cairo_image_surface_get_height(target);
+  return x1 <= 0 && y1 <= 0 && x2 * scale_x >= cairo_image_surface_get_width(target) &&
+         y2 * scale_y >= cairo_image_surface_get_height(target);
 }
 
-// Band edges (whole rows, from 0 to `height`) that give each band about as many marks.
-std::vector<int> band_edges(std::span<const double> mark_rows, int height, unsigned bands) {
+// Band edges (whole image rows, from 0 to `height`) that give each band about as many marks;
+// the marks' rows are in user space, `scale` image rows each.
+std::vector<int> band_edges(std::span<const double> mark_rows, int height, unsigned bands, double scale) {
   std::vector<std::size_t> counts(static_cast<std::size_t>(height) + 1, 0);
   for (const double row : mark_rows) {
-    const double clamped = std::isnan(row) ? 0 : std::clamp(row, 0.0, static_cast<double>(height));
+    const double clamped = std::isnan(row) ? 0 : std::clamp(row * scale, 0.0, static_cast<double>(height));
     ++counts[static_cast<std::size_t>(clamped)];
   }
   std::vector<int> edges = {0};
@@ -118,7 +120,9 @@ void paint_in_row_bands(cairo_t* cr, std::span<const double> mark_rows,
     paint(cr, RowSpan{-kEveryRow, kEveryRow});
     return;
   }
-  const std::vector<int> edges = band_edges(mark_rows, height, bands);
+  double scale = 1, same_scale = 1;
+  cairo_surface_get_device_scale(target, &scale, &same_scale);
+  const std::vector<int> edges = band_edges(mark_rows, height, bands, scale);
   cairo_surface_flush(target);
 
   std::vector<BandCopy> copies;
@@ -130,16 +134,18 @@ void paint_in_row_bands(cairo_t* cr, std::span<const double> mark_rows,
       paint(cr, RowSpan{-kEveryRow, kEveryRow});
       return;
     }
+    if (scale != 1) cairo_surface_set_device_scale(copy.surface.get(), scale, scale);
     copy_rows(target, copy.surface.get(), copy.begin, copy.end);
     cairo_surface_mark_dirty(copy.surface.get());
     copies.push_back(std::move(copy));
   }
-  const auto paint_copy = [&paint](BandCopy& copy) {
+  // Spans in user space, as the marks' rows are.
+  const auto paint_copy = [&paint, scale](BandCopy& copy) {
     try {
       const std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(copy.surface.get()));
       // The last band reaches past the image, as the first does above it.
-      const double end = copy.end == cairo_image_surface_get_height(copy.surface.get()) ? kEveryRow : copy.end;
-      paint(context.get(), RowSpan{static_cast<double>(copy.begin), end});
+      const double end = copy.end == cairo_image_surface_get_height(copy.surface.get()) ? kEveryRow : copy.end / scale;
+      paint(context.get(), RowSpan{copy.begin / scale, end});
       cairo_surface_flush(copy.surface.get());
     } catch (...) {
       copy.error = std::current_exception();
@@ -154,7 +160,7 @@ void paint_in_row_bands(cairo_t* cr, std::span<const double> mark_rows,
   std::exception_ptr error;
   try {
     // The first band is painted in place; what it paints on later bands' rows is replaced below.
-    paint(cr, RowSpan{-kEveryRow, static_cast<double>(edges[1])});
+    paint(cr, RowSpan{-kEveryRow, edges[1] / scale});
     for (std::size_t i = started; i < copies.size(); ++i) paint_copy(copies[i]);
   } catch (...) {
     error = std::current_exception();

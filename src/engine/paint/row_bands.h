@@ -12,7 +12,7 @@
 
 namespace vovirido {
 
-// Image rows [begin, end).
+// Rows [begin, end) in the target's user space (image rows over its device scale).
 struct RowSpan {
   double begin = 0;
   double end = 0;

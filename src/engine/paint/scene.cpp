@@ -28,17 +28,24 @@ void check_status(cairo_status_t status) {
   if (status != CAIRO_STATUS_SUCCESS) throw MoviePlotterError(cairo_status_to_string(status));
 }
 
-CairoSurface make_surface(int width, int height) {
-  CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+// A surface of `width` x `height` frame pixels painted in movie pixels, `scale` frame pixels
+// each: at a resolution other than 72 dpi everything is drawn afresh at it, not resampled.
+CairoSurface at_scale(CairoSurface surface, double scale) {
   check_status(cairo_surface_status(surface.get()));
+  if (scale != 1) cairo_surface_set_device_scale(surface.get(), scale, scale);
   return surface;
 }
 
+CairoSurface make_surface(int width, int height, double scale = 1,
+                          cairo_format_t format = CAIRO_FORMAT_RGB24) {
+  return at_scale(CairoSurface(cairo_image_surface_create(format, width, height)), scale);
+}
+
 // A surface drawing into `pixels`, which the caller sizes and keeps alive.
-CairoSurface make_surface_on(std::vector<std::uint8_t>& pixels, int width, int height, int stride) {
-  CairoSurface surface(cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_RGB24, width, height, stride));
-  check_status(cairo_surface_status(surface.get()));
-  return surface;
+CairoSurface make_surface_on(std::vector<std::uint8_t>& pixels, int width, int height, int stride, double scale) {
+  return at_scale(CairoSurface(cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_RGB24, width,
+                                                                   height, stride)),
+                  scale);
 }
 
 std::vector<std::uint8_t> picture_buffer(int width, int height) {
@@ -81,13 +88,14 @@ RgbImage image_surface_to_rgb(cairo_surface_t* surface) {
 Scene::Scene(const PlotGeometry& geometry, const SceneStyle& style)
     : geometry_(geometry),
       style_(style),
-      width_(geometry.width_pixels()),
-      height_(geometry.height_pixels()),
+      width_(geometry.frame_width()),
+      height_(geometry.frame_canvas_height()),
+      rows_below_(geometry.frame_rows_below()),
       background_(style.invert ? 0.0 : 1.0),
       ink_(style.invert ? 1.0 : 0.0),
-      pixels_(picture_buffer(width_, height_ + geometry.rows_below)),
+      pixels_(picture_buffer(width_, height_ + rows_below_)),
       stride_(cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width_)),
-      surface_(make_surface_on(pixels_, width_, height_, stride_)),
+      surface_(make_surface_on(pixels_, width_, height_, stride_, geometry.pixel_scale)),
       context_(make_context(surface_.get())) {
   fill_rows_below(pixels_);
   palette_ = style.segment_colours ? segment_level_colours(background_, ink_)
@@ -102,8 +110,7 @@ Scene::Scene(const PlotGeometry& geometry, const SceneStyle& style)
           !style.ink_colour;
   if (!composed()) return;
   const auto layer = [this](CairoSurface& surface, CairoContext& context) {
-    surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_));
-    check_status(cairo_surface_status(surface.get()));
+    surface = make_surface(width_, height_, geometry_.pixel_scale, CAIRO_FORMAT_ARGB32);
     context = make_context(surface.get());
   };
   if (style.in_air) {
@@ -111,9 +118,9 @@ Scene::Scene(const PlotGeometry& geometry, const SceneStyle& style)
     layer(ink_layer_, ink_context_);
   }
   if (style.pauses) layer(marker_layer_, marker_context_);
-  output_pixels_ = picture_buffer(width_, height_ + geometry.rows_below);
+  output_pixels_ = picture_buffer(width_, height_ + rows_below_);
   fill_rows_below(output_pixels_);
-  output_ = make_surface_on(output_pixels_, width_, height_, stride_);
+  output_ = make_surface_on(output_pixels_, width_, height_, stride_, geometry.pixel_scale);
   output_context_ = make_context(output_.get());
 }
 
@@ -294,7 +301,7 @@ void Scene::compose(cairo_t* out, cairo_surface_t* base, cairo_surface_t* air, c
 
 RgbImage Scene::render() {
   const FramePicture picture = render_in_place();
-  if (geometry_.rows_below == 0) return image_surface_to_rgb(composed() ? output_.get() : surface_.get());
+  if (rows_below_ == 0) return image_surface_to_rgb(composed() ? output_.get() : surface_.get());
   RgbImage image{.width = picture.width, .height = picture.height};
   image.pixels.reserve(static_cast<std::size_t>(picture.width) * picture.height * 3);
   for (int row = 0; row < picture.height; ++row) {
@@ -312,14 +319,14 @@ RgbImage Scene::render() {
 void Scene::fill_rows_below(std::vector<std::uint8_t>& pixels) const {
   const auto level = static_cast<std::uint32_t>(std::lround(background_ * 255));
   const std::uint32_t word = level << 16 | level << 8 | level;
-  for (int row = height_; row < height_ + geometry_.rows_below; ++row) {
+  for (int row = height_; row < height_ + rows_below_; ++row) {
     for (int column = 0; column < width_; ++column)
       std::memcpy(pixels.data() + static_cast<std::size_t>(row) * stride_ + column * 4, &word, sizeof word);
   }
 }
 
 RgbImage Scene::render_from_scratch() const {
-  CairoSurface surface = make_surface(width_, height_);
+  CairoSurface surface = make_surface(width_, height_, geometry_.pixel_scale);
   CairoContext context = make_context(surface.get());
   if (!composed()) {
     paint_everything(context.get());
@@ -328,13 +335,13 @@ RgbImage Scene::render_from_scratch() const {
   }
   paint_base(context.get(), !layered_ink());
   const auto fresh_layer = [this](bool wanted) {
-    return wanted ? CairoSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_)) : CairoSurface();
+    return wanted ? make_surface(width_, height_, geometry_.pixel_scale, CAIRO_FORMAT_ARGB32) : CairoSurface();
   };
   CairoSurface air = fresh_layer(style_.in_air), ink = fresh_layer(layered_ink()), markers = fresh_layer(style_.pauses);
   if (air) paint_air_marks(make_context(air.get()).get(), 0, air_marks_.size());
   if (ink) paint_dots(make_context(ink.get()).get(), 0, dots_.size());
   if (markers) paint_pause_marks(make_context(markers.get()).get(), 0, pause_marks_.size());
-  CairoSurface out = make_surface(width_, height_);
+  CairoSurface out = make_surface(width_, height_, geometry_.pixel_scale);
   CairoContext out_context = make_context(out.get());
   compose(out_context.get(), surface.get(), air.get(), ink.get(), markers.get());
   check_status(cairo_status(out_context.get()));
@@ -346,14 +353,16 @@ RgbImage Scene::render_from_scratch() const {
 // picture exactly as they do onto a fresh one.
 void Scene::paint(cairo_t* cr) const {
   paint_everything(cr);
-  if (geometry_.rows_below == 0) return;
+  // In movie pixels, the user space of the painting.
+  const PlotGeometry& g = geometry_;
+  if (g.rows_below == 0) return;
   if (below_ != nullptr) {
-    below_->paint_finished(cr, height_);
+    below_->paint_finished(cr, g.height_pixels());
     return;
   }
   cairo_save(cr);
   cairo_set_source_rgb(cr, background_, background_, background_);
-  cairo_rectangle(cr, 0, height_, width_, geometry_.rows_below);
+  cairo_rectangle(cr, 0, g.height_pixels(), g.width_pixels(), g.rows_below);
   cairo_fill(cr);
   cairo_restore(cr);
 }
@@ -467,8 +476,9 @@ class ShadeSources {
 void Scene::paint_image_dots(cairo_t* cr, std::size_t first, std::size_t end, const RowSpan& rows) const {
   const PlotGeometry& g = geometry_;
   const double radius = vovirido::dot_radius(style_.point_size);
-  // A dot's pixels lie within its radius of its centre, and one more pixel for the edge's blend.
-  const double reach = radius + 2;
+  // A dot's pixels lie within its radius of its centre, and one more pixel for the edge's blend
+  // (two frame pixels, more movie pixels than two below 72 dpi).
+  const double reach = radius + 2 / std::min(1.0, g.pixel_scale);
   cairo_save(cr);
   clip_to_plot_area(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
@@ -552,8 +562,18 @@ void Scene::paint_air_marks(cairo_t* cr, std::size_t first, std::size_t end) con
   cairo_set_source_rgb(cr, c[0], c[1], c[2]);
   cairo_set_line_width(cr, kJumpLineWidth);
   cairo_set_dash(cr, kJumpLineDashes.data(), static_cast<int>(kJumpLineDashes.size()), 0);
+  std::uint8_t paleness = 0;  // of the source colour set
   for (std::size_t i = first; i < end; ++i) {
     const AirMark& m = air_marks_[i];
+    const std::uint8_t wanted = m.line ? 0 : m.paleness;
+    if (wanted != paleness) {
+      paleness = wanted;
+      if (paleness == 0) {
+        cairo_set_source_rgb(cr, c[0], c[1], c[2]);
+      } else {
+        cairo_set_source_rgba(cr, c[0], c[1], c[2], hover_opacity(paleness));
+      }
+    }
     cairo_new_path(cr);
     if (m.line) {
       cairo_move_to(cr, g.column(m.x1), g.row(m.y1));
@@ -694,6 +714,8 @@ std::optional<LegendLayout> Scene::legend_layout() const {
   LegendLayout l;
   l.top = g.row(g.plot_height / 2);
   l.bottom = g.row(-g.plot_height / 2);
+  // The hover entry takes the foot of the bar's column: the picture has no room below it.
+  const bool hover_entry = scale.hover_heights;
   l.left = g.column(g.plot_width / 2) + 72 * kLegendGapInches;
   l.text_x = l.left + l.bar_width + 4;
   const CairoSurface surface = make_surface(1, 1);
@@ -701,6 +723,11 @@ std::optional<LegendLayout> Scene::legend_layout() const {
   select_text_font(context.get(), l.font_size, false);
   cairo_font_extents_t font;
   cairo_font_extents(context.get(), &font);
+  if (hover_entry) {
+    l.hover = kHoverLegendText;
+    l.hover_baseline = l.bottom - font.descent;
+    l.bottom -= font.ascent + font.descent + 8;
+  }
   const auto label = scale.strip_labels ? plain_number_text : legend_value;
   l.high = label(scale.high);
   l.middle = label((scale.low + scale.high) / 2);
@@ -732,8 +759,28 @@ std::optional<LegendLayout> Scene::legend_layout() const {
   return l;
 }
 
+void Scene::paint_hover_entry(cairo_t* cr, const LegendLayout& l) const {
+  if (l.hover.empty()) return;
+  cairo_save(cr);
+  const Rgb& c = style_.in_air_colour;
+  const double radius = std::max(1.5, air_dot_radius(style_.point_size));
+  const double middle = l.hover_baseline - 3;
+  constexpr std::uint8_t kShown[] = {0, 128, 255};  // low, middle, high
+  for (std::size_t k = 0; k < std::size(kShown); ++k) {
+    cairo_set_source_rgba(cr, c[0], c[1], c[2], hover_opacity(kShown[k]));
+    cairo_new_path(cr);
+    cairo_arc(cr, l.left + radius + static_cast<double>(k) * (2 * radius + 2), middle, radius, 0, 2 * std::numbers::pi);
+    cairo_fill(cr);
+  }
+  cairo_set_source_rgb(cr, ink_, ink_, ink_);
+  select_text_font(cr, l.font_size, false);
+  fill_text(cr, l.hover, l.left + 3 * (2 * radius + 2) + 2, l.hover_baseline, 0);
+  cairo_restore(cr);
+}
+
 void Scene::paint_legend(cairo_t* cr) const {
   const LegendLayout l = *legend_layout();
+  paint_hover_entry(cr, l);
   if (!l.swatches.empty()) {
     paint_swatches(cr, l);
     return;

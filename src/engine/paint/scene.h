@@ -1,6 +1,7 @@
 #pragma once
 // Off-screen picture of one run: the canvas, the plot area with its coordinate system, the dot
-// layer and the title item, drawn with Cairo at 72 dots per inch (one point = one image pixel).
+// layer and the title item, drawn with Cairo in movie pixels (one per point, 72 dots per inch)
+// onto a frame of the geometry's resolution (PlotGeometry::pixel_scale frame pixels each).
 //
 // The scene keeps its rendered picture between renders. When the dot layer only grew since the
 // last render, the next render paints just the new dots onto the kept picture; any other change
@@ -34,6 +35,7 @@ struct AirMark {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // engine positions; a dot has one position
   bool line = false;
   double t = 0;                            // trial time it appears at
+  std::uint8_t paleness = 0;               // of a hover dot: 0 as the in-air colour, 255 palest (the pen highest)
 };
 
 // A tick across the ink where a stroke begins after another: at engine position (x, y),
@@ -50,7 +52,7 @@ struct CutTickLine {
 };
 CutTickLine cut_tick_line(const PlotGeometry& geometry, const CutTick& tick, double point_size);
 
-// A circle of the marker layer: a pause ended here. Radius in image pixels.
+// A circle of the marker layer: a pause ended here. Radius in movie pixels.
 struct PauseMark {
   double x = 0, y = 0, radius = 0;
   double t = 0;
@@ -63,7 +65,7 @@ struct PenTip {
   friend bool operator==(const PenTip&, const PenTip&) = default;
 };
 
-// Where the colour bar and its labels lie (image pixels); labels are filled left-aligned at
+// Where the colour bar and its labels lie (movie pixels); labels are filled left-aligned at
 // `text_x` on their baselines, the unit above the bar at `left`.
 struct LegendLayout {
   double left = 0, top = 0, bottom = 0, bar_width = 10;
@@ -78,6 +80,9 @@ struct LegendLayout {
     std::string label;
   };
   std::vector<Swatch> swatches;
+  // With hover heights shown: the entry at the foot of the column (the bar made shorter), three hover dots from low to high, then its words.
+  std::string hover;
+  double hover_baseline = 0;
 };
 
 // The stroke numbers (from 1) that colour `level` of `colours` colours shows, up to `strokes`:
@@ -107,9 +112,12 @@ class Scene {
   Scene(const PlotGeometry& geometry, const SceneStyle& style);
 
   const PlotGeometry& geometry() const { return geometry_; }
+  // The frame's size in its own pixels: the canvas and the rows under it.
   int width() const { return width_; }
-  // The frame's height: the canvas and the rows under it.
-  int height() const { return height_ + geometry_.rows_below; }
+  int height() const { return height_ + rows_below_; }
+  // The same in movie pixels, the user space of paint().
+  int movie_width() const { return geometry_.width_pixels(); }
+  int movie_height() const { return geometry_.height_pixels() + geometry_.rows_below; }
   // The picture drawn under the canvas (geometry().rows_below rows), kept alive by the caller;
   // null: those rows are background.
   void set_picture_below(PictureBelow* below) { below_ = below; }
@@ -164,12 +172,12 @@ class Scene {
   // The same picture painted afresh on a new canvas, for checking the kept one.
   RgbImage render_from_scratch() const;
   // Paints the whole picture onto any Cairo target (image, PDF, SVG) in the target's current
-  // user space, one unit per image pixel of the movie: the code every frame is painted with.
+  // user space, one unit per movie pixel (at 72 dpi): the code every frame is painted with.
   // The picture below, when there is one, in its finished look.
   void paint(cairo_t* cr) const;
   double background_grey() const { return background_; }  // 0 black .. 1 white
   double ink_grey() const { return ink_; }
-  double dot_radius() const;  // in image pixels
+  double dot_radius() const;  // in movie pixels
   // Where the title's baseline lies (image row) and the column its text is centred on.
   double title_baseline() const;
   double title_center() const { return geometry_.column(0); }
@@ -197,6 +205,7 @@ class Scene {
   void paint_overlays(cairo_t* cr) const;
   void paint_legend(cairo_t* cr) const;
   void paint_swatches(cairo_t* cr, const LegendLayout& layout) const;
+  void paint_hover_entry(cairo_t* cr, const LegendLayout& layout) const;
   void paint_backdrop(cairo_t* cr) const;
   void clip_to_plot_area(cairo_t* cr) const;
   // The layered picture: the base, then each layer composited in order, then the overlays.
@@ -209,8 +218,9 @@ class Scene {
 
   PlotGeometry geometry_;
   SceneStyle style_;
-  int width_ = 0;
-  int height_ = 0;
+  int width_ = 0;       // frame pixels
+  int height_ = 0;      // frame pixels of the canvas
+  int rows_below_ = 0;  // frame pixels under it
   double background_ = 1;  // grey level 0..1 of the background
   double ink_ = 0;         // grey level 0..1 of the title and of shade 255
   std::array<Rgb, 256> palette_{};  // the colour of each shade

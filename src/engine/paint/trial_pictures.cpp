@@ -12,11 +12,11 @@ std::unique_ptr<FramePainter> make_painter(const PreparedTrials& trials, const M
   const PainterSettings painting{.black_pressure = settings.black_pressure, .pause_seconds = pause_seconds(settings)};
   SceneStyle style = scene_style(settings, trials.colour_scale);
   style.ink_colour = ink_colour;
-  auto painter =
-      std::make_unique<FramePainter>(plot_geometry(trials.plot_area_size_pixels, settings), style, painting);
+  const PlotGeometry geometry = plot_geometry(trials.plot_area_size_pixels, settings, strip_band_tracks(trials));
+  auto painter = std::make_unique<FramePainter>(geometry, style, painting);
   if (trials.strip) {
-    painter->set_strip(std::make_unique<StripPainter>(*trials.strip, painter->scene().width(), settings.invert,
-                                                      pause_seconds(settings)));
+    painter->set_strip(std::make_unique<StripPainter>(*trials.strip, painter->scene().movie_width(), settings.invert,
+                                                      pause_seconds(settings), pixel_scale(settings)));
   }
   return painter;
 }

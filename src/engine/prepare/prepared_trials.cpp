@@ -1,4 +1,7 @@
 #include "engine/prepare/prepared_trials.h"
+
+#include <algorithm>
+#include <cmath>
 #include "signals/length_unit.h"
 
 #include <utility>
@@ -67,8 +70,10 @@ PreparedTrials load_and_prepare_trials(std::vector<TrialSource> sources, const s
   return trials;
 }
 
+std::size_t strip_band_tracks(const PreparedTrials& trials) { return trials.strip ? trials.strip->tracks.size() : 0; }
+
 void check_frame_size(const PreparedTrials& trials, const MovieSettings& settings) {
-  const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings);
+  const auto [width, height] = frame_size_pixels(trials.plot_area_size_pixels, settings, strip_band_tracks(trials));
   if (std::optional<std::string> problem = frame_size_problem(width, height)) throw MoviePlotterError(*problem);
 }
 
@@ -96,11 +101,15 @@ std::optional<ColourScale> prepare_research_view(std::vector<PreparedTrial>& tri
   const std::optional<double> pauses = pause_seconds(settings);
   // Trajectory units per length of the legend: per millimetre with units_per_mm.
   const double units_per_length = settings.measuring.units_per_mm.value_or(1);
+  bool hover_heights = false;
   for (std::size_t i = 0; i < trials.size(); ++i) {
     PreparedTrial& trial = trials[i];
-    trial.view = trial_view(trial.samples, std::move(split.at(i).stroke_starts), split[i].in_air, trial.placement,
-                            pauses);
-    split[i].in_air = TrialPoints();
+    trial.view = split.at(i).out_of_range.empty()
+                     ? trial_view(trial.samples, std::move(split[i].stroke_starts), split[i].in_air, trial.placement, pauses)
+                     : trial_view(trial.samples, split[i], trial.placement, pauses);
+    split[i] = SplitTrial();
+    const std::vector<std::uint8_t>& paleness = trial.view.in_air_paleness;
+    hover_heights = hover_heights || std::any_of(paleness.begin(), paleness.end(), [](std::uint8_t p) { return p > 0; });
     if (settings.shows_strokes()) {
       // The cuts are where a drawn sample's stroke changes.
       const std::vector<std::uint32_t>& strokes = trial.strokes->drawn_stroke;
@@ -124,6 +133,7 @@ std::optional<ColourScale> prepare_research_view(std::vector<PreparedTrial>& tri
     if (!range && colour_shows_strip_signal(by, fixed.signal)) range = std::pair{fixed.min, fixed.max};
   }
   ColourScale scale = colour_scale(by, values, range, settings.black_pressure);
+  scale.hover_heights = hover_heights && settings.in_air;
   scale.unit = unit_in_millimetres(scale.unit, settings.measuring.units_per_mm.has_value());
   // A strip panel of the same signal spans this range too (strip_layout) and writes its numbers alike.
   for (const std::string& signal : settings.strip) scale.strip_labels = scale.strip_labels || colour_shows_strip_signal(by, signal);
@@ -173,9 +183,12 @@ void prepare_segments(PreparedTrials& prepared, const std::vector<std::string>& 
     prepared.colour_scale->unit = shown.level;
     prepared.colour_scale->swatch_labels = segment_swatch_labels(shown.of_trial);
   }
+  prepared.segment_levels = shown.levels;
+  prepared.shown_level = shown.level;
   for (std::size_t i = 0; i < prepared.trials.size(); ++i) {
     PreparedTrial& trial = prepared.trials[i];
     trial.segments = std::move(shown.of_trial[i]);
+    trial.segment_tracks = std::move(shown.tracks_of_trial[i]);
     trial.view.levels =
         segment_levels(trial.samples, trial.placement.start, trial.segments, settings.black_pressure);
   }
@@ -209,8 +222,16 @@ PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings
     PreparedTrial& trial = prepared.trials[i];
     if (settings.research_view()) {
       split.push_back(split_loaded_trial(read.points, read.in_air.lifts));
+      SplitTrial& air = split.back();
+      if (!read.in_air.out_of_range.empty()) {
+        // Loaded samples that are not drawn have no hover of their own.
+        air.height.assign(air.in_air.size(), NAN);
+        air.out_of_range.assign(air.in_air.size(), 0);
+        air.height.insert(air.height.end(), read.in_air.height.begin(), read.in_air.height.end());
+        air.out_of_range.insert(air.out_of_range.end(), read.in_air.out_of_range.begin(), read.in_air.out_of_range.end());
+      }
       const TrialPoints& rows = read.in_air.in_air;
-      split.back().in_air.insert(split.back().in_air.end(), rows.begin(), rows.end());
+      air.in_air.insert(air.in_air.end(), rows.begin(), rows.end());
     }
     if (settings.wants_strokes()) {
       stroke_samples.push_back(read.recording ? read.recording->samples
@@ -234,17 +255,24 @@ PreparedTrials prepare_trials(LoadedTrials loaded, const MovieSettings& settings
   for (std::size_t i = 0; i < stroke_samples.size(); ++i) {
     PreparedTrial& trial = prepared.trials[i];
     const bool has_pressure = !trial.recording || trial.recording->has_pressure;
-    trial.strokes =
-        trial_strokes(stroke_samples[i], has_pressure, trial.samples, trial.placement.start, settings.measuring);
+    trial.strokes = trial_strokes(stroke_samples[i], has_pressure, trial.samples, trial.placement.start,
+                                  settings.measuring, trial.recording ? &trial.recording->channels : nullptr);
+    if (settings.annotate) trial.annotation = annotation_samples(stroke_samples[i], trial.strokes->measured);
     stroke_samples[i] = {};
   }
   if (settings.research_view()) prepared.colour_scale = prepare_research_view(prepared.trials, std::move(split), settings);
   if (settings.shows_segments()) prepare_segments(prepared, sources, settings);
+  if (settings.annotate) {
+    std::vector<const RecordedTrial*> recordings;
+    for (const PreparedTrial& trial : prepared.trials) recordings.push_back(trial.recording ? &*trial.recording : nullptr);
+    prepared.annotation = annotation_segments(settings, sources, recordings);
+    for (const std::string& warning : prepared.annotation->warnings) prepared.load_warnings.push_back(warning);
+  }
   for (PreparedTrial& trial : prepared.trials) {
     if (trial.view.levels.empty()) trial.view.levels = plain_shades(trial.samples, settings.black_pressure);
   }
   if (!settings.strip.empty()) {
-    prepared.strip = strip_layout(prepared, settings, frame_size_pixels(prepared.plot_area_size_pixels, settings).first);
+    prepared.strip = strip_layout(prepared, settings, movie_width_pixels(prepared.plot_area_size_pixels, settings));
   }
   return prepared;
 }

@@ -18,6 +18,8 @@
 #include "engine/prepare/strip_layout.h"
 #include "settings/movie_settings.h"
 #include "engine/prepare/normalisation.h"
+#include "engine/prepare/annotation_samples.h"
+#include "engine/prepare/annotation_segments.h"
 #include "engine/prepare/research_view.h"
 #include "engine/prepare/spiral_template.h"
 #include "engine/prepare/stimulus_background.h"
@@ -68,8 +70,12 @@ struct PreparedTrial {
   // Its strokes and the signals measured along them, when a picture shows them
   // (MovieSettings::wants_strokes).
   std::optional<TrialStrokes> strokes;
-  // With the segments shown: those of the shown level that name this trial.
+  // With the segments shown: those of the shown level that name this trial, and those of
+  // each level (PreparedTrials::segment_levels) for the strip's band tracks.
   std::vector<ShownSegment> segments;
+  std::vector<std::vector<ShownSegment>> segment_tracks;
+  // On the annotation page: every sample at its recorded time, and the automatic cuts.
+  std::optional<AnnotationSamples> annotation;
 };
 
 struct PreparedTrials {
@@ -79,7 +85,14 @@ struct PreparedTrials {
   std::vector<std::string> load_warnings;
   std::shared_ptr<const StimulusImage> background;  // the stimulus image, read once for every trial
   std::optional<StripLayout> strip;  // with --strip: its panels, ranges and size
+  std::optional<AnnotationSegments> annotation;  // on the annotation page: the segments it opens with
+  // With the segments shown: every level of their file, top first, and the one shown.
+  std::vector<std::string> segment_levels;
+  std::string shown_level;
 };
+
+// The band tracks of segments the trials' strip holds: one per level with the segments shown.
+std::size_t strip_band_tracks(const PreparedTrials& trials);
 
 // What lies under the ink of trial `trial` as its pictures show it.
 Backdrop trial_backdrop(const PreparedTrials& trials, std::size_t trial, const MovieSettings& settings);

@@ -15,11 +15,23 @@ namespace vovirido {
 
 double strip_duration(const PreparedTrial& trial) { return trial.samples.empty() ? 0 : trial.samples.back().t; }
 
+void leave_out_band_tracks(StripLayout& layout) {
+  layout.tracks.clear();
+  layout.shown_track = 0;
+  layout.rows = layout.rows_without_tracks;
+}
+
 StripLayout strip_layout(const PreparedTrials& trials, const MovieSettings& settings, int width) {
   StripLayout layout;
   layout.panel_rows = strip_panel_rows(settings);
   layout.axis_rows = kStripAxisRows;
-  layout.rows = strip_rows(settings);
+  if (settings.shows_segments()) {
+    layout.tracks = trials.segment_levels;
+    const auto shown = std::find(layout.tracks.begin(), layout.tracks.end(), trials.shown_level);
+    layout.shown_track = static_cast<std::size_t>(shown - layout.tracks.begin());
+  }
+  layout.rows = strip_rows(settings, layout.tracks.size());
+  layout.rows_without_tracks = strip_rows(settings);
   layout.cut_ticks = settings.strip_shows_cuts();
   layout.millimetres = settings.measuring.units_per_mm.has_value();
   const int margin = static_cast<int>(std::lround(settings.h_margin * 72));

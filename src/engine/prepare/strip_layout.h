@@ -3,8 +3,10 @@
 // laid out once for all trials when they are prepared, so the panels of all trials compare.
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
+#include "engine/look/look.h"
 #include "settings/movie_settings.h"
 #include "signals/strip_signals.h"
 
@@ -18,7 +20,8 @@ struct StripPanel {
   double low = 0, high = 1;  // the value range shown, bottom to top
 };
 
-// Where the strip's parts lie, in image pixels of the frame; the strip's own rows count from 0.
+// Where the strip's parts lie, in movie pixels (frame pixels at 72 dpi); the strip's own rows
+// count from 0.
 struct StripLayout {
   std::vector<StripPanel> panels;
   int panel_rows = 0;  // each panel's height
@@ -28,9 +31,21 @@ struct StripLayout {
   int right = 0;       // one past its last column
   bool cut_ticks = false;  // ticks at the cuts between strokes (MovieSettings::strip_shows_cuts)
   bool millimetres = false;  // lengths in mm (units_per_mm given): the units read "mm/s"
+  // With the segments shown: one band track per level (top first) between the panels and the
+  // axis, kBandTrackRows each; `shown_track` is the level the ink shows.
+  std::vector<std::string> tracks;
+  std::size_t shown_track = 0;
+  int rows_without_tracks = 0;  // the strip's rows had it no tracks (the replay page's player draws none)
+
+  int tracks_top() const { return panel_rows * static_cast<int>(panels.size()); }
+  // The rows the cursor crosses: the panels and the tracks.
+  int cursor_rows() const { return tracks_top() + kBandTrackRows * static_cast<int>(tracks.size()); }
 };
 
-// Columns left and right of the time axis, in image pixels of the frame.
+// The layout without its band tracks, as the replay page's player draws the strip.
+void leave_out_band_tracks(StripLayout& layout);
+
+// Columns left and right of the time axis, in movie pixels.
 inline constexpr int kStripLabelColumns = 58;  // the names, units and ranges left of the time axis
 inline constexpr int kStripRightColumns = 8;   // room for the last second's label
 
@@ -38,7 +53,8 @@ inline constexpr int kStripRightColumns = 8;   // room for the last second's lab
 double strip_duration(const PreparedTrial& trial);
 
 // The strip of the prepared trials on a frame `width` pixels wide: each signal's range fixed by
-// the settings or the 1st to 99th percentile of its values over all trials (on their time axes).
+// the settings or the 1st to 99th percentile of its values over all trials (on their time axes),
+// and a band track for each level of the segments shown.
 // Throws MoviePlotterError naming a signal a trial's format does not record, and its file.
 StripLayout strip_layout(const PreparedTrials& trials, const MovieSettings& settings, int width);
 

@@ -1,11 +1,14 @@
 #include "engine/prepare/trial_segments.h"
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 #include <stdexcept>
 
 #include "base/engine_errors.h"
 #include "engine/look/colour_scale.h"
 #include "readers/segments_file.h"
+#include "signals/segment_places.h"
 
 namespace vovirido {
 namespace {
@@ -39,9 +42,11 @@ ShownSegments shown_segments(const std::string& file, const std::optional<std::s
   if (std::find(table.levels.begin(), table.levels.end(), shown.level) == table.levels.end())
     throw MoviePlotterError(table.source + " has no segment of level " + shown.level + " (its levels: " +
                             level_list(table.levels) + ")");
+  shown.levels = table.levels;
+  shown.tracks_of_trial.assign(trials.size(), std::vector<std::vector<ShownSegment>>(table.levels.size()));
   shown.warnings = table.warnings;
   const SegmentTrialMatcher matcher(trials, table.folder);
-  std::vector<bool> named(trials.size(), false);
+  std::vector<std::vector<const Segment*>> of_trial(trials.size());
   for (const Segment& segment : table.segments) {
     bool ambiguous = false;
     const std::optional<std::size_t> trial = matcher.match(segment.file, ambiguous);
@@ -51,11 +56,18 @@ ShownSegments shown_segments(const std::string& file, const std::optional<std::s
                                           : ": it names no trial given"));
       continue;
     }
-    named[*trial] = true;
-    if (segment.level == shown.level) shown.of_trial[*trial].push_back({segment.label, segment.start, segment.end});
+    of_trial[*trial].push_back(&segment);
+    const ShownSegment drawn{segment.label, segment.start, segment.end};
+    const auto level = std::find(table.levels.begin(), table.levels.end(), segment.level);
+    shown.tracks_of_trial[*trial][static_cast<std::size_t>(level - table.levels.begin())].push_back(drawn);
+    if (segment.level == shown.level) shown.of_trial[*trial].push_back(drawn);
   }
   for (std::size_t i = 0; i < trials.size(); ++i) {
-    if (!named[i] && !trials[i].empty())
+    // Segments that straddle or overlap others, worded as the measures per segment word them.
+    if (!of_trial[i].empty()) measures::place_segments(of_trial[i], table.levels, table.source, trials[i], shown.warnings);
+  }
+  for (std::size_t i = 0; i < trials.size(); ++i) {
+    if (of_trial[i].empty() && !trials[i].empty())
       shown.warnings.push_back(trials[i] + ": no segment of " + table.source + " names this trial");
   }
   return shown;
@@ -85,6 +97,18 @@ ShownSegments own_segments(const std::string& level, const std::vector<const Rec
                                level_list(recording->segment_levels) + ")");
     }
   }
+  // The strip's band tracks: each trial's own segments under the levels of all of them.
+  shown.levels = levels;
+  shown.tracks_of_trial.assign(trials.size(), std::vector<std::vector<ShownSegment>>(levels.size()));
+  for (std::size_t i = 0; i < trials.size(); ++i) {
+    if (!recordings[i]) continue;
+    for (const Segment& segment : recordings[i]->segments) {
+      const auto track = std::find(levels.begin(), levels.end(), segment.level);
+      if (track == levels.end()) continue;
+      shown.tracks_of_trial[i][static_cast<std::size_t>(track - levels.begin())].push_back(
+          {segment.label, segment.start, segment.end});
+    }
+  }
   const bool shown_somewhere = std::any_of(shown.of_trial.begin(), shown.of_trial.end(),
                                            [](const std::vector<ShownSegment>& of) { return !of.empty(); });
   if (!shown_somewhere) {
@@ -100,15 +124,48 @@ ShownSegments own_segments(const std::string& level, const std::vector<const Rec
 
 std::vector<std::uint8_t> segment_levels(const TrialPoints& samples, double start,
                                          const std::vector<ShownSegment>& segments, double black_pressure) {
+  // The segments' bounds on the trial's clock (both times less the same start, so a sample at
+  // a bound stays inside), sorted: each bound and each stretch between two is a region that
+  // one segment, the first in the file's order that covers it, colours. Painting the regions
+  // in the file's order, each once, keeps the work near-linear however the segments overlap.
+  std::vector<double> bounds;
+  bounds.reserve(2 * segments.size());
+  for (const ShownSegment& s : segments) {
+    bounds.push_back(s.start - start);
+    bounds.push_back(s.end - start);
+  }
+  std::sort(bounds.begin(), bounds.end());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  // Region 2j is bound j, region 2j + 1 the stretch after it.
+  const std::size_t regions = 2 * bounds.size();
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> holder(regions, kNone);
+  std::vector<std::size_t> next_free(regions + 1);  // the first region from r on not yet coloured
+  std::iota(next_free.begin(), next_free.end(), std::size_t{0});
+  const auto free_from = [&](std::size_t r) {
+    std::size_t root = r;
+    while (next_free[root] != root) root = next_free[root];
+    while (next_free[r] != root) r = std::exchange(next_free[r], root);
+    return root;
+  };
+  const auto bound_index = [&](double t) {
+    return static_cast<std::size_t>(std::lower_bound(bounds.begin(), bounds.end(), t) - bounds.begin());
+  };
+  for (std::size_t k = 0; k < segments.size(); ++k) {
+    const std::size_t last = 2 * bound_index(segments[k].end - start);
+    for (std::size_t r = free_from(2 * bound_index(segments[k].start - start)); r <= last; r = free_from(r)) {
+      holder[r] = k;
+      next_free[r] = r + 1;
+    }
+  }
   std::vector<std::uint8_t> levels;
   levels.reserve(samples.size());
   for (const Point& p : samples) {
-    // Both times less the same start, so a sample at a segment's bound stays inside it.
-    const auto holds = [&](const ShownSegment& s) { return s.start - start <= p.t && p.t <= s.end - start; };
-    const auto segment = std::find_if(segments.begin(), segments.end(), holds);
-    levels.push_back(segment == segments.end()
-                         ? std::max(kSegmentShadeFloor, pressure_shade(p.z, black_pressure))
-                         : segment_level(static_cast<std::size_t>(segment - segments.begin())));
+    const std::size_t j = bound_index(p.t);
+    const std::size_t region = j < bounds.size() && bounds[j] == p.t ? 2 * j : j > 0 ? 2 * j - 1 : kNone;
+    const std::size_t segment = region == kNone ? kNone : holder[region];
+    levels.push_back(segment == kNone ? std::max(kSegmentShadeFloor, pressure_shade(p.z, black_pressure))
+                                      : segment_level(segment));
   }
   return levels;
 }

@@ -22,12 +22,17 @@ struct ShownSegment {
 
 struct ShownSegments {
   std::string level;                             // the level shown
-  std::vector<std::vector<ShownSegment>> of_trial;  // per trial, in the file's order
+  std::vector<std::string> levels;               // every level of the file, top first
+  std::vector<std::vector<ShownSegment>> of_trial;  // per trial, the shown level's, in the file's order
+  // Per trial, per level of `levels`: its segments in the file's order (the strip's band tracks).
+  std::vector<std::vector<std::vector<ShownSegment>>> tracks_of_trial;
   std::vector<std::string> warnings;             // as vovirido-measure --per segment words them
 };
 
 // Reads the segments file and gives each trial (its file as given; empty: a point list) the
-// segments of `level` (none: the file's lowest level) that name it. Throws MoviePlotterError
+// segments of `level` (none: the file's lowest level) that name it, every level's for the
+// strip's band tracks, and warnings for segments that match no trial, trials no segment names
+// and segments that break the hierarchy (straddling or overlapping). Throws MoviePlotterError
 // when the file cannot be read or has no segment of that level.
 ShownSegments shown_segments(const std::string& file, const std::optional<std::string>& level,
                              const std::vector<std::string>& trials);

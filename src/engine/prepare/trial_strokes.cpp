@@ -5,9 +5,9 @@
 namespace vovirido {
 
 TrialStrokes trial_strokes(std::span<const RecordedSample> samples, bool has_pressure, const TrialPoints& drawn,
-                           double start, const measures::MeasureSettings& measuring) {
+                           double start, const measures::MeasureSettings& measuring, const SampleChannels* channels) {
   TrialStrokes strokes;
-  strokes.measured = measures::compute_signals(samples, has_pressure, measuring);
+  strokes.measured = measures::compute_signals(samples, has_pressure, measuring, channels);
   measures::TrialSignals& s = strokes.measured;
   for (double& t : s.time) t -= start;
 

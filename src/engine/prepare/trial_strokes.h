@@ -27,8 +27,10 @@ struct TrialStrokes {
 
 // Measures `samples` (not empty) as the measure command does with `measuring` (so the strokes
 // are cut where its stroke table cuts them) and maps `drawn` (the prepared samples, trial time
-// from 0 = read time `start`) onto the on-surface strokes.
+// from 0 = read time `start`) onto the on-surface strokes. `channels`: the recording's, when
+// `samples` are its samples.
 TrialStrokes trial_strokes(std::span<const RecordedSample> samples, bool has_pressure, const TrialPoints& drawn,
-                           double start, const measures::MeasureSettings& measuring);
+                           double start, const measures::MeasureSettings& measuring,
+                           const SampleChannels* channels = nullptr);
 
 }  // namespace vovirido

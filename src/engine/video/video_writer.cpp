@@ -266,6 +266,7 @@ class MovieEncoder {
         options.set("tune", kX264Settings.tune);
         options.set("crf", std::to_string(kX264Settings.crf));
         options.set("mbtree", kX264Settings.mbtree ? "1" : "0");
+        options.set("x264-params", "sync-lookahead=" + std::to_string(kX264Settings.sync_lookahead));
       } else if (encoder->id == AV_CODEC_ID_VP9) {
         // Constant quality: no bit-rate target, a quality level that keeps single dots.
         context->bit_rate = 0;

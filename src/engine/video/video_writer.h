@@ -46,14 +46,17 @@ struct VideoJob {
 // Rate control for libx264, also used by the benchmark's encode-only reference. Constant
 // quality 14 keeps every dot within a few grey levels; macroblock-tree rate control is off
 // because it starves rarely referenced frames, which made single dots fade for a frame.
+// The lookahead runs on the thread that hands frames in (sync-lookahead 0): the same
+// decisions, so the same frames, without a thread of its own and the frames it buffers.
 // Reasons and measurements: docs/options.md, "Video encoding".
 struct X264Settings {
   const char* preset;
   const char* tune;
   int crf;
   bool mbtree;
+  int sync_lookahead;  // frames buffered for a lookahead thread; 0: no such thread
 };
-inline constexpr X264Settings kX264Settings{"veryfast", "animation", 14, false};
+inline constexpr X264Settings kX264Settings{"veryfast", "animation", 14, false, 0};
 
 // Constant quality for libvpx-vp9 (.webm): crf 24 with no bit-rate target; on the examples
 // a decoded frame is 50 dB PSNR from the same frame of the crf 14 H.264 movie, in a file of

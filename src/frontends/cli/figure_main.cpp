@@ -5,11 +5,13 @@
 
 #include "frontends/cli/command_options.h"
 #include "frontends/cli/figure_command.h"
+#include "frontends/cli/memory_policy.h"
 #include "frontends/cli/movie_command.h"
 #include "frontends/cli/picture_options.h"
 
 int main(int argc, char** argv) {
   using namespace vovirido::cli;
+  give_back_freed_memory_promptly();
   FigureOptions options;
   CLI::App app;
   app.name("vovirido-figure");

@@ -20,7 +20,8 @@ void add_figure_options(CLI::App& app, FigureOptions& options) {
   app.add_option("trials", options.trial_files, "Point files (CSV), one per trial, in reading order")
       ->required()
       ->type_name("TRIAL.csv");
-  app.add_option("--dpi", options.dpi, "Resolution of a PNG figure in dots per inch; 72 gives the movie's pixels")
+  app.add_option("--dpi", options.dpi, "Resolution of a PNG figure in dots per inch, as the movie's --dpi: a PNG of one trial at the "
+                 "movie's resolution (72 by default) is its hold frame")
       ->check(kPositive);
   app.add_option("--grid", options.grid,
                  "A contact sheet of COLS columns and ROWS rows (COLS alone: as many rows as needed); "

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include "frontends/cli/command_options.h"
+#include "frontends/cli/memory_policy.h"
 #include "frontends/cli/movie_command.h"
 #include "frontends/cli/picture_options.h"
 #include "frontends/cli/study_command.h"
@@ -12,6 +13,7 @@
 int main(int argc, char** argv) {
   using namespace vovirido::cli;
   vovirido::configure_ffmpeg_logging();
+  give_back_freed_memory_promptly();
   CommandOptions options;
   CLI::App app;
   app.name("vovirido-movie");

@@ -16,6 +16,7 @@ constexpr int kSideBySide = 1;
 ResearchViewBox::ResearchViewBox(const std::function<QWidget*(QWidget*, const QString&)>& with_help)
     : SettingsBox(QStringLiteral("Research view"),
                   {{DialogSection::kResearchSection, {}},
+                   {DialogSection::kSegmentsSection, QStringLiteral("Segments")},
                    {DialogSection::kTemplateSection, QStringLiteral("Template and background")},
                    {DialogSection::kComparingSection, QStringLiteral("Comparing trials")},
                    {DialogSection::kStripSection, QStringLiteral("Kinematics strip")}},

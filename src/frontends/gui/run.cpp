@@ -2,11 +2,13 @@
 
 #include <QApplication>
 
+#include "frontends/gui/recorder/record_command.h"
 #include "frontends/gui/select_files_dialog.h"
 
 namespace vovirido {
 
 int run(int argc, char** argv) {
+  if (asks_to_record(argc, argv)) return run_record_command(argc, argv);
   int status = 0;
   {
     // QApplication keeps a reference to argc, which lives on for the whole loop here.

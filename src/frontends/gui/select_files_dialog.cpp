@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -128,6 +129,8 @@ SelectFilesDialog::SelectFilesDialog() {
     return ask_plain_yes_no(this, title, text);
   };
   run_progress_dialog = [](PrepareMovieProgressDialog& progress) { progress.exec(); };
+  open_in_browser = [](const QUrl& page) { return QDesktopServices::openUrl(page); };
+  init_record_seams();
 
   setWindowTitle(QStringLiteral("Vovirido: Movie plotter"));
   resize(900, 600);

@@ -6,11 +6,14 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "settings/movie_settings.h"
 #include "frontends/gui/no_ime_spin_box.h"
+#include "frontends/gui/recorder/record_request.h"
 
 class QCloseEvent;
 class QComboBox;
@@ -30,6 +33,7 @@ class ImportOptionsBox;
 class ResearchViewBox;
 class PrepareMovieProgressDialog;
 class PreviewPane;
+class RecordingWindow;
 class RememberedSettings;
 
 class SelectFilesDialog : public QDialog {
@@ -58,6 +62,12 @@ class SelectFilesDialog : public QDialog {
   std::function<bool(const QString& title, const QString& text)> ask_yes_no;
   // The modal run of the progress dialog that makes the movie.
   std::function<void(PrepareMovieProgressDialog& progress)> run_progress_dialog;
+  // "Record…": the window asking for the session (none when cancelled), and the run of the
+  // full-screen recording window until its session ends.
+  std::function<std::optional<RecordRequest>()> ask_record_request;
+  std::function<void(RecordingWindow& window)> run_recording_window;
+  // Opens a written page in the system's browser (QDesktopServices::openUrl); false: it could not.
+  std::function<bool(const QUrl& page)> open_in_browser;
 
   // Widgets, in the order construction creates them; the dialog owns them as Qt children.
   QListWidget* list_widget = nullptr;
@@ -88,6 +98,8 @@ class SelectFilesDialog : public QDialog {
   ImportOptionsBox* import_box = nullptr;
   ResearchViewBox* research_view_box = nullptr;
   QPushButton* btn_save_figure = nullptr;
+  QPushButton* btn_record = nullptr;
+  QPushButton* btn_annotate = nullptr;
   QPushButton* btn_restore_defaults = nullptr;
 
   // True once a movie has been started; closing the dialog then leaves the application
@@ -127,7 +139,10 @@ class SelectFilesDialog : public QDialog {
   void on_clicked_preview_titles();
   // Writes the figure of the listed trials.
   void on_clicked_save_figure();
+  void on_clicked_annotate();
   void on_clicked_restore_defaults();
+  // Asks for a protocol, a participant and an output folder, and records the session.
+  void on_clicked_record();
   // Asks the pane for a new picture once the current event has been handled, so a burst
   // of changes makes one request.
   void schedule_preview();
@@ -141,6 +156,7 @@ class SelectFilesDialog : public QDialog {
 
  private:
   void init_button_operations();
+  void init_record_seams();  // beside "Record…", in recorder/record_action.cpp
   void _disable_ime_on_editors();
   // The listed paths, top to bottom: the movie's trial order.
   QStringList _file_list() const;

@@ -23,6 +23,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "frontends/gui/annotation_export.h"
 #include "frontends/gui/beside_layout.h"
 #include "frontends/gui/dialog_wording.h"
 #include "frontends/gui/figure_export.h"
@@ -91,7 +92,15 @@ void SelectFilesDialog::build_side_column(QLayout* main_layout) {
       "Save the finished pictures of the listed trials as a PDF, SVG or PNG figure (a contact sheet for several)"));
   btn_restore_defaults = new QPushButton(QStringLiteral("Restore defaults"));
   btn_restore_defaults->setToolTip(QStringLiteral("Set every parameter back to its default"));
+  btn_annotate = new QPushButton(QStringLiteral("Annotate…"));
+  btn_annotate->setToolTip(QStringLiteral(
+      "Write a replay page with a segment editor for the listed trials beside the output, and open it in the "
+      "browser: mark letters, words or strokes on tracks under the picture and save them as a segments file"));
+  btn_record = new QPushButton(QStringLiteral("Record…"));
+  btn_record->setToolTip(QStringLiteral("Record a participant's session of trials from a tablet or the mouse"));
   buttons->addWidget(btn_save_figure);
+  buttons->addWidget(btn_record);
+  buttons->addWidget(btn_annotate);
   buttons->addStretch(1);
   buttons->addWidget(btn_restore_defaults);
   rows->addLayout(buttons);
@@ -124,7 +133,9 @@ void SelectFilesDialog::build_side_column(QLayout* main_layout) {
     skipped_label->setVisible(!note.isEmpty());
   });
   connect(btn_save_figure, &QPushButton::clicked, this, &SelectFilesDialog::on_clicked_save_figure);
+  connect(btn_annotate, &QPushButton::clicked, this, &SelectFilesDialog::on_clicked_annotate);
   connect(btn_restore_defaults, &QPushButton::clicked, this, &SelectFilesDialog::on_clicked_restore_defaults);
+  connect(btn_record, &QPushButton::clicked, this, &SelectFilesDialog::on_clicked_record);
 
   preview_timer_ = new QTimer(this);
   preview_timer_->setSingleShot(true);
@@ -227,6 +238,36 @@ void SelectFilesDialog::on_clicked_save_figure() {
   }
   show_message_box(QMessageBox::Information, QStringLiteral("Save figure"),
                    QStringLiteral("Figure created: ") + QFileInfo(output).fileName());
+}
+
+void SelectFilesDialog::on_clicked_annotate() {
+  const QStringList files = _file_list();
+  const QString output = output_lineedit->text().trimmed();
+  if (files.isEmpty() || output.isEmpty()) {
+    show_message_box(QMessageBox::Warning, QStringLiteral("Annotate"),
+                     files.isEmpty() ? QStringLiteral("Add trial files first: the page annotates the listed trials.")
+                                     : QStringLiteral("Choose the output first: the page is written beside it."));
+    return;
+  }
+  const QString page = annotation_page_name(output);
+  try {
+    const std::vector<std::string> trial_files = std_paths(files);
+    GeneratedTitles titles = generate_titles_for_files(trial_files, title_lineedit->text().trimmed().toStdString());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+      ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+    } restore_cursor;
+    MovieSettings settings = with_pressure_scale(config(), trial_files);
+    settings.titles = std::move(titles.titles);
+    write_annotation_page(trial_files, page.toStdString(), settings);
+  } catch (const std::exception& error) {
+    show_message_box(QMessageBox::Critical, QStringLiteral("Error"), in_dialog_words(QString::fromStdString(error.what())));
+    return;
+  }
+  if (!open_in_browser(QUrl::fromLocalFile(QFileInfo(page).absoluteFilePath()))) {
+    show_message_box(QMessageBox::Information, QStringLiteral("Annotate"),
+                     QStringLiteral("Annotation page created: ") + page + QStringLiteral(" (open it in a browser)"));
+  }
 }
 
 void SelectFilesDialog::on_clicked_restore_defaults() { remembered_->restore_defaults(); }

@@ -1,14 +1,15 @@
 #pragma once
 // The segments of one trial in their hierarchy: which segment one level up holds each, the
 // pause before it, and warnings for those that break the hierarchy (a segment should lie
-// inside one segment of each level above it and overlap none of its own).
+// inside one segment of each level above it and overlap none of its own). The measures per
+// segment and the pictures' segments both place them, so both warn alike.
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "measures/measure_totals.h"
 #include "readers/segment.h"
 
 namespace vovirido::measures {
@@ -17,7 +18,8 @@ struct PlacedSegment {
   const Segment* segment = nullptr;
   std::size_t level = 0;               // index into the levels, top first
   std::optional<std::size_t> parent;   // the segment one level up that holds it
-  double pause_before = kMissing;      // seconds from the end of the previous one of its level
+  // Seconds from the end of the previous one of its level; NaN for the first.
+  double pause_before = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Places one trial's segments (in the order given) among `levels`; each warning names the

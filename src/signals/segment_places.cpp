@@ -1,4 +1,4 @@
-#include "measures/segment_places.h"
+#include "signals/segment_places.h"
 
 #include <algorithm>
 
