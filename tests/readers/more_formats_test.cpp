@@ -251,6 +251,8 @@ TEST(IohubReader, RangeEventsAreNoSamples) {
   ASSERT_EQ(trial.samples.size(), 3u);
   EXPECT_EQ(trial.samples[0], (RecordedSample{10, 20, 0, 45.30, false}));
   EXPECT_EQ(trial.samples[2], (RecordedSample{30, 40, 250, 47.00, true}));
+  // Entered at the first sample, left after the second; the third both, leaving last.
+  EXPECT_EQ(trial.channels.range, (std::vector<RangeEvent>{RangeEvent::kEnters, RangeEvent::kLeaves, RangeEvent::kLeaves}));
   EXPECT_EQ(trial.time_back_line, 0u);
   EXPECT_TRUE(trial.warnings.empty());
 }
@@ -261,7 +263,7 @@ TEST(IohubReader, RangeEventsAreNoSamples) {
 TEST(IohubReader, ConditionRowsAreTrials) {
   std::vector<testing_files::WintabSample> samples;
   for (int i = 0; i < 40; ++i) {
-    samples.push_back({.time = 10 + i * 0.5, .x = i, .y = i, .pressure = i % 5 == 4 ? 0u : 200u, .type = 91});
+    samples.push_back({.time = 10 + i * 0.5, .x = i, .y = i, .z = i, .pressure = i % 5 == 4 ? 0u : 200u, .type = 91});
   }
   TempFile file("session.hdf5", "");
   testing_files::write_iohub_file(file.path().string(), samples);
@@ -280,6 +282,7 @@ TEST(IohubReader, ConditionRowsAreTrials) {
   const RecordedTrial third = read_recording(trials[2], "iohub-hdf5", {});
   EXPECT_DOUBLE_EQ(third.samples.front().time, 20);
   EXPECT_DOUBLE_EQ(third.samples.back().time, 23.5);
+  EXPECT_EQ(third.channels.height, (std::vector<double>{20, 21, 22, 23, 24, 25, 26, 27})) << "each its own heights";
 
   TempFile bad("bad.hdf5", "");
   testing_files::write_iohub_file(bad.path().string(), samples);
