@@ -61,6 +61,13 @@ def load_trial(
 ) -> Trial:
     """Reads one trial from a point file or a device recording, as the command reads it."""
 
+def trial_files(
+    paths: PathLike | Iterable[PathLike],
+    *,
+    # generated: reading settings
+) -> list[str]:
+    """The trials of the files, in order: a file of several trials (UCI spiral tests, ioHub condition rows) as one path each."""
+
 def make_movie(
     trials: TrialLike | Iterable[TrialLike],
     output: PathLike,

@@ -97,6 +97,16 @@ read and vovirido.Error, naming the file, line and column, for bad content.
 )doc";
   module.def("load_trial", &load_trial, py::arg("path"), load_trial_doc.c_str());
 
+  module.def("trial_files", &trial_files, py::arg("paths"), R"doc(
+trial_files(paths, **import_options) -> list[str]
+
+The trials of the files given, in order, as the commands take them: a file that holds several
+trials gives a path for each, which load_trial, make_movie, make_figure, plan and measure read
+as a trial file. A UCI spiral file gives one per test (subject01[test 1].txt), an ioHub session
+with a condition-variables table one per row (session[trial 2].hdf5). Any other file, or one
+that cannot be read, is given back as it is. import_options as for load_trial.
+)doc");
+
   module.def("make_figure", &make_figure, py::arg("trials"), py::arg("output"), py::kw_only(),
              py::arg("titles") = py::none(), py::arg("grid") = py::none(), py::arg("dpi") = 300.0, R"doc(
 Writes the finished picture of each trial, as the movie's hold frame, to a figure file; returns

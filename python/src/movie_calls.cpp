@@ -14,6 +14,7 @@
 #include "readers/points_reader.h"
 #include "engine/api/progress_bar_text.h"
 #include "readers/trial_file_loading.h"
+#include "readers/trial_parts.h"
 #include "readers/trials_table_name.h"
 #include "titles/trial_titles.h"
 #include "settings_keywords.h"
@@ -203,6 +204,24 @@ RgbImage finished_picture(std::vector<TrialSource> data, MovieSettings settings)
 }
 
 }  // namespace
+
+py::list trial_files(py::handle paths, const py::kwargs& import_options) {
+  const ImportOptions options = import_options_from_keywords(import_options, "trial_files");
+  std::vector<std::string> files;
+  if (py::isinstance<py::str>(paths) || py::hasattr(paths, "__fspath__")) {
+    files.push_back(path_text(paths));
+  } else {
+    for (const py::handle path : paths) files.push_back(path_text(path));
+  }
+  std::vector<std::string> trials;
+  {
+    py::gil_scoped_release release;
+    trials = with_trial_parts(files, options);
+  }
+  py::list list;
+  for (const std::string& trial : trials) list.append(trial);
+  return list;
+}
 
 Trial load_trial(py::handle path, const py::kwargs& import_options) {
   const ImportOptions options = import_options_from_keywords(import_options, "load_trial");

@@ -11,6 +11,9 @@
 namespace vovirido::python {
 
 Trial load_trial(pybind11::handle path, const pybind11::kwargs& import_options);
+// The trials of the files given: a file of several trials (a UCI spiral file's tests, an ioHub
+// session's condition rows) as one path per trial (trial_parts.h), any other file as it is.
+pybind11::list trial_files(pybind11::handle paths, const pybind11::kwargs& import_options);
 
 pybind11::str make_movie(pybind11::handle trials, pybind11::handle output, pybind11::handle titles,
                          pybind11::handle progress, const pybind11::kwargs& settings);

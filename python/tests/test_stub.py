@@ -36,13 +36,19 @@ def declared_keywords(function):
 
 @pytest.mark.parametrize(
     ("function", "own_keywords"),
-    [("make_movie", {"titles", "progress"}), ("plan", {"titles"}), ("render", {"title"}), ("load_trial", set())],
+    [
+        ("make_movie", {"titles", "progress"}),
+        ("plan", {"titles"}),
+        ("render", {"title"}),
+        ("load_trial", set()),
+        ("trial_files", set()),
+    ],
 )
 def test_stub_declares_the_settings_table(function, own_keywords):
     expected = {
         name: (same_form(annotation), default)
         for name, annotation, default, read_by_load_trial in _vovirido._settings_stub_entries()
-        if read_by_load_trial or function != "load_trial"
+        if read_by_load_trial or function not in {"load_trial", "trial_files"}
     }
     declared = {name: form for name, form in declared_keywords(function).items() if name not in own_keywords}
     assert declared == expected

@@ -197,3 +197,20 @@ def test_bad_reading_options(options, error, text):
         vovirido.load_trial(RECORDINGS / "small.svc", **options)
     if text is not None:
         assert str(raised.value) == text
+
+
+def test_trial_files_give_each_test_of_a_spiral_file(tmp_path):
+    rows = ["X;Y;Z;Pressure;GripAngle;Timestamp;Test ID"]
+    for test, count in [(0, 5), (1, 4), (2, 3)]:
+        rows += [f"{200 + 10 * i};{300 + 5 * i};0;500;900;{1000 * (test + 1) + 8 * i};{test}" for i in range(count)]
+    spiral = tmp_path / "subject01.txt"
+    spiral.write_text("\n".join(rows) + "\n")
+    single = tmp_path / "single.txt"
+    single.write_text("1;2;0;5;9;0;4\n2;3;0;5;9;8;4\n")
+    trials = vovirido.trial_files([spiral, single])
+    assert trials == [str(tmp_path / f"subject01[test {n}].txt") for n in range(3)] + [str(single)]
+    assert vovirido.trial_files(spiral, format="uci-spiral") == trials[:3]
+    assert [len(vovirido.load_trial(trial)) for trial in trials[:3]] == [5, 4, 3]
+    table = vovirido.measure(trials[:3])
+    assert list(table["file"]) == trials[:3]
+    assert list(table["samples"]) == [5, 4, 3]

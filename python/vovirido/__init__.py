@@ -15,8 +15,9 @@ from a pandas DataFrame (Trial.from_dataframe). The engine's failures raise vovi
 the matching OSError.
 """
 
-from ._vovirido import Error, Trial, __version__, load_trial, make_figure, make_movie, plan, render
+from ._vovirido import (Error, Trial, __version__, load_trial, make_figure, make_movie, plan, render,
+                        trial_files)
 from ._measures import measure, signals
 
 __all__ = ["Error", "Trial", "load_trial", "make_figure", "make_movie", "measure", "plan", "render", "signals",
-           "__version__"]
+           "trial_files", "__version__"]

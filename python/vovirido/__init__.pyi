@@ -72,6 +72,24 @@ def load_trial(
 ) -> Trial:
     """Reads one trial from a point file or a device recording, as the command reads it."""
 
+def trial_files(
+    paths: PathLike | Iterable[PathLike],
+    *,
+    format: Literal["points", "svc", "tablet-csv", "txyp", "inkml", "unipen", "handspy", "iam-ondb", "curious", "uci-spiral", "bdalab-json", "iohub-hdf5", "table"] | None = None,
+    time_unit: Literal["s", "ms", "us"] | None = None,
+    swap_xy: bool = False,
+    flip_y: bool = False,
+    sample_rate: float | None = None,
+    columns: str | dict[str, str] | None = None,
+    delimiter: str = ",",
+    pen_down: str | Sequence[str] = "1",
+    rotate: int = 0,
+    segment_name: str | None = None,
+    unipen_segment: int | None = None,
+    out_of_range: float | None = None,
+) -> list[str]:
+    """The trials of the files, in order: a file of several trials (UCI spiral tests, ioHub condition rows) as one path each."""
+
 def make_movie(
     trials: TrialLike | Iterable[TrialLike],
     output: PathLike,

@@ -11,6 +11,7 @@
 #include "base/text_edits.h"
 #include "readers/reader_support.h"
 #include "readers/recording_reader.h"
+#include "readers/trial_parts.h"
 #include "readers/trials_table_name.h"
 
 namespace vovirido {
@@ -261,11 +262,33 @@ std::string detect_format(const std::filesystem::path& path, const ImportOptions
   for (const RecordingFormat& format : kRecordingFormats) {
     if (contains(format.own_extensions, extension)) return format.name;
   }
-  return format_by_content(file_start(path)).name;
+  const std::optional<TrialPartAddress> part = trial_part_of(path);
+  return format_by_content(file_start(part ? part->file : path)).name;
 }
+
+namespace {
+
+// The trial of a file's part, read with the others; the message of a part the file does not
+// hold names those it does.
+RecordedTrial read_part(const RecordingFormat& format, const std::filesystem::path& address,
+                        const TrialPartAddress& part, const ImportOptions& options) {
+  std::vector<RecordedPart> parts = format.read_parts(part.file, options);
+  std::string names;
+  for (RecordedPart& candidate : parts) {
+    if (candidate.name == part.part) return std::move(candidate.trial);
+    names += (names.empty() ? "" : ", ") + candidate.name;
+  }
+  throw RecordingError(address.string() + ": " + part.file.string() + " holds no " + part.part +
+                       (names.empty() ? "" : " (it holds " + names + ")"));
+}
+
+}  // namespace
 
 RecordedTrial read_recording(const std::filesystem::path& path, std::string_view format, const ImportOptions& options) {
   const RecordingFormat* known = find_recording_format(format);
+  if (known && known->read_parts) {
+    if (const std::optional<TrialPartAddress> part = trial_part_of(path)) return read_part(*known, path, *part, options);
+  }
   if (known && known->read) return known->read(path, options);
   throw RecordingError(path.string() + ": \"" + std::string(format) + "\" is not a recording format");
 }

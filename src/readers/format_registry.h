@@ -10,11 +10,13 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace vovirido {
 
 struct ImportOptions;
 struct RecordedTrial;
+struct RecordedPart;
 
 // The first bytes of a file as detection by content sees them (a byte-order mark left out).
 struct FileStart {
@@ -26,6 +28,8 @@ struct FileStart {
 
 using ContentCheck = bool (*)(const FileStart& start);
 using RecordingReader = RecordedTrial (*)(const std::filesystem::path& path, const ImportOptions& options);
+using RecordingPartsReader = std::vector<RecordedPart> (*)(const std::filesystem::path& path,
+                                                          const ImportOptions& options);
 
 struct RecordingFormat {
   const char* name;  // as --format takes it
@@ -47,6 +51,9 @@ struct RecordingFormat {
   RecordingReader read = nullptr;
   // Whether its files can record the pen's height or range (readers/hover.h).
   bool may_record_hover = false;
+  // For formats whose files may hold several trials (trial_parts.h): every trial of the file,
+  // in the file's order; null for formats of one trial a file.
+  RecordingPartsReader read_parts = nullptr;
 };
 
 // The content checks and readers the table names.
@@ -75,8 +82,10 @@ RecordedTrial read_handspy(const std::filesystem::path& path, const ImportOption
 RecordedTrial read_iam_ondb(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_curious(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_uci_spiral(const std::filesystem::path& path, const ImportOptions& options);
+std::vector<RecordedPart> read_uci_spiral_tests(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_bdalab_json(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOptions& options);
+std::vector<RecordedPart> read_iohub_hdf5_trials(const std::filesystem::path& path, const ImportOptions& options);
 
 namespace extensions {
 inline constexpr std::string_view kCsv[] = {".csv"};
@@ -120,11 +129,12 @@ inline constexpr RecordingFormat kRecordingFormats[] = {
      .content_rank = 32, .read = readers::read_curious},
     {.name = "uci-spiral", .generic_extensions = readers::extensions::kTxt,
      .looks_like = readers::looks_like_uci_spiral, .content_rank = 35, .read = readers::read_uci_spiral,
-     .may_record_hover = true},
+     .may_record_hover = true, .read_parts = readers::read_uci_spiral_tests},
     {.name = "bdalab-json", .generic_extensions = readers::extensions::kJson,
      .looks_like = readers::looks_like_bdalab_json, .content_rank = 15, .read = readers::read_bdalab_json},
     {.name = "iohub-hdf5", .own_extensions = readers::extensions::kHdf5, .looks_like = readers::looks_like_hdf5,
-     .content_rank = 1, .read = readers::read_iohub_hdf5, .may_record_hover = true},
+     .content_rank = 1, .read = readers::read_iohub_hdf5, .may_record_hover = true,
+     .read_parts = readers::read_iohub_hdf5_trials},
     // Mapped tables are read so when their columns are given; nothing else tells them.
     {.name = "table", .read = readers::read_mapped_table},
 };

@@ -1,5 +1,6 @@
 // W3C InkML: channels from <traceFormat>, values in the trace text (explicit or as first or
-// second differences), traces of type penUp as hovering (Z: the pen's height), time from the T channel or from the
+// second differences), traces of type penUp as hovering (Z: the pen's height), each pen-down
+// trace a contact of its own unless it continues the one before, time from the T channel or from the
 // trace's timeOffset and a sample rate. The XML itself is parsed by pugixml.
 #include <algorithm>
 #include <cmath>
@@ -449,6 +450,7 @@ class TraceSamples {
 
   RecordedTrial trial{.format = "inkml", .has_pressure = false};
   std::vector<UntimedTrace> untimed;
+  std::vector<std::size_t> lifts;  // samples put in between two contacts, in order
   std::vector<std::pair<std::size_t, std::size_t>> without_pressure;  // sample ranges of traces without F
   bool times_scaled = false;  // T values read in ms or us
 
@@ -459,6 +461,19 @@ class TraceSamples {
     if (channels.t && channels.t_scale != 1) times_scaled = true;
     const std::optional<double> start_seconds = trace_start_seconds(doc_, trace, seconds_per_offset_);
     const bool in_air = attribute(trace, "type") == "penUp";
+    // Each pen-down trace is a contact of its own, unless it continues the trace before it
+    // (continuation "middle" or "end"): between two contacts without a penUp trace, the pen
+    // leaves the surface where the first ended.
+    const std::string_view continuation = attribute(trace, "continuation");
+    const bool continues = continuation == "middle" || continuation == "end";
+    const bool lifts_first = !in_air && !continues && !trial.samples.empty() && trial.samples.back().on_surface;
+    if (lifts_first) {
+      RecordedSample lift = trial.samples.back();
+      lift.pressure = 0;
+      lift.on_surface = false;
+      trial.samples.push_back(lift);
+      lifts.push_back(trial.samples.size() - 1);
+    }
     const std::size_t first_sample = trial.samples.size();
     // Whether the trace's T values tell its points apart in time.
     std::optional<double> first_time;
@@ -478,6 +493,10 @@ class TraceSamples {
       if (channels.z) record_channel(trial.channels.height, trial, point[*channels.z]);
     });
     const std::size_t count = trial.samples.size() - first_sample;
+    if (lifts_first && count == 0) {  // no contact followed
+      trial.samples.pop_back();
+      lifts.pop_back();
+    }
     // A trace whose T channel is absent, empty, or the same for every point is timed from the
     // sample rate; a lone timed point keeps its time.
     const bool timed = first_time && (times_differ || count == 1 || !doc_.sample_rate);
@@ -507,8 +526,10 @@ class TraceSamples {
 
 // Points of an untimed trace follow its start at the sample rate; a trace without a start
 // follows the trace before it in the document, with a warning.
+// A lift put in after a trace takes the time of the trace's last point.
 void time_untimed_traces(RecordedTrial& trial, const std::vector<UntimedTrace>& untimed,
-                         std::optional<double> sample_rate, const std::string& source) {
+                         const std::vector<std::size_t>& lifts, std::optional<double> sample_rate,
+                         const std::string& source) {
   if (untimed.empty()) return;
   if (!sample_rate) fail(source, "the traces have no T channel: give the sample rate (--sample-rate HZ)");
   const double step = 1 / *sample_rate;
@@ -523,6 +544,9 @@ void time_untimed_traces(RecordedTrial& trial, const std::vector<UntimedTrace>& 
     }
     for (std::size_t i = trace.first_sample; i < trace.end_sample; ++i) {
       trial.samples[i].time = start + static_cast<double>(i - trace.first_sample) * step;
+    }
+    if (trace.end_sample > trace.first_sample && std::binary_search(lifts.begin(), lifts.end(), trace.end_sample)) {
+      trial.samples[trace.end_sample].time = trial.samples[trace.end_sample - 1].time;
     }
   }
   if (followed) {
@@ -551,7 +575,7 @@ RecordedTrial read_inkml(const std::filesystem::path& path, const ImportOptions&
   traces.walk(ink, {});
   RecordedTrial& trial = traces.trial;
   if (trial.samples.empty()) fail(path.string(), "the document holds no trace with points");
-  time_untimed_traces(trial, traces.untimed, doc.sample_rate, path.string());
+  time_untimed_traces(trial, traces.untimed, traces.lifts, doc.sample_rate, path.string());
   // Where other traces record pressure, a trace without it is still ink: its samples are marked
   // so that they are drawn in full ink.
   if (trial.has_pressure) trial.without_pressure = std::move(traces.without_pressure);

@@ -4,6 +4,8 @@
 // height) and type (ioHub's event type) where the table has them. Tablet coordinates: y grows
 // upwards; a pressure of 0 is the pen in the air (near the tablet). The event types 92 and 93
 // are the pen entering and leaving the tablet's range.
+// PsychoPy writes the range events without a position and at a time far before the session
+// (a device time of 0 on its clock): they are no samples, but mark the samples beside them.
 // The HDF5 C library is used behind owners that close every handle on every path. The file
 // is read into memory and opened there, so that any file that can be read can be opened (the
 // library itself resolves names and fails on /proc/self/fd links and pipes).
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "readers/reader_support.h"
+#include "readers/trial_parts.h"
 
 namespace vovirido::readers {
 namespace {
@@ -140,6 +143,27 @@ bool table_exists(hid_t file) {
   }
 }
 
+// Whether a table's rows, as its header claims them, could be in a file of `file_bytes`: stored
+// as they are, or in chunks compressed at most as zlib can (about 1032 to 1); and whether rows
+// stored as they are fill the storage the header gives them. A damaged header may claim rows
+// of gigabytes, which the library would make room for, or more rows than its storage holds,
+// which the library would read past.
+bool rows_fit_the_file(hid_t table, hid_t type, hssize_t rows, std::size_t file_bytes) {
+  const Handle create(H5Dget_create_plist(table), H5Pclose);
+  if (!create) return false;
+  const H5D_layout_t layout = H5Pget_layout(create.get());
+  const bool chunked = layout == H5D_CHUNKED;
+  const std::uintmax_t room = static_cast<std::uintmax_t>(file_bytes) * (chunked ? 1032 : 1) + 1024;
+  const std::size_t row_bytes = H5Tget_size(type);
+  if (rows < 0 || row_bytes == 0 || static_cast<std::uintmax_t>(rows) > room / row_bytes) return false;
+  const std::uintmax_t needed = static_cast<std::uintmax_t>(rows) * row_bytes;
+  const hsize_t stored = H5Dget_storage_size(table);
+  // Compact rows are always stored; contiguous ones not yet written (0) read as fill values.
+  if (layout == H5D_COMPACT) return stored >= needed;
+  if (layout == H5D_CONTIGUOUS) return stored == 0 || stored >= needed;
+  return chunked;
+}
+
 }  // namespace
 
 RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOptions& options) {
@@ -182,7 +206,8 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
   }
   const hssize_t rows = H5Sget_simple_extent_npoints(space.get());
   // A damaged header may claim more rows than the file could hold even compressed.
-  if (rows < 0 || static_cast<std::uintmax_t>(rows) > image.size() * 64 + 1024) {
+  if (rows < 0 || static_cast<std::uintmax_t>(rows) > image.size() * 64 + 1024 ||
+      !rows_fit_the_file(table.get(), type.get(), rows, image.size())) {
     fail(source, std::string(kTable) + ": its row count " + std::to_string(rows) + " does not fit the file (it may be damaged)");
   }
   // Nor rows wider than the file could hold: the library makes room for all of them to convert.
@@ -209,20 +234,136 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
 
   RecordedTrial trial{.format = "iohub-hdf5"};
   trial.samples.reserve(read.size());
+  bool entered = false;  // an enter event waits for the sample it comes into range at
   for (std::size_t i = 0; i < read.size(); ++i) {
     const Row& row = read[i];
+    // A range event marks the sample before it (left after it) or the next one (entered at it).
+    if (has_types && row.type == kLeaveRegion) {
+      record_channel(trial.channels.range, trial, RangeEvent::kLeaves);
+      continue;
+    }
+    if (has_types && row.type == kEnterRegion) {
+      entered = true;
+      continue;
+    }
     if (!std::isfinite(row.x) || !std::isfinite(row.y) || !std::isfinite(row.pressure) || !std::isfinite(row.time)) {
       fail(source, std::string(kTable) + ", row " + std::to_string(i + 1) + ": expected finite x, y, pressure and time");
     }
     trial.samples.push_back({.x = row.x, .y = row.y, .pressure = row.pressure, .time = row.time,
                              .on_surface = row.pressure > 0});
     if (has_height) record_channel(trial.channels.height, trial, std::isfinite(row.z) ? double{row.z} : kNoHeight);
-    if (has_types && (row.type == kEnterRegion || row.type == kLeaveRegion)) {
-      record_channel(trial.channels.range, trial, row.type == kEnterRegion ? RangeEvent::kEnters : RangeEvent::kLeaves);
-    }
+    if (entered) record_channel(trial.channels.range, trial, RangeEvent::kEnters);
+    entered = false;
   }
   finish_recording(trial, source, {.recorded = true, .unit = TimeUnit::kSeconds}, false, options);
   return trial;
+}
+
+// The trials of a session: the rows of its condition-variables table (the first table of
+// /data_collection/condition_variables, as PsychoPy's experiment writes one), each the samples
+// from its DV_TRIAL_START to its DV_TRIAL_END, named "trial N" by its row from 1. Without such
+// a table the session is one trial.
+namespace {
+
+constexpr const char* kConditions = "/data_collection/condition_variables";
+constexpr const char* kTrialStart = "DV_TRIAL_START";
+constexpr const char* kTrialEnd = "DV_TRIAL_END";
+
+struct TrialWindow {
+  double start, end;
+};
+
+// Whether every group on the way to `path`, and what it names, exist.
+bool path_exists(hid_t file, const std::string& path) {
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    if (H5Lexists(file, path.substr(0, slash).c_str(), H5P_DEFAULT) <= 0) return false;
+    if (slash == std::string::npos) return true;
+  }
+}
+
+// The time windows of the rows of the session's condition-variables table; none without one.
+std::vector<TrialWindow> trial_windows(const std::string& image, const std::string& source) {
+  const std::lock_guard<std::mutex> lock(library_lock());
+  const QuietErrors quiet;
+  const Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
+  if (!access || H5Pset_fapl_core(access.get(), 1 << 20, false) < 0 ||
+      H5Pset_fclose_degree(access.get(), H5F_CLOSE_STRONG) < 0 ||
+      H5Pset_file_image(access.get(), const_cast<char*>(image.data()), image.size()) < 0) {
+    fail(source, "the HDF5 library cannot take the file");
+  }
+  const Handle file(H5Fopen("recording.hdf5", H5F_ACC_RDONLY, access.get()), H5Fclose);
+  if (!file) fail(source, "the HDF5 file cannot be opened (it may be truncated or damaged)");
+  if (!path_exists(file.get(), kConditions)) return {};
+  const Handle group(H5Gopen2(file.get(), kConditions, H5P_DEFAULT), H5Gclose);
+  H5G_info_t info{};
+  if (!group || H5Gget_info(group.get(), &info) < 0 || info.nlinks == 0) return {};
+  // The first table of the group by name: PsychoPy names it EXP_CV_1.
+  const ssize_t length = H5Lget_name_by_idx(group.get(), ".", H5_INDEX_NAME, H5_ITER_INC, 0, nullptr, 0, H5P_DEFAULT);
+  if (length <= 0) return {};
+  std::string name(static_cast<std::size_t>(length) + 1, '\0');
+  H5Lget_name_by_idx(group.get(), ".", H5_INDEX_NAME, H5_ITER_INC, 0, name.data(), name.size(), H5P_DEFAULT);
+  name.resize(static_cast<std::size_t>(length));
+  const std::string where = std::string(kConditions) + "/" + name;
+  const Handle table(H5Dopen2(group.get(), name.c_str(), H5P_DEFAULT), H5Dclose);
+  if (!table) fail(source, "the table " + where + " cannot be opened (the file may be damaged)");
+  const Handle type(H5Dget_type(table.get()), H5Tclose);
+  if (!type || H5Tget_class(type.get()) != H5T_COMPOUND || H5Tget_member_index(type.get(), kTrialStart) < 0 ||
+      H5Tget_member_index(type.get(), kTrialEnd) < 0) {
+    fail(source, where + ": expected the columns " + kTrialStart + " and " + kTrialEnd + " (each trial's times)");
+  }
+  if (!columns_fit_rows(type.get())) fail(source, where + ": its columns do not fit its rows (the file may be damaged)");
+  const Handle space(H5Dget_space(table.get()), H5Sclose);
+  if (!space || H5Sget_simple_extent_ndims(space.get()) != 1) fail(source, where + ": expected a table of one dimension");
+  const hssize_t rows = H5Sget_simple_extent_npoints(space.get());
+  if (rows < 0 || static_cast<std::uintmax_t>(rows) > image.size() + 1024 ||
+      !rows_fit_the_file(table.get(), type.get(), rows, image.size())) {
+    fail(source, where + ": its row count " + std::to_string(rows) + " does not fit the file (it may be damaged)");
+  }
+  const Handle wanted(H5Tcreate(H5T_COMPOUND, sizeof(TrialWindow)), H5Tclose);
+  H5Tinsert(wanted.get(), kTrialStart, HOFFSET(TrialWindow, start), H5T_NATIVE_DOUBLE);
+  H5Tinsert(wanted.get(), kTrialEnd, HOFFSET(TrialWindow, end), H5T_NATIVE_DOUBLE);
+  std::vector<TrialWindow> windows(static_cast<std::size_t>(rows));
+  if (rows > 0 && H5Dread(table.get(), wanted.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, windows.data()) < 0) {
+    fail(source, where + ": its rows cannot be read (the file may be truncated or damaged)");
+  }
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    if (!std::isfinite(windows[i].start) || !std::isfinite(windows[i].end) || windows[i].end < windows[i].start) {
+      fail(source, where + ", row " + std::to_string(i + 1) + ": expected a " + kTrialStart + " no later than its " +
+                       kTrialEnd);
+    }
+  }
+  return windows;
+}
+
+}  // namespace
+
+std::vector<RecordedPart> read_iohub_hdf5_trials(const std::filesystem::path& path, const ImportOptions& options) {
+  const std::string source = path.string();
+  // The session as recorded, before the options turn it: the windows are on its clock.
+  const RecordedTrial session = read_iohub_hdf5(path, {});
+  const std::vector<TrialWindow> windows = trial_windows(read_whole_file(path), source);
+  std::vector<RecordedPart> parts;
+  for (std::size_t row = 0; row < windows.size(); ++row) {
+    RecordedPart& part = parts.emplace_back(RecordedPart{.name = "trial " + std::to_string(row + 1)});
+    part.trial.format = session.format;
+    const SampleChannels& all = session.channels;
+    SampleChannels& kept = part.trial.channels;
+    for (std::size_t i = 0; i < session.samples.size(); ++i) {
+      const RecordedSample& sample = session.samples[i];
+      if (sample.time < windows[row].start || sample.time > windows[row].end) continue;
+      part.trial.samples.push_back(sample);
+      // The session's channels are as long as its samples, or empty.
+      if (!all.height.empty()) kept.height.push_back(all.height[i]);
+      if (!all.range.empty()) kept.range.push_back(all.range[i]);
+    }
+    // A trial without samples is left empty, so that it alone fails when it is read.
+    if (!part.trial.samples.empty()) {
+      finish_recording(part.trial, trial_part_address(path, part.name), {.recorded = true, .unit = TimeUnit::kSeconds},
+                       false, options);
+    }
+  }
+  if (parts.empty()) parts.push_back({.name = "", .trial = read_iohub_hdf5(path, options)});
+  return parts;
 }
 
 }  // namespace vovirido::readers

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <type_traits>
 #include <variant>
@@ -18,6 +19,7 @@
 #include "settings/settings_table.h"
 #include "base/regular_file_check.h"
 #include "base/version.h"
+#include "readers/trial_parts.h"
 
 namespace vovirido {
 namespace {
@@ -118,11 +120,14 @@ json settings_record(const MovieSettings& s) {
 
 json trial_files_record(const std::vector<std::string>& files) {
   json trials = json::array();
-  for (const std::string& file : files) {
+  for (const std::string& trial : files) {
+    // A trial that is a part of a file is told by that file's size, time and content.
+    const std::optional<TrialPartAddress> part = trial_part_of(trial);
+    const std::string file = part ? part->file.string() : trial;
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
     const json size_field = error ? json(nullptr) : json(size);
-    trials.push_back({{"file", file},
+    trials.push_back({{"file", trial},
                       {"size", size_field},
                       {"modified", modification_time(file, error)},
                       {"modified_ns", error ? json(nullptr) : modification_nanoseconds(file)},

@@ -142,5 +142,53 @@ TEST(RecordingFormats, RotateAndSegmentOptions) {
   }
 }
 
+// A UCI spiral file of three tests is three trials, named subject01[test 0].txt and so on: the
+// dry run lists them, the measures give a row each with its trials.csv columns, and figures
+// are named after them.
+TEST(RecordingFormats, EachTestOfASpiralFileIsATrial) {
+  TrialFolder folder;
+  folder.write("subject01.txt",
+               "X;Y;Z;Pressure;GripAngle;Timestamp;Test ID\n"
+               "200;300;0;500;900;1000;0\n210;305;0;501;900;1008;0\n220;310;0;502;900;1016;0\n"
+               "201;300;0;500;900;2040;1\n211;305;0;501;900;2048;1\n"
+               "202;300;0;500;900;3072;2\n212;305;0;501;900;3080;2\n222;310;0;502;900;3088;2\n232;315;0;503;900;3096;2\n");
+  folder.write("trials.csv", "traj_file_name,task\nsubject01[test 0].txt,static\nsubject01[test 1].txt,dynamic\n"
+                             "subject01[test 2].txt,stability\n");
+  const CommandResult plan = run_movie_command({"--dry-run", "-o", "m.mp4", "--title-format", "{task}", "subject01.txt"},
+                                               folder.path());
+  ASSERT_EQ(plan.exit_status, 0) << plan.err;
+  const json report = json::parse(plan.out);
+  ASSERT_EQ(report["trials"].size(), 3u);
+  const char* titles[] = {"static", "dynamic", "stability"};
+  const int samples[] = {3, 2, 4};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(report["trials"][i]["title"], titles[i]) << i;
+    EXPECT_EQ(report["trials"][i]["samples_on_surface"], samples[i]) << i;
+  }
+  EXPECT_NEAR(report["trials"][2]["duration"].get<double>(), 0.024, 1e-9);
+
+  const CommandResult measured = run_program({VOVIRIDO_MEASURE_EXE, "-o", "m.csv", "subject01.txt"}, folder.path());
+  ASSERT_EQ(measured.exit_status, 0) << measured.err;
+  std::ifstream table(folder / "m.csv");
+  std::string header, line;
+  std::getline(table, header);
+  EXPECT_THAT(header, testing::StartsWith("file,trial,traj_file_name,task,duration,"));
+  std::vector<std::string> rows;  // up to the task column
+  while (std::getline(table, line)) {
+    std::size_t end = 0;
+    for (int column = 0; column < 4; ++column) end = line.find(',', end) + 1;
+    rows.push_back(line.substr(0, end - 1));
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"subject01[test 0].txt,1,subject01[test 0].txt,static",
+                                            "subject01[test 1].txt,2,subject01[test 1].txt,dynamic",
+                                            "subject01[test 2].txt,3,subject01[test 2].txt,stability"}));
+
+  const CommandResult figures = run_figure_command({"-q", "-o", "{stem}.svg", "--title-format", "{task}", "subject01.txt"}, folder.path());
+  ASSERT_EQ(figures.exit_status, 0) << figures.err;
+  for (const char* name : {"subject01[test 0].svg", "subject01[test 1].svg", "subject01[test 2].svg"}) {
+    EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+  }
+}
+
 }  // namespace
 }  // namespace vovirido::cli_test

@@ -22,14 +22,20 @@ RecordedTrial read(const std::filesystem::path& path) { return read_recording(pa
 
 TEST(HoverChannels, IohubKeepsHeightAndRangeEvents) {
   const std::filesystem::path path = std::filesystem::temp_directory_path() / "hover_channels_test.hdf5";
-  // Ink, hover rising, the pen leaving the range and coming back, ink.
+  // Ink, hover rising, the pen leaving the range and coming back, ink. PsychoPy writes the
+  // range events as rows of their own, without a position and long before the session: they
+  // mark the sample before (left after it) and the one after (came into range at it).
+  constexpr double kNoTime = -398635.34;
   testing_files::write_iohub_file(path.string(), {{.time = 1.00, .x = 0, .z = 0, .pressure = 100},
                                                   {.time = 1.01, .x = 5, .z = 3},
-                                                  {.time = 1.02, .x = 9, .z = 9, .type = 93},
-                                                  {.time = 1.30, .x = 20, .z = 7, .type = 92},
+                                                  {.time = 1.02, .x = 9, .z = 9},
+                                                  {.time = kNoTime, .type = 93},
+                                                  {.time = kNoTime, .type = 92},
+                                                  {.time = 1.30, .x = 20, .z = 7},
                                                   {.time = 1.31, .x = 25, .z = 0, .pressure = 90}});
   const RecordedTrial trial = read(path);
   std::filesystem::remove(path);
+  EXPECT_EQ(trial.samples.size(), 5u);
   EXPECT_EQ(trial.channels.height, (std::vector<double>{0, 3, 9, 7, 0}));
   EXPECT_EQ(trial.channels.range, (std::vector<RangeEvent>{RangeEvent::kNone, RangeEvent::kNone, RangeEvent::kLeaves,
                                                            RangeEvent::kEnters, RangeEvent::kNone}));

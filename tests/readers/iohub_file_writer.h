@@ -86,4 +86,33 @@ inline void write_iohub_file(const std::string& path, const std::vector<WintabSa
   H5Fclose(file);
 }
 
+// One row of a condition-variables table, as PsychoPy's experiments write it: the row's own
+// condition columns and its trial's start and end on the session's clock.
+struct ConditionRow {
+  std::int32_t row_index = 0;
+  double start = 0, end = 0;
+};
+
+// Adds the table /data_collection/condition_variables/EXP_CV_1 to a file write_iohub_file made;
+// `with_end` false leaves its DV_TRIAL_END column out.
+inline void write_condition_variables(const std::string& path, const std::vector<ConditionRow>& rows,
+                                      bool with_end = true) {
+  const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+  if (file < 0) throw std::runtime_error("cannot open " + path);
+  H5Gclose(H5Gcreate2(file, "/data_collection/condition_variables", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+  const hid_t type = H5Tcreate(H5T_COMPOUND, sizeof(ConditionRow));
+  H5Tinsert(type, "ROW_INDEX", HOFFSET(ConditionRow, row_index), H5T_NATIVE_INT32);
+  H5Tinsert(type, "DV_TRIAL_START", HOFFSET(ConditionRow, start), H5T_NATIVE_DOUBLE);
+  if (with_end) H5Tinsert(type, "DV_TRIAL_END", HOFFSET(ConditionRow, end), H5T_NATIVE_DOUBLE);
+  const hsize_t count = rows.size();
+  const hid_t space = H5Screate_simple(1, &count, nullptr);
+  const hid_t set = H5Dcreate2(file, "/data_collection/condition_variables/EXP_CV_1", type, space, H5P_DEFAULT,
+                               H5P_DEFAULT, H5P_DEFAULT);
+  if (!rows.empty()) H5Dwrite(set, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, rows.data());
+  H5Dclose(set);
+  H5Sclose(space);
+  H5Tclose(type);
+  H5Fclose(file);
+}
+
 }  // namespace vovirido::testing_files

@@ -14,6 +14,7 @@
 #include "readers/iohub_file_writer.h"
 #include "readers/pen_state.h"
 #include "readers/recording_reader.h"
+#include "readers/trial_parts.h"
 
 namespace vovirido {
 namespace {
@@ -227,6 +228,72 @@ TEST(IohubReader, ReadsChunkedAndCompressedTables) {
     ASSERT_EQ(trial.samples.size(), samples.size());
     EXPECT_EQ(trial.samples[9], (RecordedSample{9, 18, 0, 2.045, false}));
     EXPECT_EQ(trial.samples[8], (RecordedSample{8, 16, 100, 2.04, true}));
+  }
+}
+
+// PsychoPy writes the pen entering and leaving the tablet's range into the sample table with
+// no position and a time far before the session: such rows are no samples, wherever they are.
+TEST(IohubReader, RangeEventsAreNoSamples) {
+  constexpr double kNoTime = -398635.34;  // as PsychoPy's own sessions hold them
+  const testing_files::WintabSample enter{.time = kNoTime, .type = 92}, leave{.time = kNoTime, .type = 93};
+  const std::vector<testing_files::WintabSample> rows = {
+      enter,
+      {.time = 45.30, .x = 10, .y = 20, .pressure = 0, .type = 91},
+      {.time = 45.31, .x = 11, .y = 21, .pressure = 300, .type = 91},
+      leave,
+      enter,
+      {.time = 47.00, .x = 30, .y = 40, .pressure = 250, .type = 91},
+      leave,
+  };
+  TempFile file("range.hdf5", "");
+  testing_files::write_iohub_file(file.path().string(), rows);
+  const RecordedTrial trial = read(file.path());
+  ASSERT_EQ(trial.samples.size(), 3u);
+  EXPECT_EQ(trial.samples[0], (RecordedSample{10, 20, 0, 45.30, false}));
+  EXPECT_EQ(trial.samples[2], (RecordedSample{30, 40, 250, 47.00, true}));
+  // Entered at the first sample, left after the second; the third both, leaving last.
+  EXPECT_EQ(trial.channels.range, (std::vector<RangeEvent>{RangeEvent::kEnters, RangeEvent::kLeaves, RangeEvent::kLeaves}));
+  EXPECT_EQ(trial.time_back_line, 0u);
+  EXPECT_TRUE(trial.warnings.empty());
+}
+
+// A session with a condition-variables table is a trial per row, the samples of its time
+// window, named session[trial N].hdf5 by its row; samples between trials belong to none.
+// Without the table the session is one trial; a table without trial times is refused.
+TEST(IohubReader, ConditionRowsAreTrials) {
+  std::vector<testing_files::WintabSample> samples;
+  for (int i = 0; i < 40; ++i) {
+    samples.push_back({.time = 10 + i * 0.5, .x = i, .y = i, .z = i, .pressure = i % 5 == 4 ? 0u : 200u, .type = 91});
+  }
+  TempFile file("session.hdf5", "");
+  testing_files::write_iohub_file(file.path().string(), samples);
+  EXPECT_EQ(with_trial_parts({file.path().string()}, {}), std::vector<std::string>{file.path().string()});
+  // Four trials, with a pause between the second and the third.
+  testing_files::write_condition_variables(file.path().string(),
+                                           {{1, 10, 13.9}, {2, 14, 17.9}, {3, 20, 23.9}, {4, 24, 29.5}});
+  const std::vector<std::string> trials = with_trial_parts({file.path().string()}, {});
+  ASSERT_EQ(trials.size(), 4u);
+  const std::size_t counts[] = {8, 8, 8, 12};
+  for (std::size_t i = 0; i < trials.size(); ++i) {
+    EXPECT_EQ(trials[i], trial_part_address(file.path(), "trial " + std::to_string(i + 1)));
+    const RecordedTrial trial = read_recording(trials[i], detect_format(trials[i], {}), {});
+    EXPECT_EQ(trial.samples.size(), counts[i]) << trials[i];
+  }
+  const RecordedTrial third = read_recording(trials[2], "iohub-hdf5", {});
+  EXPECT_DOUBLE_EQ(third.samples.front().time, 20);
+  EXPECT_DOUBLE_EQ(third.samples.back().time, 23.5);
+  EXPECT_EQ(third.channels.height, (std::vector<double>{20, 21, 22, 23, 24, 25, 26, 27})) << "each its own heights";
+
+  TempFile bad("bad.hdf5", "");
+  testing_files::write_iohub_file(bad.path().string(), samples);
+  testing_files::write_condition_variables(bad.path().string(), {{1, 10, 13.9}, {2, 14, 17.9}}, /*with_end=*/false);
+  try {
+    read_recording(trial_part_address(bad.path(), "trial 1"), "iohub-hdf5", {});
+    ADD_FAILURE() << "read";
+  } catch (const RecordingError& error) {
+    EXPECT_EQ(std::string(error.what()), bad.path().string() +
+                                             ": /data_collection/condition_variables/EXP_CV_1: expected the columns "
+                                             "DV_TRIAL_START and DV_TRIAL_END (each trial's times)");
   }
 }
 

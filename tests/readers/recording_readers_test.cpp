@@ -261,6 +261,27 @@ TEST(InkmlReader, TimesFollowAcrossTracesWithoutOffsets) {
   EXPECT_DOUBLE_EQ(trial.samples[2].time, 0.02);
 }
 
+// Each pen-down trace is a contact of its own: two in a row have the pen lifted between them
+// (where the first ends), unless the second continues the first; a penUp trace is the lift
+// itself, and an empty trace lifts nothing.
+TEST(InkmlReader, PenDownTracesInARowAreContactsOfTheirOwn) {
+  TempFile file("c.inkml",
+                "<ink><traceFormat><channel name='X'/><channel name='Y'/><channel name='T'/></traceFormat>"
+                "<trace>0 0 0, 1 0 0.01</trace><trace>5 5 0.1, 6 5 0.11</trace>"
+                "<trace type='penUp'>7 6 0.13</trace><trace>9 9 0.2</trace><trace></trace>"
+                "<trace xml:id='a' continuation='begin'>20 0 0.3</trace>"
+                "<trace continuation='middle' priorRef='#a'>21 0 0.31</trace>"
+                "<trace continuation='end' priorRef='#a'>22 0 0.32</trace></ink>");
+  const RecordedTrial trial = read(file.path(), {.sample_rate = 100});  // the empty trace has no times
+  std::string pen;
+  for (const RecordedSample& s : trial.samples) pen += s.on_surface ? 'D' : 'u';
+  EXPECT_EQ(pen, "DDuDDuDuDDD");
+  // The lift is where and when the first contact ends.
+  const RecordedSample& end = trial.samples[1];
+  EXPECT_EQ(trial.samples[2], (RecordedSample{end.x, end.y, 0, end.time, false}));
+  EXPECT_EQ(trial.time_back_line, 0u);
+}
+
 // Contexts that differ: a trace without a force channel is ink all the same, and is marked so
 // that it is drawn in full ink rather than at pressure 0.
 TEST(InkmlReader, TracesWithoutForceAmongTracesWithForceAreInk) {
@@ -272,11 +293,11 @@ TEST(InkmlReader, TracesWithoutForceAmongTracesWithForceAreInk) {
                 "<trace contextRef='#pen'>1 2 50, 3 4 60</trace><trace contextRef='#touch'>5 6, 7 8, 9 10</trace>"
                 "<trace contextRef='#touch' type='penUp'>11 12</trace><trace contextRef='#pen'>13 14 70</trace></ink>");
   const RecordedTrial trial = read(file.path(), {.sample_rate = 100});
-  ASSERT_EQ(trial.samples.size(), 7u);
+  ASSERT_EQ(trial.samples.size(), 8u);  // a lift between the first two traces
   EXPECT_TRUE(trial.has_pressure);
   EXPECT_EQ(trial.samples_on_surface(), 6u);
   using Range = std::pair<std::size_t, std::size_t>;
-  EXPECT_EQ(trial.without_pressure, (std::vector<Range>{{2, 5}, {5, 6}}));
+  EXPECT_EQ(trial.without_pressure, (std::vector<Range>{{3, 6}, {6, 7}}));
   // Alone, the same traces record no pressure at all and need no marks.
   TempFile alone("g.inkml", "<ink><trace>5 6, 7 8</trace></ink>");
   const RecordedTrial plain = read(alone.path(), {.sample_rate = 100});
@@ -286,6 +307,7 @@ TEST(InkmlReader, TracesWithoutForceAmongTracesWithForceAreInk) {
 
 // Each trace's times start where the file says: its timeOffset, after the timestamp its
 // context refers to; traces with nothing to order them by follow each other, with a warning.
+// Between two pen-down traces the pen lifts at the first one's last time.
 TEST(InkmlReader, TraceTimesStartAtOffsetsAndContextTimestamps) {
   struct Case {
     std::string name, text;
@@ -300,18 +322,18 @@ TEST(InkmlReader, TraceTimesStartAtOffsetsAndContextTimestamps) {
       {"OffsetsWithAnEmptyTimeChannel",
        "<ink>" + office_format + "<trace contextRef='#c' timeOffset='1000'>1 2, 3 4</trace>"
        "<trace contextRef='#c' timeOffset='500'>5 6, 7 8</trace></ink>",
-       {1.0, 1.01, 0.5, 0.51}, false},
+       {1.0, 1.01, 1.01, 0.5, 0.51}, false},
       {"TimeChannelThatIsZeroEverywhere",
        "<ink><traceFormat><channel name='X'/><channel name='Y'/><channel name='T'/></traceFormat>"
        "<trace timeOffset='2000'>1 2 0, 3 4 0</trace><trace timeOffset='3000'>5 6 0</trace></ink>",
-       {2.0, 2.01, 3.0}, false},
+       {2.0, 2.01, 2.01, 3.0}, false},
       {"ContextTimestampsReferringToOneAnother",
        "<ink><definitions><timestamp xml:id='start' time='10000'/>"
        "<context xml:id='a'><timestamp timestampRef='#start' timeOffset='250'/></context>"
        "<context xml:id='b'><timestamp timestampRef='#start' timeOffset='4000'/></context></definitions>"
        "<trace contextRef='#b'>1 2, 3 4</trace><trace contextRef='#a' timeOffset='10'>5 6</trace></ink>",
-       {14.0, 14.01, 10.26}, false},
-      {"NothingToOrderBy", "<ink><trace>1 2, 3 4</trace><trace>5 6</trace></ink>", {0, 0.01, 0.02}, true},
+       {14.0, 14.01, 14.01, 10.26}, false},
+      {"NothingToOrderBy", "<ink><trace>1 2, 3 4</trace><trace>5 6</trace></ink>", {0, 0.01, 0.01, 0.02}, true},
   };
   for (const Case& c : cases) {
     TempFile file("t.inkml", c.text);
@@ -370,7 +392,9 @@ TEST(LongRecordings, EverySampleIsReadInEachFormat) {
   TempFile svc_file("long.svc", svc), table_file("long.csv", table), inkml_file("long.inkml", inkml);
   ImportOptions rate{.sample_rate = 200};
   for (const RecordedTrial& trial : {read(svc_file.path()), read(table_file.path()), read(inkml_file.path(), rate)}) {
-    ASSERT_EQ(trial.samples.size(), static_cast<std::size_t>(kRows)) << trial.format;
+    // The InkML traces are contacts of their own: a lift goes between each two.
+    const std::size_t lifts = trial.format == "inkml" ? kRows / 100 - 1 : 0;
+    ASSERT_EQ(trial.samples.size(), static_cast<std::size_t>(kRows) + lifts) << trial.format;
     EXPECT_EQ(trial.samples.front().x, 0) << trial.format;
     EXPECT_EQ(trial.samples.back().x, kRows - 1) << trial.format;
     EXPECT_DOUBLE_EQ(trial.samples.back().time, (kRows - 1) * 0.005) << trial.format;

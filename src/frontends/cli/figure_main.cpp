@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   std::vector<vovirido::FigureFile> files;
   try {
     app.parse(argc, argv);
-    options.trial_files = trial_files_given(options.trial_files, std::cerr);
+    options.trial_files = trial_files_given(options.trial_files, options.settings.recordings, std::cerr);
     files = plan_figure_command(options);
   } catch (const CLI::Success& done) {  // --help or --version
     return app.exit(done);

@@ -18,6 +18,7 @@
 #include "measures/csv_table_sink.h"
 #include "measures/segment_agreement.h"
 #include "readers/segments_file.h"
+#include "readers/trial_parts.h"
 #include "measures/measure_record.h"
 #include "base/output_path_check.h"
 #include "base/temp_output_file.h"
@@ -74,7 +75,9 @@ measures::MeasureRequest measure_request(const MeasureOptions& options, std::ost
   }
   if (options.plan.empty()) {
     request.group_columns = {"folder"};
-    for (const StudyRow& row : plan.rows) request.groups.push_back({{row.output}, row.trial_files});
+    for (const StudyRow& row : plan.rows) {
+      request.groups.push_back({{row.output}, with_trial_parts(row.trial_files, options.reading)});
+    }
     return request;
   }
   request.group_columns = columns;
@@ -85,7 +88,8 @@ measures::MeasureRequest measure_request(const MeasureOptions& options, std::ost
     if (std::find(own.begin(), own.end(), name) != own.end()) name = "plan_" + name;
   }
   for (const StudyRow& row : plan.rows) {
-    measures::TrialGroup group{.labels = std::vector<std::string>(columns.size()), .files = row.trial_files};
+    measures::TrialGroup group{.labels = std::vector<std::string>(columns.size()),
+                               .files = with_trial_parts(row.trial_files, options.reading)};
     for (const auto& [column, cell] : row.options) {
       for (std::size_t i = 0; i < columns.size(); ++i) {
         if (columns[i] == column) group.labels[i] = cell;

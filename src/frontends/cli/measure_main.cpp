@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   add_measure_options(app, options);
   try {
     app.parse(argc, argv);
-    options.trial_files = trial_files_given(options.trial_files, std::cerr);
+    options.trial_files = trial_files_given(options.trial_files, options.reading, std::cerr);
   } catch (const CLI::Success& done) {  // --help or --version
     return app.exit(done);
   } catch (const CLI::ParseError& bad_usage) {

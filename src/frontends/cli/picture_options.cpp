@@ -1,5 +1,6 @@
 #include "frontends/cli/picture_options.h"
 
+#include "readers/trial_parts.h"
 #include "readers/trials_table_name.h"
 #include "settings/provenance.h"
 #include "titles/trial_titles.h"
@@ -32,11 +33,12 @@ ResolvedTitles resolve_titles(const std::vector<std::string>& trial_files, const
   }
 }
 
-std::vector<std::string> trial_files_given(const std::vector<std::string>& arguments, std::ostream& err) {
+std::vector<std::string> trial_files_given(const std::vector<std::string>& arguments, const ImportOptions& reading,
+                                           std::ostream& err) {
   std::vector<std::string> left_out;
   std::vector<std::string> trials = without_trials_tables(arguments, left_out);
   for (const std::string& table : left_out) err << "Note: " << skipped_trials_table_note(table) << '\n';
-  return trials;
+  return with_trial_parts(trials, reading);
 }
 
 nlohmann::ordered_json command_provenance(const std::string& program, const MovieSettings& settings,

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "readers/import_options.h"
 #include "settings/movie_settings.h"
 
 namespace vovirido::cli {
@@ -23,9 +24,11 @@ struct ResolvedTitles {
 ResolvedTitles resolve_titles(const std::vector<std::string>& trial_files, const std::string& title_format,
                               bool no_titles);
 
-// The trial files of a command line without the trials.csv tables a glob took along, each
-// left out with a note on `err`.
-std::vector<std::string> trial_files_given(const std::vector<std::string>& arguments, std::ostream& err);
+// The trials of a command line: its files without the trials.csv tables a glob took along,
+// each left out with a note on `err`, and a file of several trials (a UCI spiral file's tests)
+// as one trial per part (trial_parts.h).
+std::vector<std::string> trial_files_given(const std::vector<std::string>& arguments, const ImportOptions& reading,
+                                           std::ostream& err);
 
 // The provenance record of a command's run: the engine settings (titles resolved) with the
 // command's own options added after them.

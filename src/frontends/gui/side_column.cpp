@@ -34,6 +34,7 @@
 #include "frontends/gui/remembered_settings.h"
 #include "frontends/gui/research_view_box.h"
 #include "frontends/gui/select_files_dialog.h"
+#include "readers/trial_parts.h"
 #include "titles/trial_titles.h"
 #include "frontends/gui/trial_list_drop.h"
 
@@ -189,8 +190,20 @@ void SelectFilesDialog::request_preview() {
 void SelectFilesDialog::add_trial_paths(const QStringList& picked) {
   if (!picked.isEmpty()) {
     remembered_->set_folder(QStringLiteral("trials"), QFileInfo(picked.first()).absolutePath());
+    // A file of several trials (a UCI spiral file's tests) is listed as one path per trial, as
+    // the commands take it.
+    ImportOptions reading;
+    try {
+      reading = config().recordings;
+    } catch (const std::invalid_argument&) {
+      // Reading options the commands would refuse: the files are listed as they are.
+    }
+    QStringList picked_trials;
+    for (const std::string& trial : with_trial_parts(std_paths(picked), reading)) {
+      picked_trials << QString::fromStdString(trial);
+    }
     // Paths are compared exactly, as typed: the first occurrence keeps its place.
-    QStringList paths = _file_list() + picked;
+    QStringList paths = _file_list() + picked_trials;
     paths.removeDuplicates();
     list_widget->clear();
     list_widget->addItems(paths);
