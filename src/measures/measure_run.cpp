@@ -13,6 +13,7 @@
 #include "measures/segment_rows.h"
 #include "measures/trial_measures.h"
 #include "readers/recording_reader.h"
+#include "readers/trial_parts.h"
 #include "readers/trial_samples.h"
 #include "signals/trial_signals.h"
 #include "base/number_text.h"
@@ -135,7 +136,10 @@ HoverScan scan_hover(const MeasureRequest& request) {
       // Only the formats that can record the pen's height or range are read to see whether they
       // do; a file that cannot be read fails in its turn.
       std::error_code ignored;
-      if (!std::filesystem::is_regular_file(group.files[i], ignored)) continue;  // a pipe is read once
+      const std::optional<TrialPartAddress> part = trial_part_of(group.files[i]);
+      if (!std::filesystem::is_regular_file(part ? part->file : std::filesystem::path(group.files[i]), ignored)) {
+        continue;  // a pipe is read once
+      }
       try {
         const RecordingFormat* format = find_recording_format(detect_format(group.files[i], request.reading));
         if (!format || !format->may_record_hover) continue;

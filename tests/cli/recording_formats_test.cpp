@@ -173,6 +173,9 @@ TEST(RecordingFormats, EachTestOfASpiralFileIsATrial) {
   std::string header, line;
   std::getline(table, header);
   EXPECT_THAT(header, testing::StartsWith("file,trial,traj_file_name,task,duration,"));
+  // The tests record the pen's height (Z): the hover columns, as for a file of one test.
+  EXPECT_THAT(header, testing::EndsWith(",duration_hover,duration_out_of_range,hover_path_length,hover_height_mean,"
+                                        "hover_height_min"));
   std::vector<std::string> rows;  // up to the task column
   while (std::getline(table, line)) {
     std::size_t end = 0;
