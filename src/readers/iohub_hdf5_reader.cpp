@@ -11,6 +11,7 @@
 // library itself resolves names and fails on /proc/self/fd links and pipes).
 #include <hdf5.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +90,25 @@ struct Row {
 constexpr std::uint8_t kEnterRegion = 92;
 constexpr std::uint8_t kLeaveRegion = 93;
 constexpr double kNoHeight = std::numeric_limits<double>::quiet_NaN();
+
+// Whether the table's column is a 32-bit float (ioHub writes its times so).
+bool is_single_precision(hid_t table_type, const char* column) {
+  const int index = H5Tget_member_index(table_type, column);
+  if (index < 0) return false;
+  const Handle member(H5Tget_member_type(table_type, static_cast<unsigned>(index)), H5Tclose);
+  return member && H5Tget_class(member.get()) == H5T_FLOAT && H5Tget_size(member.get()) == sizeof(float);
+}
+
+// A float as the decimal it was written as: its shortest text, read as a double. The float's
+// own binary value, widened, carries digits nobody recorded (21.534 becomes 21.5340003967285
+// in the tables and in every difference of times).
+double as_written(float value) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  double widened = value;
+  std::from_chars(text, written.ptr, widened);
+  return widened;
+}
 
 // Whether the bytes start with HDF5's signature, at 0 or after a user block (512 bytes or a
 // power of two times that).
@@ -227,6 +247,7 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
   const bool has_types = H5Tget_member_index(type.get(), "type") >= 0;
   if (has_height) H5Tinsert(wanted.get(), "z", HOFFSET(Row, z), H5T_NATIVE_FLOAT);
   if (has_types) H5Tinsert(wanted.get(), "type", HOFFSET(Row, type), H5T_NATIVE_UINT8);
+  const bool single_precision_times = is_single_precision(type.get(), "time");
   std::vector<Row> read(static_cast<std::size_t>(rows));
   if (rows > 0 && H5Dread(table.get(), wanted.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, read.data()) < 0) {
     fail(source, std::string(kTable) + ": the pen samples cannot be read (the file may be truncated or damaged)");
@@ -249,7 +270,8 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
     if (!std::isfinite(row.x) || !std::isfinite(row.y) || !std::isfinite(row.pressure) || !std::isfinite(row.time)) {
       fail(source, std::string(kTable) + ", row " + std::to_string(i + 1) + ": expected finite x, y, pressure and time");
     }
-    trial.samples.push_back({.x = row.x, .y = row.y, .pressure = row.pressure, .time = row.time,
+    const double time = single_precision_times ? as_written(static_cast<float>(row.time)) : row.time;
+    trial.samples.push_back({.x = row.x, .y = row.y, .pressure = row.pressure, .time = time,
                              .on_surface = row.pressure > 0});
     if (has_height) record_channel(trial.channels.height, trial, std::isfinite(row.z) ? double{row.z} : kNoHeight);
     if (entered) record_channel(trial.channels.range, trial, RangeEvent::kEnters);

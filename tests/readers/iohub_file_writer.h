@@ -36,8 +36,11 @@ struct WintabRow {
 // appends to: chunked, of unlimited length, optionally compressed with zlib.
 enum class TableLayout { kContiguous, kChunked, kChunkedDeflated };
 
+// PsychoPy stores its times as 32-bit floats; doubles keep a test's times exact.
+enum class StoredTimes { kDouble, kSingle };
+
 inline void write_iohub_file(const std::string& path, const std::vector<WintabSample>& samples,
-                             TableLayout layout = TableLayout::kContiguous) {
+                             TableLayout layout = TableLayout::kContiguous, StoredTimes times = StoredTimes::kDouble) {
   const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
   if (file < 0) throw std::runtime_error("cannot create " + path);
   for (const char* group : {"/data_collection", "/data_collection/events", "/data_collection/events/wintab"}) {
@@ -60,6 +63,17 @@ inline void write_iohub_file(const std::string& path, const std::vector<WintabSa
   H5Tinsert(type, "z", HOFFSET(WintabRow, z), H5T_NATIVE_INT32);
   H5Tinsert(type, "buttons", HOFFSET(WintabRow, buttons), H5T_NATIVE_INT32);
   H5Tinsert(type, "pressure", HOFFSET(WintabRow, pressure), H5T_NATIVE_UINT32);
+  // The file's row type: the rows' own, or with their times narrowed as HDF5 writes them.
+  const hid_t stored = H5Tcreate(H5T_COMPOUND, sizeof(WintabRow));
+  for (int k = 0; k < H5Tget_nmembers(type); ++k) {
+    char* name = H5Tget_member_name(type, static_cast<unsigned>(k));
+    const hid_t member = H5Tget_member_type(type, static_cast<unsigned>(k));
+    const bool time = std::string(name).find("time") != std::string::npos;
+    H5Tinsert(stored, name, H5Tget_member_offset(type, static_cast<unsigned>(k)),
+              time && times == StoredTimes::kSingle ? H5T_NATIVE_FLOAT : member);
+    H5Tclose(member);
+    H5free_memory(name);
+  }
   std::vector<WintabRow> rows;
   rows.reserve(samples.size());
   for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -76,12 +90,13 @@ inline void write_iohub_file(const std::string& path, const std::vector<WintabSa
     H5Pset_chunk(create, 1, &chunk);
     if (layout == TableLayout::kChunkedDeflated) H5Pset_deflate(create, 6);
   }
-  const hid_t set = H5Dcreate2(file, "/data_collection/events/wintab/WintabTabletSampleEvent", type, space,
+  const hid_t set = H5Dcreate2(file, "/data_collection/events/wintab/WintabTabletSampleEvent", stored, space,
                                H5P_DEFAULT, create, H5P_DEFAULT);
   H5Pclose(create);
   if (!rows.empty()) H5Dwrite(set, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, rows.data());
   H5Dclose(set);
   H5Sclose(space);
+  H5Tclose(stored);
   H5Tclose(type);
   H5Fclose(file);
 }

@@ -231,6 +231,23 @@ TEST(IohubReader, ReadsChunkedAndCompressedTables) {
   }
 }
 
+// PsychoPy stores its times as 32-bit floats: each is read as the decimal it was written as,
+// not as the float's binary value widened (45.31 would be 45.310001373291016).
+TEST(IohubReader, SinglePrecisionTimesAreReadAsWritten) {
+  const std::vector<testing_files::WintabSample> samples = {
+      {.time = 45.30, .x = 1, .y = 1, .pressure = 100}, {.time = 45.31, .x = 2, .y = 2, .pressure = 100},
+      {.time = 398657.78, .x = 3, .y = 3, .pressure = 100}};
+  TempFile file("single.hdf5", "");
+  testing_files::write_iohub_file(file.path().string(), samples, testing_files::TableLayout::kContiguous,
+                                  testing_files::StoredTimes::kSingle);
+  const RecordedTrial trial = read(file.path());
+  ASSERT_EQ(trial.samples.size(), 3u);
+  EXPECT_EQ(trial.samples[0].time, 45.3);
+  EXPECT_EQ(trial.samples[1].time, 45.31);
+  EXPECT_EQ(trial.samples[2].time, 398657.78);  // the nearest float, 398657.78125, written shortest
+  EXPECT_NE(double{45.31f}, 45.31);             // what a plain widening would give
+}
+
 // PsychoPy writes the pen entering and leaving the tablet's range into the sample table with
 // no position and a time far before the session: such rows are no samples, wherever they are.
 TEST(IohubReader, RangeEventsAreNoSamples) {
