@@ -14,4 +14,7 @@ inline constexpr std::string_view kAnnotatorPlace = "/*REPLAY_ANNOTATOR*/\n";
 // The segment editor's script (the annotator's parts of player/*.js), in the player's scope.
 std::string_view annotator_script();
 
+// The segments' tracks read-only (the tracks' part of the editor and its view), in the player's scope.
+std::string_view track_view_script();
+
 }  // namespace vovirido
