@@ -201,6 +201,23 @@ def test_annotation_page_holds_the_editor_the_levels_and_the_segments(examples, 
     assert "window.vovirido" not in plain and "annotation" not in plain
 
 
+def test_replay_page_with_segments_shows_their_tracks_read_only(examples, tmp_path):
+    segments = tmp_path / "words.csv"
+    segments.write_text("file,level,label,start,end\ntrial_01.csv,word,lemon,3.637,6.197\n"
+                        "trial_01.csv,letter,l,3.637,4.1\n", encoding="utf-8")
+    page = vovirido.make_movie([examples[0]], tmp_path / "tracks.html", segments=str(segments), progress=False, **FAST)
+    text = open(page, encoding="utf-8").read()
+    start = text.index('<script type="application/json" id="replay-data">') + len(
+        '<script type="application/json" id="replay-data">')
+    data = json.loads(text[start:text.index("</script>", start)])
+    assert data["tracks"]["levels"] == ["word", "letter"]
+    assert data["tracks"]["shown"] == 1
+    bars = data["trials"][0]["tracks"]["levels"]
+    assert [[bar["label"] for bar in level] for level in bars] == [["lemon"], ["l"]]
+    assert (bars[0][0]["start"], bars[0][0]["end"]) == (3.637, 6.197)
+    assert "annotation" not in data and "Save segments" not in text
+
+
 def test_research_view_keywords_are_the_commands_options(examples, tmp_path):
     command = os.environ.get("VOVIRIDO_MOVIE")
     if not command:

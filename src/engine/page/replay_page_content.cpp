@@ -9,6 +9,7 @@
 
 #include "base/engine_errors.h"
 #include "engine/page/annotation_content.h"
+#include "engine/page/segment_tracks_content.h"
 #include "engine/paint/backdrop_matrix.h"
 #include "engine/look/colour_scale.h"
 #include "engine/look/look.h"
@@ -196,6 +197,7 @@ ReplayPage replay_page_content(const PreparedTrials& trials, const Timeline& tim
     trial.last_draw_frame = frame_seconds(segment.frame1 + std::max(segment.n_frames - 1, 0LL), settings.fps);
   }
   if (settings.annotate) add_annotation(page, trials, settings);
+  if (settings.shows_segments()) add_segment_tracks(page, trials, settings);
   return page;
 }
 

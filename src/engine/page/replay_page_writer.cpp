@@ -226,6 +226,16 @@ json trial_data(const ReplayTrial& trial, bool research) {
                           {"pen", byte_column(a->on_surface)},
                           {"cuts", byte_column(a->cuts)}};
   }
+  if (const std::optional<ReplayTrialTracks>& tracks = trial.tracks) {
+    json levels = json::array();
+    for (const std::vector<ReplayTrackBar>& level : tracks->levels) {
+      json bars = json::array();
+      for (const ReplayTrackBar& bar : level)
+        bars.push_back({{"label", bar.label}, {"start", bar.start}, {"end", bar.end}, {"colour", bar.colour}, {"label_colour", bar.label_colour}});
+      levels.push_back(std::move(bars));
+    }
+    data["tracks"] = {{"start", tracks->start}, {"levels", std::move(levels)}};
+  }
   if (!trial.template_columns.empty()) {
     data["template"] = {{"count", trial.template_columns.size()},
                         {"x", number_column(trial.template_columns, kPositionSteps)},
@@ -254,12 +264,18 @@ json comparison_data(const ReplayComparison& comparison) {
           {"groups", groups}};
 }
 
-// The page's template with the segment editor in its place, or without it.
-std::string player_page_template(bool annotator) {
+// What goes in the template's place after the player's controls.
+enum class PagePart { kNone, kAnnotator, kTrackView };
+
+// The page's template with the segment editor or the read-only tracks in that place, or neither.
+std::string player_page_template(PagePart part) {
   std::string page(replay_page_template());
   const std::size_t place = page.find(kAnnotatorPlace);
   if (place == std::string::npos) throw OutputFileError("Cannot write the replay page: its template has no place for the editor.");
-  page.replace(place, kAnnotatorPlace.size(), annotator ? annotator_script() : std::string_view());
+  const std::string_view script = part == PagePart::kAnnotator   ? annotator_script()
+                                  : part == PagePart::kTrackView ? track_view_script()
+                                                                 : std::string_view();
+  page.replace(place, kAnnotatorPlace.size(), script);
   return page;
 }
 
@@ -308,6 +324,7 @@ nlohmann::ordered_json replay_page_data(const ReplayPage& page) {
                           {"segments_name", a->segments_name},
                           {"cuts", a->cuts}};
   }
+  if (const std::optional<ReplayTracks>& tracks = page.tracks) data["tracks"] = {{"levels", tracks->levels}, {"shown", tracks->shown}};
   const bool templates = std::any_of(page.trials.begin(), page.trials.end(),
                                      [](const ReplayTrial& trial) { return !trial.template_columns.empty(); });
   if (!page.background_png.empty()) {
@@ -345,17 +362,18 @@ std::string script_safe_json(const nlohmann::ordered_json& data) {
 
 std::string replay_page_html(const ReplayPage& page) {
   // The look goes into the template alone, before the data (whose titles are anyone's text).
-  const bool annotating = page.annotation.has_value();
-  static const std::string player_template = player_page_template(false);
-  static const std::string annotator_template = player_page_template(true);
-  const std::string& unfilled = annotating ? annotator_template : player_template;
-  static const std::string plain_template = fill_look(player_template);
-  static const std::string plain_annotator = fill_look(annotator_template);
+  const PagePart part = page.annotation ? PagePart::kAnnotator : page.tracks ? PagePart::kTrackView : PagePart::kNone;
+  static const std::array<std::string, 3> unfilled_templates{player_page_template(PagePart::kNone),
+                                                             player_page_template(PagePart::kAnnotator),
+                                                             player_page_template(PagePart::kTrackView)};
+  static const std::array<std::string, 3> plain_templates{fill_look(unfilled_templates[0]), fill_look(unfilled_templates[1]),
+                                                          fill_look(unfilled_templates[2])};
+  const std::string& unfilled = unfilled_templates[static_cast<std::size_t>(part)];
   const MarkColours marks = page.research ? page.research->marks : MarkColours{};
   const bool plain_marks = marks.pen_tip == MarkColours{}.pen_tip && marks.pause == MarkColours{}.pause;
   std::string filled;
   if (!plain_marks) filled = fill_look(unfilled, marks);
-  const std::string& page_template = plain_marks ? (annotating ? plain_annotator : plain_template) : filled;
+  const std::string& page_template = plain_marks ? plain_templates[static_cast<std::size_t>(part)] : filled;
   const std::size_t marker = page_template.find(kDataMarker);
   if (marker == std::string::npos) throw OutputFileError("Cannot write the replay page: its template has no place for the data.");
   std::string html = page_template.substr(0, marker);

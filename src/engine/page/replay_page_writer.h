@@ -77,6 +77,27 @@ struct ReplayAnnotation {
   std::string cuts;           // where strokes are cut: "lifts" or "speed-minima"
 };
 
+// A segment's bar on the replay page's read-only tracks (--segments, --show-level): its times
+// on the trial's recorded clock and its colour, as the strip's band tracks of the movie have it.
+struct ReplayTrackBar {
+  std::string label;
+  double start = 0, end = 0;
+  std::array<std::uint8_t, 3> colour{};
+  std::array<std::uint8_t, 3> label_colour{};  // white on a dark bar, else black
+};
+
+// A trial's bars on those tracks: per level of ReplayTracks::levels, in the file's order.
+struct ReplayTrialTracks {
+  double start = 0;  // the recorded time of trial time 0
+  std::vector<std::vector<ReplayTrackBar>> levels;
+};
+
+// The replay page's read-only tracks: one per level, top first, and the one the ink shows.
+struct ReplayTracks {
+  std::vector<std::string> levels;
+  std::size_t shown = 0;
+};
+
 // One trial as the movie shows it: its dots in image pixels of the frame, in drawing order.
 struct ReplayTrial {
   std::optional<std::string> title;  // absent in a movie without titles
@@ -102,6 +123,7 @@ struct ReplayTrial {
   double last_draw_frame = 0;  // movie seconds of the frame that shows the finished trial
   std::optional<ReplayCell> cell;  // compared trials only
   std::optional<ReplayTrialAnnotation> annotation;  // on the annotation page only
+  std::optional<ReplayTrialTracks> tracks;          // with the page's tracks
 };
 
 // One stretch of the timeline in movie seconds: "draw", "hold" or "blank".
@@ -178,6 +200,7 @@ struct ReplayPage {
   // every cell with its strip, and the timeline's `trial` numbers the groups.
   std::optional<ReplayComparison> comparison;
   std::optional<ReplayAnnotation> annotation;  // absent: the player alone
+  std::optional<ReplayTracks> tracks;          // the segments' tracks, read-only (never with `annotation`)
   std::string generator;   // "vovirido 2.0.0"
   std::string provenance;  // how the page was made (JSON text)
 };

@@ -33,15 +33,26 @@ std::vector<std::size_t> time_ranks(const std::vector<ShownSegment>& segments) {
 
 }  // namespace
 
+std::vector<Rgb> band_colours(const std::vector<ShownSegment>& segments, bool shown, bool invert) {
+  const StripColours colours = strip_colours(invert);
+  const std::array<Rgb, 256> palette = segment_level_colours(colours.background, colours.ink);
+  const std::array<double, 2>& greys = invert ? kBandGreysInverted : kBandGreys;
+  const std::vector<std::size_t> ranks = time_ranks(segments);
+  std::vector<Rgb> out;
+  out.reserve(segments.size());
+  for (std::size_t k = 0; k < segments.size(); ++k) {
+    const double grey = greys[ranks[k] % greys.size()];
+    out.push_back(shown ? palette[segment_level(k)] : Rgb{grey, grey, grey});
+  }
+  return out;
+}
+
 std::vector<BandBar> band_bars(const PreparedTrial& trial, const StripLayout& layout, std::size_t track,
                                double duration, bool invert) {
   std::vector<BandBar> bars;
   if (track >= trial.segment_tracks.size()) return bars;
   const std::vector<ShownSegment>& segments = trial.segment_tracks[track];
-  const StripColours colours = strip_colours(invert);
-  const std::array<Rgb, 256> palette = segment_level_colours(colours.background, colours.ink);
-  const std::array<double, 2>& greys = invert ? kBandGreysInverted : kBandGreys;
-  const std::vector<std::size_t> ranks = time_ranks(segments);
+  const std::vector<Rgb> colours = band_colours(segments, track == layout.shown_track, invert);
   const double left = layout.left, right = layout.right;
   const auto column = [&](double t) {
     return duration > 0 ? left + std::clamp(t / duration, 0.0, 1.0) * (right - left) : left;
@@ -52,11 +63,7 @@ std::vector<BandBar> band_bars(const PreparedTrial& trial, const StripLayout& la
     if (to < 0 || from > duration) continue;
     const double x0 = std::min(std::round(column(from)), right - 1);
     const double x1 = std::max(x0 + 1, std::round(column(to)));
-    const double grey = greys[ranks[k] % greys.size()];
-    bars.push_back({.left = x0,
-                    .right = std::min(x1, right),
-                    .colour = track == layout.shown_track ? palette[segment_level(k)] : Rgb{grey, grey, grey},
-                    .label = segments[k].label});
+    bars.push_back({.left = x0, .right = std::min(x1, right), .colour = colours[k], .label = segments[k].label});
   }
   return bars;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/look/colour_scale.h"
+#include "engine/prepare/trial_segments.h"
 #include "engine/prepare/strip_layout.h"
 
 namespace vovirido {
@@ -23,6 +24,10 @@ struct BandBar {
   Rgb colour{};
   std::string label;
 };
+
+// The colours of a track's segments (in their order): the ink's on the shown level's track,
+// else the two greys in turn in time order. The replay page's tracks take them too.
+std::vector<Rgb> band_colours(const std::vector<ShownSegment>& segments, bool shown, bool invert);
 
 // The bars of track `track` of the trial, whose time axis runs from 0 to `duration` seconds
 // (strip_duration); segments wholly off that axis have none.

@@ -35,14 +35,15 @@ struct StripLayout {
   // axis, kBandTrackRows each; `shown_track` is the level the ink shows.
   std::vector<std::string> tracks;
   std::size_t shown_track = 0;
-  int rows_without_tracks = 0;  // the strip's rows had it no tracks (the replay page's player draws none)
+  int rows_without_tracks = 0;  // the strip's rows had it no tracks (the replay page's strip: its tracks are drawn apart)
 
   int tracks_top() const { return panel_rows * static_cast<int>(panels.size()); }
   // The rows the cursor crosses: the panels and the tracks.
   int cursor_rows() const { return tracks_top() + kBandTrackRows * static_cast<int>(tracks.size()); }
 };
 
-// The layout without its band tracks, as the replay page's player draws the strip.
+// The layout without its band tracks, as the replay page's player draws the strip (the page
+// draws the segments' tracks under it on their own).
 void leave_out_band_tracks(StripLayout& layout);
 
 // Columns left and right of the time axis, in movie pixels.

@@ -1,6 +1,8 @@
     // --- The tracks: one row per level under the picture, on the shown trial's recorded clock,
     // each segment a bar with its label (drawn as text), the chosen one outlined, the cursor at
-    // the movie's moment. The chosen segment's samples are ringed in the picture above.
+    // the movie's moment. The chosen segment's samples are ringed in the picture above. The
+    // plain page shows them read-only (track_view): no label field, no rings, no keys.
+    const kEditingTracks = Boolean(data.annotation);
     const kRow = /*look:track_row_pixels*/;
     const kNameColumn = /*look:track_name_column_pixels*/;
     const kEdgeGrab = /*look:track_edge_grab_pixels*/;
@@ -13,26 +15,30 @@
     const mixGrey = (share) => grey(data.background + (data.ink - data.background) * share);
 
     const editor = document.createElement('div');
-    editor.id = 'annotator';
+    editor.id = kEditingTracks ? 'annotator' : 'segment-tracks';
     controls.insertBefore(editor, controls.firstChild);
     const trackBox = document.createElement('div');
     trackBox.id = 'track-box';
     const trackCanvas = document.createElement('canvas');
     trackCanvas.id = 'tracks';
-    trackCanvas.tabIndex = 0;
     trackCanvas.setAttribute('aria-label', 'Segment tracks');
-    const labelField = document.createElement('input');
-    labelField.id = 'segment-label';
-    labelField.type = 'text';
-    labelField.hidden = true;
-    labelField.setAttribute('aria-label', 'Segment label');
-    trackBox.append(trackCanvas, labelField);
+    trackBox.appendChild(trackCanvas);
     editor.appendChild(trackBox);
     const trackContext = trackCanvas.getContext('2d');
-    const ringCanvas = document.createElement('canvas');
-    ringCanvas.id = 'chosen-samples';
-    document.body.appendChild(ringCanvas);
-    const ringContext = ringCanvas.getContext('2d');
+    let labelField = null, ringCanvas = null, ringContext = null;
+    if (kEditingTracks) {
+      trackCanvas.tabIndex = 0;
+      labelField = document.createElement('input');
+      labelField.id = 'segment-label';
+      labelField.type = 'text';
+      labelField.hidden = true;
+      labelField.setAttribute('aria-label', 'Segment label');
+      trackBox.appendChild(labelField);
+      ringCanvas = document.createElement('canvas');
+      ringCanvas.id = 'chosen-samples';
+      document.body.appendChild(ringCanvas);
+      ringContext = ringCanvas.getContext('2d');
+    }
 
     // What the tracks show: the trial, its level in use, the time span in view.
     const view = { trial: -1, level: '', from: 0, to: 1, fitted: true };
@@ -134,7 +140,8 @@
           if (preview && preview.segment === s) { start = preview.start; end = preview.end; }
           if (end < view.from || start > view.to) return;
           const x0 = timeToX(start), x1 = Math.max(timeToX(end), x0 + 1);
-          c.fillStyle = kBarColours[n % kBarColours.length];
+          // The page's own bars come with the movie's colours; the editor's take the palette in turn.
+          c.fillStyle = s.colour ? 'rgb(' + s.colour + ')' : kBarColours[n % kBarColours.length];
           c.fillRect(x0, top + 2, x1 - x0, kRow - 4);
           if (s === chosen) {
             c.strokeStyle = kChosenColour;
@@ -142,7 +149,7 @@
             c.strokeRect(x0 + 1, top + 3, Math.max(x1 - x0 - 2, 1), kRow - 6);
           }
           if (x1 - x0 > 14 && s.label !== '') {
-            c.fillStyle = kChosenColour;
+            c.fillStyle = s.label_colour ? 'rgb(' + s.label_colour + ')' : kChosenColour;
             c.fillText(s.label, x0 + 3, top + kRow / 2, x1 - x0 - 6);
           }
         });
@@ -166,6 +173,7 @@
     // Rings around the samples of the chosen segment (or the selection) in the picture.
     let ringsShown = '';
     function drawRings() {
+      if (!ringCanvas) return;
       const index = view.trial;
       let span = null;
       if (preview) span = [preview.start, preview.end];
