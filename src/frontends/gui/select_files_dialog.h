@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "settings/movie_settings.h"
 #include "frontends/gui/no_ime_spin_box.h"
@@ -160,6 +162,10 @@ class SelectFilesDialog : public QDialog {
   void _disable_ime_on_editors();
   // The listed paths, top to bottom: the movie's trial order.
   QStringList _file_list() const;
+  // Calls `write` with the listed trials and the settings as the movie would take them, titles
+  // included, under a wait cursor; an error is shown in a box. True when it wrote.
+  bool write_listed_trials(const QStringList& files,
+                           const std::function<void(const std::vector<std::string>&, const MovieSettings&)>& write);
 
   QGroupBox* build_parameters_box();
   QFormLayout* build_picture_form();

@@ -222,6 +222,16 @@ void SelectFilesDialog::on_clicked_save_figure() {
   if (chosen.isEmpty()) return;
   const QString output = figure_file_name(chosen);
   remembered_->set_folder(QStringLiteral("figure"), QFileInfo(output).absolutePath());
+  const bool written = write_listed_trials(files, [&](const std::vector<std::string>& trials, const MovieSettings& settings) {
+    write_trials_figure(trials, output.toStdString(), settings);
+  });
+  if (!written) return;
+  show_message_box(QMessageBox::Information, QStringLiteral("Save figure"),
+                   QStringLiteral("Figure created: ") + QFileInfo(output).fileName());
+}
+
+bool SelectFilesDialog::write_listed_trials(
+    const QStringList& files, const std::function<void(const std::vector<std::string>&, const MovieSettings&)>& write) {
   try {
     const std::vector<std::string> trial_files = std_paths(files);
     GeneratedTitles titles = generate_titles_for_files(trial_files, title_lineedit->text().trimmed().toStdString());
@@ -231,13 +241,12 @@ void SelectFilesDialog::on_clicked_save_figure() {
     } restore_cursor;
     MovieSettings settings = with_pressure_scale(config(), trial_files);
     settings.titles = std::move(titles.titles);
-    write_trials_figure(trial_files, output.toStdString(), settings);
+    write(trial_files, settings);
   } catch (const std::exception& error) {
     show_message_box(QMessageBox::Critical, QStringLiteral("Error"), in_dialog_words(QString::fromStdString(error.what())));
-    return;
+    return false;
   }
-  show_message_box(QMessageBox::Information, QStringLiteral("Save figure"),
-                   QStringLiteral("Figure created: ") + QFileInfo(output).fileName());
+  return true;
 }
 
 void SelectFilesDialog::on_clicked_annotate() {
@@ -250,20 +259,10 @@ void SelectFilesDialog::on_clicked_annotate() {
     return;
   }
   const QString page = annotation_page_name(output);
-  try {
-    const std::vector<std::string> trial_files = std_paths(files);
-    GeneratedTitles titles = generate_titles_for_files(trial_files, title_lineedit->text().trimmed().toStdString());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor {
-      ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-    } restore_cursor;
-    MovieSettings settings = with_pressure_scale(config(), trial_files);
-    settings.titles = std::move(titles.titles);
-    write_annotation_page(trial_files, page.toStdString(), settings);
-  } catch (const std::exception& error) {
-    show_message_box(QMessageBox::Critical, QStringLiteral("Error"), in_dialog_words(QString::fromStdString(error.what())));
-    return;
-  }
+  const bool written = write_listed_trials(files, [&](const std::vector<std::string>& trials, const MovieSettings& settings) {
+    write_annotation_page(trials, page.toStdString(), settings);
+  });
+  if (!written) return;
   if (!open_in_browser(QUrl::fromLocalFile(QFileInfo(page).absoluteFilePath()))) {
     show_message_box(QMessageBox::Information, QStringLiteral("Annotate"),
                      QStringLiteral("Annotation page created: ") + page + QStringLiteral(" (open it in a browser)"));
