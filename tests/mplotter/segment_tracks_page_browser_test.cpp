@@ -21,15 +21,8 @@ namespace {
 using replay_test::BrowserRun;
 using replay_test::TestFolder;
 
-// Three pen-down runs of five samples, 10 ms apart, with two samples in the air between them
-// (1.00 s to 1.18 s on the recorded clock).
-constexpr const char* kThreeRuns =
-    "19\n"
-    "100 100 1000 1 0 0 300\n110 104 1010 1 0 0 320\n120 110 1020 1 0 0 340\n130 118 1030 1 0 0 330\n140 128 1040 1 0 0 310\n"
-    "150 130 1050 0 0 0 0\n160 128 1060 0 0 0 0\n"
-    "170 120 1070 1 0 0 300\n180 110 1080 1 0 0 320\n190 100 1090 1 0 0 340\n200 92 1100 1 0 0 330\n210 86 1110 1 0 0 310\n"
-    "220 84 1120 0 0 0 0\n230 86 1130 0 0 0 0\n"
-    "240 92 1140 1 0 0 300\n250 100 1150 1 0 0 320\n260 110 1160 1 0 0 340\n270 122 1170 1 0 0 330\n280 136 1180 1 0 0 310\n";
+using replay_test::kThreeRunsSvc;
+
 
 // Two words of two letters; the letters (the lowest level) are the ink's, the words grey.
 constexpr const char* kSegments =
@@ -118,7 +111,7 @@ class SegmentTracksPageInBrowser : public testing::Test {
  protected:
   void SetUp() override {
     if (replay_test::chromium_path().empty()) GTEST_SKIP() << "Chromium is not installed";
-    std::ofstream(trial) << kThreeRuns;
+    std::ofstream(trial) << kThreeRunsSvc;
     std::ofstream(folder / "segments.csv") << kSegments;
   }
   void make_page(MovieSettings settings) {
