@@ -508,7 +508,9 @@ TEST(MeasureCommand, ARunThatMeasuresNothingLeavesTheOldTable) {
     EXPECT_EQ(errors.front().rfind("Error: ", 0), 0u) << r.err;  // a trial's own message
     EXPECT_EQ(errors.back(), c.closing);
     EXPECT_EQ(std::filesystem::exists(folder / "m.csv"), c.old_table);
-    if (c.old_table) EXPECT_EQ(folder.read("m.csv"), "old results\n");
+    if (c.old_table) {
+      EXPECT_EQ(folder.read("m.csv"), "old results\n");
+    }
   }
 }
 

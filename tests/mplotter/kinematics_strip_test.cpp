@@ -489,7 +489,9 @@ TEST(StripAndColourBar, OneRangeAndOneNumberFormForTheSameSignal) {
     if (c.shared) {
       EXPECT_EQ(panel.low, scale.low);
       EXPECT_EQ(panel.high, scale.high);
-      if (c.range) EXPECT_EQ(std::pair(scale.low, scale.high), *c.range);
+      if (c.range) {
+        EXPECT_EQ(std::pair(scale.low, scale.high), *c.range);
+      }
       EXPECT_EQ(legend->high, labels.high);
       EXPECT_EQ(legend->low, labels.low);
       EXPECT_EQ(legend->middle.find('e'), std::string::npos) << legend->middle;
