@@ -37,18 +37,15 @@ class PartRowWorkers {
         strokes_after_(parts(), 0) {
     for (PartSlot& slot : slots_) slot.rows = sink.new_part();
     workers_.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
+    try {
+      for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
+    } catch (...) {
+      stop_workers();  // a thread the system would not start: the ones started end first
+      throw;
+    }
   }
 
-  // Stops the workers that still run (after an error or a stop request) and waits for them.
-  ~PartRowWorkers() {
-    {
-      const std::lock_guard lock(mutex_);
-      cancelled_ = true;
-    }
-    changed_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
-  }
+  ~PartRowWorkers() { stop_workers(); }
   PartRowWorkers(const PartRowWorkers&) = delete;
   PartRowWorkers& operator=(const PartRowWorkers&) = delete;
 
@@ -75,6 +72,16 @@ class PartRowWorkers {
   }
 
  private:
+  // Stops the workers that still run (after an error or a stop request) and waits for them.
+  void stop_workers() {
+    {
+      const std::lock_guard lock(mutex_);
+      cancelled_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+
   void work() {
     for (;;) {
       std::unique_lock lock(mutex_);

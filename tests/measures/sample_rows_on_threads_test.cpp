@@ -12,6 +12,7 @@
 
 #include "base/stop_request.h"
 #include "measures/csv_table_sink.h"
+#include "measures/measure_run.h"
 #include "measures/measure_table.h"
 #include "signals/trial_signals.h"
 
@@ -129,6 +130,25 @@ TEST(SampleRowsOnThreads, StopsMidTable) {
     EXPECT_EQ(whole.str().rfind(rows, 0), 0u) << "not the table's first rows, on " << threads << " threads";
     EXPECT_EQ(rows.back(), '\n') << threads << " threads";
   }
+}
+
+// The command's stop flag reaches the table: the run ends within the trial's rows.
+TEST(SampleRowsOnThreads, RunStopsWithinTrial) {
+  MeasureRequest request{.per = Per::kSample};
+  RecordedTrial trial{.format = "svc"};
+  trial.samples = long_trial(60000);
+  request.groups.push_back({.files = {""}, .read = {trial}});
+  int asked = 0;
+  std::ostringstream out;
+  {
+    CsvTableSink sink(out);
+    const MeasureEvents events{.stop = [&asked] { return ++asked > 5; }};
+    EXPECT_THROW(run_measures(request, sink, events), PlotStopRequested);
+  }
+  const std::string rows = out.str();
+  const auto lines = std::count(rows.begin(), rows.end(), '\n');
+  EXPECT_GT(lines, 1) << "no rows before the stop";
+  EXPECT_LT(lines, 30000);
 }
 
 // Cells as plain text; a number equal to `fail_at` fails, as a full disk or a closed pipe would.
