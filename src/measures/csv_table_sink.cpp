@@ -53,17 +53,13 @@ std::unique_ptr<TableSink> CsvTableSink::new_part() const {
 
 void CsvTableSink::append_part(TableSink& part) {
   auto& rows = dynamic_cast<CsvTableSink&>(part);
-  if (used_ + rows.used_ <= buffer_.size()) {
-    std::memcpy(buffer_.data() + used_, rows.buffer_.data(), rows.used_);
-    used_ += rows.used_;
-  } else {
+  if (out_) {
+    // A part is a block of its own: to the stream as it is, without a copy into this one.
     flush();
-    if (out_) {
-      out_->write(rows.buffer_.data(), static_cast<std::streamsize>(rows.used_));
-    } else {
-      std::memcpy(room(rows.used_), rows.buffer_.data(), rows.used_);
-      used_ += rows.used_;
-    }
+    out_->write(rows.buffer_.data(), static_cast<std::streamsize>(rows.used_));
+  } else {
+    std::memcpy(room(rows.used_), rows.buffer_.data(), rows.used_);
+    used_ += rows.used_;
   }
   rows.used_ = 0;
   rows.row_started_ = false;
