@@ -1,5 +1,5 @@
-// The commands as a user runs them, each in a child process of its own (user plus system CPU
-// and peak resident memory of the whole process, as /usr/bin/time gives them):
+// The commands as a user runs them, each in a child process of its own (user plus system CPU,
+// wall-clock time and peak resident memory of the whole process, as /usr/bin/time gives them):
 //  - vovirido-measure --per sample of the 60 MB SVC recording of measure_bench;
 //  - vovirido-movie of a 60-second scribble with and without --strip speed,pressure: the
 //    strip's CPU as a multiple of the plain movie's, with the encoder's own threads and with one;
@@ -8,13 +8,16 @@
 // The best of N runs is kept for times (other programs share the machine), the largest peak
 // for memory. Give another build's folder of commands to compare two versions.
 //
-//   command_bench [COMMANDS_FOLDER, default this build's src] [runs, default 3] [work folder]
+//   command_bench [COMMANDS_FOLDER, default this build's src] [runs, default 3] [work folder] [measure]
+//
+// With `measure` last, only the table per sample.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,12 +35,14 @@ namespace fs = std::filesystem;
 
 struct ChildCost {
   double cpu = 0;          // user plus system seconds
+  double wall = 0;         // seconds from start to end
   double peak_bytes = 0;   // largest resident set
 };
 
 // Runs the command with its output thrown away; exits on failure.
 ChildCost run(const std::vector<std::string>& command) {
   std::fflush(stdout);
+  const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child == 0) {
     std::freopen("/dev/null", "w", stdout);
@@ -51,19 +56,21 @@ ChildCost run(const std::vector<std::string>& command) {
   int status = 0;
   rusage usage{};
   wait4(child, &status, 0, &usage);
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "failed: %s\n", command.front().c_str());
     std::exit(1);
   }
   const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss * 1024.0};
+  return {seconds(usage.ru_utime) + seconds(usage.ru_stime), wall.count(), usage.ru_maxrss * 1024.0};
 }
 
 ChildCost best_of(int runs, const std::vector<std::string>& command) {
-  ChildCost best{1e300, 0};
+  ChildCost best{1e300, 1e300, 0};
   for (int i = 0; i < runs; ++i) {
     const ChildCost cost = run(command);
     best.cpu = std::min(best.cpu, cost.cpu);
+    best.wall = std::min(best.wall, cost.wall);
     best.peak_bytes = std::max(best.peak_bytes, cost.peak_bytes);
   }
   return best;
@@ -116,7 +123,12 @@ int main(int argc, char** argv) {
   const fs::path svc = folder / "large.svc";
   vovirido::bench::generate_svc(svc.string(), 60'000'000);
   const ChildCost table = best_of(runs, {measure, "--per", "sample", "-o", (folder / "samples.csv").string(), svc.string()});
-  std::printf("vovirido-measure --per sample, 60 MB SVC: %.2f s CPU, peak %.0f MB\n", table.cpu, table.peak_bytes / 1e6);
+  std::printf("vovirido-measure --per sample, 60 MB SVC: %.2f s CPU, %.2f s wall, peak %.0f MB\n", table.cpu,
+              table.wall, table.peak_bytes / 1e6);
+  if (argc > 4 && std::string(argv[4]) == "measure") {
+    fs::remove_all(folder);
+    return 0;
+  }
 
   const fs::path scribble = folder / "scribble.svc";
   write_scribble_svc(scribble, 60);

@@ -1,5 +1,6 @@
 #include "measures/csv_table_sink.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -11,6 +12,8 @@ namespace {
 
 // Written to the stream in blocks of about this size.
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+// A part's block to begin with; it grows to hold the part's rows.
+constexpr std::size_t kPartBytes = std::size_t{1} << 16;
 
 // Whether a field must be quoted: it holds a comma, a quote or a line break.
 bool needs_quotes(std::string_view cell) {
@@ -23,21 +26,43 @@ bool needs_quotes(std::string_view cell) {
 }  // namespace
 
 CsvTableSink::CsvTableSink(std::ostream& out, bool spreadsheet_safe)
-    : out_(out), spreadsheet_safe_(spreadsheet_safe), buffer_(kBlockBytes, '\0') {}
+    : out_(&out), spreadsheet_safe_(spreadsheet_safe), buffer_(kBlockBytes, '\0') {}
+
+CsvTableSink::CsvTableSink(bool spreadsheet_safe)
+    : out_(nullptr), spreadsheet_safe_(spreadsheet_safe), buffer_(kPartBytes, '\0') {}
 
 CsvTableSink::~CsvTableSink() { flush(); }
 
 void CsvTableSink::flush() {
-  out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
+  if (!out_) return;  // a part keeps its rows for append_part
+  out_->write(buffer_.data(), static_cast<std::streamsize>(used_));
   used_ = 0;
 }
 
 char* CsvTableSink::room(std::size_t bytes) {
   if (used_ + bytes > buffer_.size()) {
     flush();
-    if (bytes > buffer_.size()) buffer_.resize(bytes);  // a text cell longer than a block
+    if (used_ + bytes > buffer_.size()) buffer_.resize(std::max(used_ + bytes, buffer_.size() * 2));
   }
   return buffer_.data() + used_;
+}
+
+std::unique_ptr<TableSink> CsvTableSink::new_part() const {
+  return std::unique_ptr<TableSink>(new CsvTableSink(spreadsheet_safe_));
+}
+
+void CsvTableSink::append_part(TableSink& part) {
+  auto& rows = dynamic_cast<CsvTableSink&>(part);
+  if (out_) {
+    // A part is a block of its own: to the stream as it is, without a copy into this one.
+    flush();
+    out_->write(rows.buffer_.data(), static_cast<std::streamsize>(rows.used_));
+  } else {
+    std::memcpy(room(rows.used_), rows.buffer_.data(), rows.used_);
+    used_ += rows.used_;
+  }
+  rows.used_ = 0;
+  rows.row_started_ = false;
 }
 
 void CsvTableSink::separate() {

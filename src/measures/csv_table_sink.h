@@ -6,7 +6,8 @@
 // spreadsheet would run as a formula (=, +, -, @, a tab or a carriage return first) after an
 // apostrophe, which spreadsheets show it behind. The cells are written straight into a block
 // of memory, numbers included, and the stream gets a whole block at a time (a table per
-// sample holds millions of cells): flush() or the sink's end hands over the rest.
+// sample holds millions of cells): flush() or the sink's end hands over the rest. A part
+// (new_part) gathers its rows in memory, on another thread, until append_part writes them.
 
 #include <ostream>
 #include <string>
@@ -29,6 +30,8 @@ class CsvTableSink : public TableSink {
   void exact_number(double cell) override;  // the shortest text that reads back to it
   void missing_text() override;
   void end_row() override;
+  std::unique_ptr<TableSink> new_part() const override;
+  void append_part(TableSink& part) override;  // `part` from new_part
   // Writes what is gathered to the stream.
   void flush();
 
@@ -37,7 +40,8 @@ class CsvTableSink : public TableSink {
   char* room(std::size_t bytes);
   void separate();
   void write_field(std::string_view cell);
-  std::ostream& out_;
+  explicit CsvTableSink(bool spreadsheet_safe);  // a part: no stream, the block grows
+  std::ostream* out_;
   bool spreadsheet_safe_ = false;
   std::string buffer_;   // the block, of its full size
   std::size_t used_ = 0;  // bytes of it written

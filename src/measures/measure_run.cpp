@@ -308,7 +308,7 @@ std::vector<std::string> run_measures(const MeasureRequest& request, TableSink& 
           }
         } else if (request.per == Per::kSample && !segments) {
           // Rows a part of the signals at a time, as for the one row per trial.
-          write_sample_rows(sink, row, trial.samples, trial.has_pressure, request.settings, window);
+          write_sample_rows(sink, row, trial.samples, trial.has_pressure, request.settings, window, events.stop);
         } else {
           TrialSignals signals;
           compute_signals(trial.samples, trial.has_pressure, request.settings, window, signals);

@@ -1,7 +1,12 @@
 #include "measures/measure_table.h"
 
+#include <algorithm>
+
+#include "base/usable_cores.h"
+
 #include "measures/hover_measures.h"
 #include "measures/measure_columns.h"
+#include "measures/part_rows_on_threads.h"
 #include "measures/spiral_measures.h"
 #include "measures/trial_measures.h"
 
@@ -40,6 +45,9 @@ void write_sample_rows_of(TableSink& sink, const TrialLabels& labels, const Tria
     sink.end_row();
   }
 }
+
+// Formatting a part's rows outruns handing them over up to about this many threads.
+constexpr unsigned kMostSampleRowThreads = 8;
 
 // kStrokeColumns's start and end lead a stroke's row, among the segment columns.
 constexpr std::size_t kStrokeSpan = 2;
@@ -142,10 +150,17 @@ void write_trial_rows(TableSink& sink, Per per, const TrialLabels& labels, const
 }
 
 void write_sample_rows(TableSink& sink, const TrialLabels& labels, std::span<const RecordedSample> samples,
-                       bool has_pressure, const MeasureSettings& settings, std::size_t window) {
+                       bool has_pressure, const MeasureSettings& settings, std::size_t window,
+                       const StopRequested& stop, unsigned threads) {
+  const WritePartRows write_rows = [&labels](TableSink& rows, const TrialSignals& part, std::size_t strokes_before) {
+    write_sample_rows_of(rows, labels, part, strokes_before);
+  };
+  if (threads == 0) threads = std::min(usable_cores(), kMostSampleRowThreads);
+  if (write_part_rows_on_threads(sink, samples, has_pressure, settings, window, threads, stop, write_rows)) return;
   std::size_t strokes_before = 0;
   for_each_signal_part(samples, has_pressure, settings, window, [&](const TrialSignals& part, std::size_t) {
-    write_sample_rows_of(sink, labels, part, strokes_before);
+    stop_if_requested(stop);
+    write_rows(sink, part, strokes_before);
     strokes_before += part.strokes.size();
   });
 }

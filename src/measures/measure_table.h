@@ -3,12 +3,14 @@
 // to a sink (a CSV file, a Python data frame) so that a long sample table is never held whole.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/stop_request.h"
 #include "signals/measure_settings.h"
 #include "signals/trial_signals.h"
 
@@ -33,6 +35,11 @@ class TableSink {
   virtual void exact_number(double cell) { number(cell); }
   virtual void missing_text() = 0;                   // a label without a value
   virtual void end_row() = 0;
+  // A sink of the same kind that gathers whole rows on another thread, for append_part to
+  // hand over in order; null (the default) when this sink takes rows on its own thread only.
+  virtual std::unique_ptr<TableSink> new_part() const { return nullptr; }
+  // Takes the rows that a sink from new_part gathered, after its own, and empties it for reuse.
+  virtual void append_part(TableSink& /*part*/) {}
 };
 
 // Where a trial's rows come from: its file, its number (from 1) and its label cells, one per
@@ -67,8 +74,11 @@ void write_trial_rows(TableSink& sink, Per per, const TrialLabels& labels, const
                       const MeasureSettings& settings, const TrialHover* hover = nullptr);
 
 // Writes the rows of one trial per sample from its samples, a part of the signals at a time
-// (never held whole): the same rows as write_trial_rows gives per sample.
+// (never held whole): the same rows as write_trial_rows gives per sample. When the sink takes
+// parts (TableSink::new_part), the parts are worked out on `threads` threads (0: the usable
+// cores, up to a few; 1: this thread alone), the bytes the same. `stop` is asked between parts.
 void write_sample_rows(TableSink& sink, const TrialLabels& labels, std::span<const RecordedSample> samples,
-                       bool has_pressure, const MeasureSettings& settings, std::size_t window);
+                       bool has_pressure, const MeasureSettings& settings, std::size_t window,
+                       const StopRequested& stop = {}, unsigned threads = 0);
 
 }  // namespace vovirido::measures

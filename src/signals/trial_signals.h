@@ -91,6 +91,16 @@ void compute_signals(std::span<const RecordedSample> samples, bool has_pressure,
                      std::size_t window, TrialSignals& measured, const SampleChannels* channels = nullptr,
                      std::size_t first = 0, bool ends_trial = true);
 
+// The end of the part that begins at sample `begin`: a few thousand samples on, at the end of
+// the pen run it reaches.
+inline std::size_t signal_part_end(std::span<const RecordedSample> samples, std::size_t begin) {
+  // Parts of a few thousand samples stay in the cache and are reused.
+  constexpr std::size_t kPartSamples = 4096;
+  std::size_t end = std::min(samples.size(), begin + kPartSamples);
+  while (end < samples.size() && samples[end].on_surface == samples[end - 1].on_surface) ++end;
+  return end;
+}
+
 // Calls use(part, first_sample) with the signals of consecutive parts of the samples, a few
 // thousand each, so that a long trial's signals are never held whole. A part ends where a pen
 // run does: derivatives, smoothing and cuts never cross one, so each part's signals are the
@@ -98,12 +108,9 @@ void compute_signals(std::span<const RecordedSample> samples, bool has_pressure,
 template <class Use>
 void for_each_signal_part(std::span<const RecordedSample> samples, bool has_pressure, const MeasureSettings& settings,
                           std::size_t window, Use&& use) {
-  // Parts of a few thousand samples stay in the cache and are reused.
-  constexpr std::size_t kPartSamples = 4096;
   TrialSignals part;
   for (std::size_t begin = 0; begin < samples.size();) {
-    std::size_t end = std::min(samples.size(), begin + kPartSamples);
-    while (end < samples.size() && samples[end].on_surface == samples[end - 1].on_surface) ++end;
+    const std::size_t end = signal_part_end(samples, begin);
     compute_signals(samples.subspan(begin, end - begin), has_pressure, settings, window, part, nullptr, 0,
                     end == samples.size());
     use(static_cast<const TrialSignals&>(part), begin);

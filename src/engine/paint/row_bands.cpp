@@ -1,7 +1,5 @@
 #include "engine/paint/row_bands.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,6 +9,8 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "base/usable_cores.h"
 
 namespace vovirido {
 namespace {
@@ -30,15 +30,6 @@ struct SurfaceDeleter {
 struct ContextDeleter {
   void operator()(cairo_t* context) const { cairo_destroy(context); }
 };
-
-// The cores this process may run on: a machine's share given to a container or a job is
-// often fewer than the machine has.
-unsigned usable_cores() {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return static_cast<unsigned>(CPU_COUNT(&allowed));
-  return std::thread::hardware_concurrency();
-}
 
 // Whether painting on `cr` is painting on its image's pixels one for one (or at the image's own
 // device scale, the same in both directions), with nothing clipped away and Cairo's defaults:

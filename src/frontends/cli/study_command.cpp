@@ -1,6 +1,5 @@
 #include "frontends/cli/study_command.h"
 
-#include <sched.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -12,7 +11,6 @@
 #include <optional>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +24,7 @@
 #include "frontends/cli/study_runner.h"
 #include "base/number_text.h"
 #include "base/text_edits.h"
+#include "base/usable_cores.h"
 #include "titles/trial_titles.h"
 #include "settings/provenance.h"
 #include "base/engine_errors.h"
@@ -177,12 +176,6 @@ std::optional<std::string> column_problem(const CLI::App& row_app, std::string_v
   return std::nullopt;
 }
 
-int cores() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
-  return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
-}
-
 std::string this_program() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -324,7 +317,7 @@ int run_study(const CLI::App& app, const StudyOptions& study, const CommandOptio
   }
 
   const std::string program = this_program();
-  const int parallel = study.jobs > 0 ? study.jobs : cores();
+  const int parallel = study.jobs > 0 ? study.jobs : static_cast<int>(usable_cores());
   std::vector<StudyJob> jobs;
   std::size_t up_to_date = 0;
   for (const PlannedMovie& movie : movies) {
