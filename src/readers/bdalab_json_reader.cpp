@@ -9,6 +9,7 @@
 // interface: the series go straight into arrays of doubles, with no document tree in between
 // (the tree cost three times the parse itself).
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -269,6 +270,10 @@ RecordedTrial read_bdalab_json(const std::filesystem::path& path, const ImportOp
     if (pressure) s.pressure = (*pressure)[i];
     if (pen) {
       const double state = (*pen)[i];
+      // Pointer events' buttons are a bit mask: a whole number a 64-bit integer holds.
+      if (!sample && !(state >= 0 && state < 0x1p63 && state == std::floor(state))) {
+        fail(source, "buttons[" + std::to_string(i) + "]: expected a whole number of 0 or more (the buttons' bits)");
+      }
       s.on_surface = sample ? state == 1 : (static_cast<long long>(state) & 1) != 0;
     }
     trial.samples.push_back(s);

@@ -163,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"a.json", "{\"x\": [1,", ": the JSON is malformed (parse error at line 1, column 10: syntax error while parsing "
                                               "value - unexpected end of input; expected '[', '{', or a literal)"},
         BadFile{"a.json", "{\"x\": [], \"y\": [], \"time\": []}", ": the recording holds no samples"},
+        BadFile{"a.json", "{\"x\": [1, 2], \"y\": [1, 2], \"time\": [0, 5], \"buttons\": [1, 1e308]}",
+                ": buttons[1]: expected a whole number of 0 or more (the buttons' bits)"},
         BadFile{"a.json", "{\"x\": [1e999], \"y\": [1], \"time\": [0]}",
                 ": the JSON is malformed (number overflow parsing '1e999')"},
         BadFile{"a.hdf5", "x,y\n1,2\n", ": is not an HDF5 file (expected a PsychoPy ioHub data file)"},
