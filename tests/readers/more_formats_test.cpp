@@ -286,7 +286,7 @@ TEST(IohubReader, ConditionRowsAreTrials) {
 
   TempFile bad("bad.hdf5", "");
   testing_files::write_iohub_file(bad.path().string(), samples);
-  testing_files::write_condition_variables(bad.path().string(), {{1, 10, 13.9}, {2, 14, 17.9}}, /*with_end=*/false);
+  testing_files::write_condition_variables(bad.path().string(), {{1, 10, 13.9}, {2, 14, 17.9}}, {.end = ""});
   try {
     read_recording(trial_part_address(bad.path(), "trial 1"), "iohub-hdf5", {});
     ADD_FAILURE() << "read";
