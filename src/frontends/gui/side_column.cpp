@@ -224,7 +224,8 @@ void SelectFilesDialog::on_clicked_save_figure() {
   remembered_->set_folder(QStringLiteral("figure"), QFileInfo(output).absolutePath());
   try {
     const std::vector<std::string> trial_files = std_paths(files);
-    GeneratedTitles titles = generate_titles_for_files(trial_files, title_lineedit->text().trimmed().toStdString());
+    GeneratedTitles titles = generate_titles_for_files(trial_files, title_lineedit->text().trimmed().toStdString(), {},
+                                                       own_trial_columns(trial_files, config().recordings));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct RestoreCursor {
       ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
@@ -252,7 +253,8 @@ void SelectFilesDialog::on_clicked_annotate() {
   const QString page = annotation_page_name(output);
   try {
     const std::vector<std::string> trial_files = std_paths(files);
-    GeneratedTitles titles = generate_titles_for_files(trial_files, title_lineedit->text().trimmed().toStdString());
+    GeneratedTitles titles = generate_titles_for_files(trial_files, title_lineedit->text().trimmed().toStdString(), {},
+                                                       own_trial_columns(trial_files, config().recordings));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct RestoreCursor {
       ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
