@@ -11,6 +11,7 @@
 // library itself resolves names and fails on /proc/self/fd links and pipes).
 #include <hdf5.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -319,10 +320,13 @@ std::vector<TrialColumns> columns_as_text(hid_t table, hid_t type, std::size_t r
     const bool text = kind == H5T_STRING && H5Tis_variable_str(column.get()) == 0;
     if (kind != H5T_INTEGER && kind != H5T_FLOAT && !text) continue;
     const bool is_unsigned = kind == H5T_INTEGER && H5Tget_sign(column.get()) == H5T_SGN_NONE;
+    // Single-precision numbers as their own shortest text (0.1, not 0.10000000149011612).
+    const bool single = kind == H5T_FLOAT && H5Tget_size(column.get()) <= sizeof(float);
     // One value of the column as it is read: a number, or the string and its NUL.
     const std::size_t width = text ? H5Tget_size(column.get()) + 1 : 8;
     const Handle value_type(text ? H5Tcopy(H5T_C_S1)
-                                 : H5Tcopy(kind == H5T_FLOAT ? H5T_NATIVE_DOUBLE
+                                 : H5Tcopy(single ? H5T_NATIVE_FLOAT
+                                           : kind == H5T_FLOAT ? H5T_NATIVE_DOUBLE
                                                              : is_unsigned ? H5T_NATIVE_ULLONG : H5T_NATIVE_LLONG),
                             H5Tclose);
     if (!value_type || (text && (H5Tset_size(value_type.get(), width) < 0 ||
@@ -338,6 +342,12 @@ std::vector<TrialColumns> columns_as_text(hid_t table, hid_t type, std::size_t r
       std::string cell;
       if (text) {
         cell.assign(value, strnlen(value, width));
+      } else if (single) {
+        float number;
+        std::memcpy(&number, value, sizeof number);
+        char digits[32];
+        const auto written = std::to_chars(digits, digits + sizeof digits, number);
+        cell = std::isfinite(number) ? std::string(digits, written.ptr) : "NA";
       } else if (kind == H5T_FLOAT) {
         double number;
         std::memcpy(&number, value, sizeof number);
