@@ -69,7 +69,8 @@ MovieInputs gather_trials(py::handle trials) {
 }
 
 // titles: None for the command's default format, False for none, a format, or one text per trial.
-GeneratedTitles resolve_titles(py::handle titles, const std::vector<std::string>& sources, bool& with_titles) {
+GeneratedTitles resolve_titles(py::handle titles, const std::vector<std::string>& sources, const ImportOptions& reading,
+                               bool& with_titles) {
   with_titles = true;
   if (py::isinstance<py::bool_>(titles) && !titles.cast<bool>()) {
     with_titles = false;
@@ -78,7 +79,7 @@ GeneratedTitles resolve_titles(py::handle titles, const std::vector<std::string>
   if (titles.is_none() || py::isinstance<py::str>(titles)) {
     const std::string format = titles.is_none() ? std::string(kDefaultTitleFormat) : titles.cast<std::string>();
     py::gil_scoped_release release;  // reads the trials.csv files
-    return titles_from_typed_format(sources, format);
+    return titles_from_typed_format(sources, format, own_trial_columns(sources, reading));
   }
   GeneratedTitles given;
   for (py::handle text : py::iter(titles)) {
@@ -114,7 +115,7 @@ GatheredRun gather_request(py::handle trials, py::handle titles, const py::kwarg
   request.settings = settings_from_keywords(keywords, function);
   request.inputs = gather_trials(trials);
   bool with_titles = true;
-  GeneratedTitles resolved = resolve_titles(titles, request.inputs.sources, with_titles);
+  GeneratedTitles resolved = resolve_titles(titles, request.inputs.sources, request.settings.recordings, with_titles);
   if (with_titles) request.settings.titles = std::move(resolved.titles);
   request.warnings = std::move(resolved.warnings);
   return request;

@@ -69,6 +69,8 @@ def load_trial(
     segment_name: str | None = None,
     unipen_segment: int | None = None,
     out_of_range: float | None = None,
+    trial_start: str | None = None,
+    trial_end: str | None = None,
 ) -> Trial:
     """Reads one trial from a point file or a device recording, as the command reads it."""
 
@@ -87,6 +89,8 @@ def trial_files(
     segment_name: str | None = None,
     unipen_segment: int | None = None,
     out_of_range: float | None = None,
+    trial_start: str | None = None,
+    trial_end: str | None = None,
 ) -> list[str]:
     """The trials of the files, in order: a file of several trials (UCI spiral tests, ioHub condition rows) as one path each."""
 
@@ -123,6 +127,8 @@ def make_movie(
     segment_name: str | None = None,
     unipen_segment: int | None = None,
     out_of_range: float | None = None,
+    trial_start: str | None = None,
+    trial_end: str | None = None,
     in_air: bool = False,
     in_air_color: str = "#56B4E9",
     pauses: float | None = None,
@@ -189,6 +195,8 @@ def plan(
     segment_name: str | None = None,
     unipen_segment: int | None = None,
     out_of_range: float | None = None,
+    trial_start: str | None = None,
+    trial_end: str | None = None,
     in_air: bool = False,
     in_air_color: str = "#56B4E9",
     pauses: float | None = None,
@@ -254,6 +262,8 @@ def render(
     segment_name: str | None = None,
     unipen_segment: int | None = None,
     out_of_range: float | None = None,
+    trial_start: str | None = None,
+    trial_end: str | None = None,
     in_air: bool = False,
     in_air_color: str = "#56B4E9",
     pauses: float | None = None,

@@ -53,10 +53,23 @@ class TrialsColumns {
             table.places.push_back(static_cast<std::size_t>(known - names_.begin()));
             continue;
           }
-          table.places.push_back(names_.size());
-          names_.push_back(key);
-          columns_.push_back(free_name(key.second == 1 ? name : name + "_" + std::to_string(key.second), used));
-          used.insert(columns_.back());
+          table.places.push_back(add_column(key, used));
+        }
+      }
+    }
+    // Then the trials' own columns (an ioHub condition row's) that no trials.csv has.
+    for (const TrialGroup& group : request.groups) {
+      const std::vector<TrialColumns> own = own_trial_columns(group.files, request.reading);
+      for (std::size_t i = 0; i < own.size(); ++i) {
+        if (own[i].empty() || own_.contains(group.files[i])) continue;
+        Own& trial = own_[group.files[i]];
+        std::map<std::string, std::size_t> seen;
+        for (const TrialColumn& column : own[i]) {
+          const std::pair<std::string, std::size_t> key{column.name, ++seen[column.name]};
+          const auto known = std::find(names_.begin(), names_.end(), key);
+          trial.places.push_back(known != names_.end() ? static_cast<std::size_t>(known - names_.begin())
+                                                       : add_column(key, used));
+          trial.values.push_back(column.value);
         }
       }
     }
@@ -68,6 +81,10 @@ class TrialsColumns {
   std::vector<std::optional<std::string>> cells(const std::string& file, std::vector<std::string>& warnings) {
     std::vector<std::optional<std::string>> cells(columns_.size());
     if (file.empty()) return cells;
+    // The trial's own columns first: its trials.csv row's cells take their place.
+    if (const auto own = own_.find(file); own != own_.end()) {
+      for (std::size_t i = 0; i < own->second.places.size(); ++i) cells[own->second.places[i]] = own->second.values[i];
+    }
     const auto found = tables_.find(trials_table_path(file));
     if (found == tables_.end()) return cells;
     Table& table = found->second;
@@ -88,6 +105,19 @@ class TrialsColumns {
     std::vector<std::size_t> places;  // the column of each of the table's columns
   };
   std::map<std::filesystem::path, Table> tables_;
+  struct Own {
+    std::vector<std::size_t> places;  // the column of each of the trial's own columns
+    std::vector<std::string> values;
+  };
+  std::map<std::string, Own> own_;  // by trial file, for the trials that have own columns
+
+  // Adds the column of a name and its occurrence; gives its place.
+  std::size_t add_column(const std::pair<std::string, std::size_t>& key, std::set<std::string>& used) {
+    names_.push_back(key);
+    columns_.push_back(free_name(key.second == 1 ? key.first : key.first + "_" + std::to_string(key.second), used));
+    used.insert(columns_.back());
+    return names_.size() - 1;
+  }
   // A name no other column of the table has: as it is, else prefixed "trials_", else that
   // numbered from 2, so that no two columns share a name and no value hides another.
   static std::string free_name(const std::string& name, const std::set<std::string>& used) {

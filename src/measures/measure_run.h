@@ -54,8 +54,11 @@ struct MeasureEvents {
 };
 
 // The label columns of a request: its group columns, then every column of the trials.csv
-// tables beside its files in the order first met, prefixed "trials_" where a name is taken and
-// then numbered from 2; a name repeated within one table is numbered ("participant_2").
+// tables beside its files in the order first met, then the trials' own columns (an ioHub
+// condition row's, readers/trial_parts.h) that no trials.csv has, prefixed "trials_" where a
+// name is taken and then numbered from 2; a name repeated within one table is numbered
+// ("participant_2"). Where a trial's trials.csv row and its own columns both have a column, the
+// row's value is written.
 // Throws TitleError or CsvFileError naming a trials.csv that cannot be read.
 std::vector<std::string> label_columns(const MeasureRequest& request);
 

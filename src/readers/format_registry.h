@@ -17,6 +17,7 @@ namespace vovirido {
 struct ImportOptions;
 struct RecordedTrial;
 struct RecordedPart;
+struct RecordedPartColumns;
 
 // The first bytes of a file as detection by content sees them (a byte-order mark left out).
 struct FileStart {
@@ -30,6 +31,8 @@ using ContentCheck = bool (*)(const FileStart& start);
 using RecordingReader = RecordedTrial (*)(const std::filesystem::path& path, const ImportOptions& options);
 using RecordingPartsReader = std::vector<RecordedPart> (*)(const std::filesystem::path& path,
                                                           const ImportOptions& options);
+using RecordingPartColumnsReader = std::vector<RecordedPartColumns> (*)(const std::filesystem::path& path,
+                                                                       const ImportOptions& options);
 
 struct RecordingFormat {
   const char* name;  // as --format takes it
@@ -54,6 +57,8 @@ struct RecordingFormat {
   // For formats whose files may hold several trials (trial_parts.h): every trial of the file,
   // in the file's order; null for formats of one trial a file.
   RecordingPartsReader read_parts = nullptr;
+  // For formats whose parts have their own table columns: each part's, without its samples.
+  RecordingPartColumnsReader read_part_columns = nullptr;
 };
 
 // The content checks and readers the table names.
@@ -86,6 +91,8 @@ std::vector<RecordedPart> read_uci_spiral_tests(const std::filesystem::path& pat
 RecordedTrial read_bdalab_json(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOptions& options);
 std::vector<RecordedPart> read_iohub_hdf5_trials(const std::filesystem::path& path, const ImportOptions& options);
+std::vector<RecordedPartColumns> read_iohub_hdf5_trial_columns(const std::filesystem::path& path,
+                                                               const ImportOptions& options);
 
 namespace extensions {
 inline constexpr std::string_view kCsv[] = {".csv"};
@@ -134,7 +141,7 @@ inline constexpr RecordingFormat kRecordingFormats[] = {
      .looks_like = readers::looks_like_bdalab_json, .content_rank = 15, .read = readers::read_bdalab_json},
     {.name = "iohub-hdf5", .own_extensions = readers::extensions::kHdf5, .looks_like = readers::looks_like_hdf5,
      .content_rank = 1, .read = readers::read_iohub_hdf5, .may_record_hover = true,
-     .read_parts = readers::read_iohub_hdf5_trials},
+     .read_parts = readers::read_iohub_hdf5_trials, .read_part_columns = readers::read_iohub_hdf5_trial_columns},
     // Mapped tables are read so when their columns are given; nothing else tells them.
     {.name = "table", .read = readers::read_mapped_table},
 };

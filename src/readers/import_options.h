@@ -55,6 +55,10 @@ struct ImportOptions {
   std::optional<std::size_t> segment_number;  // UNIPEN: only the Nth .SEGMENT of the file (from 1)
   // Hover: a longer gap (ms) between in-air samples is the pen out of range (hover.h).
   std::optional<double> out_of_range_ms;
+  // ioHub: the condition-variables columns of each trial's start and end (absent:
+  // DV_TRIAL_START and DV_TRIAL_END).
+  std::optional<std::string> trial_start_column;
+  std::optional<std::string> trial_end_column;
 
   // Whether point files are read differently from their plain reading.
   bool changes_points() const { return time_unit || swap_xy || flip_y || rotate != 0; }

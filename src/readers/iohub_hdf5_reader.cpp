@@ -15,12 +15,15 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/number_text.h"
+#include "base/trial_columns.h"
 #include "readers/reader_support.h"
 #include "readers/trial_parts.h"
 
@@ -186,7 +189,10 @@ bool rows_fit_the_file(hid_t table, hid_t type, hssize_t rows, std::size_t file_
 
 }  // namespace
 
-RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOptions& options) {
+namespace {
+
+// The whole session's samples.
+RecordedTrial read_session(const std::filesystem::path& path, const ImportOptions& options) {
   const std::string source = path.string();
   const std::string image = read_whole_file(path);  // "Cannot open" with the system's reason
   if (!has_signature(image)) fail(source, "is not an HDF5 file (expected a PsychoPy ioHub data file)");
@@ -281,10 +287,13 @@ RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOpt
   return trial;
 }
 
+}  // namespace
+
 // The trials of a session: the rows of its condition-variables table (the first table of
 // /data_collection/condition_variables, as PsychoPy's experiment writes one), each the samples
-// from its DV_TRIAL_START to its DV_TRIAL_END, named "trial N" by its row from 1. Without such
-// a table the session is one trial.
+// from its DV_TRIAL_START to its DV_TRIAL_END (or the columns --trial-start and --trial-end
+// name), named "trial N" by its row from 1, with the row's columns as its own table columns.
+// Without such a table the session is one trial.
 namespace {
 
 constexpr const char* kConditions = "/data_collection/condition_variables";
@@ -295,6 +304,11 @@ struct TrialWindow {
   double start, end;
 };
 
+struct ConditionRow {
+  TrialWindow window;
+  TrialColumns columns;
+};
+
 // Whether every group on the way to `path`, and what it names, exist.
 bool path_exists(hid_t file, const std::string& path) {
   for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
@@ -303,8 +317,89 @@ bool path_exists(hid_t file, const std::string& path) {
   }
 }
 
-// The time windows of the rows of the session's condition-variables table; none without one.
-std::vector<TrialWindow> trial_windows(const std::string& image, const std::string& source) {
+// The name of a table's column, which the library hands over to be freed.
+std::string column_name(hid_t type, unsigned index) {
+  char* name = H5Tget_member_name(type, index);
+  if (!name) return {};
+  std::string kept = name;
+  H5free_memory(name);
+  return kept;
+}
+
+// Every column's value in each of `rows` rows as text: numbers as the shortest text that reads
+// back the same, fixed-length strings up to their first NUL. Columns of other kinds (variable
+// strings, arrays, enumerations) are left out: PsychoPy's condition tables hold none.
+std::vector<TrialColumns> columns_as_text(hid_t table, hid_t type, std::size_t rows) {
+  std::vector<TrialColumns> all(rows);
+  const int count = H5Tget_nmembers(type);
+  for (int i = 0; i < count; ++i) {
+    const unsigned index = static_cast<unsigned>(i);
+    const std::string name = column_name(type, index);
+    const Handle column(H5Tget_member_type(type, index), H5Tclose);
+    if (name.empty() || !column) continue;
+    const H5T_class_t kind = H5Tget_class(column.get());
+    const bool text = kind == H5T_STRING && H5Tis_variable_str(column.get()) == 0;
+    if (kind != H5T_INTEGER && kind != H5T_FLOAT && !text) continue;
+    const bool is_unsigned = kind == H5T_INTEGER && H5Tget_sign(column.get()) == H5T_SGN_NONE;
+    // Single-precision numbers as their own shortest text (0.1, not 0.10000000149011612).
+    const bool single = kind == H5T_FLOAT && H5Tget_size(column.get()) <= sizeof(float);
+    // One value of the column as it is read: a number, or the string and its NUL.
+    const std::size_t width = text ? H5Tget_size(column.get()) + 1 : 8;
+    const Handle value_type(text ? H5Tcopy(H5T_C_S1)
+                                 : H5Tcopy(single ? H5T_NATIVE_FLOAT
+                                           : kind == H5T_FLOAT ? H5T_NATIVE_DOUBLE
+                                                             : is_unsigned ? H5T_NATIVE_ULLONG : H5T_NATIVE_LLONG),
+                            H5Tclose);
+    if (!value_type || (text && (H5Tset_size(value_type.get(), width) < 0 ||
+                                 H5Tset_strpad(value_type.get(), H5T_STR_NULLTERM) < 0))) {
+      continue;
+    }
+    const Handle wanted(H5Tcreate(H5T_COMPOUND, width), H5Tclose);
+    if (!wanted || H5Tinsert(wanted.get(), name.c_str(), 0, value_type.get()) < 0) continue;
+    std::vector<char> values(rows * width);
+    if (rows > 0 && H5Dread(table, wanted.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) < 0) continue;
+    for (std::size_t row = 0; row < rows; ++row) {
+      const char* value = values.data() + row * width;
+      std::string cell;
+      if (text) {
+        cell.assign(value, strnlen(value, width));
+      } else if (single) {
+        float number;
+        std::memcpy(&number, value, sizeof number);
+        char digits[32];
+        const auto written = std::to_chars(digits, digits + sizeof digits, number);
+        cell = std::isfinite(number) ? std::string(digits, written.ptr) : "NA";
+      } else if (kind == H5T_FLOAT) {
+        double number;
+        std::memcpy(&number, value, sizeof number);
+        cell = std::isfinite(number) ? shortest_text(number) : "NA";
+      } else if (is_unsigned) {
+        unsigned long long number;
+        std::memcpy(&number, value, sizeof number);
+        cell = std::to_string(number);
+      } else {
+        long long number;
+        std::memcpy(&number, value, sizeof number);
+        cell = std::to_string(number);
+      }
+      all[row].push_back({.name = name, .value = std::move(cell)});
+    }
+  }
+  return all;
+}
+
+// "ROW_INDEX, DV_TRIAL_START, trial_id"
+std::string column_names(hid_t type) {
+  std::string names;
+  const int count = H5Tget_nmembers(type);
+  for (int i = 0; i < count; ++i) names += (i ? ", " : "") + column_name(type, static_cast<unsigned>(i));
+  return names;
+}
+
+// The rows of the session's condition-variables table, with their time windows; none without
+// one.
+std::vector<ConditionRow> condition_rows(const std::string& image, const std::string& source,
+                                         const ImportOptions& options) {
   const std::lock_guard<std::mutex> lock(library_lock());
   const QuietErrors quiet;
   const Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
@@ -329,8 +424,19 @@ std::vector<TrialWindow> trial_windows(const std::string& image, const std::stri
   const Handle table(H5Dopen2(group.get(), name.c_str(), H5P_DEFAULT), H5Dclose);
   if (!table) fail(source, "the table " + where + " cannot be opened (the file may be damaged)");
   const Handle type(H5Dget_type(table.get()), H5Tclose);
-  if (!type || H5Tget_class(type.get()) != H5T_COMPOUND || H5Tget_member_index(type.get(), kTrialStart) < 0 ||
-      H5Tget_member_index(type.get(), kTrialEnd) < 0) {
+  const std::string start_column = options.trial_start_column.value_or(kTrialStart);
+  const std::string end_column = options.trial_end_column.value_or(kTrialEnd);
+  const bool compound = type && H5Tget_class(type.get()) == H5T_COMPOUND;
+  if (options.trial_start_column || options.trial_end_column) {
+    // Columns the user named: the message tells the ones the table has.
+    for (const auto& [column, option] : {std::pair{start_column, "--trial-start"}, std::pair{end_column, "--trial-end"}}) {
+      if (!compound || H5Tget_member_index(type.get(), column.c_str()) < 0) {
+        fail(source, where + " has no column " + column + " (" + option + "); its columns are " +
+                         (compound ? column_names(type.get()) : std::string("none")));
+      }
+    }
+  } else if (!compound || H5Tget_member_index(type.get(), kTrialStart) < 0 ||
+             H5Tget_member_index(type.get(), kTrialEnd) < 0) {
     fail(source, where + ": expected the columns " + kTrialStart + " and " + kTrialEnd + " (each trial's times)");
   }
   if (!columns_fit_rows(type.get())) fail(source, where + ": its columns do not fit its rows (the file may be damaged)");
@@ -342,37 +448,51 @@ std::vector<TrialWindow> trial_windows(const std::string& image, const std::stri
     fail(source, where + ": its row count " + std::to_string(rows) + " does not fit the file (it may be damaged)");
   }
   const Handle wanted(H5Tcreate(H5T_COMPOUND, sizeof(TrialWindow)), H5Tclose);
-  H5Tinsert(wanted.get(), kTrialStart, HOFFSET(TrialWindow, start), H5T_NATIVE_DOUBLE);
-  H5Tinsert(wanted.get(), kTrialEnd, HOFFSET(TrialWindow, end), H5T_NATIVE_DOUBLE);
+  H5Tinsert(wanted.get(), start_column.c_str(), HOFFSET(TrialWindow, start), H5T_NATIVE_DOUBLE);
+  H5Tinsert(wanted.get(), end_column.c_str(), HOFFSET(TrialWindow, end), H5T_NATIVE_DOUBLE);
   std::vector<TrialWindow> windows(static_cast<std::size_t>(rows));
   if (rows > 0 && H5Dread(table.get(), wanted.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, windows.data()) < 0) {
     fail(source, where + ": its rows cannot be read (the file may be truncated or damaged)");
   }
   for (std::size_t i = 0; i < windows.size(); ++i) {
     if (!std::isfinite(windows[i].start) || !std::isfinite(windows[i].end) || windows[i].end < windows[i].start) {
-      fail(source, where + ", row " + std::to_string(i + 1) + ": expected a " + kTrialStart + " no later than its " +
-                       kTrialEnd);
+      fail(source, where + ", row " + std::to_string(i + 1) + ": expected a " + start_column + " no later than its " +
+                       end_column);
     }
   }
-  return windows;
+  std::vector<TrialColumns> columns = columns_as_text(table.get(), type.get(), windows.size());
+  std::vector<ConditionRow> conditions;
+  conditions.reserve(windows.size());
+  for (std::size_t i = 0; i < windows.size(); ++i) conditions.push_back({windows[i], std::move(columns[i])});
+  return conditions;
 }
 
+std::string part_name(std::size_t row) { return "trial " + std::to_string(row + 1); }
+
 }  // namespace
+
+RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOptions& options) {
+  RecordedTrial trial = read_session(path, options);
+  // Trial columns the user named are checked even where the session is read whole.
+  if (options.trial_start_column || options.trial_end_column) condition_rows(read_whole_file(path), path.string(), options);
+  return trial;
+}
 
 std::vector<RecordedPart> read_iohub_hdf5_trials(const std::filesystem::path& path, const ImportOptions& options) {
   const std::string source = path.string();
   // The session as recorded, before the options turn it: the windows are on its clock.
-  const RecordedTrial session = read_iohub_hdf5(path, {});
-  const std::vector<TrialWindow> windows = trial_windows(read_whole_file(path), source);
+  const RecordedTrial session = read_session(path, {});
+  std::vector<ConditionRow> conditions = condition_rows(read_whole_file(path), source, options);
   std::vector<RecordedPart> parts;
-  for (std::size_t row = 0; row < windows.size(); ++row) {
-    RecordedPart& part = parts.emplace_back(RecordedPart{.name = "trial " + std::to_string(row + 1)});
+  for (std::size_t row = 0; row < conditions.size(); ++row) {
+    const TrialWindow window = conditions[row].window;
+    RecordedPart& part = parts.emplace_back(RecordedPart{.name = part_name(row), .columns = std::move(conditions[row].columns)});
     part.trial.format = session.format;
     const SampleChannels& all = session.channels;
     SampleChannels& kept = part.trial.channels;
     for (std::size_t i = 0; i < session.samples.size(); ++i) {
       const RecordedSample& sample = session.samples[i];
-      if (sample.time < windows[row].start || sample.time > windows[row].end) continue;
+      if (sample.time < window.start || sample.time > window.end) continue;
       part.trial.samples.push_back(sample);
       // The session's channels are as long as its samples, or empty.
       if (!all.height.empty()) kept.height.push_back(all.height[i]);
@@ -384,7 +504,17 @@ std::vector<RecordedPart> read_iohub_hdf5_trials(const std::filesystem::path& pa
                        false, options);
     }
   }
-  if (parts.empty()) parts.push_back({.name = "", .trial = read_iohub_hdf5(path, options)});
+  if (parts.empty()) parts.push_back({.name = "", .trial = read_session(path, options)});
+  return parts;
+}
+
+std::vector<RecordedPartColumns> read_iohub_hdf5_trial_columns(const std::filesystem::path& path,
+                                                               const ImportOptions& options) {
+  std::vector<RecordedPartColumns> parts;
+  std::vector<ConditionRow> conditions = condition_rows(read_whole_file(path), path.string(), options);
+  for (std::size_t row = 0; row < conditions.size(); ++row) {
+    parts.push_back({.name = part_name(row), .columns = std::move(conditions[row].columns)});
+  }
   return parts;
 }
 

@@ -1,5 +1,6 @@
 #include "readers/trial_parts.h"
 
+#include <map>
 #include <stdexcept>
 #include <system_error>
 
@@ -54,6 +55,31 @@ std::vector<std::string> with_trial_parts(const std::vector<std::string>& files,
     for (const RecordedPart& part : parts) trials.push_back(trial_part_address(file, part.name));
   }
   return trials;
+}
+
+std::vector<TrialColumns> own_trial_columns(const std::vector<std::string>& trials, const ImportOptions& options) {
+  std::vector<TrialColumns> columns(trials.size());
+  std::map<std::filesystem::path, std::vector<RecordedPartColumns>> files;  // read so far
+  for (std::size_t i = 0; i < trials.size(); ++i) {
+    if (trials[i].empty()) continue;
+    const std::optional<TrialPartAddress> part = trial_part_of(trials[i]);
+    if (!part) continue;
+    auto file = files.find(part->file);
+    if (file == files.end()) {
+      std::vector<RecordedPartColumns> parts;
+      try {
+        const RecordingFormat* format = find_recording_format(detect_format(trials[i], options));
+        if (format && format->read_part_columns) parts = format->read_part_columns(part->file, options);
+      } catch (const std::exception&) {
+        parts.clear();  // reading the trial says why
+      }
+      file = files.emplace(part->file, std::move(parts)).first;
+    }
+    for (const RecordedPartColumns& candidate : file->second) {
+      if (candidate.name == part->part) columns[i] = candidate.columns;
+    }
+  }
+  return columns;
 }
 
 }  // namespace vovirido

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/trial_columns.h"
 #include "readers/import_options.h"
 #include "readers/recorded_trial.h"
 
@@ -19,6 +20,13 @@ namespace vovirido {
 struct RecordedPart {
   std::string name;  // as the address holds it: "test 1"
   RecordedTrial trial;
+  TrialColumns columns;  // the trial's own table columns (an ioHub condition row's); empty: none
+};
+
+// A part's name and its own table columns, read without its samples.
+struct RecordedPartColumns {
+  std::string name;
+  TrialColumns columns;
 };
 
 // A trial part's file and its part's name.
@@ -39,5 +47,11 @@ std::optional<TrialPartAddress> trial_part_of(const std::filesystem::path& addre
 // reported here: a file that cannot be read, or is no regular file, stays as it is, for
 // reading to say why.
 std::vector<std::string> with_trial_parts(const std::vector<std::string>& files, const ImportOptions& options);
+
+// The own table columns of each trial (as with_trial_parts gives them), one entry per trial:
+// a part's columns where its format records them, none for any other trial. Each file's
+// columns are read once. A file whose columns cannot be read gives none: reading the trial
+// says why.
+std::vector<TrialColumns> own_trial_columns(const std::vector<std::string>& trials, const ImportOptions& options);
 
 }  // namespace vovirido

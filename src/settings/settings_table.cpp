@@ -141,6 +141,18 @@ const SettingRow kSettings[] = {
                     "median sample interval, for recordings of the pen's height or range)",
      .dialog_unset = "5 sample intervals", .dialog_number = {.maximum = 100000, .decimals = 1, .step = 10},
      .recorded_when_set = true},
+    {.name = "trial_start", .group = kReading, .value = field(&ImportOptions::trial_start_column),
+     .option = "--trial-start",
+     .help = "Of an ioHub session, the condition-variables column of each trial's start time (default DV_TRIAL_START)",
+     .type_name = "COLUMN", .dialog_section = kReadingSection, .dialog_label = "ioHub trial start column",
+     .dialog_help = "Of an ioHub session, the condition-variables column of each trial's start time",
+     .dialog_placeholder = "DV_TRIAL_START", .recorded_when_set = true},
+    {.name = "trial_end", .group = kReading, .value = field(&ImportOptions::trial_end_column),
+     .option = "--trial-end",
+     .help = "Of an ioHub session, the condition-variables column of each trial's end time (default DV_TRIAL_END)",
+     .type_name = "COLUMN", .dialog_section = kReadingSection, .dialog_label = "ioHub trial end column",
+     .dialog_help = "Of an ioHub session, the condition-variables column of each trial's end time",
+     .dialog_placeholder = "DV_TRIAL_END", .recorded_when_set = true},
 
     // The research view.
     {.name = "in_air", .group = kResearchView, .value = field(&MovieSettings::in_air), .option = "--in-air",

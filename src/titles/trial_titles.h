@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/trial_columns.h"
 #include "titles/title_placeholders.h"
 #include "base/stop_request.h"
 
@@ -43,16 +44,21 @@ struct GeneratedTitles {
 // none of the titles or warnings gathered so far. A title that is not valid UTF-8 (from a
 // Latin-1 file name, table or format) shows its invalid bytes as U+FFFD, with a warning.
 // stop_requested is asked before each file; a stop throws PlotStopRequested.
+// own_columns: empty, or one entry per file: the trial's own table columns (an ioHub
+// condition row's, readers/trial_parts.h), which fill the placeholders that its trials.csv
+// (where there is one) does not: the trials.csv value wins where both name a column.
 GeneratedTitles generate_titles_for_files(const std::vector<std::string>& input_files,
                                           const std::string& title_format,
-                                          const StopRequested& stop_requested = {});
+                                          const StopRequested& stop_requested = {},
+                                          const std::vector<TrialColumns>& own_columns = {});
 
 // The titles for a format as the user typed it: blanks at both ends are removed first, as
 // the dialog does with its title field. An empty path among the files stands for a trial
 // given as points: it has no trials.csv, so its placeholders show NA with a warning, and an
 // empty format gives it "Trial #" and its number from 0.
 GeneratedTitles titles_from_typed_format(const std::vector<std::string>& input_files,
-                                         const std::string& typed_format);
+                                         const std::string& typed_format,
+                                         const std::vector<TrialColumns>& own_columns = {});
 
 // Last component of a path: the file name with its extension.
 std::string path_base_name(std::string_view path);

@@ -106,28 +106,71 @@ inline void write_iohub_file(const std::string& path, const std::vector<WintabSa
 struct ConditionRow {
   std::int32_t row_index = 0;
   double start = 0, end = 0;
+  std::string text = {};  // T_TEXT, up to 15 bytes
+  double number = 0;      // trial_id
 };
 
-// Adds the table /data_collection/condition_variables/EXP_CV_1 to a file write_iohub_file made;
-// `with_end` false leaves its DV_TRIAL_END column out.
+// How the condition-variables table is written: the names of its time columns (an empty end
+// leaves that column out), and whether it has the condition columns T_TEXT and trial_id.
+struct ConditionTable {
+  std::string start = "DV_TRIAL_START";
+  std::string end = "DV_TRIAL_END";
+  bool conditions = false;
+};
+
+// Adds the table /data_collection/condition_variables/EXP_CV_1 to a file write_iohub_file made.
 inline void write_condition_variables(const std::string& path, const std::vector<ConditionRow>& rows,
-                                      bool with_end = true) {
+                                      const ConditionTable& table = {}) {
+  struct Stored {
+    std::int32_t row_index;
+    char text[15];
+    double start, end, number;
+  };
   const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
   if (file < 0) throw std::runtime_error("cannot open " + path);
   H5Gclose(H5Gcreate2(file, "/data_collection/condition_variables", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
-  const hid_t type = H5Tcreate(H5T_COMPOUND, sizeof(ConditionRow));
-  H5Tinsert(type, "ROW_INDEX", HOFFSET(ConditionRow, row_index), H5T_NATIVE_INT32);
-  H5Tinsert(type, "DV_TRIAL_START", HOFFSET(ConditionRow, start), H5T_NATIVE_DOUBLE);
-  if (with_end) H5Tinsert(type, "DV_TRIAL_END", HOFFSET(ConditionRow, end), H5T_NATIVE_DOUBLE);
+  const hid_t text = H5Tcopy(H5T_C_S1);
+  H5Tset_size(text, 15);
+  H5Tset_strpad(text, H5T_STR_NULLPAD);  // as numpy's byte strings, which PyTables writes
+  const hid_t type = H5Tcreate(H5T_COMPOUND, sizeof(Stored));
+  H5Tinsert(type, "ROW_INDEX", HOFFSET(Stored, row_index), H5T_NATIVE_INT32);
+  if (table.conditions) H5Tinsert(type, "T_TEXT", HOFFSET(Stored, text), text);
+  H5Tinsert(type, table.start.c_str(), HOFFSET(Stored, start), H5T_NATIVE_DOUBLE);
+  if (!table.end.empty()) H5Tinsert(type, table.end.c_str(), HOFFSET(Stored, end), H5T_NATIVE_DOUBLE);
+  if (table.conditions) H5Tinsert(type, "trial_id", HOFFSET(Stored, number), H5T_NATIVE_DOUBLE);
+  std::vector<Stored> stored;
+  for (const ConditionRow& row : rows) {
+    Stored& s = stored.emplace_back(Stored{.row_index = row.row_index, .text = {}, .start = row.start, .end = row.end,
+                                           .number = row.number});
+    row.text.copy(s.text, sizeof s.text);
+  }
   const hsize_t count = rows.size();
   const hid_t space = H5Screate_simple(1, &count, nullptr);
   const hid_t set = H5Dcreate2(file, "/data_collection/condition_variables/EXP_CV_1", type, space, H5P_DEFAULT,
                                H5P_DEFAULT, H5P_DEFAULT);
-  if (!rows.empty()) H5Dwrite(set, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, rows.data());
+  if (!stored.empty()) H5Dwrite(set, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, stored.data());
   H5Dclose(set);
   H5Sclose(space);
   H5Tclose(type);
+  H5Tclose(text);
   H5Fclose(file);
+}
+
+// A session of four trials of 8, 8, 8 and 12 samples (times 10 to 29.5 s, a pause between the
+// second and the third), with condition columns T_TEXT ("word 1" ...) and trial_id (11 ...);
+// `table` names its time columns.
+inline void write_four_trial_session(const std::string& path, ConditionTable table = {}) {
+  std::vector<WintabSample> samples;
+  for (int i = 0; i < 40; ++i) {
+    samples.push_back({.time = 10 + i * 0.5, .x = i * 100, .y = i * 50, .z = i,
+                       .pressure = i % 5 == 4 ? 0u : 60u + 10u * static_cast<unsigned>(i % 4), .type = 91});
+  }
+  write_iohub_file(path, samples);
+  table.conditions = true;
+  write_condition_variables(path,
+                            {{1, 10, 13.9, "word 1", 11}, {2, 14, 17.9, "word 2", 12}, {3, 20, 23.9, "word 3", 13},
+                             {4, 24, 29.5, "word 4", 14}},
+                            table);
 }
 
 }  // namespace vovirido::testing_files

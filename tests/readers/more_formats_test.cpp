@@ -305,7 +305,7 @@ TEST(IohubReader, ConditionRowsAreTrials) {
 
   TempFile bad("bad.hdf5", "");
   testing_files::write_iohub_file(bad.path().string(), samples);
-  testing_files::write_condition_variables(bad.path().string(), {{1, 10, 13.9}, {2, 14, 17.9}}, /*with_end=*/false);
+  testing_files::write_condition_variables(bad.path().string(), {{1, 10, 13.9}, {2, 14, 17.9}}, {.end = ""});
   try {
     read_recording(trial_part_address(bad.path(), "trial 1"), "iohub-hdf5", {});
     ADD_FAILURE() << "read";
@@ -313,6 +313,43 @@ TEST(IohubReader, ConditionRowsAreTrials) {
     EXPECT_EQ(std::string(error.what()), bad.path().string() +
                                              ": /data_collection/condition_variables/EXP_CV_1: expected the columns "
                                              "DV_TRIAL_START and DV_TRIAL_END (each trial's times)");
+  }
+}
+
+// Each condition row's columns go with its trial, as text: whole numbers without a point,
+// fixed-length texts up to their NUL; --trial-start and --trial-end name other time columns.
+TEST(IohubReader, ConditionRowsCarryTheirColumns) {
+  TempFile file("session.hdf5", "");
+  testing_files::write_four_trial_session(file.path().string(), {.start = "ON", .end = "OFF"});
+  const ImportOptions named{.trial_start_column = "ON", .trial_end_column = "OFF"};
+  const std::vector<RecordedPart> parts = readers::read_iohub_hdf5_trials(file.path(), named);
+  ASSERT_EQ(parts.size(), 4u);
+  EXPECT_EQ(parts[1].columns, (TrialColumns{{"ROW_INDEX", "2"}, {"T_TEXT", "word 2"}, {"ON", "14"}, {"OFF", "17.9"},
+                                            {"trial_id", "12"}}));
+  EXPECT_EQ(parts[3].trial.samples.size(), 12u);
+  const std::vector<std::string> trials = with_trial_parts({file.path().string()}, named);
+  ASSERT_EQ(trials.size(), 4u);
+  // Read without the samples, for each trial given; none for a file that is no part.
+  const std::vector<TrialColumns> own = own_trial_columns({trials[3], file.path().string(), trials[0]}, named);
+  ASSERT_EQ(own.size(), 3u);
+  EXPECT_EQ(own[0], parts[3].columns);
+  EXPECT_TRUE(own[1].empty());
+  EXPECT_EQ(own[2], parts[0].columns);
+
+  // The time columns by their ioHub names are not there: the session is one trial, its parts
+  // have no columns, and a column named that the table lacks is refused wherever it is read.
+  EXPECT_EQ(with_trial_parts({file.path().string()}, {}), std::vector<std::string>{file.path().string()});
+  EXPECT_TRUE(own_trial_columns(trials, {})[0].empty());
+  const std::string refused = file.path().string() +
+                              ": /data_collection/condition_variables/EXP_CV_1 has no column DV_TRIAL_END (--trial-end); "
+                              "its columns are ROW_INDEX, T_TEXT, ON, OFF, trial_id";
+  for (const std::string& trial : {trials[0], file.path().string()}) {
+    try {
+      read_recording(trial, "iohub-hdf5", {.trial_start_column = "ON"});
+      ADD_FAILURE() << trial << " read";
+    } catch (const RecordingError& error) {
+      EXPECT_EQ(std::string(error.what()), refused) << trial;
+    }
   }
 }
 

@@ -59,6 +59,7 @@ const std::map<std::string_view, QString> kChangedTexts = {
     {"segment_name", "hello"},     {"in_air_color", "#E69F00"}, {"background", "/data/sheet.png"},
     {"side_by_side", "1x2"},       {"strip", "speed,pressure"}, {"strip_ranges", "speed 0 500, pressure 5 95"},
     {"segments", "/data/words.csv"}, {"show_level", "letter"},
+    {"trial_start", "T_ON"},       {"trial_end", "T_OFF"},
 };
 
 // Sets each widget of a setting away from what it shows: a check box toggled, a combo box at

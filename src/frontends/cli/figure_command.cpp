@@ -44,7 +44,7 @@ void create_output_folders(const std::vector<FigureFile>& files) {
 void make_figures(const FigureOptions& options, const std::vector<FigureFile>& files, std::ostream& out,
                   std::ostream& err) {
   check_outputs(options, files);
-  ResolvedTitles resolved = resolve_titles(options.trial_files, options.title_format, options.no_titles);
+  ResolvedTitles resolved = resolve_titles(options.trial_files, options.title_format, options.no_titles, options.settings.recordings);
   for (const std::string& warning : resolved.warnings) err << "Warning: " << warning << '\n';
   err.flush();
 

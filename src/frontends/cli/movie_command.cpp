@@ -22,7 +22,7 @@ ProgressStyle progress_style(const CommandOptions& options) {
 }
 
 void make_movie(const CommandOptions& options, std::ostream& out, std::ostream& err) {
-  ResolvedTitles resolved = resolve_titles(options.trial_files, options.title_format, options.no_titles);
+  ResolvedTitles resolved = resolve_titles(options.trial_files, options.title_format, options.no_titles, options.settings.recordings);
   for (const std::string& warning : resolved.warnings) err << "Warning: " << warning << '\n';
   err.flush();
 
@@ -66,7 +66,7 @@ nlohmann::ordered_json movie_provenance(const CommandOptions& options,
 }
 
 nlohmann::ordered_json movie_provenance(const CommandOptions& options) {
-  return movie_provenance(options, resolve_titles(options.trial_files, options.title_format, options.no_titles).titles);
+  return movie_provenance(options, resolve_titles(options.trial_files, options.title_format, options.no_titles, options.settings.recordings).titles);
 }
 
 int run_movie_command(const CommandOptions& options, std::ostream& out, std::ostream& err) {

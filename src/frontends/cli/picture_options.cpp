@@ -22,10 +22,10 @@ std::string title_way_out(const TitleColumnMissing& missing) {
 }  // namespace
 
 ResolvedTitles resolve_titles(const std::vector<std::string>& trial_files, const std::string& title_format,
-                              bool no_titles) {
+                              bool no_titles, const ImportOptions& reading) {
   if (no_titles) return {};
   try {
-    auto [titles, warnings] = titles_from_typed_format(trial_files, title_format);
+    auto [titles, warnings] = titles_from_typed_format(trial_files, title_format, own_trial_columns(trial_files, reading));
     return {std::move(titles), std::move(warnings)};
   } catch (const TitleColumnMissing& missing) {
     // Device files come without the table the default format reads: the way out, on its own line.

@@ -20,9 +20,11 @@ struct ResolvedTitles {
   std::vector<std::string> warnings;
 };
 
-// The trials' titles from the title format (trimmed as the dialog trims it), or none.
+// The trials' titles from the title format (trimmed as the dialog trims it), or none; a
+// trial's own table columns (an ioHub condition row's, read as `reading` says) fill what its
+// trials.csv does not.
 ResolvedTitles resolve_titles(const std::vector<std::string>& trial_files, const std::string& title_format,
-                              bool no_titles);
+                              bool no_titles, const ImportOptions& reading);
 
 // The trials of a command line: its files without the trials.csv tables a glob took along,
 // each left out with a note on `err`, and a file of several trials (a UCI spiral file's tests)

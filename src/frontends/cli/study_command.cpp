@@ -278,7 +278,8 @@ int run_study(const CLI::App& app, const StudyOptions& study, const CommandOptio
     }
     // So are titles that cannot be made (a placeholder that names no column of a trials.csv).
     try {
-      resolve_titles(command.options.trial_files, command.options.title_format, command.options.no_titles);
+      resolve_titles(command.options.trial_files, command.options.title_format, command.options.no_titles,
+                     command.options.settings.recordings);
     } catch (const TitleError& bad_titles) {
       std::string message = bad_titles.what();
       replace_all(message, "\n", "; ");  // a problem is one line

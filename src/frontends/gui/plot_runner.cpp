@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "readers/trial_parts.h"
 #include "titles/trial_titles.h"
 #include "engine/api/engine_runs.h"
 #include "frontends/gui/dialog_wording.h"
@@ -86,7 +87,8 @@ void PlotRunner::_on_progress(std::optional<int> percent, const std::optional<st
 bool PlotRunner::_make_movie() {
   try {
     const auto stop_requested = [this] { return isInterruptionRequested(); };
-    auto [titles, warnings] = generate_titles_for_files(input_files, title_format, stop_requested);
+    auto [titles, warnings] = generate_titles_for_files(input_files, title_format, stop_requested,
+                                                          own_trial_columns(input_files, config.recordings));
     for (const std::string& warning : warnings) _on_progress(std::nullopt, "Warning: " + warning);
 
     std::vector<TrialSource> trials(input_files.begin(), input_files.end());

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/api/movie_preview.h"
+#include "readers/trial_parts.h"
 #include "titles/trial_titles.h"
 
 namespace vovirido {
@@ -55,7 +56,8 @@ PreviewResult make_preview(const PreviewRequest& request, unsigned long long gen
   QStringList warnings;
   try {
     // The titles as the movie resolves them, so the picture shows the title the movie will.
-    GeneratedTitles titles = generate_titles_for_files(request.trial_files, request.title_format);
+    GeneratedTitles titles = generate_titles_for_files(request.trial_files, request.title_format, {},
+                                                       own_trial_columns(request.trial_files, request.settings.recordings));
     for (const std::string& warning : titles.warnings) warnings << QStringLiteral("Warning: ") + QString::fromStdString(warning);
     MovieSettings settings = with_pressure_scale(request.settings, request.trial_files);
     settings.titles = std::move(titles.titles);

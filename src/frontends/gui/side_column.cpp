@@ -234,7 +234,8 @@ bool SelectFilesDialog::write_listed_trials(
     const QStringList& files, const std::function<void(const std::vector<std::string>&, const MovieSettings&)>& write) {
   try {
     const std::vector<std::string> trial_files = std_paths(files);
-    GeneratedTitles titles = generate_titles_for_files(trial_files, title_lineedit->text().trimmed().toStdString());
+    GeneratedTitles titles = generate_titles_for_files(trial_files, title_lineedit->text().trimmed().toStdString(), {},
+                                                       own_trial_columns(trial_files, config().recordings));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct RestoreCursor {
       ~RestoreCursor() { QApplication::restoreOverrideCursor(); }

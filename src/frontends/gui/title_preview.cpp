@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frontends/gui/select_files_dialog.h"
+#include "readers/trial_parts.h"
 #include "titles/trial_titles.h"
 
 namespace vovirido {
@@ -44,7 +45,7 @@ void SelectFilesDialog::on_clicked_preview_titles() {
   const std::string title_format = title_lineedit->text().trimmed().toStdString();
 
   try {
-    GeneratedTitles generated = generate_titles_for_files(files, title_format);
+    GeneratedTitles generated = generate_titles_for_files(files, title_format, {}, own_trial_columns(files, config().recordings));
 
     QDialog preview(this);
     preview.setWindowTitle(QStringLiteral("Preview Titles"));
