@@ -2,6 +2,7 @@
 // a bad protocol before any window opens, and the recorded files read by the commands as they are.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,12 @@ namespace {
 
 using cli_test::CommandResult;
 using cli_test::run_program;
+
+QStringList listed_paths(const SelectFilesDialog& dialog) {
+  QStringList paths;
+  for (int row = 0; row < dialog.list_widget->count(); ++row) paths << dialog.list_widget->item(row)->text();
+  return paths;
+}
 
 const char* const kThreeTrials = "trial_id,instruction\n1,Write a word\n2,Draw a loop\n3,Sign\n";
 
@@ -96,8 +103,14 @@ TEST(RecordAction, RecordsASessionThatTheCommandsRead) {
     press_key(window, Qt::Key_Space);
   };
   dialog->btn_record->click();
-  EXPECT_TRUE(dialog.message_boxes.empty());
   const auto session = folder / "out" / "P1";
+  ASSERT_EQ(dialog.message_boxes.size(), 1u);
+  EXPECT_EQ(dialog.message_boxes[0].icon, QMessageBox::Information);
+  EXPECT_EQ(dialog.message_boxes[0].title, QStringLiteral("Record"));
+  EXPECT_EQ(dialog.message_boxes[0].text, QStringLiteral("Trials added to the list: P1_1.csv, P1_2.csv, P1_3.csv"));
+  EXPECT_EQ(listed_paths(*dialog), (QStringList{QString::fromStdString((session / "P1_1.csv").string()),
+                                               QString::fromStdString((session / "P1_2.csv").string()),
+                                               QString::fromStdString((session / "P1_3.csv").string())}));
   ASSERT_EQ(csv_rows(session / "trials.csv").size(), 4u);
 
   const CommandResult measured = run_program({VOVIRIDO_MEASURE_EXE, "-o", "measures.csv", "P1/P1_1.csv", "P1/P1_2.csv", "P1/P1_3.csv"}, folder / "out");
@@ -112,6 +125,52 @@ TEST(RecordAction, RecordsASessionThatTheCommandsRead) {
   const CommandResult movie = run_program({VOVIRIDO_MOVIE_EXE, "P1/P1_2.csv", "-o", "trial2.mp4"}, folder / "out");
   ASSERT_EQ(movie.exit_status, 0) << movie.err;
   EXPECT_GT(std::filesystem::file_size(folder / "out" / "trial2.mp4"), 1000u);
+}
+
+// Ended by Escape after a redone trial: the kept files join what the list holds, the redone
+// attempt does not; a continued session that writes nothing adds nothing and says nothing.
+TEST(RecordAction, AddsTheKeptTrialsOfASessionEndedByEscape) {
+  const cli_test::TrialFolder scratch;
+  const std::filesystem::path folder = scratch.path();
+  write_protocol(folder, kThreeTrials);
+  RecordedDialog dialog;
+  dialog->list_widget->addItem(QStringLiteral("earlier.csv"));
+  bool resume = false;
+  dialog->ask_record_request = [&] {
+    return RecordRequest{QString::fromStdString((folder / "protocol.csv").string()), "P1",
+                         QString::fromStdString(folder.string()), resume};
+  };
+  dialog->run_recording_window = [&](RecordingWindow& window) {
+    window.ask_yes_no = [](const QString&, const QString&) { return true; };
+    window.resize(640, 480);
+    window.show();
+    window.start();
+    if (resume) {
+      press_key(window, Qt::Key_Escape);
+      return;
+    }
+    mouse_stroke(window, 100, 100, 30, 0);
+    press_key(window, Qt::Key_Space);
+    mouse_stroke(window, 100, 150, 30, 1000);
+    press_key(window, Qt::Key_R);  // kept as P1_2_attempt1.csv
+    mouse_stroke(window, 100, 200, 30, 2000);
+    press_key(window, Qt::Key_Space);
+    mouse_stroke(window, 100, 250, 30, 3000);
+    press_key(window, Qt::Key_Escape);  // the third is not saved
+  };
+  dialog->btn_record->click();
+  const std::filesystem::path session = folder / "P1";
+  ASSERT_TRUE(std::filesystem::exists(session / "P1_2_attempt1.csv"));
+  const QStringList listed{QStringLiteral("earlier.csv"), QString::fromStdString((session / "P1_1.csv").string()),
+                           QString::fromStdString((session / "P1_2.csv").string())};
+  EXPECT_EQ(listed_paths(*dialog), listed);
+  ASSERT_EQ(dialog.message_boxes.size(), 1u);
+  EXPECT_EQ(dialog.message_boxes[0].text, QStringLiteral("Trials added to the list: P1_1.csv, P1_2.csv"));
+
+  resume = true;
+  dialog->btn_record->click();
+  EXPECT_EQ(listed_paths(*dialog), listed);
+  EXPECT_EQ(dialog.message_boxes.size(), 1u);
 }
 
 struct RefusedCommand {
