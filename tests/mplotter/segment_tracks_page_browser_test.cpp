@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/api/engine_runs.h"
+#include "engine/look/look.h"
+#include "engine/page/page_look.h"
 #include "replay_page_reading.h"
 
 namespace vovirido {
@@ -57,13 +59,14 @@ function colourAt(level, time) {
   const k = 4 * Math.round((p.x - row.box.left) * ratio);
   return [row.data[k], row.data[k + 1], row.data[k + 2]];
 }
-// The mean window column of the cursor's orange in a level's row, above its bars; null: none.
-function cursorColumn(level) {
-  const row = rowPixels(window.vovirido.trackPoint(level, 0).y - 10);
+// The mean window column of the cursor's ink (black on the page's white) in a level's row,
+// above its bars or, `rise` 7, across them; null: none.
+function cursorColumn(level, rise = 10) {
+  const row = rowPixels(window.vovirido.trackPoint(level, 0).y - rise);
   const columns = [];
-  for (let x = 0; x < tracks.width; x++) {
+  for (let x = Math.ceil(NAME_COLUMN * ratio); x < tracks.width; x++) {  // the level's name is ink too
     const d = row.data.slice(4 * x, 4 * x + 3);
-    if (d[0] === 230 && d[1] === 159 && d[2] === 0) columns.push(x / ratio + row.box.left);
+    if (d[0] === 0 && d[1] === 0 && d[2] === 0) columns.push(x / ratio + row.box.left);
   }
   return columns.length ? columns.reduce((a, b) => a + b) / columns.length : null;
 }
@@ -88,6 +91,11 @@ async function probe() {
   await later(300);
   result.seeked = { cursor: cursorColumn('word'), other: cursorColumn('letter'),
                     expected: window.vovirido.trackPoint('word', 1.0 + SEEK_RECORDED).x };
+  // Over the orange of the first letter's bar, the cursor is still seen.
+  location.hash = '#t=' + ORANGE_SEEK;
+  await later(300);
+  result.overOrange = { cursor: cursorColumn('letter', 7), expected: window.vovirido.trackPoint('letter', 1.01).x,
+                        bar: colourAt('letter', 1.004) };
   // Keys that edit on the annotation page edit nothing here.
   for (const key of ['n', 'Enter', 'Delete']) tracks.dispatchEvent(new KeyboardEvent('keydown', { key: key, bubbles: true }));
   await later(50);
@@ -126,10 +134,13 @@ class SegmentTracksPageInBrowser : public testing::Test {
     const nlohmann::json& first = data["trials"][0];
     // A moment a third of the way into the drawing, and the recorded time it shows.
     const double seek = first["draw_start"].get<double>() + 0.06 / data["speedup"].get<double>();
+    const double orange_seek = first["draw_start"].get<double>() + 0.01 / data["speedup"].get<double>();
     std::string script = std::string("const PROBES = ") + probes + ";\nconst FRAME_WIDTH = " + data["width"].dump() +
                          ";\nconst STRIP_LEFT = " + (data.contains("strip") ? data["strip"]["left"].dump() : "0") +
                          ";\nconst STRIP_RIGHT = " + (data.contains("strip") ? data["strip"]["right"].dump() : "0") +
-                         ";\nconst SEEK = " + std::to_string(seek) + ";\nconst SEEK_RECORDED = 0.06;\n" + kProbe;
+                         ";\nconst NAME_COLUMN = " + js_number(kTrackNameColumnPixels) +
+                         ";\nconst SEEK = " + std::to_string(seek) + ";\nconst SEEK_RECORDED = 0.06;\nconst ORANGE_SEEK = " +
+                         std::to_string(orange_seek) + ";\n" + kProbe;
     std::string driven_html = html;
     driven_html.insert(driven_html.rfind("</body>"), "<script>\n" + script + "</script>\n");
     const std::filesystem::path driven = folder / "driven.html";
@@ -197,6 +208,10 @@ TEST_F(SegmentTracksPageInBrowser, ATrackPerLevelHoldsItsBarsAtTheSegmentsTimesI
   ASSERT_FALSE(result["seeked"]["cursor"].is_null());
   EXPECT_NEAR(result["seeked"]["cursor"].get<double>(), result["seeked"]["expected"].get<double>(), 1.5);
   EXPECT_EQ(result["seeked"]["other"], result["seeked"]["cursor"]);
+  // The cursor is the ink, not the first segment's orange, so that it shows over an orange bar.
+  EXPECT_EQ(result["overOrange"]["bar"].get<Rgb3>(), orange);
+  ASSERT_FALSE(result["overOrange"]["cursor"].is_null()) << "no cursor over the orange bar";
+  EXPECT_NEAR(result["overOrange"]["cursor"].get<double>(), result["overOrange"]["expected"].get<double>(), 1.5);
 }
 
 TEST_F(SegmentTracksPageInBrowser, TheTracksHaveNoEditorAndStoreNothing) {

@@ -114,12 +114,12 @@ inline constexpr double kTemplateLineWidth = 0.75;
 
 // The annotation page's tracks: one row per level under the picture, its name in a column at
 // the left; the segments' bars in the palette's colours in turn (as the ink shows segments),
-// the chosen one outlined, and its samples ringed in the picture.
+// the chosen one outlined, and its samples ringed in the picture. The cursor crosses them in
+// the page's ink, as the strip's crosses the band tracks.
 inline constexpr double kTrackRowPixels = 22;
 inline constexpr double kTrackNameColumnPixels = 110;
 inline constexpr double kTrackEdgeGrabPixels = 5;  // how near a bar's edge a press takes the edge
 inline constexpr Rgb kTrackChosenColour = kOverlayColours[7];
-inline constexpr Rgb kTrackCursorColour = kStripCursorColour;
 inline constexpr Rgb kTrackSelectionColour = kOverlayColours[4];
 inline constexpr Rgb kChosenSampleRingColour = kOverlayColours[6];  // reddish purple, apart from ink and marks
 inline constexpr double kChosenSampleRingWidth = 1;

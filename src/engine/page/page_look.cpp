@@ -30,7 +30,7 @@ std::string segment_colour_list() {
 
 // Each place's text, by name.
 std::string look_text(std::string_view name, const MarkColours& marks) {
-  const std::array<std::pair<std::string_view, std::string>, 19> kLook{{
+  const std::array<std::pair<std::string_view, std::string>, 18> kLook{{
       {"jump_line_width", js_number(kJumpLineWidth)},
       {"jump_line_dashes", js_list(kJumpLineDashes)},
       {"legend_frame_width", js_number(kLegendFrameWidth)},
@@ -45,7 +45,6 @@ std::string look_text(std::string_view name, const MarkColours& marks) {
       {"track_name_column_pixels", js_number(kTrackNameColumnPixels)},
       {"track_edge_grab_pixels", js_number(kTrackEdgeGrabPixels)},
       {"track_chosen_colour", rgb_bytes(kTrackChosenColour)},
-      {"track_cursor_colour", rgb_bytes(kTrackCursorColour)},
       {"track_selection_colour", rgb_bytes(kTrackSelectionColour)},
       {"chosen_sample_ring_width", js_number(kChosenSampleRingWidth)},
       {"chosen_sample_ring_colour", rgb_bytes(kChosenSampleRingColour)},

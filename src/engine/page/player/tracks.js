@@ -8,11 +8,13 @@
     const kEdgeGrab = /*look:track_edge_grab_pixels*/;
     const kBarColours = [/*look:track_bar_colours*/].map((bytes) => 'rgb(' + bytes + ')');
     const kChosenColour = 'rgb(/*look:track_chosen_colour*/)';
-    const kCursorColour = 'rgb(/*look:track_cursor_colour*/)';
     const kSelectionColour = 'rgba(/*look:track_selection_colour*/,0.35)';
     const kRingWidth = /*look:chosen_sample_ring_width*/;
     const kRingColour = 'rgb(/*look:chosen_sample_ring_colour*/)';
     const mixGrey = (share) => grey(data.background + (data.ink - data.background) * share);
+    // The cursor crosses the tracks in the ink, as the movie's band tracks have it: the cursor's
+    // orange is the first segment's colour.
+    const kCursorColour = grey(data.ink);
 
     const editor = document.createElement('div');
     editor.id = kEditingTracks ? 'annotator' : 'segment-tracks';
