@@ -99,8 +99,9 @@ inline constexpr std::array<double, 2> kBandGreys{0.62, 0.8};
 inline constexpr std::array<double, 2> kBandGreysInverted{0.42, 0.27};
 // Not yet written, a bar takes this share of the background (as the faint curve does).
 inline constexpr double kBandFaintShare = 0.6;
-// The strip's cursor crosses the tracks in the strip's ink, not its orange: that is the
-// first segment's colour.
+// The cursor crosses the tracks in the strip's ink (strip_colours), not in its orange, which is
+// the first segment's colour: in movies, figures and pages alike.
+
 // A label is white on a bar darker than this luminance, else black.
 inline constexpr double kBandDarkBar = 0.45;
 inline double band_luminance(const Rgb& colour) { return 0.2126 * colour[0] + 0.7152 * colour[1] + 0.0722 * colour[2]; }
