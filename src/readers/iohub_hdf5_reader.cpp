@@ -293,7 +293,8 @@ RecordedTrial read_session(const std::filesystem::path& path, const ImportOption
 // /data_collection/condition_variables, as PsychoPy's experiment writes one), each the samples
 // from its DV_TRIAL_START to its DV_TRIAL_END (or the columns --trial-start and --trial-end
 // name), named "trial N" by its row from 1, with the row's columns as its own table columns.
-// Without such a table the session is one trial.
+// A table of one row is one trial all the same, its window cut from the session. Without such
+// a table the session is one trial.
 namespace {
 
 constexpr const char* kConditions = "/data_collection/condition_variables";
@@ -486,7 +487,8 @@ std::vector<RecordedPart> read_iohub_hdf5_trials(const std::filesystem::path& pa
   std::vector<RecordedPart> parts;
   for (std::size_t row = 0; row < conditions.size(); ++row) {
     const TrialWindow window = conditions[row].window;
-    RecordedPart& part = parts.emplace_back(RecordedPart{.name = part_name(row), .columns = std::move(conditions[row].columns)});
+    RecordedPart& part = parts.emplace_back(
+        RecordedPart{.name = part_name(row), .columns = std::move(conditions[row].columns), .windowed = true});
     part.trial.format = session.format;
     const SampleChannels& all = session.channels;
     SampleChannels& kept = part.trial.channels;

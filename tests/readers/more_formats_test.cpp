@@ -316,6 +316,26 @@ TEST(IohubReader, ConditionRowsAreTrials) {
   }
 }
 
+// A table of one row is one trial, but still the samples of its window: it is addressed as the
+// row's part, as in a table of many, while the file read whole stays the whole session.
+TEST(IohubReader, AOneRowTableCutsTheSessionToItsWindow) {
+  std::vector<testing_files::WintabSample> samples;
+  for (int i = 0; i < 40; ++i) samples.push_back({.time = 10 + i * 0.5, .x = i, .y = i, .pressure = 200u, .type = 91});
+  TempFile file("session.hdf5", "");
+  testing_files::write_iohub_file(file.path().string(), samples);
+  testing_files::write_condition_variables(file.path().string(), {{1, 14, 17.9, "word", 7}}, {.conditions = true});
+  const std::string part = trial_part_address(file.path(), "trial 1");
+  EXPECT_EQ(with_trial_parts({file.path().string()}, {}), std::vector<std::string>{part});
+  const RecordedTrial trial = read_recording(part, detect_format(part, {}), {});
+  ASSERT_EQ(trial.samples.size(), 8u);
+  EXPECT_DOUBLE_EQ(trial.samples.front().time, 14);
+  EXPECT_DOUBLE_EQ(trial.samples.back().time, 17.5);
+  EXPECT_EQ(own_trial_columns({part}, {})[0],
+            (TrialColumns{{"ROW_INDEX", "1"}, {"T_TEXT", "word"}, {"DV_TRIAL_START", "14"}, {"DV_TRIAL_END", "17.9"},
+                          {"trial_id", "7"}}));
+  EXPECT_EQ(read_recording(file.path(), "iohub-hdf5", {}).samples.size(), 40u);
+}
+
 // Each condition row's columns go with its trial, as text: whole numbers without a point,
 // fixed-length texts up to their NUL; --trial-start and --trial-end name other time columns.
 TEST(IohubReader, ConditionRowsCarryTheirColumns) {
