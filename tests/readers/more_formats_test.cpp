@@ -16,6 +16,7 @@
 #include "readers/pen_state.h"
 #include "readers/recording_reader.h"
 #include "readers/trial_parts.h"
+#include "readers/trial_samples.h"
 
 namespace vovirido {
 namespace {
@@ -375,6 +376,8 @@ TEST(IohubReader, ADamagedConditionTableIsWarnedOf) {
     const RecordedTrial trial = read_recording(file.path(), detect_format(file.path(), {}), {});
     EXPECT_EQ(trial.samples.size(), 40u) << c.name;
     EXPECT_EQ(trial.warnings, std::vector<std::string>{problem + "; the session is read as one trial"}) << c.name;
+    // Measuring reads the trial on its own way, and says it too.
+    EXPECT_EQ(measures::load_trial_samples(file.path().string(), {}).warnings, trial.warnings) << c.name;
     try {
       read_recording(trial_part_address(file.path(), "trial 1"), "iohub-hdf5", {});
       ADD_FAILURE() << c.name << ": the part read";
