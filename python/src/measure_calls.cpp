@@ -13,6 +13,7 @@
 
 #include "measures/measure_record.h"
 #include "measures/measure_run.h"
+#include "readers/trial_parts.h"
 #include "readers/trials_table_name.h"
 #include "measures/measure_settings_check.h"
 #include "measures/measure_table.h"
@@ -114,7 +115,8 @@ RecordedTrial recorded_trial(const Trial& trial) { return measures::interleaved_
 
 // in_sequence: a trials.csv among the paths (a glob of a folder takes it) titles the trials
 // and is none.
-void add_trial(measures::TrialGroup& group, py::handle item, bool in_sequence) {
+// A path of a file of several trials is each of its trials, as the commands take it.
+void add_trial(measures::TrialGroup& group, py::handle item, bool in_sequence, const ImportOptions& reading) {
   if (py::isinstance<Trial>(item)) {
     const Trial& trial = item.cast<const Trial&>();
     group.read.resize(group.files.size());
@@ -127,17 +129,22 @@ void add_trial(measures::TrialGroup& group, py::handle item, bool in_sequence) {
     if (PyErr_WarnEx(PyExc_UserWarning, skipped_trials_table_note(path).c_str(), 1) != 0) throw py::error_already_set();
     return;
   }
-  group.files.push_back(std::move(path));
+  std::vector<std::string> trials;
+  {
+    py::gil_scoped_release release;  // reads the file
+    trials = with_trial_parts({path}, reading);
+  }
+  for (std::string& trial : trials) group.files.push_back(std::move(trial));
 }
 
 // One trial (a Trial or a path) or a sequence of them, as make_movie takes them.
-measures::TrialGroup trial_group(py::handle trials) {
+measures::TrialGroup trial_group(py::handle trials, const ImportOptions& reading) {
   measures::TrialGroup group;
   if (py::isinstance<Trial>(trials) || py::isinstance<py::str>(trials) || py::isinstance<py::bytes>(trials) ||
       py::hasattr(trials, "__fspath__")) {
-    add_trial(group, trials, false);
+    add_trial(group, trials, false, reading);
   } else {
-    for (py::handle item : py::iter(trials)) add_trial(group, item, true);
+    for (py::handle item : py::iter(trials)) add_trial(group, item, true, reading);
   }
   return group;
 }
@@ -160,7 +167,7 @@ py::dict measure_table(py::handle trials, const std::string& per, const py::kwar
   } catch (const measures::MeasureSettingsError& bad) {
     throw py::value_error(keyword_wording(bad.what()));
   }
-  request.groups.push_back(trial_group(trials));
+  request.groups.push_back(trial_group(trials, request.reading));
   const bool segments_given = segments.path || segments.text;
   if (request.per != measures::Per::kSegment && (segments_given || segments.level))
     throw py::value_error(std::string(segments_given ? "segments" : "level") + " is for per=\"segment\"");

@@ -93,7 +93,8 @@ swap_xy, flip_y, sample_rate, rotate (0, 90, 180 or 270 degrees clockwise), for 
 delimiter and pen_down, and for UNIPEN segment_name or unipen_segment (from 1). An unknown keyword is a
 TypeError, a bad value a ValueError; times that look like milliseconds give a UserWarning.
 The same keywords work in make_movie, plan and render for trials given as paths. Raises OSError (FileNotFoundError, PermissionError, ...) when the file cannot be
-read and vovirido.Error, naming the file, line and column, for bad content.
+read and vovirido.Error, naming the file, line and column, for bad content. A file of several
+trials (see trial_files) is a vovirido.Error that lists their paths, of which it reads any one.
 )doc";
   module.def("load_trial", &load_trial, py::arg("path"), load_trial_doc.c_str());
 
@@ -104,7 +105,8 @@ The trials of the files given, in order, as the commands take them: a file that 
 trials gives a path for each, which load_trial, make_movie, make_figure, plan and measure read
 as a trial file. A UCI spiral file gives one per test (subject01[test 1].txt), an ioHub session
 with a condition-variables table one per row (session[trial 2].hdf5). Any other file, or one
-that cannot be read, is given back as it is. import_options as for load_trial.
+that cannot be read, is given back as it is. import_options as for load_trial. make_movie,
+make_figure, plan and measure split such a file given as a path themselves.
 )doc");
 
   module.def("make_figure", &make_figure, py::arg("trials"), py::arg("output"), py::kw_only(),

@@ -40,30 +40,52 @@ struct MovieInputs {
   std::vector<std::string> sources;  // a path, or empty for a trial made from arrays
 };
 
-void add_trial(MovieInputs& inputs, py::handle item) {
+// The trial a call of one trial reads at `path`: a file of several trials is refused with
+// their paths, not read as its first; a file of one trial cut from its recording (an ioHub
+// condition table of one row) is that trial. Reads the file: call without the GIL.
+std::string single_trial_path(const std::string& path, const ImportOptions& reading, const std::string& function) {
+  const std::vector<std::string> trials = with_trial_parts({path}, reading);
+  if (trials.size() == 1) return trials.front();
+  std::string listed;
+  for (const std::string& part : trials) listed += (listed.empty() ? "" : ", ") + part;
+  throw MoviePlotterError(path + " holds " + std::to_string(trials.size()) + " trials; " + function +
+                          " reads one: give its path (" + listed + "), as vovirido.trial_files lists them");
+}
+
+// A path of a file of several trials is each of its trials, as the commands take it; where
+// the call takes `one_trial` only, it must be one (single_trial_path).
+void add_trial(MovieInputs& inputs, py::handle item, const ImportOptions& reading, bool one_trial = false) {
   if (py::isinstance<Trial>(item)) {
     const Trial& trial = item.cast<const Trial&>();
     inputs.data.emplace_back(trial.points);
     inputs.sources.push_back(trial.source);
-  } else {
-    std::string path = path_text(item);
-    if (is_trials_table(path)) {
-      warn_skipped_trials_table(path);
-      return;
-    }
-    inputs.data.emplace_back(path);
-    inputs.sources.push_back(std::move(path));
+    return;
+  }
+  const std::string path = path_text(item);
+  if (is_trials_table(path)) {
+    warn_skipped_trials_table(path);
+    return;
+  }
+  std::vector<std::string> trials;
+  {
+    py::gil_scoped_release release;  // reads the file
+    trials = one_trial ? std::vector<std::string>{single_trial_path(path, reading, "render")}
+                       : with_trial_parts({path}, reading);
+  }
+  for (std::string& trial : trials) {
+    inputs.data.emplace_back(trial);
+    inputs.sources.push_back(std::move(trial));
   }
 }
 
 // One trial or path, or a sequence of them.
-MovieInputs gather_trials(py::handle trials) {
+MovieInputs gather_trials(py::handle trials, const ImportOptions& reading) {
   MovieInputs inputs;
   if (py::isinstance<Trial>(trials) || py::isinstance<py::str>(trials) || py::isinstance<py::bytes>(trials) ||
       py::hasattr(trials, "__fspath__")) {
-    add_trial(inputs, trials);
+    add_trial(inputs, trials, reading);
   } else {
-    for (py::handle item : py::iter(trials)) add_trial(inputs, item);
+    for (py::handle item : py::iter(trials)) add_trial(inputs, item, reading);
   }
   return inputs;
 }
@@ -113,7 +135,7 @@ GatheredRun gather_request(py::handle trials, py::handle titles, const py::kwarg
                             const std::string& function) {
   GatheredRun request;
   request.settings = settings_from_keywords(keywords, function);
-  request.inputs = gather_trials(trials);
+  request.inputs = gather_trials(trials, request.settings.recordings);
   bool with_titles = true;
   GeneratedTitles resolved = resolve_titles(titles, request.inputs.sources, request.settings.recordings, with_titles);
   if (with_titles) request.settings.titles = std::move(resolved.titles);
@@ -231,6 +253,7 @@ Trial load_trial(py::handle path, const py::kwargs& import_options) {
   std::vector<std::string> warnings;
   {
     py::gil_scoped_release release;
+    trial.source = single_trial_path(trial.source, options, "load_trial");
     try {
       // A format without pressure draws in full ink at the default black pressure.
       LoadedTrialFile loaded =
@@ -320,7 +343,7 @@ py::list make_figure(py::handle trials, py::handle output, py::handle titles, py
 py::array render(py::handle trial, py::handle title, const py::kwargs& keywords) {
   MovieSettings settings = settings_from_keywords(keywords, "render");
   MovieInputs inputs;
-  add_trial(inputs, trial);
+  add_trial(inputs, trial, settings.recordings, /*one_trial=*/true);
   if (!title.is_none()) settings.titles = std::vector<std::string>{title.cast<std::string>()};
   return image_array(finished_picture(std::move(inputs.data), std::move(settings)));
 }

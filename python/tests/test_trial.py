@@ -214,3 +214,35 @@ def test_trial_files_give_each_test_of_a_spiral_file(tmp_path):
     table = vovirido.measure(trials[:3])
     assert list(table["file"]) == trials[:3]
     assert list(table["samples"]) == [5, 4, 3]
+
+
+def test_paths_of_several_trials_are_each_trial(tmp_path):
+    rows = ["X;Y;Z;Pressure;GripAngle;Timestamp;Test ID"]
+    for test, count in [(0, 5), (1, 4), (2, 3)]:
+        rows += [f"{200 + 10 * i};{300 + 5 * i};0;500;900;{1000 * (test + 1) + 8 * i};{test}" for i in range(count)]
+    spiral = tmp_path / "subject01.txt"
+    spiral.write_text("\n".join(rows) + "\n")
+    parts = [str(tmp_path / f"subject01[test {n}].txt") for n in range(3)]
+    single = tmp_path / "single.txt"
+    single.write_text("1;2;0;5;9;0;4\n2;3;0;5;9;8;4\n")
+
+    # load_trial and render take one trial: the file's are named, none is read in place of the
+    # others.
+    with pytest.raises(vovirido.Error) as raised:
+        vovirido.load_trial(spiral)
+    assert str(raised.value) == (f"{spiral} holds 3 trials; load_trial reads one: give its path ({', '.join(parts)}), "
+                                 "as vovirido.trial_files lists them")
+    with pytest.raises(vovirido.Error, match=r"holds 3 trials; render reads one"):
+        vovirido.render(spiral)
+    assert len(vovirido.load_trial(parts[1])) == 4
+    assert vovirido.load_trial(single).source == str(single)
+
+    # The runs take each trial of the file, in the file's order, beside the other paths.
+    for given in [spiral, [spiral, single]]:
+        record = vovirido.plan(given, titles=False)
+        assert [t["source"] for t in record["trials"]] == parts + ([str(single)] if isinstance(given, list) else [])
+    assert list(vovirido.measure([single, spiral])["file"]) == [str(single)] + parts
+    assert list(vovirido.measure(spiral)["samples"]) == [5, 4, 3]
+    assert len(vovirido.make_figure(spiral, tmp_path / "{stem}.png", titles=False)) == 3
+    movie = vovirido.make_movie([spiral], tmp_path / "spiral.mp4", titles=False, fps=10)
+    assert pathlib.Path(movie).stat().st_size > 0

@@ -293,7 +293,9 @@ RecordedTrial read_session(const std::filesystem::path& path, const ImportOption
 // /data_collection/condition_variables, as PsychoPy's experiment writes one), each the samples
 // from its DV_TRIAL_START to its DV_TRIAL_END (or the columns --trial-start and --trial-end
 // name), named "trial N" by its row from 1, with the row's columns as its own table columns.
-// Without such a table the session is one trial.
+// A table of one row is one trial all the same, its window cut from the session. Without such
+// a table the session is one trial; with a table that cannot be read as trials, too, and a
+// warning says why.
 namespace {
 
 constexpr const char* kConditions = "/data_collection/condition_variables";
@@ -413,10 +415,13 @@ std::vector<ConditionRow> condition_rows(const std::string& image, const std::st
   if (!path_exists(file.get(), kConditions)) return {};
   const Handle group(H5Gopen2(file.get(), kConditions, H5P_DEFAULT), H5Gclose);
   H5G_info_t info{};
-  if (!group || H5Gget_info(group.get(), &info) < 0 || info.nlinks == 0) return {};
+  if (!group || H5Gget_info(group.get(), &info) < 0) {
+    fail(source, std::string("the group ") + kConditions + " cannot be opened (the file may be damaged)");
+  }
+  if (info.nlinks == 0) return {};
   // The first table of the group by name: PsychoPy names it EXP_CV_1.
   const ssize_t length = H5Lget_name_by_idx(group.get(), ".", H5_INDEX_NAME, H5_ITER_INC, 0, nullptr, 0, H5P_DEFAULT);
-  if (length <= 0) return {};
+  if (length <= 0) fail(source, std::string("the tables of ") + kConditions + " cannot be listed (the file may be damaged)");
   std::string name(static_cast<std::size_t>(length) + 1, '\0');
   H5Lget_name_by_idx(group.get(), ".", H5_INDEX_NAME, H5_ITER_INC, 0, name.data(), name.size(), H5P_DEFAULT);
   name.resize(static_cast<std::size_t>(length));
@@ -447,6 +452,7 @@ std::vector<ConditionRow> condition_rows(const std::string& image, const std::st
       !rows_fit_the_file(table.get(), type.get(), rows, image.size())) {
     fail(source, where + ": its row count " + std::to_string(rows) + " does not fit the file (it may be damaged)");
   }
+  if (rows == 0) fail(source, where + ": expected a row for each trial, but the table has none");
   const Handle wanted(H5Tcreate(H5T_COMPOUND, sizeof(TrialWindow)), H5Tclose);
   H5Tinsert(wanted.get(), start_column.c_str(), HOFFSET(TrialWindow, start), H5T_NATIVE_DOUBLE);
   H5Tinsert(wanted.get(), end_column.c_str(), HOFFSET(TrialWindow, end), H5T_NATIVE_DOUBLE);
@@ -474,7 +480,17 @@ std::string part_name(std::size_t row) { return "trial " + std::to_string(row + 
 RecordedTrial read_iohub_hdf5(const std::filesystem::path& path, const ImportOptions& options) {
   RecordedTrial trial = read_session(path, options);
   // Trial columns the user named are checked even where the session is read whole.
-  if (options.trial_start_column || options.trial_end_column) condition_rows(read_whole_file(path), path.string(), options);
+  if (options.trial_start_column || options.trial_end_column) {
+    condition_rows(read_whole_file(path), path.string(), options);
+    return trial;
+  }
+  // A damaged condition table leaves the session whole: the user is told, not left to find
+  // one long trial where the experiment recorded several.
+  try {
+    condition_rows(read_whole_file(path), path.string(), options);
+  } catch (const RecordingError& error) {
+    trial.warnings.push_back(std::string(error.what()) + "; the session is read as one trial");
+  }
   return trial;
 }
 
@@ -486,7 +502,8 @@ std::vector<RecordedPart> read_iohub_hdf5_trials(const std::filesystem::path& pa
   std::vector<RecordedPart> parts;
   for (std::size_t row = 0; row < conditions.size(); ++row) {
     const TrialWindow window = conditions[row].window;
-    RecordedPart& part = parts.emplace_back(RecordedPart{.name = part_name(row), .columns = std::move(conditions[row].columns)});
+    RecordedPart& part = parts.emplace_back(
+        RecordedPart{.name = part_name(row), .columns = std::move(conditions[row].columns), .windowed = true});
     part.trial.format = session.format;
     const SampleChannels& all = session.channels;
     SampleChannels& kept = part.trial.channels;

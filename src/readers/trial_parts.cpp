@@ -48,7 +48,7 @@ std::vector<std::string> with_trial_parts(const std::vector<std::string>& files,
     } catch (const std::exception&) {
       parts.clear();  // reading the trial says why
     }
-    if (parts.size() < 2) {
+    if (parts.empty() || (parts.size() == 1 && !parts.front().windowed)) {
       trials.push_back(file);
       continue;
     }

@@ -21,6 +21,9 @@ struct RecordedPart {
   std::string name;  // as the address holds it: "test 1"
   RecordedTrial trial;
   TrialColumns columns;  // the trial's own table columns (an ioHub condition row's); empty: none
+  // Whether the trial is a window of its file's recording (an ioHub condition row's), not all
+  // of it: such a trial is addressed as a part even when the file holds no other.
+  bool windowed = false;
 };
 
 // A part's name and its own table columns, read without its samples.
@@ -43,7 +46,8 @@ std::string trial_part_address(const std::filesystem::path& file, std::string_vi
 std::optional<TrialPartAddress> trial_part_of(const std::filesystem::path& address);
 
 // The trials of the files given, in order: a file that holds several trials in its format (as
-// the options detect it) gives the address of each part, any other file is itself. Nothing is
+// the options detect it), or one trial cut from its recording, gives the address of each
+// part, any other file is itself. Nothing is
 // reported here: a file that cannot be read, or is no regular file, stays as it is, for
 // reading to say why.
 std::vector<std::string> with_trial_parts(const std::vector<std::string>& files, const ImportOptions& options);

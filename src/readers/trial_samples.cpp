@@ -69,6 +69,7 @@ TrialSamples load_trial_samples(const std::string& path, const ImportOptions& op
   if (format != "points") {
     // Read directly: a device recording holds every sample with its pen state already.
     TrialSamples result{.trial = read_recording(path, format, options)};
+    result.warnings = std::move(result.trial.warnings);  // what the reader guessed, said as the movie says it
     if (pen_state == PenStateSource::kLiftRule) apply_lift_rule(result.trial);
     // Times the format gives in milliseconds were read as such already.
     if (result.trial.times_in_seconds) {

@@ -153,5 +153,21 @@ TEST(IohubTrials, TrialTimesFromTheColumnsNamed) {
   }
 }
 
+// A session whose condition table has no trial times is drawn whole, and the commands say so.
+TEST(IohubTrials, ADamagedConditionTableIsWarnedOf) {
+  TrialFolder folder;
+  const std::string session = (folder / "session.hdf5").string();
+  std::vector<testing_files::WintabSample> samples;
+  for (int i = 0; i < 20; ++i) samples.push_back({.time = 10 + i * 0.5, .x = i * 100, .y = i * 50, .pressure = 60u, .type = 91});
+  testing_files::write_iohub_file(session, samples);
+  testing_files::write_condition_variables(session, {{1, 10, 13.9}, {2, 14, 17.9}}, {.end = ""});
+  const CommandResult plan = run_movie_command({"--dry-run", "-o", "m.mp4", "session.hdf5"}, folder.path());
+  ASSERT_EQ(plan.exit_status, 0) << plan.err;
+  EXPECT_EQ(json::parse(plan.out)["trials"].size(), 1u);
+  EXPECT_THAT(plan.err, testing::HasSubstr("Warning: session.hdf5: /data_collection/condition_variables/EXP_CV_1: "
+                                           "expected the columns DV_TRIAL_START and DV_TRIAL_END (each trial's times); "
+                                           "the session is read as one trial"));
+}
+
 }  // namespace
 }  // namespace vovirido::cli_test

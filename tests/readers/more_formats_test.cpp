@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "readers/pen_state.h"
 #include "readers/recording_reader.h"
 #include "readers/trial_parts.h"
+#include "readers/trial_samples.h"
 
 namespace vovirido {
 namespace {
@@ -314,6 +316,82 @@ TEST(IohubReader, ConditionRowsAreTrials) {
                                              ": /data_collection/condition_variables/EXP_CV_1: expected the columns "
                                              "DV_TRIAL_START and DV_TRIAL_END (each trial's times)");
   }
+}
+
+// A table of one row is one trial, but still the samples of its window: it is addressed as the
+// row's part, as in a table of many, while the file read whole stays the whole session.
+TEST(IohubReader, AOneRowTableCutsTheSessionToItsWindow) {
+  std::vector<testing_files::WintabSample> samples;
+  for (int i = 0; i < 40; ++i) samples.push_back({.time = 10 + i * 0.5, .x = i, .y = i, .pressure = 200u, .type = 91});
+  TempFile file("session.hdf5", "");
+  testing_files::write_iohub_file(file.path().string(), samples);
+  testing_files::write_condition_variables(file.path().string(), {{1, 14, 17.9, "word", 7}}, {.conditions = true});
+  const std::string part = trial_part_address(file.path(), "trial 1");
+  EXPECT_EQ(with_trial_parts({file.path().string()}, {}), std::vector<std::string>{part});
+  const RecordedTrial trial = read_recording(part, detect_format(part, {}), {});
+  ASSERT_EQ(trial.samples.size(), 8u);
+  EXPECT_DOUBLE_EQ(trial.samples.front().time, 14);
+  EXPECT_DOUBLE_EQ(trial.samples.back().time, 17.5);
+  EXPECT_EQ(own_trial_columns({part}, {})[0],
+            (TrialColumns{{"ROW_INDEX", "1"}, {"T_TEXT", "word"}, {"DV_TRIAL_START", "14"}, {"DV_TRIAL_END", "17.9"},
+                          {"trial_id", "7"}}));
+  EXPECT_EQ(read_recording(file.path(), "iohub-hdf5", {}).samples.size(), 40u);
+}
+
+// A condition table that cannot be read as trials leaves the session one trial, with a warning
+// that names the file and what is wrong; the part addresses are refused with the same reason.
+TEST(IohubReader, ADamagedConditionTableIsWarnedOf) {
+  std::vector<testing_files::WintabSample> samples;
+  for (int i = 0; i < 40; ++i) samples.push_back({.time = 10 + i * 0.5, .x = i, .y = i, .pressure = 200u, .type = 91});
+  const std::string table = "/data_collection/condition_variables/EXP_CV_1";
+  struct Case {
+    std::string name;
+    std::function<void(const std::string&)> damage;
+    std::string problem;
+  };
+  const std::vector<Case> cases = {
+      {"no end column",
+       [](const std::string& path) { testing_files::write_condition_variables(path, {{1, 10, 13.9}}, {.end = ""}); },
+       table + ": expected the columns DV_TRIAL_START and DV_TRIAL_END (each trial's times)"},
+      {"no rows", [](const std::string& path) { testing_files::write_condition_variables(path, {}); },
+       table + ": expected a row for each trial, but the table has none"},
+      {"a group in place of the table",
+       [](const std::string& path) {
+         const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+         H5Gclose(H5Gcreate2(file, "/data_collection/condition_variables", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+         H5Gclose(H5Gcreate2(file, "/data_collection/condition_variables/EXP_CV_1", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+         H5Fclose(file);
+       },
+       "the table " + table + " cannot be opened (the file may be damaged)"},
+      {"end before start",
+       [](const std::string& path) { testing_files::write_condition_variables(path, {{1, 10, 13.9}, {2, 17.9, 14}}); },
+       table + ", row 2: expected a DV_TRIAL_START no later than its DV_TRIAL_END"},
+  };
+  for (const Case& c : cases) {
+    TempFile file("session.hdf5", "");
+    testing_files::write_iohub_file(file.path().string(), samples);
+    c.damage(file.path().string());
+    const std::string problem = file.path().string() + ": " + c.problem;
+    EXPECT_EQ(with_trial_parts({file.path().string()}, {}), std::vector<std::string>{file.path().string()}) << c.name;
+    const RecordedTrial trial = read_recording(file.path(), detect_format(file.path(), {}), {});
+    EXPECT_EQ(trial.samples.size(), 40u) << c.name;
+    EXPECT_EQ(trial.warnings, std::vector<std::string>{problem + "; the session is read as one trial"}) << c.name;
+    // Measuring reads the trial on its own way, and says it too.
+    EXPECT_EQ(measures::load_trial_samples(file.path().string(), {}).warnings, trial.warnings) << c.name;
+    try {
+      read_recording(trial_part_address(file.path(), "trial 1"), "iohub-hdf5", {});
+      ADD_FAILURE() << c.name << ": the part read";
+    } catch (const RecordingError& error) {
+      EXPECT_EQ(std::string(error.what()), problem) << c.name;
+    }
+  }
+  // An empty condition group is no table: nothing to warn of.
+  TempFile file("session.hdf5", "");
+  testing_files::write_iohub_file(file.path().string(), samples);
+  const hid_t writable = H5Fopen(file.path().c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+  H5Gclose(H5Gcreate2(writable, "/data_collection/condition_variables", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+  H5Fclose(writable);
+  EXPECT_TRUE(read_recording(file.path(), "iohub-hdf5", {}).warnings.empty());
 }
 
 // Each condition row's columns go with its trial, as text: whole numbers without a point,
