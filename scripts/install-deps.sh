@@ -7,7 +7,7 @@ packages=(
   qtbase5-dev
   libcairo2-dev libfontconfig-dev fonts-dejavu-core zlib1g-dev poppler-utils
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libx264-dev libvpx-dev ffmpeg
-  libcli11-dev nlohmann-json3-dev libpcre2-dev libpugixml-dev libxxhash-dev libhdf5-dev
+  libcli11-dev nlohmann-json3-dev libpcre2-dev libpugixml-dev libxxhash-dev libhdf5-dev libsimdjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pandas python3-pytest

@@ -5,9 +5,10 @@
 // - HTML5 pointer events: {"x": [...], "y": [...], "time": [...], "pressure": [...],
 //   "buttons": [...], ...}, page coordinates (y down), times in ms, the pen on the surface
 //   while the first bit of buttons is set.
-// The series are parallel arrays of numbers. nlohmann-json parses the text through its SAX
-// interface: the series go straight into arrays of doubles, with no document tree in between
-// (the tree cost three times the parse itself).
+// The series are parallel arrays of numbers. simdjson reads a sound document; a document it
+// leaves (faults, repeated names) nlohmann-json parses through its SAX interface, the series
+// straight into arrays of doubles, for messages that name line and column.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include "readers/reader_support.h"
 #include "readers/recording_reader.h"
@@ -174,8 +176,57 @@ class SeriesCollector final : public nlohmann::json_sax<Json> {
   SeriesValue* target_ = nullptr;
 };
 
+// The fast way, with simdjson: a document whose series are all arrays of numbers, named once
+// each, is read here; anything else (a fault to report, a repeated name, a number no double
+// or 64-bit integer holds) is left to nlohmann's parser, whose messages name line and column.
+std::optional<Layouts> sound_layouts(const std::string& text) {
+  simdjson::dom::parser parser;
+  const simdjson::padded_string padded(text);
+  simdjson::dom::element root;
+  if (parser.parse(padded).get(root) != simdjson::SUCCESS || !root.is_object()) return std::nullopt;
+  Layouts layouts;
+  // Reads an object's series into `set`; false when the document is not sound for this way.
+  const auto read_series = [](simdjson::dom::object object, std::array<SeriesValue, kSeriesCount>& set,
+                              bool* has_data, simdjson::dom::object* data) {
+    for (const simdjson::dom::key_value_pair field : object) {
+      if (has_data && field.key == "data") {
+        if (*has_data || !field.value.is_object()) return false;
+        *has_data = true;
+        *data = field.value.get_object().value_unsafe();
+        continue;
+      }
+      const auto name = std::find(kSeriesNames.begin(), kSeriesNames.end(), field.key);
+      if (name == kSeriesNames.end()) continue;
+      SeriesValue& series = set[static_cast<std::size_t>(name - kSeriesNames.begin())];
+      if (series.present || !field.value.is_array()) return false;
+      series.present = true;
+      const simdjson::dom::array values = field.value.get_array().value_unsafe();
+      series.numbers.reserve(values.size());
+      for (const simdjson::dom::element value : values) {
+        double number = 0;
+        if (value.is_double()) {
+          number = value.get_double().value_unsafe();
+        } else if (value.is_int64()) {
+          number = static_cast<double>(value.get_int64().value_unsafe());
+        } else if (value.is_uint64()) {
+          number = static_cast<double>(value.get_uint64().value_unsafe());
+        } else {
+          return false;
+        }
+        series.numbers.push_back(number);
+      }
+    }
+    return true;
+  };
+  simdjson::dom::object data;
+  if (!read_series(root.get_object().value_unsafe(), layouts.top, &layouts.has_data, &data)) return std::nullopt;
+  if (layouts.has_data && !read_series(data, layouts.data, nullptr, nullptr)) return std::nullopt;
+  return layouts;
+}
+
 Layouts parse(const std::filesystem::path& path, const std::string& source) {
   const std::string text = read_whole_file(path);
+  if (std::optional<Layouts> sound = sound_layouts(text)) return std::move(*sound);
   Layouts layouts;
   SeriesCollector collector(layouts);
   Json::sax_parse(text, &collector);

@@ -1,6 +1,8 @@
 // Recordings of collections and apps read directly: each fixture's samples, pen-down runs and
 // duration, detection and folder scans, and the messages of malformed files.
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -194,6 +196,34 @@ TEST(UciSpiralReader, ReadsTheFirstTestAndNamesTheOthers) {
 
 // An ioHub file cut short anywhere fails with a message naming the file, never worse; one
 // without the tablet's table says which table it expected.
+// A sound document is read the fast way, any other by the parser that names faults: both give
+// the same numbers, and a series named twice keeps its last value, as a JSON object's reader does.
+TEST(BdalabJsonReader, NumbersAreTheSameWhicheverWayTheDocumentIsRead) {
+  struct Case {
+    const char* json;
+    std::vector<double> x;
+  };
+  const Case cases[] = {
+      {R"({"x": [1, -0.0, 2.5e-3, 18446744073709551615, -9223372036854775808], "y": [0, 0, 0, 0, 0],
+           "time": [0, 1, 2, 3, 4]})",
+       {1, -0.0, 2.5e-3, 18446744073709551615.0, -9223372036854775808.0}},
+      // Named twice (the parser that names faults reads it): the last value counts.
+      {R"({"x": [7, 8], "x": [1, 2], "y": [0, 0], "time": [0, 1]})", {1, 2}},
+      // A whole number beyond 64 bits, read as a double.
+      {R"({"x": [1e2, 123456789012345678901234567890], "y": [0, 0], "time": [0, 1]})",
+       {100, 123456789012345678901234567890.0}},
+  };
+  for (const Case& c : cases) {
+    TempFile file("numbers.json", c.json);
+    const RecordedTrial trial = read(file.path());
+    ASSERT_EQ(trial.samples.size(), c.x.size()) << c.json;
+    for (std::size_t i = 0; i < c.x.size(); ++i) {
+      EXPECT_EQ(trial.samples[i].x, c.x[i]) << c.json << " [" << i << "]";
+      EXPECT_EQ(std::signbit(trial.samples[i].x), std::signbit(c.x[i])) << c.json << " [" << i << "]";
+    }
+  }
+}
+
 TEST(IohubReader, TruncatedOrOtherHdf5FilesFailWithAMessage) {
   std::ifstream in(kFixtures / "iohub_wintab.hdf5", std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
