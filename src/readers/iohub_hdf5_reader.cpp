@@ -42,6 +42,7 @@ class Handle {
   }
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
+  Handle(Handle&& other) noexcept : id_(other.id_), close_(other.close_) { other.id_ = -1; }
   hid_t get() const { return id_; }
   explicit operator bool() const { return id_ >= 0; }
 
@@ -192,13 +193,9 @@ bool rows_fit_the_file(hid_t table, hid_t type, hssize_t rows, std::size_t file_
 namespace {
 
 // The whole session's samples.
-RecordedTrial read_session(const std::filesystem::path& path, const ImportOptions& options) {
-  const std::string source = path.string();
-  const std::string image = read_whole_file(path);  // "Cannot open" with the system's reason
-  if (!has_signature(image)) fail(source, "is not an HDF5 file (expected a PsychoPy ioHub data file)");
-  const std::lock_guard<std::mutex> lock(library_lock());
-  const QuietErrors quiet;
-  // The core driver keeps the file in memory; without a backing store nothing is written.
+// The file held in `image`, opened in memory (the caller holds the library's lock). The core
+// driver keeps the file in memory; without a backing store nothing is written.
+Handle open_image(const std::string& image, const std::string& source) {
   const Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
   // Closing the file closes whatever a failed read of a damaged file left open in it.
   if (!access || H5Pset_fapl_core(access.get(), 1 << 20, false) < 0 ||
@@ -207,8 +204,18 @@ RecordedTrial read_session(const std::filesystem::path& path, const ImportOption
     fail(source, "the HDF5 library cannot take the file");
   }
   // The name is only a label for the image: a path would be resolved on disk.
-  const Handle file(H5Fopen("recording.hdf5", H5F_ACC_RDONLY, access.get()), H5Fclose);
+  Handle file(H5Fopen("recording.hdf5", H5F_ACC_RDONLY, access.get()), H5Fclose);
   if (!file) fail(source, "the HDF5 file cannot be opened (it may be truncated or damaged)");
+  return file;
+}
+
+RecordedTrial read_session(const std::filesystem::path& path, const ImportOptions& options) {
+  const std::string source = path.string();
+  const std::string image = read_whole_file(path);  // "Cannot open" with the system's reason
+  if (!has_signature(image)) fail(source, "is not an HDF5 file (expected a PsychoPy ioHub data file)");
+  const std::lock_guard<std::mutex> lock(library_lock());
+  const QuietErrors quiet;
+  const Handle file = open_image(image, source);
   if (!table_exists(file.get())) {
     fail(source, std::string("expected the table ") + kTable + " (the pen samples of ioHub's wintab tablet)");
   }
@@ -404,14 +411,7 @@ std::vector<ConditionRow> condition_rows(const std::string& image, const std::st
                                          const ImportOptions& options) {
   const std::lock_guard<std::mutex> lock(library_lock());
   const QuietErrors quiet;
-  const Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
-  if (!access || H5Pset_fapl_core(access.get(), 1 << 20, false) < 0 ||
-      H5Pset_fclose_degree(access.get(), H5F_CLOSE_STRONG) < 0 ||
-      H5Pset_file_image(access.get(), const_cast<char*>(image.data()), image.size()) < 0) {
-    fail(source, "the HDF5 library cannot take the file");
-  }
-  const Handle file(H5Fopen("recording.hdf5", H5F_ACC_RDONLY, access.get()), H5Fclose);
-  if (!file) fail(source, "the HDF5 file cannot be opened (it may be truncated or damaged)");
+  const Handle file = open_image(image, source);
   if (!path_exists(file.get(), kConditions)) return {};
   const Handle group(H5Gopen2(file.get(), kConditions, H5P_DEFAULT), H5Gclose);
   H5G_info_t info{};
