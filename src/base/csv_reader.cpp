@@ -258,12 +258,14 @@ struct CsvReader::State {
   std::size_t chunk_size = CsvReader::kDefaultChunkSize;
   std::string unread_text;  // text in memory not yet handed to the buffer (chunked reading)
   std::size_t unread_from = 0;
+  std::uintmax_t file_bytes_left = UINTMAX_MAX;  // of a file's byte range; the rest of the file else
   std::size_t begin = 0;  // first byte not yet consumed
   std::size_t end = 0;    // end of the bytes read so far
   std::uintmax_t buffer_offset = 0;  // offset in the input of buffer[0]
   bool eof = false;
   bool at_start = true;   // the byte-order mark is looked for once
   bool had_content = false;
+  bool had_quoted_field = false;
   std::size_t line = 1;   // physical line of buffer[begin]
   std::size_t record_line = 0;
   std::size_t record_last_line = 0;
@@ -303,8 +305,10 @@ void CsvReader::State::refill() {
     end += got;
     return;
   }
-  const std::size_t got = std::fread(buffer.data() + end, 1, chunk_size, file.get());
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(chunk_size, file_bytes_left));
+  const std::size_t got = wanted == 0 ? 0 : std::fread(buffer.data() + end, 1, wanted, file.get());
   end += got;
+  file_bytes_left -= got;
   if (got == 0) {
     if (std::ferror(file.get())) {
       const int error = errno;
@@ -357,6 +361,7 @@ CsvReader::State::Parse CsvReader::State::parse_record() {
   fields.clear();
   scratch.clear();
   if (scanner.has_quoted_field()) {
+    had_quoted_field = true;
     // Unescaped text is never longer than its raw text, so views into scratch stay valid.
     scratch.reserve(found.text_end);
     split_fields(whole.substr(0, found.text_end), delimiter, fields, scratch);
@@ -388,6 +393,21 @@ CsvReader::CsvReader(const std::filesystem::path& path, char delimiter, std::siz
   }
   // The reader keeps its own buffer; a second one inside stdio would only copy.
   std::setvbuf(state_->file.get(), nullptr, _IONBF, 0);
+}
+
+CsvReader::CsvReader(const std::filesystem::path& path, char delimiter, ByteRange range)
+    : CsvReader(path, delimiter, kDefaultChunkSize) {
+  State& state = *state_;
+  if (range.end < range.first) throw std::invalid_argument("A byte range cannot end before it begins");
+  if (range.first > 0) {
+    if (fseeko(state.file.get(), static_cast<off_t>(range.first), SEEK_SET) != 0) {
+      const int error = errno;
+      throw CsvFileError("Cannot read '" + state.source_name + "': " + std::strerror(error), error);
+    }
+    state.at_start = false;  // the mark belongs to the file's start only
+    state.had_content = true;
+  }
+  state.file_bytes_left = range.end - range.first;
 }
 
 CsvReader CsvReader::from_string(std::string text, char delimiter, std::size_t chunk_size, std::string source_name) {
@@ -437,6 +457,8 @@ std::uintmax_t CsvReader::consumed_bytes() const { return state_->buffer_offset 
 const std::string& CsvReader::source_name() const { return state_->source_name; }
 
 bool CsvReader::had_content() const { return state_->had_content; }
+
+bool CsvReader::had_quoted_field() const { return state_->had_quoted_field; }
 
 CsvTable::CsvTable(CsvReader reader) : reader_(std::move(reader)) {
   if (!reader_.next_record()) {

@@ -54,6 +54,14 @@ class CsvReader {
   // The delimiter may be any byte but '"', CR and LF (std::invalid_argument otherwise).
   // chunk_size: bytes read at a time (at least 1); records may be longer.
   explicit CsvReader(const std::filesystem::path& path, char delimiter = ',', std::size_t chunk_size = kDefaultChunkSize);
+  // The bytes [first, end) of a file, read as an input of their own (a part of a large file
+  // read on a thread of its own): its lines count from 1 at `first`, and a byte-order mark is
+  // looked for only at the file's very start. Its records are the file's own when `first`
+  // begins a line and no record of the file before it has a quoted field.
+  struct ByteRange {
+    std::uintmax_t first = 0, end = 0;
+  };
+  CsvReader(const std::filesystem::path& path, char delimiter, ByteRange range);
   // Reads from text already in memory (tests, fuzzing): all at once, or chunk_size bytes at a
   // time as from a file when chunk_size is not 0. `source_name` names the text in messages.
   static CsvReader from_string(std::string text, char delimiter = ',', std::size_t chunk_size = 0,
@@ -85,6 +93,9 @@ class CsvReader {
   // Whether the input holds any byte besides a byte-order mark; known after the first
   // call to next_record. Tells an empty input from one of empty lines only.
   bool had_content() const;
+
+  // Whether any record read so far had a quoted field (whose line breaks are its own).
+  bool had_quoted_field() const;
 
  private:
   CsvReader();

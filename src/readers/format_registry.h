@@ -78,6 +78,9 @@ bool looks_like_bdalab_json(const FileStart& start);
 bool looks_like_hdf5(const FileStart& start);
 
 RecordedTrial read_svc(const std::filesystem::path& path, const ImportOptions& options);
+// The same, a large file cut into `parts` parts read at once where the text allows (read_svc
+// picks the parts by the file's size and the usable cores): the same trial and messages.
+RecordedTrial read_svc_in_parts(const std::filesystem::path& path, const ImportOptions& options, std::size_t parts);
 RecordedTrial read_tablet_csv(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_txyp(const std::filesystem::path& path, const ImportOptions& options);
 RecordedTrial read_mapped_table(const std::filesystem::path& path, const ImportOptions& options);
