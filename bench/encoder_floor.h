@@ -21,7 +21,9 @@
 namespace vovirido::bench {
 
 struct DecodedMovie {
-  std::vector<ffmpeg::FramePtr> frames;  // yuv420p, as the movie holds them
+  // yuv420p, in fresh frames as the writer hands them to x264: a decoded frame's picture type
+  // would make the libx264 wrapper force that type and skip x264's own frame type decisions.
+  std::vector<ffmpeg::FramePtr> frames;
   AVRational frame_rate{20, 1};
   int width = 0, height = 0;
 };
@@ -34,6 +36,8 @@ struct DecodedMovie {
 inline void check_floor(int result, const std::string& what) {
   if (result < 0) floor_failure(what, result);
 }
+
+inline ffmpeg::FramePtr padded_frame(const AVFrame& source, int width, int height);
 
 // Opens the movie's video stream; with `frames` false only its size and rate are read.
 inline DecodedMovie decode_movie(const std::string& path, bool frames = true) {
@@ -66,7 +70,7 @@ inline DecodedMovie decode_movie(const std::string& path, bool frames = true) {
       if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return;
       check_floor(result, "cannot decode " + path);
       if (frame->format != AV_PIX_FMT_YUV420P) floor_failure(path + " is not yuv420p");
-      movie.frames.push_back(std::move(frame));
+      movie.frames.push_back(padded_frame(*frame, frame->width, frame->height));
     }
   };
   while (av_read_frame(input.get(), packet.get()) >= 0) {
