@@ -152,9 +152,13 @@ void strip_costs(int runs, const std::string& movie, const std::vector<std::stri
   for (const int threads : {1, 0}) {
     const auto [alone, taller] = vovirido::bench::best_encode_costs(runs, decoded.frames, padded, decoded.frame_rate, threads);
     const double command_ratio = threads == 1 ? strip_one.cpu / plain_one.cpu : strip.cpu / plain.cpu;
+    // x264 sizes its frame and lookahead threads by the frame's rows and the cores it may use.
+    const auto thread_text = [](const vovirido::bench::EncodeCost& cost) {
+      return std::to_string(cost.threads) + ", lookahead " + std::to_string(cost.lookahead_threads);
+    };
     const std::string which = threads == 1 ? std::string("one thread")
-                                           : "x264's threads (" + std::to_string(alone.threads) + ", padded " +
-                                                 std::to_string(taller.threads) + ")";
+                                           : "x264's threads (frame threads " + thread_text(alone) + "; padded " +
+                                                 thread_text(taller) + ")";
     std::printf("    %s: %.2f s CPU; padded %.2f s CPU, %.2f times (the command: %.2f times)\n", which.c_str(),
                 alone.cpu, taller.cpu, taller.cpu / alone.cpu, command_ratio);
   }
