@@ -1,14 +1,15 @@
 #pragma once
-// The encoder's floor for the kinematics strip: the frames of a plain movie, decoded, encoded
-// again by libx264 with the movie writer's settings as they are and padded with white rows to
-// the strip movie's size. The padded encode's CPU as a multiple of the plain one's is what the
-// taller frame costs in libx264 alone, whatever its rows hold.
+// The encoder's floor for the kinematics strip: a plain movie's frames, decoded, are encoded
+// again by libx264 with the movie writer's settings, once as they are and once padded with
+// white rows to the strip movie's size. The padded encode's CPU as a multiple of the plain
+// one's is what the taller frame costs in libx264 alone, whatever its rows hold.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
