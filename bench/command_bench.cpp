@@ -3,14 +3,18 @@
 //  - vovirido-measure --per sample of the 60 MB SVC recording of measure_bench;
 //  - vovirido-movie of a 60-second scribble with and without --strip speed,pressure: the
 //    strip's CPU as a multiple of the plain movie's, with the encoder's own threads and with one;
+//    then the encoder's floor (encoder_floor.h): libx264 alone on the plain movie's decoded
+//    frames and on the same padded with white rows to the strip movie's size;
 //  - vovirido-movie of a 2,000,000-row point file at the default frame size (speed-up 100,
 //    2,000 frames): peak resident bytes per point.
 // The best of N runs is kept for times (other programs share the machine), the largest peak
 // for memory. Give another build's folder of commands to compare two versions.
 //
-//   command_bench [COMMANDS_FOLDER, default this build's src] [runs, default 3] [work folder] [measure]
+//   command_bench [COMMANDS_FOLDER, default this build's src] [runs, default 3] [work folder]
+//                 [measure | strip TRIAL_FILE...]
 //
-// With `measure` last, only the table per sample.
+// With `measure` last, only the table per sample; with `strip` and trial files, only the strip
+// and its floor, for the movie of those files (such as examples/trial_0*.csv).
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,6 +32,7 @@
 #include <vector>
 
 #include "bench_recordings.h"
+#include "encoder_floor.h"
 
 namespace {
 
@@ -109,6 +114,56 @@ void write_point_file(const fs::path& path, long rows) {
   }
 }
 
+// The command followed by the trial files.
+std::vector<std::string> with_inputs(std::vector<std::string> command, const std::vector<std::string>& inputs) {
+  command.insert(command.end(), inputs.begin(), inputs.end());
+  return command;
+}
+
+// The movie of `inputs` with and without --strip speed,pressure, then the encoder's floor.
+void strip_costs(int runs, const std::string& movie, const std::vector<std::string>& inputs, const fs::path& folder,
+                 const std::string& label) {
+  const std::string out = (folder / "movie.mp4").string();
+  const ChildCost plain = best_of(runs, with_inputs({movie, "-q", "-o", out}, inputs));
+  const ChildCost strip = best_of(runs, with_inputs({movie, "-q", "-o", out, "--strip", "speed,pressure"}, inputs));
+  std::printf("vovirido-movie, %s: %.2f s CPU; with --strip speed,pressure %.2f s CPU, %.2f times\n", label.c_str(),
+              plain.cpu, strip.cpu, strip.cpu / plain.cpu);
+  // One encoder thread: the work alone, without the threads' hand-offs, whose cost swings
+  // with the load of the machine.
+  const ChildCost plain_one = best_of(runs, with_inputs({movie, "-q", "--encoder-threads", "1", "-o", out}, inputs));
+  const ChildCost strip_one =
+      best_of(runs, with_inputs({movie, "-q", "--encoder-threads", "1", "-o", out, "--strip", "speed,pressure"}, inputs));
+  std::printf("  the same with --encoder-threads 1: %.2f s CPU; with the strip %.2f s CPU, %.2f times\n", plain_one.cpu,
+              strip_one.cpu, strip_one.cpu / plain_one.cpu);
+
+  // The encoder's floor: libx264 with our settings, fed the plain movie's frames and the same
+  // padded with white rows, costs this much more for the strip's rows whatever they hold; no
+  // change of our painting or conversion can bring the command's ratio below it.
+  const std::string plain_movie = (folder / "plain.mp4").string(), strip_movie = (folder / "strip.mp4").string();
+  run(with_inputs({movie, "-q", "--encoder-threads", "1", "-o", plain_movie}, inputs));
+  run(with_inputs({movie, "-q", "--encoder-threads", "1", "-o", strip_movie, "--strip", "speed,pressure"}, inputs));
+  const vovirido::bench::DecodedMovie decoded = vovirido::bench::decode_movie(plain_movie);
+  const vovirido::bench::DecodedMovie strip_size = vovirido::bench::decode_movie(strip_movie, false);
+  const std::vector<vovirido::ffmpeg::FramePtr> padded =
+      vovirido::bench::padded_frames(decoded, strip_size.width, strip_size.height);
+  std::printf("  the encoder's floor, libx264 alone on the plain movie's %zu frames (%dx%d) and on the same padded "
+              "with white to %dx%d:\n",
+              decoded.frames.size(), decoded.width, decoded.height, strip_size.width, strip_size.height);
+  for (const int threads : {1, 0}) {
+    const auto [alone, taller] = vovirido::bench::best_encode_costs(runs, decoded.frames, padded, decoded.frame_rate, threads);
+    const double command_ratio = threads == 1 ? strip_one.cpu / plain_one.cpu : strip.cpu / plain.cpu;
+    // x264 sizes its frame and lookahead threads by the frame's rows and the cores it may use.
+    const auto thread_text = [](const vovirido::bench::EncodeCost& cost) {
+      return std::to_string(cost.threads) + ", lookahead " + std::to_string(cost.lookahead_threads);
+    };
+    const std::string which = threads == 1 ? std::string("one thread")
+                                           : "x264's threads (frame threads " + thread_text(alone) + "; padded " +
+                                                 thread_text(taller) + ")";
+    std::printf("    %s: %.2f s CPU; padded %.2f s CPU, %.2f times (the command: %.2f times)\n", which.c_str(),
+                alone.cpu, taller.cpu, taller.cpu / alone.cpu, command_ratio);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +175,17 @@ int main(int argc, char** argv) {
   const std::string measure = (commands / "vovirido-measure").string();
   const std::string movie = (commands / "vovirido-movie").string();
 
+  if (argc > 4 && std::string(argv[4]) == "strip") {
+    const std::vector<std::string> inputs(argv + 5, argv + argc);
+    if (inputs.empty()) {
+      std::fprintf(stderr, "strip: give the trial files\n");
+      return 1;
+    }
+    std::string label = std::to_string(inputs.size()) + " trial file" + (inputs.size() > 1 ? "s" : "");
+    strip_costs(runs, movie, inputs, folder, label);
+    fs::remove_all(folder);
+    return 0;
+  }
   const fs::path svc = folder / "large.svc";
   vovirido::bench::generate_svc(svc.string(), 60'000'000);
   const ChildCost table = best_of(runs, {measure, "--per", "sample", "-o", (folder / "samples.csv").string(), svc.string()});
@@ -132,19 +198,9 @@ int main(int argc, char** argv) {
 
   const fs::path scribble = folder / "scribble.svc";
   write_scribble_svc(scribble, 60);
-  const std::string out = (folder / "movie.mp4").string();
-  const ChildCost plain = best_of(runs, {movie, "-q", "-o", out, scribble.string()});
-  const ChildCost strip = best_of(runs, {movie, "-q", "-o", out, "--strip", "speed,pressure", scribble.string()});
-  std::printf("vovirido-movie, 60 s scribble: %.2f s CPU; with --strip speed,pressure %.2f s CPU, %.2f times\n", plain.cpu,
-              strip.cpu, strip.cpu / plain.cpu);
-  // One encoder thread: the work alone, without the threads' hand-offs, whose cost swings
-  // with the load of the machine.
-  const ChildCost plain_one = best_of(runs, {movie, "-q", "--encoder-threads", "1", "-o", out, scribble.string()});
-  const ChildCost strip_one =
-      best_of(runs, {movie, "-q", "--encoder-threads", "1", "-o", out, "--strip", "speed,pressure", scribble.string()});
-  std::printf("  the same with --encoder-threads 1: %.2f s CPU; with the strip %.2f s CPU, %.2f times\n", plain_one.cpu,
-              strip_one.cpu, strip_one.cpu / plain_one.cpu);
+  strip_costs(runs, movie, {scribble.string()}, folder, "60 s scribble");
 
+  const std::string out = (folder / "movie.mp4").string();
   constexpr long kPoints = 2'000'000;
   const fs::path points = folder / "points.csv";
   write_point_file(points, kPoints);
