@@ -142,6 +142,16 @@ void strip_costs(int runs, const std::string& movie, const std::vector<std::stri
   const std::string plain_movie = (folder / "plain.mp4").string(), strip_movie = (folder / "strip.mp4").string();
   run(with_inputs({movie, "-q", "--encoder-threads", "1", "-o", plain_movie}, inputs));
   run(with_inputs({movie, "-q", "--encoder-threads", "1", "-o", strip_movie, "--strip", "speed,pressure"}, inputs));
+  // In a child of its own: the decoded frames (hundreds of MB) would stay in this process's
+  // heap and count in the peak of every command started after it.
+  std::fflush(stdout);
+  const pid_t floor_child = fork();
+  if (floor_child != 0) {
+    int status = 0;
+    waitpid(floor_child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(1);
+    return;
+  }
   const vovirido::bench::DecodedMovie decoded = vovirido::bench::decode_movie(plain_movie);
   const vovirido::bench::DecodedMovie strip_size = vovirido::bench::decode_movie(strip_movie, false);
   const std::vector<vovirido::ffmpeg::FramePtr> padded =
@@ -162,6 +172,8 @@ void strip_costs(int runs, const std::string& movie, const std::vector<std::stri
     std::printf("    %s: %.2f s CPU; padded %.2f s CPU, %.2f times (the command: %.2f times)\n", which.c_str(),
                 alone.cpu, taller.cpu, taller.cpu / alone.cpu, command_ratio);
   }
+  std::fflush(stdout);
+  _exit(0);
 }
 
 }  // namespace
