@@ -1,7 +1,6 @@
 // A large text file read in parts at once: the cuts, a reader of one byte range, and an SVC
 // recording read in parts, which must give the trial and the messages of one whole reading.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,27 +12,15 @@
 #include "readers/file_parts.h"
 #include "readers/format_registry.h"
 #include "readers/recording_reader.h"
+#include "readers/temp_file.h"
 
 namespace vovirido::readers {
 namespace {
 
-class TempFile {
- public:
-  explicit TempFile(const std::string& text) {
-    path_ = std::filesystem::temp_directory_path() / ("vovirido_file_parts_" + std::to_string(getpid()) + ".svc");
-    std::ofstream(path_, std::ios::binary) << text;
-  }
-  ~TempFile() { std::filesystem::remove(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 TEST(LineAlignedParts, CoverTheFileAndStartLines) {
   std::string text;
   for (int i = 0; i < 500; ++i) text += std::string(static_cast<std::size_t>(i % 37), 'x') + (i % 3 ? "\n" : "\r\n");
-  const TempFile file(text);
+  const TempFile file("parts.svc", text);
   for (const std::size_t parts : {1, 2, 3, 7, 8}) {
     const std::vector<CsvReader::ByteRange> ranges = line_aligned_parts(file.path(), text.size(), parts);
     ASSERT_EQ(ranges.size(), parts);
@@ -47,14 +34,14 @@ TEST(LineAlignedParts, CoverTheFileAndStartLines) {
   }
   // No line feed to cut at (one line, or lines ended by CR alone): the file is one part.
   for (const std::string& one_part : {std::string(300, 'x'), std::string("1 2\r3 4\r5 6\r7 8\r")}) {
-    const TempFile other(one_part);
+    const TempFile other("one_part.svc", one_part);
     EXPECT_EQ(line_aligned_parts(other.path(), one_part.size(), 4).size(), 1U);
   }
 }
 
 TEST(CsvReaderByteRange, ReadsItsBytesAsAnInputOfTheirOwn) {
   const std::string text = "a b\n\xEF\xBB\xBF" "c d\n\"e\" f\ng h\n";
-  const TempFile file(text);
+  const TempFile file("parts.svc", text);
   CsvReader reader(file.path(), ' ', CsvReader::ByteRange{4, 16});
   ASSERT_TRUE(reader.next_record());
   // A byte-order mark is the file's start's alone: here it is text.
@@ -103,7 +90,7 @@ std::string changed_at_the_cut(std::string changed, bool to_the_end) {
   const auto line = [](int i) { return "100 200 " + std::to_string(500000 + 5 * i) + " 1 10 20 30\n"; };
   std::string text;
   for (int i = 0; i < 300; ++i) text += line(i);
-  const TempFile file(text);
+  const TempFile file("parts.svc", text);
   const std::size_t cut = line_aligned_parts(file.path(), text.size(), 2).at(1).first;
   changed.insert(changed.size() - 1, line(0).size() - changed.size(), ' ');
   std::string after;
@@ -132,7 +119,7 @@ TEST(SvcInParts, GivesTheTrialAndMessagesOfOneWholeReading) {
       {"time goes back just where a part begins", changed_at_the_cut("100 200 400000 1 10 20 30\n", false)},
   };
   for (const Case& c : cases) {
-    const TempFile file(c.text);
+    const TempFile file("parts.svc", c.text);
     const Outcome whole = read_with_parts(file.path(), 1);
     for (const std::size_t parts : {2, 3, 5, 8}) {
       SCOPED_TRACE(c.name + ", " + std::to_string(parts) + " parts");

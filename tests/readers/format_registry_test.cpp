@@ -1,7 +1,6 @@
 // The table of recording formats: detection by content of every fixture, and which files a
 // folder of trials takes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "readers/format_registry.h"
 #include "readers/import_options.h"
 #include "readers/recording_reader.h"
+#include "readers/temp_file.h"
 
 namespace vovirido {
 namespace {
@@ -81,21 +81,6 @@ TEST(FormatRegistry, NamesAreTheChoicesOfFormat) {
   EXPECT_FALSE(is_format_name("xml"));
 }
 
-// A file in a fresh folder, removed with the test.
-class FolderFile {
- public:
-  FolderFile(const std::string& name, const std::string& text)
-      : path_(std::filesystem::temp_directory_path() / ("vovirido_registry_" + std::to_string(getpid())) / name) {
-    std::filesystem::create_directories(path_.parent_path());
-    std::ofstream(path_, std::ios::binary) << text;
-  }
-  ~FolderFile() { std::filesystem::remove(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // A folder of trials takes every file of an extension that names or shares a format; files
 // of generic extensions (.txt, .xml, .dat) only when they hold a format that uses them.
 TEST(FormatRegistry, FolderScanTakesTrialFilesByExtensionAndGenericOnesByContent) {
@@ -126,7 +111,7 @@ TEST(FormatRegistry, FolderScanTakesTrialFilesByExtensionAndGenericOnesByContent
       {"a.txt", "<ink/>", false},
   };
   for (const auto& [name, text, taken] : cases) {
-    FolderFile file(name, text);
+    TempFile file(name, text);
     EXPECT_EQ(is_trial_file(file.path()), taken) << name << ": " << text;
   }
   EXPECT_FALSE(is_trial_file("/nonexistent/a.xml"));

@@ -17,6 +17,7 @@
 #include "readers/iohub_file_writer.h"
 #include "readers/pen_state.h"
 #include "readers/recording_reader.h"
+#include "readers/temp_file.h"
 #include "readers/trial_parts.h"
 #include "readers/trial_samples.h"
 
@@ -95,21 +96,6 @@ INSTANTIATE_TEST_SUITE_P(
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
-
-// A file in a fresh folder, removed with the test.
-class TempFile {
- public:
-  TempFile(const std::string& name, const std::string& text)
-      : path_(std::filesystem::temp_directory_path() / ("vovirido_more_formats_" + std::to_string(getpid())) / name) {
-    std::filesystem::create_directories(path_.parent_path());
-    std::ofstream(path_, std::ios::binary) << text;
-  }
-  ~TempFile() { std::filesystem::remove(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 struct BadFile {
   const char* name;

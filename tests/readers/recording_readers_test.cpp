@@ -2,7 +2,6 @@
 // the messages of malformed files.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,28 +12,12 @@
 
 #include "base/csv_reader.h"
 #include "readers/recording_reader.h"
+#include "readers/temp_file.h"
 
 namespace vovirido {
 namespace {
 
 const std::filesystem::path kFixtures = std::filesystem::path(VOVIRIDO_TEST_DATA_DIR) / "recordings";
-
-// A file in a fresh folder, removed with the test.
-class TempFile {
- public:
-  TempFile(const std::string& name, const std::string& text) {
-    folder_ = std::filesystem::temp_directory_path() / ("vovirido_readers_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder_);
-    path_ = folder_ / name;
-    std::ofstream(path_, std::ios::binary) << text;
-  }
-  ~TempFile() { std::filesystem::remove(path_); }
-  const std::filesystem::path& path() const { return path_; }
-  std::string name() const { return path_.string(); }
-
- private:
-  std::filesystem::path folder_, path_;
-};
 
 RecordedTrial read(const std::filesystem::path& path, ImportOptions options = {}) {
   return read_recording(path, detect_format(path, options), options);

@@ -2,7 +2,6 @@
 // as subject01[test 1].txt.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,25 +10,11 @@
 
 #include "readers/format_registry.h"
 #include "readers/recording_reader.h"
+#include "readers/temp_file.h"
 #include "readers/trial_parts.h"
 
 namespace vovirido {
 namespace {
-
-// A file in a fresh folder, removed with the test.
-class TempFile {
- public:
-  TempFile(const std::string& name, const std::string& text)
-      : path_(std::filesystem::temp_directory_path() / ("vovirido_parts_" + std::to_string(getpid())) / name) {
-    std::filesystem::create_directories(path_.parent_path());
-    std::ofstream(path_, std::ios::binary) << text;
-  }
-  ~TempFile() { std::filesystem::remove(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Three tests of 5, 4 and 3 samples, 8 ms apart, a second between tests; test 1 lifts once.
 std::string three_tests() {
