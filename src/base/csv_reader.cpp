@@ -5,13 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/c_file.h"
+
 namespace vovirido {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // Bytes that end an unquoted field: the delimiter and the line breaks.
 struct FieldEndTable {
@@ -252,7 +249,7 @@ void split_fields(std::string_view record, char delimiter, std::vector<std::stri
 }  // namespace
 
 struct CsvReader::State {
-  FileHandle file;  // null when reading from memory
+  CFile file;  // null when reading from memory
   std::string source_name;
   std::string buffer;
   std::size_t chunk_size = CsvReader::kDefaultChunkSize;

@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <system_error>
 #include <thread>
 
+#include "base/c_file.h"
 #include "base/usable_cores.h"
 
 namespace vovirido::readers {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // Where a cut is looked for after its target, at most.
 constexpr std::size_t kCutWindow = 64 * 1024;
@@ -46,7 +42,7 @@ std::vector<CsvReader::ByteRange> line_aligned_parts(const std::filesystem::path
                                                      std::size_t parts) {
   std::vector<std::uintmax_t> cuts{0};
   if (parts > 1) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    const CFile file(std::fopen(path.c_str(), "rb"));
     for (std::size_t i = 1; file && i < parts; ++i) {
       const std::uintmax_t target = std::max(file_bytes / parts * i, cuts.back());
       const std::uintmax_t cut = next_line_start(file.get(), target);
